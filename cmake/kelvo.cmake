@@ -1,0 +1,26 @@
+# Helpers shared by every folder: unit tests and benchmarks.
+
+# kelvo_add_test(NAME SOURCES... LIBS libs...): a GoogleTest executable registered with ctest.
+# Test executables live in build/tests, never in the program folder.
+function(kelvo_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "${KELVO_BIN_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KELVO_BIN_DIR=${KELVO_BIN_DIR}")
+endfunction()
+
+# kelvo_add_bench(NAME SOURCES... LIBS libs...): a Google Benchmark executable, built but not run by ctest.
+function(kelvo_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    BUILD_RPATH "${KELVO_BIN_DIR}")
+endfunction()
+
+include(GoogleTest)

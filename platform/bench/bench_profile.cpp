@@ -1,0 +1,34 @@
+// Reading keys from an unchanged INI file: the file is parsed once, every later read is a status check
+// and a hash look-up.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/profile.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+constexpr int kKeys = 300;      // keys in the file
+constexpr int kReads = 10000;   // reads per iteration
+
+void BM_ReadKeysOfUnchangedFile(benchmark::State& state) {
+  testing_support::TempDir dir;
+  std::string text = "[DA-ZIDO PARMS]\r\n";
+  for (int i = 0; i < kKeys; ++i) text += "KEY" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+  std::string ini = dir.write("bench.ini", text);
+  platform::profile_clear_cache();
+  std::uint64_t parses_before = platform::profile_parse_count();
+  long sum = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kReads; ++i)
+      sum += platform::profile_read_int(ini, "da-zido parms", "key" + std::to_string(i % kKeys), 0);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["parses"] = static_cast<double>(platform::profile_parse_count() - parses_before);
+  state.counters["reads"] = benchmark::Counter(static_cast<double>(state.iterations()) * kReads,
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadKeysOfUnchangedFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

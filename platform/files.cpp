@@ -1,0 +1,146 @@
+// File status, temporary files and whole-file replacement on POSIX.
+#include "files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "paths.h"
+
+namespace platform {
+namespace {
+
+// A file without any write bit is read-only for everyone, as the read-only attribute of Windows
+// holds even for an administrator.
+bool may_write(const std::string& path, mode_t mode) {
+  return (mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
+std::int64_t to_ns(const struct statx_timestamp& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<FileStatus> file_status(std::string_view path) {
+  std::string native = to_native_separators(path);
+  struct statx info;
+  if (statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    return std::nullopt;
+  FileStatus status;
+  status.is_folder = S_ISDIR(info.stx_mode);
+  status.size = info.stx_size;
+  status.modified_ns = to_ns(info.stx_mtime);
+  status.created_ns = (info.stx_mask & STATX_BTIME) ? to_ns(info.stx_btime) : status.modified_ns;
+  status.writable = may_write(native, info.stx_mode);
+  return status;
+}
+
+bool file_exists(std::string_view path) {
+  std::optional<FileStatus> status = file_status(path);
+  return status && !status->is_folder;
+}
+
+bool folder_exists(std::string_view path) {
+  std::optional<FileStatus> status = file_status(path);
+  return status && status->is_folder;
+}
+
+bool read_whole_file(std::string_view path, std::string& bytes) {
+  std::string native = to_native_separators(path);
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  return ok;
+}
+
+std::optional<std::string> make_temp_file(std::string_view folder, std::string_view prefix) {
+  std::string pattern = join_path(to_native_separators(folder), prefix) + "XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  return pattern;
+}
+
+std::optional<std::string> make_temp_folder(std::string_view parent, std::string_view prefix) {
+  std::string pattern = join_path(to_native_separators(parent), prefix) + "XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return pattern;
+}
+
+bool replace_file_contents(std::string_view path, std::string_view bytes) {
+  std::string target = to_native_separators(path);
+  // Write through a symbolic link to the file it names, so the link stays.
+  if (char* real = realpath(target.c_str(), nullptr)) {
+    target = real;
+    free(real);
+  }
+  mode_t mode = 0666;
+  struct stat info;
+  bool existed = stat(target.c_str(), &info) == 0;
+  if (existed) {
+    if (!may_write(target, info.st_mode)) return false;
+    mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+
+  std::string folder = parent_folder(target);
+  std::string temp = join_path(folder.empty() ? "." : folder, "." + std::string(target.substr(file_name_start(target)))) +
+                     ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+bool make_folders(std::string_view path, unsigned mode) {
+  std::string native = to_native_separators(path);
+  if (native.empty()) return false;
+  for (std::size_t pos = 1; pos <= native.size(); ++pos) {
+    if (pos != native.size() && native[pos] != '/') continue;
+    std::string prefix = native.substr(0, pos);
+    if (mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+  }
+  return folder_exists(native);
+}
+
+}  // namespace platform

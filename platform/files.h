@@ -1,0 +1,49 @@
+// File services the portable code needs beyond the C++ library: status with nanosecond times and birth
+// time, private temporary files, and replacing a file whole through a temporary copy.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform_export.h"
+
+namespace platform {
+
+struct FileStatus {
+  bool is_folder = false;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // since the epoch
+  std::int64_t created_ns = 0;   // birth time where the file system keeps one, else modified_ns
+  bool writable = false;         // the calling user may write it
+};
+
+// Status of the file or folder (links followed); nothing when it does not exist.
+KELVO_PLATFORM_API std::optional<FileStatus> file_status(std::string_view path);
+
+KELVO_PLATFORM_API bool file_exists(std::string_view path);    // a regular file or anything but a folder
+KELVO_PLATFORM_API bool folder_exists(std::string_view path);
+
+// Reads the whole file as bytes; false when it cannot be opened or read.
+KELVO_PLATFORM_API bool read_whole_file(std::string_view path, std::string& bytes);
+
+// Creates a new empty file with mode 0600 in `folder` whose name begins with `prefix`; returns its
+// path, or nothing when it cannot be created.
+KELVO_PLATFORM_API std::optional<std::string> make_temp_file(std::string_view folder,
+                                                             std::string_view prefix);
+
+// Creates a new folder with mode 0700 in `parent` whose name begins with `prefix`; returns its path.
+KELVO_PLATFORM_API std::optional<std::string> make_temp_folder(std::string_view parent,
+                                                               std::string_view prefix);
+
+// Replaces `path` with `bytes`: writes a private temporary file in the same folder, flushes it and
+// renames it over the target, so the target is either the old or the new file, never a mix. An
+// existing target keeps its mode; a read-only target is not replaced. False on any failure, and then
+// the target is untouched.
+KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes);
+
+// Creates the folder and its missing parents with mode `mode` (before the umask).
+KELVO_PLATFORM_API bool make_folders(std::string_view path, unsigned mode = 0777);
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// Paths: separators, program and temp folders, last-component rules and case-free look-up.
+#include "paths.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "ascii_text.h"
+
+namespace platform {
+
+std::string to_native_separators(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::string program_folder() {
+  std::string buffer(4096, '\0');
+  ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return ".";
+  buffer.resize(static_cast<size_t>(length));
+  std::string folder = parent_folder(buffer);
+  return folder.empty() ? "." : folder;
+}
+
+std::string temp_folder() {
+  const char* tmpdir = getenv("TMPDIR");
+  std::string folder = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::size_t file_name_start(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::size_t extension_dot(std::string_view path) {
+  std::size_t start = file_name_start(path);
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return std::string_view::npos;
+  return dot;
+}
+
+std::string_view path_extension(std::string_view path) {
+  std::size_t dot = extension_dot(path);
+  return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
+
+std::string_view strip_extension(std::string_view path) {
+  std::size_t dot = extension_dot(path);
+  return dot == std::string_view::npos ? path : path.substr(0, dot);
+}
+
+std::string parent_folder(std::string_view path) {
+  std::size_t start = file_name_start(path);
+  if (start == 0) return "";
+  if (start == 1) return "/";
+  return std::string(path.substr(0, start - 1));
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  if (out.back() != '/' && out.back() != '\\') out += '/';
+  while (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.remove_prefix(1);
+  out += name;
+  return out;
+}
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> find_in_folder_nocase(std::string_view folder, std::string_view name) {
+  std::string exact = join_path(folder, name);
+  if (exists(exact)) return exact;
+  std::string folder_text = folder.empty() ? std::string(".") : std::string(folder);
+  DIR* dir = opendir(folder_text.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir)) {
+    if (iequals(entry->d_name, name)) {
+      found = join_path(folder, entry->d_name);
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+std::optional<std::string> find_path_nocase(std::string_view path) {
+  std::string native = to_native_separators(path);
+  if (native.empty()) return std::nullopt;
+  if (exists(native)) return native;
+
+  std::vector<std::string_view> components;
+  std::string_view rest = native;
+  std::string resolved = rest.front() == '/' ? "/" : "";
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    if (!part.empty()) components.push_back(part);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  for (std::string_view part : components) {
+    if (part == "." || part == "..") {
+      resolved = join_path(resolved, part);
+      continue;
+    }
+    std::optional<std::string> next = find_in_folder_nocase(resolved, part);
+    if (!next) return std::nullopt;
+    resolved = *next;
+  }
+  return resolved;
+}
+
+}  // namespace platform

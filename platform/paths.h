@@ -1,0 +1,51 @@
+// Paths: separators, the program and temp folders, and the name rules that stand in for a file
+// system that ignores case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform_export.h"
+
+namespace platform {
+
+// Turns every "\" into "/": texts from INI files, job files, command lines and the mailslot may use
+// either separator.
+KELVO_PLATFORM_API std::string to_native_separators(std::string_view path);
+
+// Folder of the running executable, without a trailing "/".
+KELVO_PLATFORM_API std::string program_folder();
+
+// $TMPDIR, else /tmp; without a trailing "/".
+KELVO_PLATFORM_API std::string temp_folder();
+
+// Index at which the last path component begins.
+KELVO_PLATFORM_API std::size_t file_name_start(std::string_view path);
+
+// Index of the extension's dot: the last "." of the last component, npos when there is none.
+// A leading dot ("/home/u/.cache") does not start an extension.
+KELVO_PLATFORM_API std::size_t extension_dot(std::string_view path);
+
+// The extension without its dot, or empty.
+KELVO_PLATFORM_API std::string_view path_extension(std::string_view path);
+
+// The path without its extension and dot; the folder stays.
+KELVO_PLATFORM_API std::string_view strip_extension(std::string_view path);
+
+// The folder part without the trailing "/"; "" for a bare name, "/" for a file in the root.
+KELVO_PLATFORM_API std::string parent_folder(std::string_view path);
+
+// folder + "/" + name, with no doubled separator; a name alone when the folder is empty.
+KELVO_PLATFORM_API std::string join_path(std::string_view folder, std::string_view name);
+
+// The entry of `folder` whose name equals `name` without regard to case: the exact name when it
+// exists, else the first match in directory order; nothing when none matches.
+KELVO_PLATFORM_API std::optional<std::string> find_in_folder_nocase(std::string_view folder,
+                                                                    std::string_view name);
+
+// The existing file or folder that `path` names without regard to case of any component; nothing
+// when there is none. The exact path wins when it exists.
+KELVO_PLATFORM_API std::optional<std::string> find_path_nocase(std::string_view path);
+
+}  // namespace platform

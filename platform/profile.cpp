@@ -1,0 +1,349 @@
+// Private-profile files: parsing into an index of sections and keys, a cache of parsed files, and
+// rewrites that keep every other line.
+#include "profile.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "ascii_text.h"
+#include "files.h"
+#include "paths.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxCachedFiles = 32;  // parsed files kept at once
+
+struct ProfileKey {
+  std::string name;
+  std::string value;
+  std::size_t line = 0;
+};
+
+struct ProfileSection {
+  std::string name;
+  std::size_t header_line = 0;
+  std::size_t end_line = 0;  // first line after the section
+  std::vector<ProfileKey> keys;
+  std::unordered_map<std::string, std::size_t> first_key;  // lower-case name -> index in keys
+};
+
+struct ParsedProfile {
+  std::vector<std::string> lines;  // without line ends
+  std::vector<ProfileSection> sections;
+  std::unordered_map<std::string, std::size_t> first_section;  // lower-case name -> index
+
+  const ProfileSection* find_section(std::string_view name) const {
+    auto it = first_section.find(lower_ascii(name));
+    return it == first_section.end() ? nullptr : &sections[it->second];
+  }
+  const ProfileKey* find_key(std::string_view section, std::string_view key) const {
+    const ProfileSection* found = find_section(section);
+    if (found == nullptr) return nullptr;
+    auto it = found->first_key.find(lower_ascii(key));
+    return it == found->first_key.end() ? nullptr : &found->keys[it->second];
+  }
+};
+
+std::uint64_t parse_count = 0;
+
+std::string_view strip_quotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+void index_lines(ParsedProfile& profile) {
+  ++parse_count;
+  profile.sections.clear();
+  profile.first_section.clear();
+  ProfileSection* current = nullptr;
+  for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+    std::string_view text = trim_blanks(profile.lines[i]);
+    if (text.empty() || text.front() == ';') continue;
+    if (text.front() == '[') {
+      std::size_t close = text.find(']');
+      if (close == std::string_view::npos) continue;  // not a header: skipped
+      if (current != nullptr) current->end_line = i;
+      ProfileSection& section = profile.sections.emplace_back();
+      section.name = trim_blanks(text.substr(1, close - 1));
+      section.header_line = i;
+      profile.first_section.emplace(lower_ascii(section.name), profile.sections.size() - 1);
+      current = &section;
+      continue;
+    }
+    std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || current == nullptr) continue;
+    std::string_view name = trim_blanks(text.substr(0, equals));
+    if (name.empty()) continue;
+    ProfileKey& key = current->keys.emplace_back();
+    key.name = name;
+    key.value = strip_quotes(trim_blanks(text.substr(equals + 1)));
+    key.line = i;
+    current->first_key.emplace(lower_ascii(name), current->keys.size() - 1);
+  }
+  if (current != nullptr) current->end_line = profile.lines.size();
+}
+
+std::shared_ptr<ParsedProfile> parse_profile(std::string_view bytes) {
+  auto profile = std::make_shared<ParsedProfile>();
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    std::string_view line = bytes.substr(start, (end == std::string_view::npos ? bytes.size() : end) - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    profile->lines.emplace_back(line);
+    start = next;
+  }
+  index_lines(*profile);
+  return profile;
+}
+
+struct CacheEntry {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::uint64_t last_use = 0;
+  std::shared_ptr<const ParsedProfile> profile;
+};
+
+struct ProfileCache {
+  std::unordered_map<std::string, CacheEntry> entries;
+  std::uint64_t clock = 0;
+
+  void store(const std::string& path, const FileStatus& status,
+             std::shared_ptr<const ParsedProfile> profile) {
+    if (entries.size() >= kMaxCachedFiles && entries.find(path) == entries.end()) {
+      auto oldest = std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.second.last_use < b.second.last_use;
+      });
+      entries.erase(oldest);
+    }
+    entries[path] = CacheEntry{status.size, status.modified_ns, ++clock, std::move(profile)};
+  }
+};
+
+ProfileCache& cache() {
+  static ProfileCache instance;
+  return instance;
+}
+
+const std::shared_ptr<const ParsedProfile>& empty_profile() {
+  static const std::shared_ptr<const ParsedProfile> empty = std::make_shared<ParsedProfile>();
+  return empty;
+}
+
+bool is_bare_name(std::string_view file) { return file.find_first_of("/\\") == std::string_view::npos; }
+
+std::string resolve_path(std::string_view file) {
+  if (is_bare_name(file)) {
+    if (iequals(file, "win.ini")) return win_ini_path();
+    return join_path(config_folder(), file);
+  }
+  return to_native_separators(file);
+}
+
+// The parsed file as it is on disk now; an empty profile for a missing or unreadable file.
+std::shared_ptr<const ParsedProfile> load(const std::string& path) {
+  std::optional<FileStatus> status = file_status(path);
+  if (!status || status->is_folder) return empty_profile();
+  ProfileCache& files = cache();
+  auto it = files.entries.find(path);
+  if (it != files.entries.end() && it->second.size == status->size &&
+      it->second.modified_ns == status->modified_ns) {
+    it->second.last_use = ++files.clock;
+    return it->second.profile;
+  }
+  std::string bytes;
+  if (!read_whole_file(path, bytes)) return empty_profile();
+  std::shared_ptr<const ParsedProfile> parsed = parse_profile(bytes);
+  files.store(path, *status, parsed);
+  return parsed;
+}
+
+// Writes the lines with CRLF ends through a temporary file and caches the result.
+bool save(const std::string& path, const std::shared_ptr<ParsedProfile>& profile) {
+  std::string bytes;
+  for (const std::string& line : profile->lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  std::string folder = parent_folder(path);
+  if (folder == config_folder() && !folder_exists(folder)) make_folders(folder, 0700);
+  if (!replace_file_contents(path, bytes)) return false;
+  index_lines(*profile);
+  if (std::optional<FileStatus> status = file_status(path)) cache().store(path, *status, profile);
+  return true;
+}
+
+// A value is one line: a line break in it would start new keys.
+std::string_view first_line(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::uint32_t copy_value(std::string_view value, char* buffer, std::uint32_t size) {
+  std::size_t length = std::min<std::size_t>(value.size(), size - 1);
+  std::memcpy(buffer, value.data(), length);
+  buffer[length] = '\0';
+  return static_cast<std::uint32_t>(length);
+}
+
+std::uint32_t copy_list(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::size_t used = 0;
+  for (const std::string& name : names) {
+    if (used + name.size() + 1 > size - 1) {
+      std::size_t room = size - 2 - std::min<std::size_t>(used, size - 2);
+      std::memcpy(buffer + used, name.data(), room);
+      buffer[size - 2] = '\0';
+      buffer[size - 1] = '\0';
+      return size - 2;
+    }
+    std::memcpy(buffer + used, name.data(), name.size());
+    used += name.size();
+    buffer[used++] = '\0';
+  }
+  buffer[used] = '\0';
+  return static_cast<std::uint32_t>(used);
+}
+
+}  // namespace
+
+std::string config_folder() {
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/') return join_path(xdg, "kelvo");
+  const char* home = getenv("HOME");
+  return join_path(join_path(home != nullptr && *home != '\0' ? home : "/tmp", ".config"), "kelvo");
+}
+
+std::string win_ini_path() {
+  const char* named = getenv("KELVO_WININI");
+  if (named != nullptr && *named != '\0') return to_native_separators(named);
+  return join_path(config_folder(), "win.ini");
+}
+
+std::string profile_read_string(std::string_view file, std::string_view section, std::string_view key,
+                                std::string_view default_value) {
+  std::shared_ptr<const ParsedProfile> profile = load(resolve_path(file));
+  if (const ProfileKey* found = profile->find_key(section, key)) return found->value;
+  return std::string(without_trailing_blanks(default_value));
+}
+
+int profile_read_int(std::string_view file, std::string_view section, std::string_view key,
+                     int default_value) {
+  std::string text = profile_read_string(file, section, key, "");
+  if (text.empty()) return default_value;
+  std::string_view digits = trim_blanks(text);
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') break;
+    value = value * 10u + static_cast<std::uint32_t>(c - '0');
+  }
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
+std::uint32_t profile_get_string(const char* file, const char* section, const char* key,
+                                 const char* default_value, char* buffer, std::uint32_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string path = file != nullptr ? std::string(file) : win_ini_path();
+  if (section == nullptr) return copy_list(profile_section_names(path), buffer, size);
+  if (key == nullptr) return copy_list(profile_key_names(path, section), buffer, size);
+  std::string value = profile_read_string(path, section, key, default_value != nullptr ? default_value : "");
+  return copy_value(value, buffer, size);
+}
+
+std::vector<std::string> profile_section_names(std::string_view file) {
+  std::shared_ptr<const ParsedProfile> profile = load(resolve_path(file));
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < profile->sections.size(); ++i)
+    if (profile->find_section(profile->sections[i].name) == &profile->sections[i])
+      names.push_back(profile->sections[i].name);
+  return names;
+}
+
+std::vector<std::string> profile_key_names(std::string_view file, std::string_view section) {
+  std::vector<std::string> names;
+  for (auto& [name, value] : profile_read_section(file, section)) names.push_back(std::move(name));
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> profile_read_section(std::string_view file,
+                                                                      std::string_view section) {
+  std::shared_ptr<const ParsedProfile> profile = load(resolve_path(file));
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const ProfileSection* found = profile->find_section(section);
+  if (found == nullptr) return pairs;
+  for (std::size_t i = 0; i < found->keys.size(); ++i) {
+    const ProfileKey& key = found->keys[i];
+    if (found->first_key.at(lower_ascii(key.name)) == i) pairs.emplace_back(key.name, key.value);
+  }
+  return pairs;
+}
+
+bool profile_write_string(std::string_view file, std::string_view section, std::string_view key,
+                          std::string_view value) {
+  std::string path = resolve_path(file);
+  auto profile = std::make_shared<ParsedProfile>(*load(path));
+  std::string line = std::string(trim_blanks(key)) + "=" + std::string(first_line(value));
+  const ProfileSection* found = profile->find_section(section);
+  if (found == nullptr) {
+    profile->lines.push_back("[" + std::string(section) + "]");
+    profile->lines.push_back(std::move(line));
+  } else if (const ProfileKey* existing = profile->find_key(section, trim_blanks(key))) {
+    profile->lines[existing->line] = existing->name + "=" + std::string(first_line(value));
+  } else {
+    std::size_t at = found->keys.empty() ? found->header_line + 1 : found->keys.back().line + 1;
+    profile->lines.insert(profile->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  }
+  return save(path, profile);
+}
+
+bool profile_delete_key(std::string_view file, std::string_view section, std::string_view key) {
+  std::string path = resolve_path(file);
+  std::shared_ptr<const ParsedProfile> current = load(path);
+  const ProfileSection* found = current->find_section(section);
+  if (found == nullptr) return true;
+  std::vector<std::size_t> doomed;
+  for (const ProfileKey& entry : found->keys)
+    if (iequals(entry.name, key)) doomed.push_back(entry.line);
+  if (doomed.empty()) return true;
+  auto profile = std::make_shared<ParsedProfile>(*current);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    profile->lines.erase(profile->lines.begin() + static_cast<std::ptrdiff_t>(*it));
+  return save(path, profile);
+}
+
+bool profile_delete_section(std::string_view file, std::string_view section) {
+  std::string path = resolve_path(file);
+  std::shared_ptr<const ParsedProfile> current = load(path);
+  const ProfileSection* found = current->find_section(section);
+  if (found == nullptr) return true;
+  auto profile = std::make_shared<ParsedProfile>(*current);
+  profile->lines.erase(profile->lines.begin() + static_cast<std::ptrdiff_t>(found->header_line),
+                       profile->lines.begin() + static_cast<std::ptrdiff_t>(found->end_line));
+  return save(path, profile);
+}
+
+void profile_clear_cache() { cache().entries.clear(); }
+
+std::uint64_t profile_parse_count() { return parse_count; }
+
+}  // namespace platform

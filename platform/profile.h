@@ -1,0 +1,68 @@
+// Private-profile (INI) files with Windows semantics: sections and keys without regard to case,
+// values trimmed and one pair of surrounding quotes removed, defaults for anything missing, comments
+// and other lines kept on rewrite, CRLF line ends, whole-file replacement on every write, and parsed
+// files cached by path, size and modification time.
+//
+// A file name without a folder lies in the configuration folder, as Windows keeps such files in its
+// own folder; "win.ini" there is the file that win_ini_path() names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform_export.h"
+
+namespace platform {
+
+// The folder of bare INI names: $XDG_CONFIG_HOME/kelvo, else ~/.config/kelvo.
+KELVO_PLATFORM_API std::string config_folder();
+
+// WIN.INI: $KELVO_WININI when set, else win.ini in config_folder().
+KELVO_PLATFORM_API std::string win_ini_path();
+
+// The value of the key, or the default when the file, section or key is missing.
+KELVO_PLATFORM_API std::string profile_read_string(std::string_view file, std::string_view section,
+                                                   std::string_view key,
+                                                   std::string_view default_value);
+
+// The key read as a decimal integer: the default when missing or empty; a value that does not start
+// with a number reads as 0; parsing stops at the first character that is not a digit.
+KELVO_PLATFORM_API int profile_read_int(std::string_view file, std::string_view section,
+                                        std::string_view key, int default_value);
+
+// The buffer form of the Windows call: copies the value (or the default, trailing blanks removed)
+// into `buffer` of `size` bytes and returns the number of characters copied. A null section lists
+// the section names, a null key the keys of the section, each NUL-terminated with one more NUL at the
+// end. A value that does not fit is cut to size - 1 characters (size - 2 for a list, whose last name
+// is cut and ends with two NULs), and that cut length is returned.
+KELVO_PLATFORM_API std::uint32_t profile_get_string(const char* file, const char* section,
+                                                    const char* key, const char* default_value,
+                                                    char* buffer, std::uint32_t size);
+
+KELVO_PLATFORM_API std::vector<std::string> profile_section_names(std::string_view file);
+KELVO_PLATFORM_API std::vector<std::string> profile_key_names(std::string_view file,
+                                                              std::string_view section);
+// The keys of the section with their values, in file order.
+KELVO_PLATFORM_API std::vector<std::pair<std::string, std::string>> profile_read_section(
+    std::string_view file, std::string_view section);
+
+// Writes "key=value", replacing the key's first line or adding it at the end of its section; the
+// file and the section are created when missing. False when the file cannot be written.
+KELVO_PLATFORM_API bool profile_write_string(std::string_view file, std::string_view section,
+                                             std::string_view key, std::string_view value);
+// Removes the key's lines; true also when there was none.
+KELVO_PLATFORM_API bool profile_delete_key(std::string_view file, std::string_view section,
+                                           std::string_view key);
+// Removes the section header and every line up to the next section; true also when there was none.
+KELVO_PLATFORM_API bool profile_delete_section(std::string_view file, std::string_view section);
+
+// Forgets every parsed file (tests; a file changed within the clock's resolution at the same size).
+KELVO_PLATFORM_API void profile_clear_cache();
+
+// How often files were parsed since the start (benchmarks and tests of the cache).
+KELVO_PLATFORM_API std::uint64_t profile_parse_count();
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Path rules: separators, the last-component dot rule, and looking names up without regard to case.
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+TEST(PathsTest, ExtensionLivesInTheLastComponentOnly) {
+  struct Case {
+    const char* path;
+    const char* extension;
+    const char* stripped;
+  } cases[] = {
+      {"../data/run1.cdf", "cdf", "../data/run1"},
+      {"/home/u/.cache/run", "", "/home/u/.cache/run"},
+      {"/home/u/.profile", "", "/home/u/.profile"},
+      {"RUN1.D/DATA.MS", "MS", "RUN1.D/DATA"},
+      {"C:\\data\\run.d\\file", "", "C:\\data\\run.d\\file"},
+      {"a.b.c", "c", "a.b"},
+      {"noext", "", "noext"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::path_extension(c.path), c.extension) << c.path;
+    EXPECT_EQ(platform::strip_extension(c.path), c.stripped) << c.path;
+  }
+}
+
+TEST(PathsTest, FoldersAndJoins) {
+  EXPECT_EQ(platform::to_native_separators("C:\\a\\b.ini"), "C:/a/b.ini");
+  EXPECT_EQ(platform::parent_folder("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(platform::parent_folder("/c.txt"), "/");
+  EXPECT_EQ(platform::parent_folder("c.txt"), "");
+  EXPECT_EQ(platform::join_path("/a/", "b"), "/a/b");
+  EXPECT_EQ(platform::join_path("/a", "\\b"), "/a/b");
+  EXPECT_EQ(platform::join_path("", "b"), "b");
+}
+
+TEST(PathsTest, ProgramAndTempFolders) {
+  EXPECT_NE(platform::program_folder().find("tests"), std::string::npos) << platform::program_folder();
+  EXPECT_FALSE(platform::temp_folder().empty());
+  EXPECT_NE(platform::temp_folder().back(), '/');
+}
+
+TEST(PathsTest, FindsNamesWithoutRegardToCase) {
+  testing_support::TempDir dir;
+  dir.write("Run1.D/data.ms", "x");
+  EXPECT_EQ(platform::find_in_folder_nocase(dir.file("Run1.D"), "DATA.MS"), dir.file("Run1.D/data.ms"));
+  EXPECT_EQ(platform::find_path_nocase(dir.path() + "/RUN1.D/DATA.MS"), dir.file("Run1.D/data.ms"));
+  EXPECT_EQ(platform::find_path_nocase(dir.path() + "\\run1.d\\Data.Ms"), dir.file("Run1.D/data.ms"));
+  EXPECT_FALSE(platform::find_path_nocase(dir.path() + "/RUN2.D/DATA.MS"));
+  EXPECT_FALSE(platform::find_in_folder_nocase(dir.path(), "other"));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The user-interface service: installation, the pump's rate limit, and the recording service.
+#include "platform/user_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/recording_user_interface.h"
+
+namespace {
+
+using platform::RecordingUserInterface;
+using platform::UiEvent;
+
+class UserInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<RecordingUserInterface>();
+    ui = owned.get();
+    platform::install_user_interface(std::move(owned));
+  }
+  void TearDown() override { platform::install_user_interface(nullptr); }
+  RecordingUserInterface* ui = nullptr;
+};
+
+TEST_F(UserInterfaceTest, PumpingIsRateLimited) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  for (int i = 0; i < 1000; ++i) platform::pump_events();
+  EXPECT_EQ(ui->count(UiEvent::Events), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  platform::pump_events();
+  EXPECT_EQ(ui->count(UiEvent::Events), 2);
+}
+
+TEST_F(UserInterfaceTest, QuestionsTakeScriptedAnswersThenTheUnattendedOne) {
+  ui->answers = {platform::kAnswerNo};
+  auto& service = platform::user_interface();
+  EXPECT_EQ(service.ask(nullptr, "c", "q1", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+                        platform::kAnswerYes),
+            platform::kAnswerNo);
+  EXPECT_EQ(service.ask(nullptr, "c", "q2", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+                        platform::kAnswerYes),
+            platform::kAnswerYes);
+}
+
+TEST_F(UserInterfaceTest, ProgressCancelAtAPercent) {
+  ui->cancel_at_percent = 50;
+  auto& service = platform::user_interface();
+  platform::ProgressId id = service.open_progress(nullptr, "Analysis", "Reading");
+  ASSERT_NE(id, 0);
+  service.set_progress_percent(id, 40);
+  EXPECT_FALSE(service.progress_cancelled(id));
+  service.set_progress_percent(id, 60);
+  EXPECT_TRUE(service.progress_cancelled(id));
+  EXPECT_TRUE(service.enable_progress_cancel(id, false));
+  EXPECT_FALSE(service.enable_progress_cancel(id, true));
+  service.close_progress(id);
+  EXPECT_FALSE(service.progress_is_open(id));
+}
+
+TEST(HeadlessUserInterfaceTest, AnswersUnattendedAndTracksOneProgressWindow) {
+  platform::HeadlessUserInterface headless;
+  EXPECT_EQ(headless.ask(nullptr, "c", "reset?", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+                         platform::kAnswerNo),
+            platform::kAnswerNo);
+  platform::ProgressId first = headless.open_progress(nullptr, "c", "t");
+  EXPECT_TRUE(headless.progress_is_open(first));
+  EXPECT_FALSE(headless.progress_cancelled(first));
+  headless.close_progress(first);
+  EXPECT_FALSE(headless.progress_is_open(first));
+  EXPECT_FALSE(headless.enable_progress_cancel(first, true));
+}
+
+}  // namespace

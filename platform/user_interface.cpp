@@ -1,0 +1,109 @@
+// The service slot, the rate limit of event pumping and the headless implementation.
+#include "user_interface.h"
+
+#include <stdio.h>
+
+#include <chrono>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr auto kPumpInterval = std::chrono::milliseconds(30);  // least time between two pumps
+
+std::unique_ptr<UserInterface>& installed() {
+  static std::unique_ptr<UserInterface> service = std::make_unique<HeadlessUserInterface>();
+  return service;
+}
+
+const char* icon_word(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Warning: return "warning";
+    case MessageIcon::Error: return "error";
+    case MessageIcon::Question: return "question";
+    default: return "message";
+  }
+}
+
+void print_line(std::string_view head, std::string_view caption, std::string_view text) {
+  std::string line(head);
+  line += ": ";
+  if (!caption.empty()) {
+    line += caption;
+    line += ": ";
+  }
+  for (char c : text) line += (c == '\r' ? ' ' : c == '\n' ? ' ' : c);
+  line += '\n';
+  fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+UserInterface::~UserInterface() = default;
+
+std::unique_ptr<UserInterface> install_user_interface(std::unique_ptr<UserInterface> service) {
+  std::unique_ptr<UserInterface> previous = std::move(installed());
+  installed() = service ? std::move(service) : std::make_unique<HeadlessUserInterface>();
+  return previous;
+}
+
+UserInterface& user_interface() { return *installed(); }
+
+void pump_events() {
+  static std::chrono::steady_clock::time_point last{};
+  auto now = std::chrono::steady_clock::now();
+  if (now - last < kPumpInterval) return;
+  last = now;
+  user_interface().process_events();
+}
+
+void HeadlessUserInterface::show_message(WindowRef, std::string_view caption, std::string_view text,
+                                         MessageIcon icon) {
+  print_line(icon_word(icon), caption, text);
+}
+
+int HeadlessUserInterface::ask(WindowRef, std::string_view caption, std::string_view text,
+                               MessageButtons, MessageIcon, int unattended_answer) {
+  print_line("question", caption, text);
+  return unattended_answer;
+}
+
+ProgressId HeadlessUserInterface::open_progress(WindowRef, std::string_view caption,
+                                                std::string_view text) {
+  open_ = ++last_id_;
+  cancel_enabled_ = true;
+  last_printed_tenth_ = 0;
+  print_line("progress", caption, text);
+  return open_;
+}
+
+bool HeadlessUserInterface::progress_is_open(ProgressId progress) {
+  return progress != 0 && progress == open_;
+}
+
+void HeadlessUserInterface::set_progress_text(ProgressId progress, std::string_view text) {
+  if (progress_is_open(progress)) print_line("progress", "", text);
+}
+
+void HeadlessUserInterface::set_progress_percent(ProgressId progress, int percent) {
+  if (!progress_is_open(progress) || percent / 10 == last_printed_tenth_) return;
+  last_printed_tenth_ = percent / 10;
+  fprintf(stderr, "progress: %d %%\n", percent);
+}
+
+bool HeadlessUserInterface::progress_cancelled(ProgressId) { return false; }
+
+bool HeadlessUserInterface::enable_progress_cancel(ProgressId progress, bool enabled) {
+  if (!progress_is_open(progress)) return false;
+  bool previous = cancel_enabled_;
+  cancel_enabled_ = enabled;
+  return previous;
+}
+
+void HeadlessUserInterface::close_progress(ProgressId progress) {
+  if (progress_is_open(progress)) open_ = 0;
+}
+
+void HeadlessUserInterface::process_events() {}
+
+}  // namespace platform
