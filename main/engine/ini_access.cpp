@@ -1,4 +1,5 @@
-// Settings access on top of the private-profile layer, with the number formats stored INI files hold.
+// Settings access on top of the private-profile layer, with the number formats stored INI files
+// hold.
 #include "main/engine/ini_access.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ std::string ini_path(const char* ini_file) {
 }
 
 // The value as the Windows string read with a buffer of kSettingTextCapacity gives it.
-void read_text(const char* ini_file, const char* section, const char* key, const char* default_value,
-               char* out) {
+void read_text(const char* ini_file, const char* section, const char* key,
+               const char* default_value, char* out) {
   platform::profile_get_string(ini_path(ini_file).c_str(), section, key,
                                default_value != nullptr ? default_value : "", out,
                                kSettingTextCapacity);
@@ -89,7 +90,8 @@ int write_double_setting(const char* ini_file, const char* section, const char* 
 int write_double_setting_prec(const char* ini_file, const char* section, const char* key,
                               double value, int decimals) {
   std::string format = platform::format_c("%%.%df", decimals);
-  return write_string_setting(ini_file, section, key, platform::format_c(format.c_str(), value).c_str());
+  return write_string_setting(ini_file, section, key,
+                              platform::format_c(format.c_str(), value).c_str());
 }
 
 int write_string_setting(const char* ini_file, const char* section, const char* key,

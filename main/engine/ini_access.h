@@ -1,6 +1,6 @@
-// Reading and writing settings in INI files: integers, doubles, strings and integer lists, each by INI
-// file, section and key. A null section reads no file and yields the default, so one loading routine
-// fills a record with defaults only.
+// Reading and writing settings in INI files: integers, doubles, strings and integer lists, each by
+// INI file, section and key. A null section reads no file and yields the default, so one loading
+// routine fills a record with defaults only.
 #pragma once
 
 constexpr int kSettingTextCapacity = 260;  // characters a string setting holds, with its NUL
@@ -14,8 +14,8 @@ int read_int_setting(const char* ini_file, const char* section, const char* key,
 // Returns 0.
 int read_double_setting(const char* ini_file, const char* section, const char* key, double* out,
                         double default_value);
-// Copies the value (or the default) into `out`, which holds kSettingTextCapacity characters; returns
-// its length.
+// Copies the value (or the default) into `out`, which holds kSettingTextCapacity characters;
+// returns its length.
 int read_string_setting(const char* ini_file, const char* section, const char* key, char* out,
                         const char* default_value);
 // Splits the value at commas and blanks into at most `max` integers; returns how many were stored.

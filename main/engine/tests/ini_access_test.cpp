@@ -53,7 +53,8 @@ TEST_F(IniAccessTest, DoublesReadThroughTheirText) {
 }
 
 TEST_F(IniAccessTest, ListsSplitAtCommasAndBlanks) {
-  dir.write("dazido.ini", "[DA-ZIDO PARMS]\nA=12, 18,28\nB=12 18 28\nTEN=1 2 3 4 5 6 7 8 9 10\nE=\n");
+  dir.write("dazido.ini",
+            "[DA-ZIDO PARMS]\nA=12, 18,28\nB=12 18 28\nTEN=1 2 3 4 5 6 7 8 9 10\nE=\n");
   struct Case {
     const char* key;
     int max;
@@ -61,7 +62,7 @@ TEST_F(IniAccessTest, ListsSplitAtCommasAndBlanks) {
     int expected_count;
     int last;
   } cases[] = {
-      {"A", 8, "", 3, 28}, {"B", 8, "", 3, 28}, {"TEN", 8, "", 8, 8},
+      {"A", 8, "", 3, 28},   {"B", 8, "", 3, 28},      {"TEN", 8, "", 8, 8},
       {"E", 8, "5 6", 0, 0}, {"MISSING", 8, "", 0, 0}, {"MISSING", 8, "5 6", 2, 6},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,23 @@
+// The engine's program-wide state: the program-wide context (with its settings) and the run
+// parameters, in one object so that tests and the interface library can start afresh.
+#pragma once
+
+#include "main/engine/analysis_context.h"
+#include "main/engine/analysis_parameters.h"
+#include "main/engine/shell_services.h"
+
+constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
+
+struct EngineState {
+  AnalysisContext context;
+  AnalysisParameters parameters;
+  double mass_defect_offset = kDefaultMassDefectOffset;  // the run's copy of MASSDEFECTOFFSET
+  int sim_mode = 0;                                      // 1 while a SIM scan direction is in use
+  int use_local = 0;                                     // USELOCAL, kept for the shell
+  ShellHooks shell;
+  ShellProgress progress;
+};
+
+EngineState& engine_state();
+// Puts the program-wide state back to its start values.
+void reset_engine_state();
