@@ -1,0 +1,31 @@
+// Module loading: Windows library names ("wsdata.dll") found as shared objects and loaded with
+// their symbols.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform_export.h"
+
+namespace platform {
+
+struct Module;                 // opaque
+using ModuleHandle = Module*;  // a loaded module; null is none
+
+// Loads the library that a Windows name such as "wsdata.dll" means: the name is taken without
+// ".dll" and without regard to case, and looked up as "libwsdata.so", then "wsdata.so". A bare name
+// is looked up in the program folder, then on the system paths (with the names in lower case); a
+// name with a folder ("\" or "/") only in that folder. Null on failure, and module_error() says
+// why.
+KELVO_PLATFORM_API ModuleHandle load_module(std::string_view windows_name);
+
+// The address of the exported `name`; null when there is none, and module_error() says why.
+KELVO_PLATFORM_API void* module_symbol(ModuleHandle module, std::string_view name);
+
+// Unloads the module once every load of it is freed; false for null or when unloading fails.
+KELVO_PLATFORM_API bool free_module(ModuleHandle module);
+
+// Why the calling thread's last load_module, module_symbol or free_module failed.
+KELVO_PLATFORM_API std::string module_error();
+
+}  // namespace platform

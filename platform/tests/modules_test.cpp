@@ -1,0 +1,73 @@
+// Module loading by Windows library names: case, folders, both file-name forms, and failures.
+#include "platform/modules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+using platform::ModuleHandle;
+
+// The sample module (tests/fixtures/sample_module.cpp) is built beside the test program.
+int call_answer(ModuleHandle module) {
+  auto answer =
+      reinterpret_cast<int (*)()>(platform::module_symbol(module, "sample_module_answer"));
+  return answer != nullptr ? answer() : -1;
+}
+
+TEST(ModulesTest, LoadsByWindowsNameFromTheProgramFolder) {
+  for (const char* name : {"SAMPLE_MODULE.DLL", "sample_module", "Sample_Module.dll"}) {
+    ModuleHandle module = platform::load_module(name);
+    ASSERT_NE(module, nullptr) << name << ": " << platform::module_error();
+    EXPECT_EQ(call_answer(module), 42) << name;
+    EXPECT_TRUE(platform::free_module(module));
+  }
+}
+
+TEST(ModulesTest, LoadsFromAFolderGivenWithBackslashes) {
+  std::string folder = platform::program_folder();
+  std::string windows_folder = folder;
+  for (char& c : windows_folder)
+    if (c == '/') c = '\\';
+  ModuleHandle module = platform::load_module(windows_folder + "\\SAMPLE_MODULE.DLL");
+  ASSERT_NE(module, nullptr) << platform::module_error();
+  EXPECT_EQ(call_answer(module), 42);
+  EXPECT_TRUE(platform::free_module(module));
+}
+
+TEST(ModulesTest, FindsTheNameWithoutLibPrefixInAFolder) {
+  testing_support::TempDir dir;
+  std::filesystem::copy_file(platform::program_folder() + "/libsample_module.so",
+                             dir.file("copied.so"));
+  ModuleHandle module = platform::load_module(dir.path() + "/COPIED.DLL");
+  ASSERT_NE(module, nullptr) << platform::module_error();
+  EXPECT_EQ(call_answer(module), 42);
+  EXPECT_TRUE(platform::free_module(module));
+
+  // A name with a folder is looked up there only.
+  EXPECT_EQ(platform::load_module(dir.path() + "/SAMPLE_MODULE.DLL"), nullptr);
+}
+
+TEST(ModulesTest, MissingModuleGivesNullAndAnErrorText) {
+  EXPECT_EQ(platform::load_module("no_such_module.dll"), nullptr);
+  EXPECT_NE(platform::module_error().find("no_such_module"), std::string::npos)
+      << platform::module_error();
+  EXPECT_EQ(platform::load_module(".dll"), nullptr);
+  EXPECT_FALSE(platform::module_error().empty());
+}
+
+TEST(ModulesTest, MissingSymbolGivesNullAndAnErrorText) {
+  ModuleHandle module = platform::load_module("sample_module.dll");
+  ASSERT_NE(module, nullptr) << platform::module_error();
+  EXPECT_EQ(platform::module_symbol(module, "no_such_symbol"), nullptr);
+  EXPECT_NE(platform::module_error().find("no_such_symbol"), std::string::npos)
+      << platform::module_error();
+  EXPECT_TRUE(platform::free_module(module));
+  EXPECT_FALSE(platform::free_module(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The thread's last-error code of the Windows calls the platform layer provides, with the codes
+// they set (values as on Windows).
+#pragma once
+
+#include "platform_export.h"
+#include "win32_types.h"
+
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_DISCARDED = 157;   // the movable block has no memory (size 0)
+constexpr DWORD ERROR_NOT_LOCKED = 158;  // unlock of a block that is not locked
+
+extern "C" {
+// Each thread has its own code; it starts as NO_ERROR.
+KELVO_PLATFORM_API DWORD GetLastError();
+KELVO_PLATFORM_API void SetLastError(DWORD code);
+}
