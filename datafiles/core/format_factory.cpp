@@ -1,0 +1,95 @@
+// The class of each format id.
+#include "datafiles/core/format_factory.h"
+
+#include <new>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/unbuilt_formats.h"
+
+namespace dorax {
+
+namespace {
+
+std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_present) {
+  switch (id) {
+    case 0:
+      return std::make_unique<THpMSFile>();
+    case 1:
+      return std::make_unique<TItMSFile>();
+    case 2:
+      return std::make_unique<TShRecordFile>();
+    case 3:
+      return std::make_unique<TGCQFile>();
+    case 4:
+      return std::make_unique<TIncFile>();
+    case 5:
+      return std::make_unique<THpGCFile>();
+    case 6:
+      return std::make_unique<TEzFile>();
+    case 7:
+      return std::make_unique<TGoldFile>();
+    case 8:
+      return std::make_unique<TAsciiFile>();
+    case 9:
+      return std::make_unique<TCDFGCFile>();
+    case 10:
+      return std::make_unique<TCDFMSFile>();
+    case 12:
+      return std::make_unique<TJCampGCFile>();
+    case 13:
+      return std::make_unique<TJCampMSFile>();
+    case 14:
+      return std::make_unique<TItQntFile>();
+    case 15:
+      return std::make_unique<TGCQQntFile>();
+    case 16:
+      return std::make_unique<THapMSFile>();
+    case 17:
+      return std::make_unique<TShraderMSFile>();
+    case 18:
+      return std::make_unique<TCPFile>();
+    case 19:
+      return std::make_unique<TLynxMSFile>();
+    case 20:
+      return std::make_unique<TMach3MSFile>();
+    case 21:
+      if (saturn_xms_present) return std::make_unique<TS2kXMSFile>();
+      return std::make_unique<TS2kMSFile>();
+    case 22:
+      return std::make_unique<TIcisFile>();
+    case 23:
+      return std::make_unique<TGramsGCFile>();
+    case 24:
+      return std::make_unique<TGramsMSFile>();
+    case 25:
+      return std::make_unique<TStarFile>();
+    case 26:
+      return std::make_unique<TS2kXMSFile>();
+    case 27:
+      return std::make_unique<TXCalMSFile>();
+    case 28:
+      return std::make_unique<TExcelFile>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool CreateFormatObject(std::int16_t id, FormatObjects& objects, bool saturn_xms_present) {
+  try {
+    std::unique_ptr<TGenericFile> main = NewFormatObject(id, saturn_xms_present);
+    std::unique_ptr<TGenericFile> second;
+    if (id == kFormatShimadzu) second = std::make_unique<TShDirFile>();
+    for (auto& slot : objects) slot.reset();
+    if (main == nullptr) return false;
+    objects[0] = std::move(main);
+    objects[1] = std::move(second);
+    return true;
+  } catch (const std::bad_alloc&) {
+    for (auto& slot : objects) slot.reset();
+    return false;
+  }
+}
+
+}  // namespace dorax

@@ -1,0 +1,252 @@
+// The engine's ChemStation reader: header, directory, scan decoding and merging, bad files, real
+// runs.
+#include "main/engine/ms_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "main/engine/data_file_access.h"
+#include "main/engine/tests/ms_file_builder.h"
+#include "platform/files.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A context over an open file, as the run prepares it.
+struct OpenMsFile {
+  explicit OpenMsFile(const std::string& path) : file(open_own_data_file(path.c_str())) {
+    data = std::make_unique<DataFileContext>();
+    data->file = file.get();
+    data->mass_defect_offset = 0.351;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file;
+  std::unique_ptr<DataFileContext> data;
+};
+
+MsTestFile two_scan_file() {
+  MsTestFile file;
+  file.scans.push_back({300000, {{1013, 100}, {1001, 200}, {2000, 0}, {2001, 300}, {2002, 500}}});
+  file.scans.push_back({306000, {{4000, 0x4800}}});
+  return file;
+}
+
+TEST(MsReaderTest, ReadsHeaderDescriptionAndTimes) {
+  TempDir dir;
+  MsTestFile file = two_scan_file();
+  file.sample_name = "  mix ma  ";
+  std::string path = dir.write("RUN1.D/DATA.MS", file.bytes());
+  OpenMsFile ms(path);
+  char description[200];
+  ASSERT_EQ(read_ms_header(ms.data.get(), description, sizeof description), 1);
+  EXPECT_STREQ(description, "mix ma::info::5975::18 Dec 2008");
+  EXPECT_EQ(ms.data->scan_count, 2);
+  EXPECT_EQ(ms.data->index_position, kMsLibraryHeaderSize);
+  EXPECT_DOUBLE_EQ(ms.data->first_time, 5.0);
+  EXPECT_DOUBLE_EQ(ms.data->last_time, 5.1);
+
+  char small[8];
+  ASSERT_EQ(read_ms_header(ms.data.get(), small, sizeof small), 1);
+  EXPECT_STREQ(small, "mix ma:");
+
+  file.instrument = "";
+  dir.write("b.ms", file.bytes());
+  OpenMsFile without(dir.file("b.ms"));
+  ASSERT_EQ(read_ms_header(without.data.get(), description, sizeof description), 1);
+  EXPECT_STREQ(description, "mix ma::info::18 Dec 2008");
+}
+
+TEST(MsReaderTest, DecodesMergesAndCountsDefects) {
+  TempDir dir;
+  std::string path = dir.write("a.ms", two_scan_file().bytes());
+  OpenMsFile ms(path);
+  ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1);
+  ASSERT_EQ(read_ms_scan_number(ms.data.get(), 0), 3);
+  DataFileContext& d = *ms.data;
+  // 1013 -> 51.001 (m/z 51), 1001 -> 50.401 (50), 2000 dropped (zero), 2001 and 2002 -> 100.401 and
+  // 100.451 (both 100, the larger kept).
+  EXPECT_EQ(d.mz_list[0], 51);
+  EXPECT_EQ(d.mz_list[1], 50);
+  EXPECT_EQ(d.mz_list[2], 100);
+  EXPECT_FLOAT_EQ(d.abundance_list[0], 100);
+  EXPECT_FLOAT_EQ(d.abundance_list[2], 500);
+  EXPECT_EQ(d.merged_points, 1);
+  EXPECT_EQ(d.high_mass_defects, 0);
+  EXPECT_DOUBLE_EQ(d.scan_time, 5.0);
+
+  ASSERT_EQ(read_ms_scan_number(ms.data.get(), 1), 1);
+  EXPECT_FLOAT_EQ(d.abundance_list[0], 16384);
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), 2), -1);
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), -1), -1);
+}
+
+TEST(MsReaderTest, CountsHighMassDefects) {
+  struct Case {
+    std::uint16_t stored;
+    int mz;
+    int defects;
+  } cases[] = {{1013, 51, 0}, {1001, 50, 0}, {1005, 50, 1}, {1008, 50, 1}, {1003, 50, 0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    MsTestFile file;
+    file.scans.push_back({60000, {{c.stored, 10}}});
+    OpenMsFile ms(dir.write("d.ms", file.bytes()));
+    ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1);
+    ASSERT_EQ(read_ms_scan_number(ms.data.get(), 0), 1) << c.stored;
+    EXPECT_EQ(ms.data->mz_list[0], c.mz) << c.stored;
+    EXPECT_EQ(ms.data->high_mass_defects, c.defects) << c.stored;
+  }
+}
+
+TEST(MsReaderTest, KeepsTheFirstPointsUpToTheCapacity) {
+  TempDir dir;
+  MsTestFile file;
+  MsTestScan scan{60000, {}};
+  for (int i = 0; i < 2500; ++i)
+    scan.pairs.push_back({static_cast<std::uint16_t>(40 * 20 + 20 * i), 7});
+  file.scans.push_back(scan);
+  OpenMsFile ms(dir.write("big.ms", file.bytes()));
+  ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1);
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), 0), kMaxScanPoints);
+  EXPECT_EQ(ms.data->mz_list[kMaxScanPoints - 1], 40 + kMaxScanPoints - 1);
+  ms.data->capacity = 10;
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), 0), 10);
+}
+
+TEST(MsReaderTest, CachesRecordPositionsInTheScanTable) {
+  TempDir dir;
+  OpenMsFile ms(dir.write("a.ms", two_scan_file().bytes()));
+  ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1);
+  std::vector<std::int32_t> table(2, 0);
+  ms.data->scan_positions = table.data();
+  ms.data->table_length = 2;
+  ASSERT_EQ(read_ms_scan_number(ms.data.get(), 1), 1);
+  EXPECT_GT(table[1], kMsLibraryHeaderSize);
+  EXPECT_EQ(table[0], 0);
+}
+
+TEST(MsReaderTest, BadFilesGiveErrorsNotGarbage) {
+  TempDir dir;
+  std::string good = two_scan_file().bytes();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int header;
+    int scans;
+  } cases[] = {
+      {"short head", good.substr(0, 300), 0, 0},
+      {"no directory", good.substr(0, kMsLibraryHeaderSize), 1, 0},
+      {"half directory", good.substr(0, kMsLibraryHeaderSize + 18), 1, 1},
+  };
+  for (const Case& c : cases) {
+    OpenMsFile ms(dir.write("bad.ms", c.bytes));
+    EXPECT_EQ(read_ms_header(ms.data.get(), nullptr, 0), c.header) << c.name;
+    if (c.header == 1) {
+      EXPECT_EQ(ms.data->scan_count, c.scans) << c.name;
+    }
+  }
+  MsTestFile claims_more = two_scan_file();
+  claims_more.directory_count_override = 4000000000u;
+  OpenMsFile huge(dir.write("huge.ms", claims_more.bytes()));
+  ASSERT_EQ(read_ms_header(huge.data.get(), nullptr, 0), 1);
+  EXPECT_LE(huge.data->scan_count, 100);
+
+  // The record of scan 1 is cut inside its pairs.
+  OpenMsFile cut(dir.write("cut.ms", good.substr(0, good.size() - kMsRecordTailSize - 3)));
+  ASSERT_EQ(read_ms_header(cut.data.get(), nullptr, 0), 1);
+  EXPECT_EQ(read_ms_scan_number(cut.data.get(), 0), 3);
+  EXPECT_LT(read_ms_scan_number(cut.data.get(), 1), 0);
+}
+
+TEST(MsReaderTest, DecodesPackedAbundances) {
+  EXPECT_EQ(decode_abundance(0x4800), 16384);
+  EXPECT_EQ(decode_abundance(0xFFFF), 8388096);
+  EXPECT_EQ(decode_abundance(0x3FFF), 16383);
+}
+
+// Reads every scan and checks the m/z range and that each scan reads.
+struct RunSummary {
+  int scans = 0;
+  int read = 0;
+  int low_mz = 1 << 30;
+  int high_mz = 0;
+  int mz_600 = 0;
+  double first_time = 0, last_time = 0;
+};
+
+RunSummary read_whole_run(const std::string& path) {
+  RunSummary summary;
+  OpenMsFile ms(path);
+  if (!ms.file || read_ms_header(ms.data.get(), nullptr, 0) != 1) return summary;
+  summary.scans = ms.data->scan_count;
+  summary.first_time = ms.data->first_time;
+  summary.last_time = ms.data->last_time;
+  for (int s = 0; s < summary.scans; ++s) {
+    int points = read_ms_scan_number(ms.data.get(), s);
+    if (points < 0) break;
+    ++summary.read;
+    for (int i = 0; i < points; ++i) {
+      summary.low_mz = std::min<int>(summary.low_mz, ms.data->mz_list[i]);
+      summary.high_mz = std::max<int>(summary.high_mz, ms.data->mz_list[i]);
+      if (ms.data->mz_list[i] == 600) ++summary.mz_600;
+    }
+  }
+  return summary;
+}
+
+TEST(MsReaderRealDataTest, ReadsTheWholeAgilentRun) {
+  auto path = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+  if (!path) GTEST_SKIP() << "no test data";
+  RunSummary run = read_whole_run(*path);
+  EXPECT_EQ(run.scans, 9865);
+  EXPECT_EQ(run.read, 9865);
+  EXPECT_NEAR(run.first_time, 5.093, 0.001);
+  EXPECT_NEAR(run.last_time, 66.795, 0.001);
+  EXPECT_EQ(run.low_mz, 50);
+  EXPECT_EQ(run.high_mz, 600);
+  EXPECT_EQ(run.mz_600,
+            26);  // 27 points of 599.7 and above lift to 600; two share one scan and merge
+}
+
+TEST(MsReaderRealDataTest, ReadsScanSimAndHeaderVariantFiles) {
+  struct Case {
+    const char* file;
+    int scans;
+  } cases[] = {
+      {"agilent-msd/rainbow-yellow.D/data.ms", 1307},
+      {"agilent-msd/rainbow-yellow.D/dataSim.ms", 1309},
+      {"agilent-msd/entab-chemstation_MSD.MS", 2534},
+  };
+  for (const Case& c : cases) {
+    auto path = testing_support::test_data_path(c.file);
+    if (!path) GTEST_SKIP() << "no test data";
+    RunSummary run = read_whole_run(*path);
+    EXPECT_EQ(run.scans, c.scans) << c.file;
+    EXPECT_EQ(run.read, c.scans) << c.file;
+  }
+}
+
+TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
+  auto path = testing_support::test_data_path("agilent-msd/rainbow-yellow.D/data.ms");
+  if (!path) GTEST_SKIP() << "no test data";
+  TempDir dir;
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*path, bytes));
+  for (int cut = 1; cut <= 10; ++cut) {
+    std::size_t length = bytes.size() * static_cast<std::size_t>(cut) / 11;
+    std::string copy = dir.write("cut.ms", bytes.substr(0, length));
+    RunSummary run = read_whole_run(copy);
+    EXPECT_LE(run.read, 1307) << length;
+  }
+}
+
+}  // namespace
