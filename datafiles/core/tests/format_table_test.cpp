@@ -58,13 +58,13 @@ TEST(FormatTableTest, SaturnRowsAreUnreadableWithoutTheirWorkstationLibraries) {
   if (libraries.LoadCachedLibrary("wscomm32.dll", false) != nullptr)
     GTEST_SKIP() << "the Varian workstation libraries are installed here";
   dorax::FormatTable table;
-  EXPECT_EQ(table.Row(21)->flags, 11);
+  EXPECT_EQ(+table.Row(21)->flags, 11);
   table.Refresh(libraries);
-  EXPECT_EQ(table.Row(21)->flags, 0);
-  EXPECT_EQ(table.Row(26)->flags, 0);
+  EXPECT_EQ(+table.Row(21)->flags, 0);
+  EXPECT_EQ(+table.Row(26)->flags, 0);
   EXPECT_FALSE(table.saturn_xms_present());
-  EXPECT_EQ(table.Row(27)->flags, 3) << "without a main window the XCalibur row keeps its flags";
-  EXPECT_EQ(table.Row(10)->flags, 75);
+  EXPECT_EQ(+table.Row(27)->flags, 3) << "without a main window the XCalibur row keeps its flags";
+  EXPECT_EQ(+table.Row(10)->flags, 75);
   EXPECT_EQ(libraries.size(), 0u) << "libraries that failed to load are not cached";
 }
 
