@@ -4,6 +4,7 @@
 
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
+#include "main/engine/scan_reader.h"
 #include "main/engine/shell_services.h"
 
 constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
@@ -16,6 +17,7 @@ struct EngineState {
   int use_local = 0;                                     // USELOCAL, kept for the shell
   ShellHooks shell;
   ShellProgress progress;
+  CorrectionRing correction_ring;
 };
 
 EngineState& engine_state();

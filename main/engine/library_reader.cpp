@@ -89,7 +89,6 @@ int read_library_scan(DataFileContext* data, int scan) {
   ReadRequest request = minutes_request(scan + 1);
   ScanRecord record{};
   if (data_library_calls().read_record(&record, &request) != 0) return -1;
-  data->scan = scan;
   data->scan_time = record.absoluteTime;
 
   const int capacity = scan_capacity(*data);

@@ -140,6 +140,5 @@ int read_ms_scan_number(DataFileContext* data, int scan) {
     if (position == 0) return -1;
     if (cached) data->scan_positions[scan] = position;
   }
-  data->scan = scan;
   return read_ms_scan(data, position);
 }

@@ -8,72 +8,17 @@
 #include <vector>
 
 #include "main/engine/data_file_access.h"
+#include "main/engine/tests/fake_data_library.h"
 
 namespace {
-
-// A fake library file: scans numbered from 1, each with its masses and abundances.
-struct FakeScan {
-  double time;
-  std::vector<double> masses;
-  std::vector<double> abundances;
-};
-
-struct FakeLibrary {
-  std::vector<FakeScan> scans;
-  std::string opened;
-  int open_count = 0;
-  int close_count = 0;
-  char title[32] = "Title";
-  char origin[32] = "Lab";
-  char date[32] = "2007";
-};
-
-FakeLibrary* fake = nullptr;
-
-std::int16_t fake_find(const char* path, std::int32_t) {
-  return std::strstr(path, ".cdf") ? 10 : 100;
-}
-std::int16_t fake_open(const char* path, std::int16_t) {
-  fake->opened = path;
-  ++fake->open_count;
-  return 0;
-}
-std::int16_t fake_close() {
-  ++fake->close_count;
-  return 0;
-}
-std::int16_t fake_header(HeaderInfo* header, ReadRequest* request) {
-  EXPECT_EQ(request->timeUnit, 2);
-  header->firstScan = 1;
-  header->lastScan = static_cast<std::int32_t>(fake->scans.size());
-  header->title = fake->title;
-  header->miscText = fake->origin;
-  header->dateText = fake->date;
-  return 0;
-}
-std::int16_t fake_record(ScanRecord* record, ReadRequest* request) {
-  EXPECT_EQ(request->numberFromOne, 1);
-  if (request->number < 1 || request->number > static_cast<int>(fake->scans.size())) return 3;
-  FakeScan& scan = fake->scans[request->number - 1];
-  record->absoluteTime = scan.time;
-  record->pointCount = static_cast<std::uint16_t>(scan.masses.size());
-  record->masses = scan.masses.data();
-  record->abundances = scan.abundances.data();
-  return 0;
-}
 
 class LibraryReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake = &library;
-    data_library_calls() = {fake_find, fake_open, fake_close, fake_header, fake_record};
+    library.install();
     data.type = 2;
     data.path = path;
     data.mass_defect_offset = 0.351;
-  }
-  void TearDown() override {
-    reset_data_library_calls();
-    fake = nullptr;
   }
   FakeLibrary library;
   DataFileContext data;
