@@ -28,27 +28,28 @@ class CLocaleScope {
 
 }  // namespace
 
-std::string format_c(const char* format, ...) {
+std::string vformat_c(const char* format, va_list args) {
   CLocaleScope scope;
-  va_list args;
-  va_start(args, format);
   va_list copy;
   va_copy(copy, args);
   char small[256];
   int needed = vsnprintf(small, sizeof small, format, args);
-  va_end(args);
   std::string out;
-  if (needed < 0) {
-    va_end(copy);
-    return out;
-  }
-  if (static_cast<size_t>(needed) < sizeof small) {
+  if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
     out.assign(small, static_cast<size_t>(needed));
-  } else {
+  } else if (needed >= 0) {
     out.resize(static_cast<size_t>(needed));
     vsnprintf(out.data(), out.size() + 1, format, copy);
   }
   va_end(copy);
+  return out;
+}
+
+std::string format_c(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = vformat_c(format, args);
+  va_end(args);
   return out;
 }
 
@@ -61,6 +62,8 @@ int snprintf_c(char* buffer, std::size_t size, const char* format, ...) {
   return written;
 }
 
-double strtod_c(const char* text, char** end) { return strtod_l(text, end, c_locale()); }
+double strtod_c(const char* text, char** end) {
+  return strtod_l(text, end, c_locale());
+}
 
 }  // namespace platform

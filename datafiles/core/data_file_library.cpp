@@ -189,6 +189,9 @@ std::int16_t DataFileLibrary::WriteFileClose() {
     write_.objects[0]->CloseWrite();
   // What the main output still buffers is written now; a failure is reported, not taken for done.
   if (write_.streams[0] != nullptr) {
+    if (write_.objects[0] != nullptr &&
+        write_.objects[0]->FinishWriting(*write_.streams[0]) != kStatusOk)
+      answer = kStatusWriteFailure;
     write_.streams[0]->close();
     if (write_.streams[0]->fail()) answer = kStatusWriteFailure;
   }

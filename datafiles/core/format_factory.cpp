@@ -3,7 +3,11 @@
 
 #include <new>
 
+#include "datafiles/core/chemstation/hp_gc_file.h"
+#include "datafiles/core/chemstation/hp_ms_file.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/netcdf/cdf_gc_file.h"
+#include "datafiles/core/netcdf/cdf_ms_file.h"
 #include "datafiles/core/unbuilt_formats.h"
 
 namespace dorax {

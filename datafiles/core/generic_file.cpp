@@ -115,5 +115,8 @@ std::ostream& TGenericFile::WriteToStream(std::ostream& output) {
   status = kStatusNotImplemented;
   return output;
 }
+std::int16_t TGenericFile::FinishWriting(std::ostream&) {
+  return kStatusOk;
+}
 
 }  // namespace dorax

@@ -59,6 +59,10 @@ class TGenericFile {
   virtual HeaderInfo& GetHeaderInfo(HeaderInfo& header);
   // Writes the header on the first call, then the staged point or scan.
   virtual std::ostream& WriteToStream(std::ostream& output);
+  // Called by the close of a stream-mode output before the stream is closed, so that a format
+  // that completes its file at the end (header, directory) does so with what was written: 0, or 10
+  // when that cannot be written. The default has nothing to complete.
+  virtual std::int16_t FinishWriting(std::ostream& output);
 
   // Drops the failure of the previous request (out of range, bad mass window) so that it does not
   // answer for the next one; failures of the file itself stay.

@@ -14,24 +14,12 @@ class UnbuiltFormat : public TGenericFile {
   explicit UnbuiltFormat(const char* class_name) { SetClassName(class_name); }
 };
 
-// Interchange and Agilent formats of the core.
-struct THpMSFile : UnbuiltFormat {
-  THpMSFile() : UnbuiltFormat("THpMSFile") {}
-};
-struct THpGCFile : UnbuiltFormat {
-  THpGCFile() : UnbuiltFormat("THpGCFile") {}
-};
+// Interchange formats of the core.
 struct TEzFile : UnbuiltFormat {
   TEzFile() : UnbuiltFormat("TEzFile") {}
 };
 struct TAsciiFile : UnbuiltFormat {
   TAsciiFile() : UnbuiltFormat("TAsciiFile") {}
-};
-struct TCDFGCFile : UnbuiltFormat {
-  TCDFGCFile() : UnbuiltFormat("TCDFGCFile") {}
-};
-struct TCDFMSFile : UnbuiltFormat {
-  TCDFMSFile() : UnbuiltFormat("TCDFMSFile") {}
 };
 struct TJCampGCFile : UnbuiltFormat {
   TJCampGCFile() : UnbuiltFormat("TJCampGCFile") {}

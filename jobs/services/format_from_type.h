@@ -1,7 +1,4 @@
 // Data-file type to the format code under which the engine opens the file.
-//
-// Export list of the job library (ordinal: name), as far as built:
-//   18: FormatFromType
 #pragma once
 
 #include "jobs/services/brenix_export.h"

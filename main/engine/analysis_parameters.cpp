@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "jobs/services/result_base_name.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/shell_services.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kScanSetTextItems = 10;         // items of a scan-set text that count
 constexpr int kCalibrationLineLength = 1040;  // characters of a calibration line that count
 constexpr double kOpenEndTime = 9999.0;
-constexpr int kDataFileTypeAgilent = 0;
-constexpr int kDataFileTypePerkinElmer = 8;
 
 double resolution_constant(int resolution) {
   if (resolution == 0) return 50.0;
@@ -167,22 +166,8 @@ int read_calibration_file(AnalysisParameters* parameters) {
 }
 
 void result_base_name(const char* data_path, int data_file_type, char* base_name, int capacity) {
-  std::string path = platform::to_native_separators(data_path != nullptr ? data_path : "");
-  std::string upper = platform::upper_ascii(path);
-  std::size_t cut = std::string::npos;
-  if (data_file_type == kDataFileTypeAgilent) {
-    for (const char* folder_file : {".D/DATA.MS", ".D/MSD1.MS"}) {
-      cut = upper.rfind(folder_file);
-      if (cut != std::string::npos) break;
-    }
-    if (cut == std::string::npos) cut = path.size();
-  } else if (data_file_type == kDataFileTypePerkinElmer) {
-    cut = upper.rfind(".RAW/");
-    if (cut == std::string::npos) cut = platform::extension_dot(path);
-  } else {
-    cut = platform::extension_dot(path);
-  }
-  copy_text(base_name, capacity, std::string_view(path).substr(0, std::min(cut, path.size())));
+  copy_text(base_name, capacity,
+            brenix::result_base_name_of(data_path != nullptr ? data_path : "", data_file_type));
 }
 
 int setup_analysis_parameters(char* base_name, int capacity, AnalysisParameters* parameters,

@@ -4,6 +4,9 @@
 
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
+#include "main/engine/data_view.h"
+#include "main/engine/library_store.h"
+#include "main/engine/model_peak_finder.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/shell_services.h"
 
@@ -16,8 +19,12 @@ struct EngineState {
   int sim_mode = 0;                                      // 1 while a SIM scan direction is in use
   int use_local = 0;                                     // USELOCAL, kept for the shell
   ShellHooks shell;
+  DisplayHooks display;
   ShellProgress progress;
   CorrectionRing correction_ring;
+  ModelPeakWorkspace model_workspace;
+  int component_counter = 1;  // the next component number of the .ELU file
+  LibraryStore library;
 };
 
 EngineState& engine_state();

@@ -283,7 +283,7 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
         noise->occurrence_counts[segment][i] += 1;
       }
       unit = abundance_histogram(*abundances, noise, v, unit, 0, s < first_tenth);
-      if (v >= kSaturatedAbundance) ++totals.saturated;
+      if (is_saturated(v)) ++totals.saturated;
     }
     totals.points += points;
     noise_histogram(*noise_counts, rows, s, noise, 2, &p);

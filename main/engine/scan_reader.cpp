@@ -113,7 +113,7 @@ double correct_scan_row(DataFileContext* data, CorrectionRing& ring, int scan, i
     double c = cur[i];
     if (c == 0) continue;
     if (smallest == 0 || c < smallest) smallest = c;
-    if ((prev[i] == 0 && next[i] == 0) || c == kSaturatedAbundance) {
+    if ((prev[i] == 0 && next[i] == 0) || is_saturated(c)) {
       out[i] = static_cast<float>(c);
       continue;
     }

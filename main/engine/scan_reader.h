@@ -4,10 +4,10 @@
 #pragma once
 
 #include "main/engine/data_file_context.h"
+#include "main/engine/scan_rows.h"
 
 constexpr int kErrorCannotGetScan = -16;           // own .MS or gateway read failed
 constexpr int kErrorCannotGetLibraryScan = -17;    // .MSF or data-file library read failed
-constexpr float kSaturatedAbundance = 6535680.0f;  // the value a saturated detector gives
 
 constexpr int kCorrectionRowLength = 2000;
 

@@ -4,6 +4,16 @@
 
 constexpr int kScanRingRows = 108;  // scans the run keeps
 constexpr int kTicSlot = 1;         // m/z 1 is never measured: it holds the scan total
+constexpr float kSaturatedAbundance = 6535680.0f;  // the value an overloaded detector gives
+
+inline bool is_saturated(double abundance) { return abundance >= kSaturatedAbundance; }
+
+// The value of `column` in scan `scan`; scans outside the run (0 .. scan_count - 1) are empty, so
+// that rows the run has not refilled are never read.
+inline float ring_value(float* const* rows, int scan, int column, int scan_count) {
+  if (scan < 0 || scan >= scan_count) return 0.0f;
+  return rows[scan % kScanRingRows][column];
+}
 
 // Sums the non-zero values of the scan's row from `low_mz` up to `high_mz` (exclusive), stores the
 // sum in the row's slot 1 and returns it. Slots below 2 never count.

@@ -41,10 +41,13 @@ void WriteMzBE16(double value, std::uint8_t* bytes) {
   WriteBE16(stored, bytes);
 }
 
+std::uint32_t StoredU32(double value) {
+  if (!(value > 0)) return 0;
+  return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+}
+
 void WriteDoubleBE32(double value, std::uint8_t* bytes) {
-  std::uint32_t stored = 0;
-  if (value > 0) stored = value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
-  WriteBE32(stored, bytes);
+  WriteBE32(StoredU32(value), bytes);
 }
 
 void WriteFloatBE32(float value, std::uint8_t* bytes) {

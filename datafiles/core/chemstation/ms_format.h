@@ -57,6 +57,27 @@ constexpr double kMsMzUnitsPerMass = 20.0;  // stored m/z = mass x 20
 constexpr double kMsMillisecondsPerMinute = 60000.0;
 constexpr double kMsLargestAbundance = 16383.0 * 512.0;  // mantissa 16383 at exponent 3
 
+// The GC layout: the same header block with GC kind codes and signal fields, data from byte 1024.
+constexpr std::uint16_t kGcBlockKindCode = 312;        // signal in blocks, values unsigned
+constexpr std::uint16_t kGcSignedBlockKindCode = 563;  // blocks, values signed; needs a zero tail
+constexpr std::uint16_t kGcDifferenceKindCode = 568;   // second differences, one channel
+constexpr int kGcLastTimeOffset = 286;                 // u32 ms; the first point is at 0
+constexpr int kGcFirstChannelFlagOffset = 512;         // u16
+constexpr int kGcStatedLowOffset = 522;                // u32 smallest signal value, unscaled
+constexpr int kGcStatedHighOffset = 526;               // u32 largest signal value, unscaled
+constexpr int kGcTimeFactorOffset = 530;               // u16, kind 568 only
+constexpr int kGcRateOffset = 532;                     // u16 points/s (568) or rate-table index
+constexpr int kGcSecondChannelFlagOffset = 546;        // u16
+constexpr int kGcZeroTailOffset = 1008;                // 16 bytes zero in kind-563 GC files
+constexpr int kGcZeroTailSize = 16;
+constexpr double kGcBlockValueScale = 1.34;            // block values and the stated range
+constexpr double kGcDifferenceUnitsPerValue = 7680.0;  // kind-568 integers per signal unit
+constexpr std::uint8_t kGcBlockAbsoluteMarker[2] = {0x80, 0x00};  // then a 32-bit value
+constexpr std::uint8_t kGcDifferenceAbsoluteMarker[4] = {0x7F, 0xFF, 0x00, 0x00};  // then u32
+// Points per second by rate index; an index above the table means 10.
+constexpr double kGcRateTable[8] = {20, 10, 5, 2.5, 1.25, 0.625, 0.313, 0.156};
+constexpr double kGcRateBeyondTable = 10.0;
+
 // A word number counted from 1 as a byte offset, and back.
 constexpr std::int64_t MsWordToOffset(std::uint32_t word) {
   return 2 * (static_cast<std::int64_t>(word) - 1);
@@ -73,6 +94,9 @@ void WriteBE16(std::uint16_t value, std::uint8_t* bytes);
 void WriteBE32(std::uint32_t value, std::uint8_t* bytes);
 // The value truncated toward zero when below 65535, else 0xFFFF.
 void WriteMzBE16(double value, std::uint8_t* bytes);
+// A time or total as the file stores it: 0 for a value of 0 or less (or not a number), else the
+// value truncated toward zero, at most 0xFFFFFFFF.
+std::uint32_t StoredU32(double value);
 // 0 for a value of 0 or less, else the value truncated to an unsigned integer.
 void WriteFloatBE32(float value, std::uint8_t* bytes);
 void WriteDoubleBE32(double value, std::uint8_t* bytes);

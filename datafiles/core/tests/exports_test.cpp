@@ -74,10 +74,13 @@ TEST_F(ExportsTest, ClosingWithNothingOpenAnswersZero) {
   EXPECT_EQ(WriteFileClose(), kStatusOk);
 }
 
-TEST_F(ExportsTest, NetCdfFilesDoNotOpenWhileTheirReaderIsMissing) {
+TEST_F(ExportsTest, NetCdfFilesOpenThroughTheirFormatObjects) {
   const std::string path = temp_.write("run.cdf", "CDF\x01");
-  EXPECT_EQ(ReadFileOpen(path.c_str(), kFormatNetCdfMs), kStatusReadFailure);
-  EXPECT_EQ(WriteFileOpen(temp_.file("out.cdf").c_str(), kFormatNetCdfGc), kStatusWriteFailure);
+  EXPECT_EQ(ReadFileOpen(path.c_str(), kFormatNetCdfMs), kStatusReadFailure) << "truncated file";
+  EXPECT_EQ(WriteFileOpen(temp_.file("out.cdf").c_str(), kFormatNetCdfGc), kStatusOk);
+  EXPECT_EQ(WriteFileClose(), kStatusOk);
+  EXPECT_EQ(ReadFileOpen(temp_.file("out.cdf").c_str(), kFormatNetCdfGc), kStatusOk);
+  EXPECT_EQ(ReadFileClose(), kStatusOk);
 }
 
 TEST_F(ExportsTest, FindFileTypeLeavesThePathAlone) {

@@ -1,0 +1,128 @@
+// Describing an ANDI netCDF file by its name tables.
+#include "datafiles/core/netcdf/andi_layout.h"
+
+#include <netcdf.h>
+
+#include <vector>
+
+#include "datafiles/core/data_file_codes.h"
+
+namespace dorax {
+
+namespace {
+
+// Reads a global attribute by its type: texts, 16-bit numbers, floats and doubles; any other type
+// or a failed read leaves it out.
+void ReadGlobalAttribute(int ncid, const char* name, AndiAttributeValue& value) {
+  nc_type type = NC_NAT;
+  std::size_t length = 0;
+  if (nc_inq_att(ncid, NC_GLOBAL, name, &type, &length) != NC_NOERR || length == 0) return;
+  value.type = type;
+  value.length = length;
+  if (type == NC_CHAR) {
+    std::vector<char> text(length + 1, '\0');
+    if (nc_get_att_text(ncid, NC_GLOBAL, name, text.data()) != NC_NOERR) return;
+    value.text = text.data();  // ends at the first NUL, which some writers store
+    value.present = true;
+    return;
+  }
+  // A numeric attribute may hold several values; its first is kept.
+  int status = NC_NOERR;
+  if (type == NC_SHORT) {
+    std::vector<short> numbers(length);
+    status = nc_get_att_short(ncid, NC_GLOBAL, name, numbers.data());
+    value.number = numbers[0];
+  } else if (type == NC_FLOAT) {
+    std::vector<float> numbers(length);
+    status = nc_get_att_float(ncid, NC_GLOBAL, name, numbers.data());
+    value.number = numbers[0];
+  } else if (type == NC_DOUBLE) {
+    std::vector<double> numbers(length);
+    status = nc_get_att_double(ncid, NC_GLOBAL, name, numbers.data());
+    value.number = numbers[0];
+  } else {
+    return;
+  }
+  value.present = status == NC_NOERR;
+}
+
+}  // namespace
+
+const char* AndiLayout::Text(AndiAttribute a) const {
+  const AndiAttributeValue& value = (*this)[a];
+  return value.present && value.type == NC_CHAR && !value.text.empty() ? value.text.c_str()
+                                                                       : nullptr;
+}
+
+std::int16_t DescribeLayout(int ncid, AndiLayout& layout) {
+  layout = AndiLayout{};
+  if (nc_inq(ncid, &layout.dimension_count, &layout.variable_count, &layout.attribute_count,
+             &layout.unlimited_dimension) != NC_NOERR)
+    return kStatusReadFailure;
+  for (std::size_t i = 0; i < kAndiDimensionCount; ++i) {
+    AndiDimensionInfo& dimension = layout.dimensions[i];
+    int id = kAbsent;
+    if (nc_inq_dimid(ncid, AndiName(static_cast<AndiDimension>(i)), &id) != NC_NOERR) continue;
+    std::size_t length = 0;
+    if (nc_inq_dimlen(ncid, id, &length) != NC_NOERR) continue;
+    dimension.id = id;
+    dimension.length = length;
+  }
+  for (std::size_t i = 0; i < kAndiVariableCount; ++i) {
+    AndiVariableInfo& variable = layout.variables[i];
+    int id = kAbsent;
+    if (nc_inq_varid(ncid, AndiName(static_cast<AndiVariable>(i)), &id) != NC_NOERR) continue;
+    nc_type type = NC_NAT;
+    int dimensions = 0;
+    if (nc_inq_var(ncid, id, nullptr, &type, &dimensions, nullptr, nullptr) != NC_NOERR)
+      return kStatusReadFailure;
+    variable.id = id;
+    variable.type = type;
+    variable.dimension_count = dimensions;
+  }
+  for (std::size_t i = 0; i < kAndiAttributeCount; ++i)
+    ReadGlobalAttribute(ncid, AndiName(static_cast<AndiAttribute>(i)), layout.attributes[i]);
+  return kStatusOk;
+}
+
+std::int16_t AndiFileType(const AndiLayout& layout) {
+  if (layout.Has(AndiVariable::mass_range_min) || layout.Has(AndiVariable::mass_range_max) ||
+      layout.Has(AndiVariable::mass_values) || layout.Has(AndiVariable::scan_acquisition_time))
+    return kFormatNetCdfMs;
+  if (layout.Has(AndiVariable::ordinate_values)) return kFormatNetCdfGc;
+  return kNotADataFile;
+}
+
+bool ReadDouble(int ncid, const AndiVariableInfo& variable, std::size_t index, double* value) {
+  if (variable.id == kAbsent) return false;
+  if (variable.dimension_count == 0) {
+    if (index != 0) return false;
+    return nc_get_var_double(ncid, variable.id, value) == NC_NOERR;
+  }
+  return nc_get_var1_double(ncid, variable.id, &index, value) == NC_NOERR;
+}
+
+bool ReadNumericAttribute(int ncid, int variable_id, const char* name, double* value) {
+  nc_type type = NC_NAT;
+  std::size_t length = 0;
+  if (nc_inq_att(ncid, variable_id, name, &type, &length) != NC_NOERR || length == 0) return false;
+  if (type != NC_INT && type != NC_FLOAT && type != NC_DOUBLE) return false;
+  std::vector<double> numbers(length);
+  if (nc_get_att_double(ncid, variable_id, name, numbers.data()) != NC_NOERR) return false;
+  *value = numbers[0];
+  return true;
+}
+
+bool ReadTextAttribute(int ncid, int variable_id, const char* name, std::size_t max_length,
+                       std::string* text) {
+  nc_type type = NC_NAT;
+  std::size_t length = 0;
+  if (nc_inq_att(ncid, variable_id, name, &type, &length) != NC_NOERR) return false;
+  if (type != NC_CHAR || length == 0 || length > max_length) return false;
+  std::vector<char> buffer(length + 1, '\0');
+  if (nc_get_att_text(ncid, variable_id, name, buffer.data()) != NC_NOERR) return false;
+  *text = buffer.data();
+  return true;
+}
+
+}  // namespace dorax

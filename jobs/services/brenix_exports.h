@@ -1,0 +1,25 @@
+// The exports of the job library, with the export list that keeps each one's ordinal.
+//
+// Export list (ordinal: name; decorated Windows name where the export had one), as far as built:
+//    5: AutoFix
+//    6: YesNo
+//    7: IsFileGood
+//    8: GetFileAtrib
+//   10: BuildOutputFileName
+//   12: SettingDeleteResults
+//   13: DeleteResults
+//   14: BuildFileName
+//   17: GetParentDir
+//   18: FormatFromType
+//   23: IsPerkinElmer
+//   28: RenameResult
+//   32: MyMessage
+//   35: ReplaceExtension (_ReplaceExtension@12)
+#pragma once
+
+#include "jobs/services/data_file_probes.h"
+#include "jobs/services/format_from_type.h"
+#include "jobs/services/message_boxes.h"
+#include "jobs/services/result_deletion.h"
+#include "jobs/services/result_names.h"
+#include "jobs/services/result_variants.h"

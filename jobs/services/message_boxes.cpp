@@ -1,0 +1,43 @@
+// Questions and messages of the job library through the user-interface service.
+#include "jobs/services/message_boxes.h"
+
+#include "jobs/services/caller_buffer.h"
+
+namespace brenix {
+namespace {
+
+std::string_view text_of(const char* text) {
+  return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_view text,
+               bool two_choices) {
+  using platform::MessageButtons;
+  int answer = platform::user_interface().ask(
+      owner, caption, text, two_choices ? MessageButtons::YesNoCancel : MessageButtons::YesNo,
+      platform::MessageIcon::Question, two_choices ? platform::kAnswerCancel : platform::kAnswerNo);
+  if (answer == platform::kAnswerYes) return kFirstChoice;
+  if (two_choices && answer == platform::kAnswerNo) return kSecondChoice;
+  return kCancelled;
+}
+
+}  // namespace brenix
+
+int AutoFix(void*, const char* caption, const char* text) {
+  constexpr int kAutofixChosen = 1;
+  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text), false);
+  return choice == brenix::kFirstChoice ? kAutofixChosen : brenix::kCancelled;
+}
+
+int YesNo(void*, const char* caption, const char* text) {
+  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text), false);
+  return choice == brenix::kFirstChoice ? platform::kAnswerYes : platform::kAnswerNo;
+}
+
+int MyMessage(void*, const char* caption, const char* text) {
+  platform::user_interface().show_message(nullptr, brenix::text_of(caption), brenix::text_of(text),
+                                          platform::MessageIcon::Information);
+  return brenix::kDone;
+}

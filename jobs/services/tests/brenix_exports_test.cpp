@@ -1,0 +1,35 @@
+// The shared library's export surface: every built export is visible by its name, the inner code
+// is not.
+#include "jobs/services/brenix_exports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/modules.h"
+#include "platform/paths.h"
+
+namespace {
+
+TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
+  const char* bin = std::getenv("KELVO_BIN_DIR");
+  if (bin == nullptr) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
+  platform::ModuleHandle library = platform::load_module(platform::join_path(bin, "brenix32.dll"));
+  ASSERT_NE(library, nullptr) << platform::module_error();
+  for (const char* name :
+       {"AutoFix", "YesNo", "IsFileGood", "GetFileAtrib", "BuildOutputFileName",
+        "SettingDeleteResults", "DeleteResults", "BuildFileName", "GetParentDir", "FormatFromType",
+        "IsPerkinElmer", "RenameResult", "MyMessage", "ReplaceExtension"})
+    EXPECT_NE(platform::module_symbol(library, name), nullptr) << name;
+  EXPECT_EQ(
+      platform::module_symbol(
+          library, "_ZN6brenix15probe_data_fileESt17basic_string_viewIcSt11char_traitsIcEEib"),
+      nullptr);
+  auto format_from_type =
+      reinterpret_cast<int (*)(int)>(platform::module_symbol(library, "FormatFromType"));
+  ASSERT_NE(format_from_type, nullptr);
+  EXPECT_EQ(format_from_type(9), 12);
+  platform::free_module(library);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Speed of one library search over the real EI library (1722 entries) and over 20,000 entries made
+// of the same spectra repeated; reports the time per entry and the share of entries that pass the
+// four-peak screen.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/library_search.h"
+#include "main/engine/tests/library_search_support.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+constexpr int kQueryRecord = 0;  // the library's first record is the query
+
+void BM_SearchLibrary(benchmark::State& state) {
+  auto source = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  auto text = source ? library_support::read_gzip_file(*source) : std::nullopt;
+  if (!text) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  auto records = library_support::parse_msp(*text, kDefaultMassDefectOffset);
+  const std::size_t wanted = static_cast<std::size_t>(state.range(0));
+  std::vector<library_support::SpectrumRecord> library;
+  while (library.size() < wanted) library.push_back(records[library.size() % records.size()]);
+
+  testing_support::TempDir dir;
+  std::string path = dir.write("library.msl", library_support::library_text(library, "\r\n"));
+  reset_engine_state();
+  std::int32_t ri_column = 0;
+  if (library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()) !=
+      static_cast<int>(wanted)) {
+    state.SkipWithError("library not loaded");
+    return;
+  }
+
+  auto query = std::make_unique<SearchHitList>();
+  library_support::fill_query(*query, records[kQueryRecord].peaks);
+  int compared = 0;
+  for (const LibraryEntry& entry : engine_state().library.entries)
+    compared += prescreen_entry(entry, *query);
+
+  auto list = std::make_unique<SearchHitList>(*query);
+  int hits = 0;
+  for (auto _ : state) {
+    list->hit_count = 0;
+    list->best_net_factor = 0;
+    list->best_reverse_factor = 0;
+    hits = library_request(kLibrarySearch, list.get(), 0, 2, kSearchSpectrumLength, nullptr);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["entries"] = static_cast<double>(wanted);
+  state.counters["hits"] = hits;
+  state.counters["compared_share"] = static_cast<double>(compared) / static_cast<double>(wanted);
+  state.counters["time_per_entry"] = benchmark::Counter(
+      static_cast<double>(wanted),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reset_engine_state();
+}
+BENCHMARK(BM_SearchLibrary)->Arg(1722)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

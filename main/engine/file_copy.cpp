@@ -1,0 +1,44 @@
+// Copying a whole file in blocks.
+#include "main/engine/file_copy.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Copies block by block: 0, kCopyReadFailed or kCopyWriteFailed.
+int copy_blocks(std::FILE* in, std::FILE* out, std::vector<char>& buffer) {
+  for (;;) {
+    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (std::ferror(in)) return kCopyReadFailed;
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return kCopyWriteFailed;
+    if (got < buffer.size()) return kCopyDone;
+  }
+}
+
+}  // namespace
+
+int copy_file(const char* source, const char* destination) {
+  if (source == nullptr || destination == nullptr) return kCopySourceNotOpened;
+  FilePtr in(std::fopen(source, "rb"));
+  if (!in) return kCopySourceNotOpened;
+  FilePtr out(std::fopen(destination, "wb"));
+  if (!out) return kCopyDestinationNotCreated;
+  std::vector<char> buffer;
+  try {
+    buffer.resize(kCopyBlockSize);
+  } catch (const std::bad_alloc&) {
+    return kCopyNoMemory;
+  }
+  int code = copy_blocks(in.get(), out.get(), buffer);
+  if (std::fclose(out.release()) != 0 && code == kCopyDone) code = kCopyWriteFailed;
+  if (code != kCopyDone) std::remove(destination);
+  return code;
+}

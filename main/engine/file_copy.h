@@ -1,0 +1,17 @@
+// Copying a whole file in blocks.
+#pragma once
+
+constexpr int kCopyBlockSize = 32000;  // bytes read and written at a time
+
+enum CopyFileResult : int {
+  kCopyDone = 0,
+  kCopySourceNotOpened = 1,
+  kCopyDestinationNotCreated = 2,
+  kCopyNoMemory = 3,
+  kCopyReadFailed = 5,
+  kCopyWriteFailed = 6,
+};
+
+// Copies `source` to `destination` (created or truncated) until a block comes back short. A failed
+// read or write removes the partial destination.
+int copy_file(const char* source, const char* destination);

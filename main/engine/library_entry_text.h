@@ -1,0 +1,70 @@
+// Reading library record texts: the line reader that both the loader and the hit texts use, the
+// library files kept open for the run, and the name, CAS number and formula of an entry's record.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kLibraryLineLength = 1039;  // characters of a line read at once; longer ones split
+
+// Codes of read_entry_details.
+constexpr int kEntryTextFileNotOpened = -23;
+constexpr int kEntryTextPositionInvalid = -24;
+
+struct SearchHit;
+
+// Lines of a library text with the byte offset of each line start, whatever ends the lines (LF or
+// CR LF). A line longer than kLibraryLineLength comes as several pieces.
+class LibraryLineReader {
+ public:
+  explicit LibraryLineReader(std::istream& in, std::int64_t start = 0) : in_(in), offset_(start) {}
+
+  // The next line without its line end; false at the end of the text.
+  bool next(std::string_view& line, std::int64_t& line_start);
+  // Hands the line just read out again at the next call (after a successful next()).
+  void push_back() { pushed_back_ = true; }
+
+ private:
+  std::istream& in_;
+  std::int64_t offset_;  // where the next line of the stream starts
+  std::string line_;     // the current line without its line end
+  std::int64_t line_offset_ = 0;
+  std::size_t piece_start_ = 0;  // the piece of line_ handed out last
+  std::size_t piece_end_ = 0;
+  bool more_pieces_ = false;
+  bool pushed_back_ = false;
+};
+
+// The library files that hit texts are read from, each opened once and kept open until clear().
+// A file that could not be opened stays unopened until then.
+class LibraryEntryTexts {
+ public:
+  // The open file, or null when it cannot be opened; `size` gets its length in bytes.
+  std::ifstream* file(const std::string& path, std::int64_t* size);
+  void clear() { files_.clear(); }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    std::ifstream stream;
+    std::int64_t size = 0;
+  };
+  std::vector<std::unique_ptr<OpenFile>> files_;
+};
+
+// Whether `text` begins with `prefix`, without regard to case.
+bool starts_with_nocase(std::string_view text, std::string_view prefix);
+
+// The number after the n-th comma of the text (the whole text for n = 0); 0 when the text has
+// fewer commas.
+double field_after_commas(std::string_view text, int n);
+
+// Reads name, formula, CAS number, RI, RT, LOG and CALIB of the record whose "NAME:" line starts
+// at `text_position` into the hit; a second-library name starts with "STD ". 0,
+// kEntryTextFileNotOpened or kEntryTextPositionInvalid.
+int read_entry_details(LibraryEntryTexts& texts, std::int64_t text_position, SearchHit* hit,
+                       const std::string& library_path, int second_library, int ri_column);

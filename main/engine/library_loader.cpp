@@ -1,0 +1,242 @@
+// The library loader: records of the line form, their peak lists and their retention keys.
+#include "main/engine/library_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <new>
+
+#include "main/engine/library_entry_text.h"
+#include "platform/ascii_text.h"
+#include "platform/c_locale.h"
+
+namespace {
+
+constexpr int kNumPeaksKeyLength = 9;     // "Num Peaks"
+constexpr int kDeclaredCountOffset = 10;  // the declared count is read behind this many characters
+constexpr long long kLargestNumber = 1000000000000000;  // a longer digit run is read as this
+
+double to_number(std::string_view text) {
+  return platform::atof_c(std::string(text).c_str());
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Every maximal run of digits in `text`, in order.
+std::vector<long long> digit_runs(std::string_view text) {
+  std::vector<long long> numbers;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    long long value = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i)
+      value = std::min(value * 10 + (text[i] - '0'), kLargestNumber);
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+std::string_view skip_blanks(std::string_view line) {
+  while (!line.empty() && platform::is_blank(line.front())) line.remove_prefix(1);
+  return line;
+}
+
+// The value of a key line: after the first of " =:" and the run of those characters.
+std::string_view key_value(std::string_view line) {
+  std::size_t split = line.find_first_of(" =:");
+  if (split == std::string_view::npos) return {};
+  std::size_t value = line.find_first_not_of(" =:", split);
+  return value == std::string_view::npos ? std::string_view() : line.substr(value);
+}
+
+// "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
+void read_peak_line(std::string_view line, LibraryEntry& fields) {
+  std::size_t split = line.find(": ");
+  if (split == std::string_view::npos) return;
+  std::string rest(line.substr(split + 2));
+  char* end = nullptr;
+  long mz = std::strtol(rest.c_str(), &end, 10);
+  double abundance = platform::strtod_c(end, nullptr);
+  if (mz <= 0 || mz > std::numeric_limits<std::int32_t>::max()) return;
+  fields.peak_mz = static_cast<std::int32_t>(mz);
+  fields.peak_value = static_cast<std::int32_t>(std::lround(abundance * 10));
+}
+
+// A line that is no peak-list line: the key fields of the record.
+void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
+  std::string_view value = key_value(line);
+  if (starts_with_nocase(line, "LOG")) {
+    fields.log = to_number(value) != 0;
+  } else if (starts_with_nocase(line, "CALIB")) {
+    fields.calib = to_number(value) != 0;
+  } else if (starts_with_nocase(line, "TYPE")) {
+    if (platform::upper_ascii(line).find("REV") != std::string::npos) fields.reverse_only = 1;
+  } else if (starts_with_nocase(line, "RI")) {
+    fields.retention_index = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RT")) {
+    fields.retention_time = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RW")) {
+    fields.retention_window = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RSN")) {
+    if (int rsn = std::atoi(std::string(value).c_str()); rsn != 0) fields.rsn_mz = rsn;
+  } else if (starts_with_nocase(line, "PEAK")) {
+    read_peak_line(line, fields);
+  } else if (starts_with_nocase(line, "RC")) {
+    fields.rc = static_cast<float>(to_number(value));
+  } else if (starts_with_nocase(line, "RF")) {
+    fields.rf = static_cast<float>(to_number(value));
+  }
+}
+
+// Reads the pairs after a "Num Peaks" line. Returns the pairs read; stops before a "NAME" line,
+// which is pushed back to open the next record.
+int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work) {
+  int read = 0;
+  std::string_view line;
+  std::int64_t start = 0;
+  while (read < declared && static_cast<int>(work.pairs.size()) < kMaxLibraryPeaks &&
+         reader.next(line, start)) {
+    if (starts_with_nocase(skip_blanks(line), "NAME")) {
+      reader.push_back();
+      break;
+    }
+    std::vector<long long> numbers = digit_runs(line);
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+      ++read;
+      long long mz = numbers[i];
+      long long abundance = numbers[i + 1];
+      // An m/z beyond the 16-bit peak field cannot be stored; it is read past.
+      if (abundance == 0 || mz > std::numeric_limits<std::int16_t>::max()) continue;
+      work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
+    }
+  }
+  return read;
+}
+
+class LibraryLoad {
+ public:
+  LibraryLoad(LibraryStore& store, int library, int ri_column, int reverse_only)
+      : store_(store), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
+
+  int run(std::istream& in) {
+    LibraryLineReader reader(in);
+    std::string_view line;
+    std::int64_t start = 0;
+    while (reader.next(line, start)) {
+      std::string_view text = skip_blanks(line);
+      if (text.empty()) {
+        if (open_) close_record();
+        continue;
+      }
+      bool name_line = starts_with_nocase(text, "NAME:");
+      if (name_line && open_) close_record();
+      if (!started_) {
+        // A record without a "NAME:" line is found at its first line.
+        work_.fields.text_position = start;
+        started_ = true;
+      }
+      if (starts_with_nocase(line, "Num Peaks")) {
+        open_ = true;
+        read_peak_list(reader, declared_count(line), work_);
+        if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
+      } else if (name_line || starts_with_nocase(line, "NAME")) {
+        work_.fields.text_position = start;
+      } else {
+        read_key_line(line, ri_column_, work_.fields);
+      }
+    }
+    // A last record without a blank line after it is a record all the same.
+    if (open_) close_record();
+    return store_.total();
+  }
+
+ private:
+  static int declared_count(std::string_view line) {
+    std::vector<long long> numbers =
+        digit_runs(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())));
+    return numbers.empty()
+               ? 0
+               : static_cast<int>(std::min<long long>(numbers.front(), kMaxLibraryPeaks));
+  }
+
+  void close_record() {
+    LibraryEntry entry = work_.fields;
+    build_library_entry(work_, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    entry.record_number = records_++;
+    entry.library = library_;
+    if (reverse_only_) entry.reverse_only = 1;
+    auto& entries = store_.entries;
+    if (entries.size() == entries.capacity())
+      entries.reserve(entries.capacity() + kLibraryEntryGrowth);
+    entries.push_back(std::move(entry));
+    work_ = LibraryWorkRecord();
+    open_ = false;
+    started_ = false;
+  }
+
+  LibraryStore& store_;
+  const int library_;
+  const int ri_column_;
+  const int reverse_only_;
+  LibraryWorkRecord work_;
+  bool open_ = false;     // the record's "Num Peaks" line has been read
+  bool started_ = false;  // a line of the record has been read
+  int records_ = 0;
+};
+
+}  // namespace
+
+int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
+                     int reverse_only) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kLibraryFileNotOpened;
+  try {
+    return LibraryLoad(store, library, ri_column, reverse_only).run(in);
+  } catch (const std::bad_alloc&) {
+    return kLibraryOutOfMemory;
+  }
+}
+
+int build_library_entry(const LibraryWorkRecord& work, LibraryEntry* entry, int max_peaks,
+                        int lowest_mz) {
+  std::vector<LibraryWorkRecord::Pair> pairs = work.pairs;
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.mz < b.mz; });
+  std::vector<LibraryWorkRecord::Pair> merged;
+  for (const auto& pair : pairs) {
+    if (!merged.empty() && merged.back().mz == pair.mz)
+      merged.back().abundance += pair.abundance;
+    else
+      merged.push_back(pair);
+  }
+  std::stable_sort(merged.begin(), merged.end(),
+                   [](const auto& a, const auto& b) { return a.abundance > b.abundance; });
+
+  entry->peaks.clear();
+  entry->smallest_abundance = 0;
+  double base = 0;
+  for (const auto& pair : merged) {
+    if (pair.mz >= lowest_mz) {
+      base = pair.abundance;
+      break;
+    }
+  }
+  if (base <= 0) return 0;
+  for (const auto& pair : merged) {
+    if (static_cast<int>(entry->peaks.size()) >= max_peaks) break;
+    if (pair.mz < lowest_mz) continue;
+    int abundance =
+        std::max(1, static_cast<int>(pair.abundance * kLibraryAbundanceScale / base + 0.5));
+    entry->peaks.push_back(
+        {static_cast<std::int16_t>(pair.mz), static_cast<std::int16_t>(abundance)});
+  }
+  entry->smallest_abundance = entry->peaks.back().abundance;
+  return 1;
+}

@@ -1,0 +1,27 @@
+// Loading an MSL, ISL or CSL library text into the library store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main/engine/library_store.h"
+
+// A record as read, before it becomes an entry.
+struct LibraryWorkRecord {
+  struct Pair {
+    int mz;
+    double abundance;
+  };
+  std::vector<Pair> pairs;
+  LibraryEntry fields;  // everything but the peaks
+};
+
+// Appends the records of the file to the store as library 0 or 1. Returns the new total,
+// kLibraryFileNotOpened, kLibraryOutOfMemory or kLibraryTooManyPeaks.
+int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
+                     int reverse_only);
+
+// Merges equal m/z, keeps up to `max_peaks` peaks of m/z >= `lowest_mz`, largest first, scaled so
+// that the largest is 999. Returns 1, or 0 when no usable peak is left (the entry has no peaks).
+int build_library_entry(const LibraryWorkRecord& work, LibraryEntry* entry, int max_peaks,
+                        int lowest_mz);

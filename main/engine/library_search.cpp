@@ -1,0 +1,318 @@
+// The library search: four-peak screen, match factors, net factor and verdict for every entry.
+#include "main/engine/library_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kScreenPeaks = 4;              // largest in-range peaks the screen compares
+constexpr double kScreenLeastSquares = 0.1;  // least sum of squares of either side
+constexpr double kScreenLeastRatio = 0.2;    // least (sum y*l)^2 / (sum l^2 * sum y^2)
+constexpr double kScale = 999.0;             // abundance of the largest peak
+constexpr double kFlagValueDamping = 0.2;    // a match shrinks by 1 + 0.2 * sqrt(flag value)
+constexpr double kReverseShare = 0.3;        // share of a better reverse factor added
+constexpr double kPurityWeight = 0.6;
+constexpr double kMaxPurityTerm = 4.0;
+constexpr double kNoiseExponent = 0.2;
+constexpr double kNoisiestQuality = 0.1;  // at or below, the noise factor is fixed
+constexpr double kNoisiestFactor = 0.6;
+constexpr double kEarlyRejectMargin = 20;  // entries this far below MINMF are given up early
+constexpr double kLeastSpread = 1.0;       // peak spreads in [1, 1.5] are checked damped
+constexpr double kMostSpread = 1.5;
+constexpr double kModelCountPenalty = 2;  // per model beyond the first
+constexpr double kPeakAdjustment = 5;     // for a "PEAK:" abundance the spectrum passes or not
+constexpr double kMaxNetFactor = 100;
+
+bool is_clean(char flag) {
+  return flag == 0;
+}
+bool is_flagged(char flag) {
+  return flag != 0 && flag != kFlagUncertain;
+}
+
+bool in_search_range(const SearchHitList& list, int mz) {
+  return mz >= list.mz_range[0] && mz <= list.mz_range[1];
+}
+
+// The spectrum's value at an m/z; 0 at or above the high m/z.
+double spectrum_at(const SearchHitList& list, int mz) {
+  int end = std::min(list.high_mz, kSearchSpectrumLength);
+  return mz >= 0 && mz < end ? list.spectrum[mz] : 0.0;
+}
+
+char flag_at(const SearchHitList& list, int mz) {
+  return mz >= 0 && mz < kSearchSpectrumLength ? list.flags[mz] : char{0};
+}
+
+double flag_root_at(const SearchHitList& list, int mz) {
+  float value = mz >= 0 && mz < kSearchSpectrumLength ? list.flag_values[mz] : 0.0f;
+  return value > 0 ? std::sqrt(value) : 0.0;
+}
+
+double weight(int mz, const MatchOptions& options) {
+  return options.mass_weighting ? static_cast<double>(mz) * mz : 1.0;
+}
+
+double damp(double value, double x) {
+  return value * kScale / (x * value + kScale);
+}
+
+double ratio_or_zero(double numerator, double denominator) {
+  return denominator != 0 ? numerator / denominator : 0.0;
+}
+
+// The share of matched clean peaks: fewer than five matches count less.
+double peak_count_factor(int matched) {
+  switch (matched) {
+    case 1:
+      return 0.79;
+    case 2:
+      return 0.88;
+    case 3:
+      return 0.94;
+    case 4:
+      return 0.97;
+    default:
+      return 1.0;
+  }
+}
+
+double damping_offset(int matched) {
+  if (matched == 2) return 2.0;
+  if (matched == 3) return 1.0;
+  return 0.5;
+}
+
+// The net factor's adjustments for mass-weighted spectra; false when the entry is given up early.
+bool adjust_weighted(SearchHit* hit, const SearchHitList& list, const LibraryEntry& entry,
+                     const ComparisonFigures& figures, int first_mz, const MatchOptions& options,
+                     double& net) {
+  if (hit->reverse_factor > net) {
+    hit->reverse_term = kReverseShare * (hit->reverse_factor - net);
+    net += hit->reverse_term;
+  }
+  hit->peak_count_term = (peak_count_factor(hit->matched_clean_peaks) - 1) * net;
+  net += hit->peak_count_term;
+  hit->purity_term = std::min(1 + kPurityWeight * std::log(list.signal_fraction), kMaxPurityTerm);
+  net += hit->purity_term;
+  double quality = 1 - list.noise / kScale;
+  double noise_factor =
+      quality > kNoisiestQuality ? std::pow(quality, kNoiseExponent) : kNoisiestFactor;
+  hit->noise_term = (noise_factor - 1) * net;
+  net += hit->noise_term;
+
+  double least = list.min_match_factor - kEarlyRejectMargin;
+  if (least > (entry.reverse_only ? hit->reverse_factor : net)) return false;
+
+  if (figures.peak_spread >= kLeastSpread && figures.peak_spread <= kMostSpread &&
+      hit->noise_weighted_factor > 0) {
+    MatchOptions damped = options;
+    damped.damped = true;
+    damped.damping = 1 / (figures.peak_spread - 1 + damping_offset(hit->matched_clean_peaks));
+    SpectrumSummary summary = summarise_spectrum(list, first_mz, damped);
+    SearchHit scratch;
+    compute_match_factors(&scratch, list, entry, summary, damped);
+    double w = std::sqrt(scratch.noise_weighted_factor / hit->noise_weighted_factor);
+    hit->spread_term = (w - 1) * net;
+    net *= w;
+  }
+  if (list.model_mz != kTicModelMz) {
+    hit->model_count_term = -kModelCountPenalty * (list.model_count - 1);
+    net += hit->model_count_term;
+  }
+  if (entry.peak_mz > 0) {
+    if (entry.peak_value < spectrum_at(list, entry.peak_mz)) {
+      net = std::min(net + kPeakAdjustment, kMaxNetFactor);
+      hit->peak_adjustment = kPeakAdjustment;
+    } else {
+      net -= kPeakAdjustment;
+      hit->peak_adjustment = -kPeakAdjustment;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool uses_mass_weighting(const AnalysisParameters& parameters) {
+  return std::abs(parameters.scan_direction_code) != 3;
+}
+
+bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list) {
+  int counted = 0;
+  double sum_ll = 0, sum_yy = 0, sum_yl = 0;
+  for (const LibraryPeak& peak : entry.peaks) {
+    if (!in_search_range(list, peak.mz)) continue;
+    double l = peak.abundance;
+    double y = spectrum_at(list, peak.mz);
+    sum_ll += l * l;
+    sum_yy += y * y;
+    sum_yl += y * l;
+    if (++counted == kScreenPeaks) break;
+  }
+  return sum_ll >= kScreenLeastSquares && sum_yy >= kScreenLeastSquares &&
+         sum_yl * sum_yl >= kScreenLeastRatio * sum_ll * sum_yy;
+}
+
+SpectrumSummary summarise_spectrum(const SearchHitList& list, int first_mz,
+                                   const MatchOptions& options) {
+  SpectrumSummary summary;
+  int end = std::min(list.high_mz, kSearchSpectrumLength);
+  for (int mz = std::max(first_mz, 0); mz < end; ++mz) {
+    char flag = list.flags[mz];
+    double d = list.spectrum[mz];
+    if (d == 0 || flag == kFlagUncertain) continue;
+    ++summary.peak_count;
+    if (is_clean(flag) && options.damped) d = damp(d, options.damping);
+    double e = d * weight(mz, options);
+    if (is_clean(flag)) {
+      summary.clean_sum += d;
+      summary.weighted_clean_sum += e;
+    } else {
+      summary.weighted_flagged_sum += e;
+    }
+  }
+  return summary;
+}
+
+ComparisonFigures compute_match_factors(SearchHit* hit, const SearchHitList& list,
+                                        const LibraryEntry& entry, const SpectrumSummary& summary,
+                                        const MatchOptions& options) {
+  double threshold = list.noise;
+  if (options.damped)
+    threshold = static_cast<int>(threshold * kScale / (options.damping * threshold + kScale));
+
+  double s1 = 0, s2 = 0, s3 = 0, d1 = 0, d2 = 0;
+  double a = summary.weighted_clean_sum;
+  double reverse_numerator = 0, reverse_denominator = 0;
+  double clean_match_sum = 0, largest_clean_match = 0, root_sum = 0;
+  double cap_sum = 0, flagged_matched = 0;
+  ComparisonFigures figures;
+  int matched = 0;
+  for (const LibraryPeak& peak : entry.peaks) {
+    if (!in_search_range(list, peak.mz)) continue;
+    double y = spectrum_at(list, peak.mz);
+    double l = peak.abundance;
+    char flag = flag_at(list, peak.mz);
+    double v = flag_root_at(list, peak.mz);
+    if (is_clean(flag) && options.damped) {
+      y = damp(y, options.damping);
+      l = damp(l, options.damping);
+    }
+    double w = weight(peak.mz, options);
+    double yw = y * w;
+    double lw = l * w;
+    if (is_flagged(flag) && y > l) {
+      cap_sum += lw - yw;
+      yw = lw;
+    }
+    figures.library_sum += l;
+    double c = yw * lw > 0 ? std::sqrt(yw * lw) : 0.0;
+    if (is_clean(flag) && c > 0) {
+      clean_match_sum += c;
+      root_sum += std::sqrt(l * y);
+      ++matched;
+      largest_clean_match = std::max(largest_clean_match, c);
+    }
+    if (flag == kFlagUncertain) {
+      double r = std::min(yw / (yw + lw), 0.5);
+      d1 += (1 - r) * lw;
+      d2 += (1 - r) * lw;
+    } else if (y != 0 || static_cast<int>(l) > threshold) {
+      double shrink = v == 0 ? 1.0 : 1 + kFlagValueDamping * v;
+      s1 += c;
+      s2 += c / shrink;
+      d1 += lw;
+      d2 += lw;
+      if (is_flagged(flag)) {
+        a += yw;
+        flagged_matched += yw;
+      } else {
+        s3 += c;
+      }
+      if (y != 0) {
+        reverse_denominator += yw;
+        reverse_numerator += is_flagged(flag) ? c / shrink : c;
+      }
+    } else {
+      d1 += lw / 2;
+      if (is_clean(flag)) d2 += lw / 2;
+    }
+  }
+
+  figures.peak_spread = largest_clean_match > 0 ? clean_match_sum / largest_clean_match : 0.0;
+  double flagged_base = summary.weighted_flagged_sum + cap_sum;
+  figures.flagged_share = summary.weighted_flagged_sum == 0 || flagged_base <= 0
+                              ? 1.0
+                              : std::min(flagged_matched / flagged_base, 1.0);
+
+  hit->weighted_factor = ratio_or_zero(100 * s1 * s1, d1 * a);
+  hit->noise_weighted_factor = ratio_or_zero(100 * s2 * s2, d1 * a);
+  hit->noise_weight_term = hit->noise_weighted_factor - hit->weighted_factor;
+  hit->reverse_factor =
+      ratio_or_zero(100 * reverse_numerator * reverse_numerator, d1 * reverse_denominator);
+  hit->clean_factor = ratio_or_zero(100 * s3 * s3, d2 * summary.weighted_clean_sum);
+  hit->simple_factor =
+      ratio_or_zero(100 * root_sum * root_sum, figures.library_sum * summary.clean_sum);
+  hit->matched_clean_peaks = matched;
+  hit->spectrum_clean_sum = summary.clean_sum;
+  return figures;
+}
+
+int judge_hit(SearchHit* hit, const SearchHitList& list, const LibraryEntry& entry,
+              const ComparisonFigures& figures, int first_mz, const MatchOptions& options) {
+  hit->rsn_mz = entry.rsn_mz;
+  double share = figures.flagged_share;
+  double net = share * hit->noise_weighted_factor + (1 - share) * hit->clean_factor;
+  hit->mixture_term = net - hit->noise_weighted_factor;
+  if (options.mass_weighting &&
+      !adjust_weighted(hit, list, entry, figures, first_mz, options, net)) {
+    hit->net_factor = net;
+    return 0;
+  }
+  if (list.retention.retention_window && list.analysis_type != kAnalysisInternalStandards) {
+    hit->retention_penalty = retention_penalty(list.retention, entry.retention_index,
+                                               entry.retention_window, entry.retention_time);
+    net += hit->retention_penalty;
+  }
+  net = std::min(net, kMaxNetFactor);
+  hit->net_factor = net;
+  if (entry.reverse_only)
+    return hit->reverse_factor + hit->retention_penalty >= list.min_match_factor &&
+           net >= list.min_net_match_factor;
+  return net >= list.min_match_factor;
+}
+
+int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
+                   const MatchOptions& options) {
+  MatchOptions undamped = options;
+  undamped.damped = false;
+  const SpectrumSummary summary = summarise_spectrum(*list, first_mz, undamped);
+  const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
+  for (const LibraryEntry& entry : store.entries) {
+    if (list->hit_count >= max_hits) break;
+    if (!prescreen_entry(entry, *list)) continue;
+    SearchHit& hit = list->hits[list->hit_count];
+    hit = SearchHit();
+    ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, undamped);
+    int judged = judge_hit(&hit, *list, entry, figures, first_mz, undamped);
+    list->best_net_factor = std::max(list->best_net_factor, hit.net_factor);
+    list->best_reverse_factor = std::max(list->best_reverse_factor, hit.reverse_factor);
+    if (!judged) continue;
+    // A hit whose record text cannot be read is left out; the others still count.
+    if (read_entry_details(store.texts, entry.text_position, &hit,
+                           store.library_paths[entry.library], entry.library,
+                           list->retention.ri_number) != 0)
+      continue;
+    hit.library_index = entry.record_number;
+    hit.library = entry.library;
+    hit.log = entry.log;
+    hit.calib = entry.calib;
+    hit.rf = entry.rf;
+    hit.rc = entry.rc;
+    if (hit.net_factor >= list->min_match_factor || entry.reverse_only) ++list->hit_count;
+  }
+  return list->hit_count;
+}

@@ -1,0 +1,44 @@
+// Model-peak finding: single-ion peaks of the newest ring scan, grouped over five scans by their
+// sub-scan apex position into ion models, plus TIC and saturation models of the examined scan.
+#pragma once
+
+#include <cstdint>
+
+#include "main/engine/analysis_parameters.h"
+#include "main/engine/model_peak.h"
+#include "main/engine/noise_statistics.h"
+
+constexpr int kCodeBlocks = 5;  // scan blocks a - 2 .. a + 2
+constexpr int kCodeCount = 51;  // codes 0..50: 10 x block + apex bin
+constexpr int kWorkspaceMz = 2000;
+constexpr int kMaxCandidates = 8;
+
+// The ion peaks of the last five scans and their accumulated measures by code.
+struct ModelPeakWorkspace {
+  struct Block {
+    std::int8_t code[kWorkspaceMz];  // 0 = no ion peak
+    float height_excess[kWorkspaceMz];
+    float sharpness_excess[kWorkspaceMz];
+  };
+  Block blocks[kCodeBlocks] = {};
+  double abundance_sum[kCodeCount] = {};
+  double ion_count[kCodeCount] = {};
+  double sharpness_sum[kCodeCount] = {};
+  double height_sum[kCodeCount] = {};
+  struct TicCandidate {
+    int code = 0;
+    double height = 0;
+    double sharpness = 0;
+    double apex_tic = 0;
+  } tic;
+};
+
+// Examines scan `scan` (the newest ring scan is scan + 2) and appends its models to `models`, which
+// holds `count`: the new count. The first call of a run sets `first_call`.
+int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
+                    const NoiseStatistics& noise, const AnalysisParameters& parameters,
+                    int first_call);
+
+// How many codes around `code` belong to one model, or 0 when it is no model position.
+int model_code_span(const ModelPeakWorkspace& workspace, int code,
+                    const AnalysisParameters& parameters);

@@ -1,0 +1,24 @@
+// The penalty of a retention mismatch.
+#include "main/engine/search_hit_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,
+                         double library_rt) {
+  double difference = 0;
+  double window = 0;
+  if (block.rt_mode) {
+    if (library_rt == 0) return -block.no_library_penalty;
+    difference = std::fabs(block.retention_time - library_rt);
+    window = block.rt_window;
+  } else {
+    if (library_ri == 0) return -block.no_library_penalty;
+    difference = std::fabs(block.retention_index - library_ri);
+    window = library_rw > 0 ? library_rw
+                            : block.ri_min_abs + block.ri_min_pct * block.retention_index / 100;
+  }
+  if (!(window > 0 && difference > window)) return 0;
+  double excess = difference / window - 1;
+  return -std::min<double>(block.max_penalty, block.penalty_level * excess);
+}

@@ -1,0 +1,154 @@
+// Test and benchmark helpers for library searches: an MSP text (optionally gzip-compressed)
+// turned into the engine's library line form with integer m/z, and query spectra for the search.
+#pragma once
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/engine/library_search.h"
+#include "platform/c_locale.h"
+
+namespace library_support {
+
+struct Peak {
+  int mz;
+  long abundance;
+};
+
+struct SpectrumRecord {
+  std::string name;
+  std::string cas;
+  std::string formula;
+  std::string ri;
+  std::vector<Peak> peaks;  // integer m/z ascending, equal m/z summed
+};
+
+inline std::optional<std::string> read_gzip_file(const std::string& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[1 << 16];
+  int got = 0;
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  bool good = got == 0;
+  gzclose(file);
+  if (!good) return std::nullopt;
+  return text;
+}
+
+inline std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The records of an MSP text. A measured mass becomes an integer m/z as the engine makes it: the
+// mass-defect offset added, then truncated; abundances of equal m/z are summed.
+inline std::vector<SpectrumRecord> parse_msp(std::string_view text, double mass_defect_offset) {
+  std::vector<SpectrumRecord> records;
+  SpectrumRecord record;
+  std::map<int, long> peaks;
+  bool in_peaks = false;
+  auto finish = [&] {
+    if (!record.name.empty()) {
+      for (auto [mz, abundance] : peaks) record.peaks.push_back({mz, abundance});
+      records.push_back(record);
+    }
+    record = SpectrumRecord();
+    peaks.clear();
+    in_peaks = false;
+  };
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty()) {
+      finish();
+      continue;
+    }
+    if (in_peaks) {
+      std::string pair(line);
+      char* rest = nullptr;
+      double mass = platform::strtod_c(pair.c_str(), &rest);
+      long abundance = std::lround(platform::strtod_c(rest, nullptr));
+      if (abundance > 0) peaks[static_cast<int>(mass + mass_defect_offset)] += abundance;
+      continue;
+    }
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, colon);
+    std::string value(trim(line.substr(colon + 1)));
+    if (key == "Name")
+      record.name = value;
+    else if (key == "CAS#")
+      record.cas = value;
+    else if (key == "Formula")
+      record.formula = value;
+    else if (key == "RI")
+      record.ri = value;
+    else if (key == "Num Peaks")
+      in_peaks = true;
+  }
+  finish();
+  return records;
+}
+
+// The library line form: keyword lines, "NUM PEAKS:" and pairs "(m/z abundance)" five to a line,
+// a blank line after each record; `line_end` is "\r\n" or "\n".
+inline std::string library_text(const std::vector<SpectrumRecord>& records,
+                                std::string_view line_end) {
+  std::string text;
+  auto line = [&](const std::string& content) {
+    text += content;
+    text += line_end;
+  };
+  for (const SpectrumRecord& record : records) {
+    line("NAME:" + record.name);
+    if (!record.formula.empty()) line("FORM:" + record.formula);
+    if (!record.cas.empty()) line("CASNO:" + record.cas);
+    if (!record.ri.empty()) line("RI:" + record.ri);
+    line("NUM PEAKS:" + std::to_string(record.peaks.size()));
+    std::string pairs;
+    for (std::size_t i = 0; i < record.peaks.size(); ++i) {
+      if (i > 0) pairs += i % 5 == 0 ? std::string(line_end) : std::string(" ");
+      pairs += "(" + std::to_string(record.peaks[i].mz) + " " +
+               std::to_string(record.peaks[i].abundance) + ")";
+    }
+    line(pairs);
+    line("");
+  }
+  return text;
+}
+
+// A clean query of the given peaks, scaled so that the largest is 999, searched over m/z 2-1999
+// with no retention window, no noise and a purity that adds nothing to the net factor.
+inline void fill_query(SearchHitList& list, const std::vector<Peak>& peaks) {
+  list = SearchHitList();
+  long base = 0;
+  for (const Peak& peak : peaks)
+    if (peak.mz < kSearchSpectrumLength) base = std::max(base, peak.abundance);
+  for (const Peak& peak : peaks) {
+    if (peak.mz >= kSearchSpectrumLength || base == 0) continue;
+    list.spectrum[peak.mz] = static_cast<std::int16_t>(
+        std::max(1L, static_cast<long>(peak.abundance * 999.0 / base + 0.5)));
+  }
+  list.signal_fraction = std::exp(-1.0 / 0.6);  // 1 + 0.6 ln(f) = 0
+  list.model_mz = kTicModelMz;
+  list.model_count = 1;
+  list.high_mz = kSearchSpectrumLength;
+  list.min_match_factor = 80;
+  list.min_net_match_factor = 35;
+  list.mz_range[0] = 2;
+  list.mz_range[1] = kSearchSpectrumLength - 1;
+}
+
+}  // namespace library_support

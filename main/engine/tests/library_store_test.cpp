@@ -1,0 +1,308 @@
+// The library store: loading record texts, the store's requests and reading an entry's text back.
+#include "main/engine/library_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/library_loader.h"
+#include "main/engine/search_hit_list.h"
+#include "main/engine/tests/engine_fixture.h"
+
+namespace {
+
+using Peaks = std::vector<std::pair<int, int>>;
+
+Peaks peaks_of(const LibraryEntry& entry) {
+  Peaks peaks;
+  for (const LibraryPeak& peak : entry.peaks) peaks.emplace_back(peak.mz, peak.abundance);
+  return peaks;
+}
+
+class LibraryLoaderTest : public ::testing::Test {
+ protected:
+  // Loads `text` as the first library of a fresh store.
+  int load(const std::string& text, int ri_column = 0, int reverse_only = 0) {
+    store = LibraryStore();
+    path = dir.write("lib.msl", text);
+    store.library_paths[0] = path;
+    return load_msl_library(store, path, 0, ri_column, reverse_only);
+  }
+
+  testing_support::TempDir dir;
+  std::string path;
+  LibraryStore store;
+};
+
+TEST_F(LibraryLoaderTest, KeepsNonZeroPairsMergedAndScaledLargestFirst) {
+  struct Case {
+    const char* name;
+    const char* peak_lines;
+    Peaks expected;
+  };
+  const Case cases[] = {
+      {"zero abundance dropped", "Num Peaks: 3\n(41 100) (43 0) (57 50)\n", {{41, 999}, {57, 500}}},
+      {"equal m/z added before scaling",
+       "Num Peaks: 3\n(57 50)\n41 60; 41 40\n",
+       {{41, 999}, {57, 500}}},
+      {"m/z below 2 left out, also as base", "Num Peaks: 2\n(1 999)(50 100)\n", {{50, 999}}},
+      {"all m/z below 2: no peaks", "Num Peaks: 2\n(0 10)(1 20)\n", {}},
+      {"blank line inside the list read past",
+       "Num Peaks: 2\n(50 10)\n\n(60 20)\n",
+       {{60, 999}, {50, 500}}},
+      {"a decimal point splits numbers", "Num Peaks: 2\n50.6 100\n", {{50, 999}}},
+      {"smallest scaled abundance is at least 1",
+       "Num Peaks: 2\n(50 100000)(60 1)\n",
+       {{50, 999}, {60, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(load(std::string("NAME:A\n") + c.peak_lines + "\n"), 1);
+    EXPECT_EQ(peaks_of(store.entries[0]), c.expected);
+    int smallest = c.expected.empty() ? 0 : c.expected.back().second;
+    EXPECT_EQ(store.entries[0].smallest_abundance, smallest);
+  }
+}
+
+TEST_F(LibraryLoaderTest, RecordDeclaringMorePeaksEndsAtTheNextName) {
+  const std::string text =
+      "NAME:First\nNum Peaks: 5\n(41 100)(43 50)\n\nNAME:Second\nNum Peaks: 1\n(91 10)\n\n";
+  ASSERT_EQ(load(text), 2);
+  EXPECT_EQ(peaks_of(store.entries[0]), (Peaks{{41, 999}, {43, 500}}));
+  EXPECT_EQ(peaks_of(store.entries[1]), (Peaks{{91, 999}}));
+  EXPECT_EQ(store.entries[1].record_number, 1);
+  EXPECT_EQ(store.entries[1].text_position, static_cast<std::int64_t>(text.find("NAME:Second")));
+}
+
+TEST_F(LibraryLoaderTest, StoresTheLastRecordWithoutBlankLineAfterIt) {
+  EXPECT_EQ(load("NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 1\n(43 10)"), 2);
+  EXPECT_EQ(load("NAME:A\nNum Peaks: 1\n(41 10)\n"), 1);
+}
+
+TEST_F(LibraryLoaderTest, ReadsKeysWithoutRegardToCaseAndTakesTheRiColumn) {
+  ASSERT_EQ(load("Name: A\nrI: 1000,1100,1200\nrt=5.5,6.5\nRw: 7,8\nType: rev\nPEAK: 57 45.5\n"
+                 "rsn: 91\nLog: 1\ncalib: 0\nRC: 1.5\nrf: 2.5\nNUM PEAKS: 1\n(57 10)\n\n",
+                 1),
+            1);
+  const LibraryEntry& e = store.entries[0];
+  EXPECT_FLOAT_EQ(e.retention_index, 1100);
+  EXPECT_FLOAT_EQ(e.retention_time, 6.5);
+  EXPECT_FLOAT_EQ(e.retention_window, 8);
+  EXPECT_EQ(e.reverse_only, 1);
+  EXPECT_EQ(e.peak_mz, 57);
+  EXPECT_EQ(e.peak_value, 455);
+  EXPECT_EQ(e.rsn_mz, 91);
+  EXPECT_EQ(e.log, 1);
+  EXPECT_EQ(e.calib, 0);
+  EXPECT_FLOAT_EQ(e.rc, 1.5);
+  EXPECT_FLOAT_EQ(e.rf, 2.5);
+}
+
+TEST_F(LibraryLoaderTest, ReverseOnlySwitchMarksEveryEntry) {
+  ASSERT_EQ(load("NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 1\n(43 10)\n\n", 0, 1), 2);
+  EXPECT_EQ(store.entries[0].reverse_only, 1);
+  EXPECT_EQ(store.entries[1].reverse_only, 1);
+}
+
+TEST_F(LibraryLoaderTest, RefusesRecordOf600PeaksKeepingTheEntriesBefore) {
+  std::string text = "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 600\n";
+  for (int mz = 2; mz < 602; ++mz) text += "(" + std::to_string(mz) + " 5)\n";
+  EXPECT_EQ(load(text + "\n"), kLibraryTooManyPeaks);
+  EXPECT_EQ(store.total(), 1);
+
+  std::string kept = "NAME:A\nNum Peaks: 599\n";
+  for (int mz = 2; mz < 601; ++mz) kept += "(" + std::to_string(mz) + " 5)\n";
+  EXPECT_EQ(load(kept + "\n"), 1);
+  EXPECT_EQ(store.entries[0].peaks.size(), 599u);
+}
+
+TEST_F(LibraryLoaderTest, MissingFileCannotBeOpened) {
+  EXPECT_EQ(load_msl_library(store, dir.file("none.msl"), 0, 0, 0), kLibraryFileNotOpened);
+}
+
+// The same library with both line ends gives the same entries, and every entry's text reads back
+// from the position recorded for it.
+TEST_F(LibraryLoaderTest, LineEndsGiveSameEntriesAndTextPositions) {
+  const std::vector<std::string> lines = {
+      "NAME:Alpha",   "CASNO:50-00-0", "Num Peaks: 2", "(41 100)(43 50)", "",      "",
+      "  NAME:Beta",  "FORM:C2H6",     "Num Peaks: 1", "(30 10)",         "",      "NAME:Gamma",
+      "Num Peaks: 4", "(50 1)",        "NAME:Delta",   "Num Peaks: 1",    "(60 1)"};
+  std::vector<LibraryEntry> first_entries;
+  for (std::string line_end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(line_end.size());
+    std::string text;
+    for (const std::string& line : lines) text += line + line_end;
+    ASSERT_EQ(load(text), 4);
+    const char* names[] = {"Alpha", "Beta", "Gamma", "Delta"};
+    for (int row = 0; row < 4; ++row) {
+      const LibraryEntry& entry = store.entries[row];
+      std::string at = text.substr(entry.text_position, 20);
+      EXPECT_NE(at.find(std::string("NAME:") + names[row]), std::string::npos) << at;
+      EXPECT_EQ(at.find("NAME:"), at.find_first_not_of(' '));
+      SearchHit hit;
+      ASSERT_EQ(read_entry_details(store.texts, entry.text_position, &hit, path, 0, 0), 0);
+      EXPECT_STREQ(hit.name, names[row]);
+    }
+    if (first_entries.empty()) {
+      first_entries = store.entries;
+      continue;
+    }
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(peaks_of(store.entries[row]), peaks_of(first_entries[row]));
+      EXPECT_EQ(store.entries[row].record_number, first_entries[row].record_number);
+    }
+  }
+}
+
+TEST(LibraryLineReader, GivesLineStartsAndSplitsLongLines) {
+  std::string long_line(kLibraryLineLength + 5, 'x');
+  std::istringstream in("ab\r\n\ncd\n" + long_line + "\r\nend");
+  LibraryLineReader reader(in);
+  std::vector<std::pair<std::string, std::int64_t>> got;
+  std::string_view line;
+  std::int64_t start = 0;
+  while (reader.next(line, start)) got.emplace_back(std::string(line), start);
+  const std::vector<std::pair<std::string, std::int64_t>> expected = {
+      {"ab", 0},
+      {"", 4},
+      {"cd", 5},
+      {std::string(kLibraryLineLength, 'x'), 8},
+      {"xxxxx", 8 + kLibraryLineLength},
+      {"end", 8 + kLibraryLineLength + 5 + 2}};
+  EXPECT_EQ(got, expected);
+}
+
+TEST(LibraryEntryText, ReadsNameFormulaCasAndRetentionOfTheRecord) {
+  testing_support::TempDir dir;
+  std::string formula(40, 'C');
+  std::string text = "NAME:Skipped\nNum Peaks: 1\n(1 1)\n\nNAME: Benzene\nform:" + formula +
+                     "\nCASNO: 71-43-2;other\n\nRI: 650,700\nRT:3.2,4.4\nLOG:1\nCALIB:2\n"
+                     "Num Peaks: 1\nNAME:After\n";
+  std::string path = dir.write("lib.msl", text);
+  LibraryEntryTexts texts;
+  SearchHit hit;
+  std::int64_t position = static_cast<std::int64_t>(text.find("NAME: Benzene"));
+  ASSERT_EQ(read_entry_details(texts, position, &hit, path, 1, 1), 0);
+  EXPECT_STREQ(hit.name, "STD Benzene");
+  EXPECT_EQ(std::string(hit.formula), formula.substr(0, kHitFormulaLength - 1));
+  EXPECT_STREQ(hit.cas_number, "71-43-2");
+  EXPECT_DOUBLE_EQ(hit.library_retention_index, 700);
+  EXPECT_DOUBLE_EQ(hit.library_retention_time, 4.4);
+  EXPECT_EQ(hit.log, 1);
+  EXPECT_EQ(hit.calib, 1);
+
+  EXPECT_EQ(read_entry_details(texts, static_cast<std::int64_t>(text.size()), &hit, path, 0, 0),
+            kEntryTextPositionInvalid);
+  EXPECT_EQ(read_entry_details(texts, -1, &hit, path, 0, 0), kEntryTextPositionInvalid);
+  EXPECT_EQ(read_entry_details(texts, 0, &hit, dir.file("none.msl"), 0, 0),
+            kEntryTextFileNotOpened);
+}
+
+TEST(LibraryEntryText, FieldAfterCommas) {
+  struct Case {
+    const char* text;
+    int n;
+    double expected;
+  };
+  const Case cases[] = {{"1200", 0, 1200},
+                        {"1200,1210, 1220", 2, 1220},
+                        {"1200,1210", 1, 1210},
+                        {"1200", 1, 0},
+                        {"12.5,x", 0, 12.5}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(field_after_commas(c.text, c.n), c.expected) << c.text;
+}
+
+// The store's requests over a target library and a second library.
+class LibraryStoreTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    target = dir.write("target.msl",
+                       "NAME:T0\nNum Peaks: 2\n(41 100)(57 50)\n\n"
+                       "NAME:T1\nNum Peaks: 1\n(91 10)\n\n");
+    second = dir.write("standards.isl", "NAME:S0\nNum Peaks: 2\n(60 20)(2100 10)\n\n");
+    std::int32_t ri_column = 0;
+    ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, target.c_str()), 2);
+    ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, second.c_str()), 3);
+  }
+  std::string target;
+  std::string second;
+};
+
+TEST_F(LibraryStoreTest, KeepsBothLibrariesBackToBack) {
+  const LibraryStore& store = engine_state().library;
+  EXPECT_EQ(store.first_library_count, 2);
+  EXPECT_EQ(library_request(kLibraryFirstCount, nullptr, 0, 0, 0, nullptr), 2);
+  EXPECT_EQ(store.entries[2].library, 1);
+  EXPECT_EQ(store.entries[2].record_number, 0);
+  EXPECT_EQ(store.library_paths[0], target);
+  EXPECT_EQ(store.library_paths[1], second);
+}
+
+TEST_F(LibraryStoreTest, SpectrumAndInformationCountRowsFromTheSecondLibraryByPath) {
+  std::int16_t spectrum[100];
+  std::fill(std::begin(spectrum), std::end(spectrum), std::int16_t{7});
+  ASSERT_EQ(library_request(kLibraryEntrySpectrum, spectrum, 0, 0, 100, second.c_str()), 0);
+  EXPECT_EQ(spectrum[60], 999);
+  EXPECT_EQ(spectrum[41], 0);
+  ASSERT_EQ(library_request(kLibraryEntrySpectrum, spectrum, 0, 0, 100, target.c_str()), 0);
+  EXPECT_EQ(spectrum[41], 999);
+  EXPECT_EQ(spectrum[57], 500);
+
+  LibraryEntryInfo info;
+  ASSERT_EQ(library_request(kLibraryEntryInformation, &info, 0, 0, 0, second.c_str()), 0);
+  EXPECT_EQ(info.row, 2);
+  EXPECT_EQ(info.second_library, 1);
+  EXPECT_EQ(std::string(info.library_path), second);
+
+  SearchHit hit;
+  ASSERT_EQ(get_entry_details(0, second.c_str(), 0, &hit), 0);
+  EXPECT_STREQ(hit.name, "STD S0");
+  EXPECT_EQ(hit.library_index, 2);
+  EXPECT_EQ(hit.library, 1);
+
+  EXPECT_EQ(library_request(kLibraryEntrySpectrum, spectrum, 3, 0, 100, nullptr),
+            kLibrarySpectrumRowInvalid);
+  EXPECT_EQ(library_request(kLibraryEntryInformation, &info, 1, 0, 0, second.c_str()),
+            kLibraryInfoRowInvalid);
+  EXPECT_EQ(get_entry_details(-1, nullptr, 0, &hit), kLibraryInfoRowInvalid);
+}
+
+TEST_F(LibraryStoreTest, PeaksAndSimilarityCountRowsFromTheSecondLibrary) {
+  auto arrays = std::make_unique<LibraryEntryPeakArrays>();
+  EXPECT_EQ(library_request(kLibraryEntryPeaks, arrays.get(), 0, 0, 2000, nullptr), 1);
+  EXPECT_EQ(arrays->mz[0], 60);
+  EXPECT_EQ(arrays->mz[1], 2100);
+  EXPECT_FLOAT_EQ(arrays->abundance[0], 999);
+  EXPECT_EQ(library_request(kLibraryEntryPeaks, arrays.get(), 1, 0, 2000, nullptr),
+            kLibrarySpectrumRowInvalid);
+
+  std::vector<float> spectrum(200, 0.0f);
+  spectrum[60] = 300;
+  EXPECT_EQ(library_request(kLibrarySimilarity, spectrum.data(), 0, 2, 200, nullptr), 10000);
+  spectrum[60] = 0;
+  EXPECT_EQ(library_request(kLibrarySimilarity, spectrum.data(), 0, 2, 200, nullptr), 0);
+  EXPECT_EQ(library_request(kLibrarySimilarity, spectrum.data(), 1, 2, 200, nullptr),
+            kLibraryInfoRowInvalid);
+}
+
+TEST_F(LibraryStoreTest, FreeEmptiesTheStoreForTheNextRun) {
+  EXPECT_EQ(library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr), 0);
+  const LibraryStore& store = engine_state().library;
+  EXPECT_EQ(store.total(), 0);
+  EXPECT_EQ(store.first_library_count, 0);
+  EXPECT_TRUE(store.library_paths[0].empty());
+  std::int32_t ri_column = 0;
+  EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, second.c_str()), 1);
+  EXPECT_EQ(engine_state().library.first_library_count, 1);
+}
+
+}  // namespace
