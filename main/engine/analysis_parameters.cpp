@@ -165,6 +165,14 @@ int read_calibration_file(AnalysisParameters* parameters) {
   return 0;
 }
 
+int select_scan_set(const AnalysisParameters& parameters, double retention_time) {
+  for (int n = 0; n < kMaxScanSets; ++n) {
+    const ScanSet& set = parameters.scan_sets.sets[n];
+    if (set.start_time <= retention_time && retention_time < set.end_time) return n;
+  }
+  return 0;
+}
+
 void result_base_name(const char* data_path, int data_file_type, char* base_name, int capacity) {
   copy_text(base_name, capacity,
             brenix::result_base_name_of(data_path != nullptr ? data_path : "", data_file_type));

@@ -107,6 +107,9 @@ void local_calibration_path(AnalysisParameters* parameters, AnalysisContext* con
 // Reads the calibration file into the parameters: 0, or kErrorCalibrationFileMissing.
 int read_calibration_file(AnalysisParameters* parameters);
 
+// The scan set whose time window holds `retention_time`: the first with start <= t < end, else 0.
+int select_scan_set(const AnalysisParameters& parameters, double retention_time);
+
 // The result base name of a data path: the path without ".D/DATA.MS" or ".D/MSD1.MS" (type 0),
 // without ".RAW/..." (type 8) or without its extension, in the data path's own case.
 void result_base_name(const char* data_path, int data_file_type, char* base_name, int capacity);

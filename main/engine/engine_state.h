@@ -7,6 +7,7 @@
 #include "main/engine/data_view.h"
 #include "main/engine/library_store.h"
 #include "main/engine/model_peak_finder.h"
+#include "main/engine/resolved_component.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/shell_services.h"
 
@@ -23,7 +24,8 @@ struct EngineState {
   ShellProgress progress;
   CorrectionRing correction_ring;
   ModelPeakWorkspace model_workspace;
-  int component_counter = 1;  // the next component number of the .ELU file
+  int component_counter = 1;    // the next component number of the .ELU file
+  ResolvedComponent component;  // the component of the current fit
   LibraryStore library;
 };
 
