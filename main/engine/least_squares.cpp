@@ -105,6 +105,21 @@ int general_linear_fit(const double* x, const double* y, int count, double* coef
   return gauss_jordan(work, coefficients);
 }
 
+namespace {
+
+// The work matrices of the profile fits, one per number of unknowns, made once and reused: the
+// deconvolution fits every m/z of a window, and the engine runs on one thread.
+Matrix& profile_fit_work(int unknowns) {
+  static std::vector<Matrix> matrices = [] {
+    std::vector<Matrix> made;
+    for (int u = kBaselineTerms; u <= kBaselineTerms + kMaxFitModels; ++u) made.emplace_back(u, u);
+    return made;
+  }();
+  return matrices[static_cast<std::size_t>(unknowns - kBaselineTerms)];
+}
+
+}  // namespace
+
 int fit_ion_profile(int model_count, const float* const* models, const float* data, int n,
                     double* coefficients) {
   if (n > kMaxFitPoints || model_count < 0 || model_count >= kModelCountLimit) {
@@ -123,6 +138,6 @@ int fit_ion_profile(int model_count, const float* const* models, const float* da
     const int index = static_cast<int>(at + kIndexRounding);
     for (int k = 0; k < model_count; ++k) basis[kBaselineTerms + k] = models[k][index];
   };
-  Matrix work(model_count + kBaselineTerms, model_count + kBaselineTerms);
-  return general_linear_fit(x.data(), y.data(), n, coefficients, work, baseline_and_models);
+  return general_linear_fit(x.data(), y.data(), n, coefficients, profile_fit_work(model_count + kBaselineTerms),
+                            baseline_and_models);
 }
