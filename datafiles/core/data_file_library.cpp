@@ -5,8 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "datafiles/core/companion_files.h"
 #include "datafiles/core/creation_time.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/data_set_names.h"
+#include "datafiles/core/file_type_detection.h"
+#include "datafiles/core/netcdf/cdf_gc_file.h"
 
 namespace dorax {
 
@@ -30,13 +34,6 @@ constexpr std::initializer_list<std::int16_t> kDirectRecordWriteIds = {
     kFormatNetCdfMs, kFormatSaturn2000, kFormatSaturnXms};
 constexpr std::initializer_list<std::int16_t> kDirectSignalWriteIds = {kFormatNetCdfGc,
                                                                        kFormatNetCdfMs};
-
-// Formats whose files come with companion files beside the main file. Finding and opening the
-// companions is not built yet, so these formats do not open.
-constexpr std::initializer_list<std::int16_t> kReadCompanionIds = {2, 4, 6, 16, 19, 20, 24};
-constexpr std::initializer_list<std::int16_t> kWriteCompanionIds = {24};
-// Formats whose companions a caller can name with ReadFileOpenWithPaths.
-constexpr std::initializer_list<std::int16_t> kExplicitPathIds = {2, 4, 16, 20};
 
 template <typename Context>
 void CloseStreams(Context& context) {
@@ -96,9 +93,19 @@ std::int16_t DataFileLibrary::GetFormatInfo(FormatInfo* info, std::int16_t id) {
   return answer;
 }
 
-// File-type detection is not built yet: every file answers "not a data file the library knows".
-std::int16_t DataFileLibrary::FindFileType(const char*, std::int32_t) {
-  return kNotADataFile;
+std::int16_t DataFileLibrary::FindFileType(const char* path, std::int32_t flag) {
+  if (path == nullptr) return kNotADataFile;
+  const std::int16_t detected = DetectFileType(path, flag != 0);
+  if (detected != kFormatNetCdfMs) return detected;
+  // A netCDF file holds chromatography or mass spectra; its description tells which.
+  TCDFGCFile netcdf;
+  std::int16_t answer = kNotADataFile;
+  if (netcdf.OpenRead(path) == kStatusOk) {
+    HeaderInfo header{};
+    if (netcdf.ReadHeaderInfo(&header, nullptr) == kStatusOk) answer = netcdf.GetFileType();
+  }
+  netcdf.CloseRead();
+  return answer;
 }
 
 std::int16_t DataFileLibrary::ReadFileOpen(const char* path, std::int16_t id) {
@@ -109,40 +116,56 @@ std::int16_t DataFileLibrary::ReadFileOpen(const char* path, std::int16_t id) {
     ReadFileClose();
     return kStatusNoMemory;
   }
-  if (path == nullptr || IsOneOf(id, kReadCompanionIds)) {
+  if (path == nullptr) {
     ReadFileClose();
     return kStatusReadFailure;
   }
-  StampCreationTime(*read_.objects[0], path);
+  // The companions may name another main file of the run; the caller's path stays as it is.
+  std::string main_path = ExistingPathNoCase(path);
+  if (!OpenReadCompanions(id, main_path, read_)) {
+    ReadFileClose();
+    return kStatusReadFailure;
+  }
+  StampCreationTime(*read_.objects[0], main_path.c_str());
 
   if (IsOneOf(id, kDirectReadIds)) {
-    if (read_.objects[0]->OpenRead(path) != kStatusOk) {
+    if (read_.objects[0]->OpenRead(main_path.c_str()) != kStatusOk) {
       ReadFileClose();
       return kStatusReadFailure;
     }
     read_.formatId = id;
     return kStatusOk;
   }
-  auto input = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-  if (!input->is_open()) {
+  return OpenMainInput(main_path, id);
+}
+
+std::int16_t DataFileLibrary::ReadFileOpenWithPaths(const char* paths, std::int16_t id) {
+  if (paths == nullptr || !TakesNamedCompanions(id)) return ReadFileOpen(paths, id);
+  ReadFileClose();
+  if (!CreateObjects(id, read_.objects)) {
+    ReadFileClose();
+    return kStatusNoMemory;
+  }
+  // No format-table refresh, companion search or creation time on this road: the caller named
+  // every file.
+  const std::int16_t opened = OpenMainInput(PathSlot(paths, 0), id);
+  if (opened != kStatusOk) return opened;
+  if (!OpenNamedCompanions(id, paths, read_)) {
+    ReadFileClose();
+    return kStatusReadFailure;
+  }
+  return kStatusOk;
+}
+
+std::int16_t DataFileLibrary::OpenMainInput(const std::string& path, std::int16_t id) {
+  std::unique_ptr<std::ifstream> input = OpenBinaryInput(ExistingPathNoCase(path));
+  if (input == nullptr) {
     ReadFileClose();
     return kStatusReadFailure;
   }
   read_.streams[0] = std::move(input);
   read_.formatId = id;
   return kStatusOk;
-}
-
-std::int16_t DataFileLibrary::ReadFileOpenWithPaths(const char* paths, std::int16_t id) {
-  if (!IsOneOf(id, kExplicitPathIds)) return ReadFileOpen(paths, id);
-  // Handing explicitly named companions to their format objects is not built yet.
-  ReadFileClose();
-  if (!CreateObjects(id, read_.objects)) {
-    ReadFileClose();
-    return kStatusNoMemory;
-  }
-  ReadFileClose();
-  return kStatusReadFailure;
 }
 
 std::int16_t DataFileLibrary::ReadFileClose() {
@@ -160,7 +183,7 @@ std::int16_t DataFileLibrary::WriteFileOpen(const char* path, std::int16_t id) {
     WriteFileClose();
     return kStatusNoMemory;
   }
-  if (path == nullptr || IsOneOf(id, kWriteCompanionIds)) {
+  if (path == nullptr || !OpenWriteCompanions(id, path, write_)) {
     WriteFileClose();
     return kStatusWriteFailure;
   }
@@ -188,12 +211,13 @@ std::int16_t DataFileLibrary::WriteFileClose() {
   if (IsOneOf(write_.formatId, kDirectWriteIds) && write_.objects[0] != nullptr)
     write_.objects[0]->CloseWrite();
   // What the main output still buffers is written now; a failure is reported, not taken for done.
-  if (write_.streams[0] != nullptr) {
-    if (write_.objects[0] != nullptr &&
-        write_.objects[0]->FinishWriting(*write_.streams[0]) != kStatusOk)
-      answer = kStatusWriteFailure;
-    write_.streams[0]->close();
-    if (write_.streams[0]->fail()) answer = kStatusWriteFailure;
+  if (write_.streams[0] != nullptr && write_.objects[0] != nullptr &&
+      write_.objects[0]->FinishWriting(*write_.streams[0]) != kStatusOk)
+    answer = kStatusWriteFailure;
+  for (auto& output : write_.streams) {
+    if (output == nullptr) continue;
+    output->close();
+    if (output->fail()) answer = kStatusWriteFailure;
   }
   CloseStreams(write_);
   ClearObjects(write_);

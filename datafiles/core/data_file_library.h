@@ -6,26 +6,15 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "datafiles/core/file_context.h"
 #include "datafiles/core/format_factory.h"
 #include "datafiles/core/format_table.h"
 #include "datafiles/core/library_cache.h"
 #include "datafiles/core/records.h"
 
 namespace dorax {
-
-constexpr int kPathSlotSize = 260;  // characters of one path in a ReadFileOpenWithPaths block
-
-// One open file: slot 0 is the main file and its format object, slots 1..6 companion files (and,
-// for Shimadzu, the directory-file object in object slot 1).
-template <typename Stream>
-struct FileContext {
-  std::array<std::unique_ptr<Stream>, kContextSlots> streams;
-  FormatObjects objects;
-  std::int16_t formatId = 0;  // ReaderFileType of the open file; 0 when closed
-};
-using ReadContext = FileContext<std::ifstream>;
-using WriteContext = FileContext<std::ofstream>;
 
 using FormatFactory =
     std::function<bool(std::int16_t id, FormatObjects& objects, bool saturn_xms_present)>;
@@ -70,6 +59,9 @@ class DataFileLibrary {
   // to the object directly; null when the export goes the stream way.
   TGenericFile* DirectReader(std::initializer_list<std::int16_t> direct_ids) const;
   TGenericFile* DirectWriter(std::initializer_list<std::int16_t> direct_ids) const;
+  // Opens `path` as the main input of a stream format and stores the id: 0, or 1 with the read
+  // context closed.
+  std::int16_t OpenMainInput(const std::string& path, std::int16_t id);
   // The main input stream when it is open and usable.
   std::ifstream* MainInput() const;
   std::ofstream* MainOutput() const;

@@ -5,6 +5,9 @@
 // class moves to its own files when its format is built.
 #pragma once
 
+#include <string>
+
+#include "datafiles/core/companion_slots.h"
 #include "datafiles/core/generic_file.h"
 
 namespace dorax {
@@ -15,7 +18,8 @@ class UnbuiltFormat : public TGenericFile {
 };
 
 // Interchange formats of the core.
-struct TEzFile : UnbuiltFormat {
+// Companion slot 1: the results file.
+struct TEzFile : UnbuiltFormat, CompanionFiles {
   TEzFile() : UnbuiltFormat("TEzFile") {}
 };
 struct TAsciiFile : UnbuiltFormat {
@@ -33,7 +37,8 @@ struct TCPFile : UnbuiltFormat {
 struct TGramsGCFile : UnbuiltFormat {
   TGramsGCFile() : UnbuiltFormat("TGramsGCFile") {}
 };
-struct TGramsMSFile : UnbuiltFormat {
+// Companion slot 1: the ".cgm" chromatogram (input on reading, output on writing).
+struct TGramsMSFile : UnbuiltFormat, CompanionFiles {
   TGramsMSFile() : UnbuiltFormat("TGramsMSFile") {}
 };
 struct TExcelFile : UnbuiltFormat {
@@ -47,13 +52,20 @@ struct TItMSFile : UnbuiltFormat {
 struct TShRecordFile : UnbuiltFormat {
   TShRecordFile() : UnbuiltFormat("TShRecordFile") {}
 };
+// The second object of a Shimadzu run. Once it has read a directory file (BindInputStream),
+// GetFileType tells a directory file (101) from a record file (102), and recordName holds the
+// record file the directory names. The core stores both names when it finds the directory file
+// beside a record file.
 struct TShDirFile : UnbuiltFormat {
   TShDirFile() : UnbuiltFormat("TShDirFile") {}
+  std::string directoryName;
+  std::string recordName;
 };
 struct TGCQFile : UnbuiltFormat {
   TGCQFile() : UnbuiltFormat("TGCQFile") {}
 };
-struct TIncFile : UnbuiltFormat {
+// Companion slot 1: the ".mx" index.
+struct TIncFile : UnbuiltFormat, CompanionFiles {
   TIncFile() : UnbuiltFormat("TIncFile") {}
 };
 struct TGoldFile : UnbuiltFormat {
@@ -65,16 +77,19 @@ struct TItQntFile : UnbuiltFormat {
 struct TGCQQntFile : UnbuiltFormat {
   TGCQQntFile() : UnbuiltFormat("TIGCQQntFile") {}
 };
-struct THapMSFile : UnbuiltFormat {
+// Companion slot 1: the ".idx" index.
+struct THapMSFile : UnbuiltFormat, CompanionFiles {
   THapMSFile() : UnbuiltFormat("THapFile") {}
 };
 struct TShraderMSFile : UnbuiltFormat {
   TShraderMSFile() : UnbuiltFormat("TShraderMSFile") {}
 };
-struct TLynxMSFile : UnbuiltFormat {
+// Companion slots 1-3: the functions table, the index file and the data file of one function.
+struct TLynxMSFile : UnbuiltFormat, CompanionFiles {
   TLynxMSFile() : UnbuiltFormat("TLynxMSFile") {}
 };
-struct TMach3MSFile : UnbuiltFormat {
+// Companion slots 1-4: statistics, exact masses, nominal masses, total ion current.
+struct TMach3MSFile : UnbuiltFormat, CompanionFiles {
   TMach3MSFile() : UnbuiltFormat("TMach3MSFile") {}
 };
 struct TIcisFile : UnbuiltFormat {

@@ -5,10 +5,12 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/data_view.h"
+#include "main/engine/identified_components.h"
 #include "main/engine/library_store.h"
 #include "main/engine/model_peak_finder.h"
 #include "main/engine/resolved_component.h"
 #include "main/engine/scan_reader.h"
+#include "main/engine/scan_ring.h"
 #include "main/engine/shell_services.h"
 
 constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
@@ -27,6 +29,8 @@ struct EngineState {
   int component_counter = 1;    // the next component number of the .ELU file
   ResolvedComponent component;  // the component of the current fit
   LibraryStore library;
+  ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context
+  IdentifiedComponents identified;  // the compounds of the run's .FIN file
 };
 
 EngineState& engine_state();

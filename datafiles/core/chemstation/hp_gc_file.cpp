@@ -118,25 +118,7 @@ HeaderInfo& THpGCFile::GetHeaderInfo(HeaderInfo& header) {
   }
   header.rangeLow = decodedLow_;
   header.rangeHigh = decodedHigh_;
-  header.absoluteStartTime = header_.firstTime / divisor;
-  header.fileFirstScan = 1;
-  header.scanRate = header_.rate;
-  header.firstScan = 1;
-  header.lastScan = header_.count;
-  header.scanCount = header_.count;
-  header.dateText = header_.dateText;
-  header.title = header_.sampleName;
-  header.operatorName = header_.operatorName;
-  header.instrumentText = header_.instrument;
-  header.inletText = header_.inlet;
-  header.formatId = kHpGcFormatId;
-  if (header_.itemText[0] != '\0') {
-    header.channels = &header_.itemCode;
-    header.channelSource = header_.itemText;
-  }
-  header.headerCode1 = static_cast<std::int16_t>(header_.numbers[0]);
-  header.vialNumber = static_cast<std::int16_t>(header_.numbers[1]);
-  header.headerCode3 = static_cast<std::int16_t>(header_.numbers[2]);
+  header_.FillCommonHeader(header, divisor, kHpGcFormatId);
   header.channelCount = static_cast<std::int16_t>(header_.gcChannelCount);
   header.displayStart = header_.statedLow;
   header.displayEnd = header_.statedHigh;

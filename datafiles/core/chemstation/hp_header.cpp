@@ -207,4 +207,26 @@ double GcRateOfIndex(std::uint16_t index) {
   return index < 8 ? kGcRateTable[index] : kGcRateBeyondTable;
 }
 
+void THpHeader::FillCommonHeader(HeaderInfo& header, double divisor, std::int16_t format_id) {
+  header.absoluteStartTime = firstTime / divisor;
+  header.fileFirstScan = 1;
+  header.scanRate = rate;
+  header.firstScan = 1;
+  header.lastScan = count;
+  header.scanCount = count;
+  header.dateText = dateText;
+  header.title = sampleName;
+  header.operatorName = operatorName;
+  header.instrumentText = instrument;
+  header.inletText = inlet;
+  header.formatId = format_id;
+  if (itemText[0] != '\0') {
+    header.channels = &itemCode;
+    header.channelSource = itemText;
+  }
+  header.headerCode1 = static_cast<std::int16_t>(numbers[0]);
+  header.vialNumber = static_cast<std::int16_t>(numbers[1]);
+  header.headerCode3 = static_cast<std::int16_t>(numbers[2]);
+}
+
 }  // namespace dorax

@@ -1,6 +1,8 @@
 // THpHeader: the parsed 1024-byte header block of ChemStation GC/MS and GC files, and its writer.
 #pragma once
 
+#include "datafiles/core/records.h"
+
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -29,6 +31,10 @@ class THpHeader {
 
   // Writes the whole block at byte 0 with the fields of its kind; false when the stream fails.
   bool Write(std::ostream& output) const;
+
+  // The header fields both formats give alike: the absolute start time (ms / divisor), the scan or
+  // point numbering, rate and count, the texts, the item and the three carried numbers.
+  void FillCommonHeader(HeaderInfo& header, double divisor, std::int16_t format_id);
 
   std::int16_t status = 0;
   bool loaded = false;

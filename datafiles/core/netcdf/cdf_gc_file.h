@@ -6,10 +6,9 @@
 
 #include "datafiles/core/generic_file.h"
 #include "datafiles/core/netcdf/andi_layout.h"
+#include "datafiles/core/netcdf/netcdf_file.h"
 
 namespace dorax {
-
-constexpr int kNoNetCdfFile = -1;  // the netCDF id of an object without an open file
 
 // What is known of the open chromatography file.
 struct TCDFGCDescription {

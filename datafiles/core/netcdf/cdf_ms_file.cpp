@@ -8,6 +8,7 @@
 #include <new>
 
 #include "datafiles/core/netcdf/andi_text.h"
+#include "datafiles/core/netcdf/netcdf_file.h"
 #include "datafiles/core/text_utilities.h"
 
 namespace dorax {
@@ -44,31 +45,19 @@ std::int16_t TCDFMSFile::GetFormatInfo(FormatInfo* info) {
 }
 
 std::int16_t TCDFMSFile::OpenRead(const char* path) {
-  if (ncid_ != kNoNetCdfFile) return kStatusReadFailure;
-  int id = kNoNetCdfFile;
-  if (nc_open(path, NC_NOWRITE, &id) != NC_NOERR) return kStatusReadFailure;
-  ncid_ = id;
-  return kStatusOk;
+  return OpenNetCdf(ncid_, path, false);
 }
 
 std::int16_t TCDFMSFile::CloseRead() {
-  const int id = ncid_;
-  ncid_ = kNoNetCdfFile;
-  return nc_close(id) == NC_NOERR ? kStatusOk : kStatusReadFailure;
+  return CloseNetCdf(ncid_, false);
 }
 
 std::int16_t TCDFMSFile::OpenWrite(const char* path) {
-  if (ncid_ != kNoNetCdfFile) return kStatusWriteFailure;
-  int id = kNoNetCdfFile;
-  if (nc_create(path, NC_CLOBBER, &id) != NC_NOERR) return kStatusWriteFailure;
-  ncid_ = id;
-  return kStatusOk;
+  return OpenNetCdf(ncid_, path, true);
 }
 
 std::int16_t TCDFMSFile::CloseWrite() {
-  const int id = ncid_;
-  ncid_ = kNoNetCdfFile;
-  return nc_close(id) == NC_NOERR ? kStatusOk : kStatusWriteFailure;
+  return CloseNetCdf(ncid_, true);
 }
 
 std::int16_t TCDFMSFile::Prepare() {

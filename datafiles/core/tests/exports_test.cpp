@@ -87,7 +87,7 @@ TEST_F(ExportsTest, FindFileTypeLeavesThePathAlone) {
   const std::string written = temp_.write("RUN1.TXT", "0.0\t1.0\n");
   char path[512];
   std::snprintf(path, sizeof path, "%s", written.c_str());
-  EXPECT_EQ(FindFileType(path, 0), kNotADataFile);
+  EXPECT_EQ(FindFileType(path, 0), kFormatAscii);
   EXPECT_STREQ(path, written.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/recording_user_interface.h"
+#include "platform/testing/recording_ui.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ using platform::UiEvent;
 
 class MessageBoxesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto owned = std::make_unique<RecordingUserInterface>();
-    ui = owned.get();
-    platform::install_user_interface(std::move(owned));
-  }
-  void TearDown() override { platform::install_user_interface(nullptr); }
-  RecordingUserInterface* ui = nullptr;
+  testing_support::RecordingUi ui;
 };
 
 TEST_F(MessageBoxesTest, AutoFixAndYesNoMapTheAnswers) {

@@ -8,6 +8,7 @@
 #include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 #include "platform/recording_user_interface.h"
+#include "platform/testing/recording_ui.h"
 
 namespace {
 
@@ -17,19 +18,12 @@ class ResultOptionsTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    auto owned = std::make_unique<platform::RecordingUserInterface>();
-    ui = owned.get();
-    platform::install_user_interface(std::move(owned));
     set_context_path(context().data_path, dir.write("run1.cdf", "data").c_str());
-  }
-  void TearDown() override {
-    platform::install_user_interface(nullptr);
-    EngineFixture::TearDown();
   }
   int key(const char* name) { return platform::profile_read_int(ini, kSection, name, -1); }
   bool fin_exists() { return platform::file_exists(dir.file("run1.FIN")); }
 
-  platform::RecordingUserInterface* ui = nullptr;
+  testing_support::RecordingUi ui;
 };
 
 TEST_F(ResultOptionsTest, ConfirmAsksOnlyWhenResultsAreDeleted) {

@@ -7,22 +7,13 @@
 #include "main/engine/ini_access.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "platform/recording_user_interface.h"
+#include "platform/testing/recording_ui.h"
 
 namespace {
 
 class ShellServicesTest : public EngineFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    auto owned = std::make_unique<platform::RecordingUserInterface>();
-    ui = owned.get();
-    platform::install_user_interface(std::move(owned));
-  }
-  void TearDown() override {
-    platform::install_user_interface(nullptr);
-    EngineFixture::TearDown();
-  }
-  platform::RecordingUserInterface* ui = nullptr;
+  testing_support::RecordingUi ui;
 };
 
 TEST_F(ShellServicesTest, AutomationKeys) {

@@ -1,0 +1,29 @@
+// The run's working store: the most recent scans as rows by integer m/z, the model-peak table and
+// the run's data-file context.
+#pragma once
+
+#include <vector>
+
+#include "main/engine/analysis_context.h"
+#include "main/engine/data_file_context.h"
+#include "main/engine/model_peak.h"
+#include "main/engine/noise_statistics.h"
+#include "main/engine/scan_rows.h"
+
+struct ScanRing {
+  NoiseStatistics* noise = nullptr;
+  std::vector<std::vector<float>> storage;  // kScanRingRows rows of row_length slots
+  std::vector<float*> rows;
+  int row_length = 0;  // 0: not allocated
+  std::vector<ModelPeak> models;
+  DataFileContext data;
+};
+
+constexpr int kRingAllocate = 0;
+constexpr int kRingFree = -1;
+
+// Mode kRingAllocate allocates what is missing (or clears the rows when allocated) and binds the
+// context's tables, sized to the scan count when the settings ask for preprocessing; kRingFree
+// frees everything. 0, or -5 when memory runs out.
+int manage_scan_ring(ScanRing& ring, int row_length, int mode, NoiseStatistics* noise,
+                     AnalysisContext& context, const DataFileContext& data);

@@ -1,0 +1,161 @@
+// The run driver: early stops and failures, and a whole analysis of a synthetic ChemStation run.
+#include "main/engine/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/core/chemstation/ms_format.h"
+#include "main/engine/data_file_access.h"
+#include "main/engine/deconvolution.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/library_store.h"
+#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/tests/ms_file_builder.h"
+#include "platform/files.h"
+
+namespace {
+
+struct Compound {
+  const char* name;
+  std::vector<std::pair<int, double>> spectrum;  // m/z, relative abundance (largest 999)
+  double apex_scan;
+};
+
+// Compounds as Gaussians (sigma 1.5 scans) over a background of 20 counts on m/z 40-199, drawn with
+// counting noise, one scan every 0.5 s from 1 minute on.
+MsTestFile synthetic_file(const std::vector<Compound>& compounds, int scans) {
+  MsTestFile file;
+  std::mt19937 generator(3);
+  for (int s = 0; s < scans; ++s) {
+    MsTestScan scan{static_cast<std::uint32_t>(60000 + 500 * s), {}};
+    for (int mz = 199; mz >= 40; --mz) {  // descending, as the files store them
+      double mean = 20;
+      for (const Compound& c : compounds)
+        for (auto [peak, relative] : c.spectrum)
+          if (peak == mz)
+            mean += 200000 * relative / 999 * std::exp(-0.5 * std::pow((s - c.apex_scan) / 1.5, 2));
+      double value = std::max(
+          0.0, std::round(std::normal_distribution<double>(mean, std::sqrt(mean))(generator)));
+      if (value > 0)
+        scan.pairs.push_back({static_cast<std::uint16_t>(mz * 20), PackAbundance(value)});
+    }
+    file.scans.push_back(scan);
+  }
+  return file;
+}
+
+std::string library_text(const std::vector<Compound>& compounds) {
+  std::string text;
+  for (const Compound& c : compounds) {
+    text += std::string("NAME:") + c.name + "\r\nNUM PEAKS:" + std::to_string(c.spectrum.size()) +
+            "\r\n";
+    for (auto [mz, relative] : c.spectrum)
+      text += "(" + std::to_string(mz) + " " + std::to_string(static_cast<int>(relative)) + ")";
+    text += "\r\n\r\n";
+  }
+  return text;
+}
+
+const std::vector<Compound> kCompounds = {
+    {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}, {39, 0}}, 60},
+    {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62},
+    {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120},
+};
+
+class RunDriverTest : public EngineFixture {
+ protected:
+  // The program INI with the run's settings, the data file and the context ready to analyse.
+  void prepare(const MsTestFile& file, const std::string& extra_keys = "") {
+    std::string library = dir.write("targets.msl", library_text(kCompounds));
+    write_ini("LIB=" + library +
+              "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n" +
+              extra_keys);
+    dir.write("RUN1.D/DATA.MS", file.bytes());
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
+    context().data_file_type = 0;
+    settings().preprocessing_needed = 1;
+  }
+};
+
+TEST_F(RunDriverTest, StopsAtReadingLibraryBeforeAnyFile) {
+  prepare(synthetic_file(kCompounds, 200));
+  context().progress_callback = [](ProgressUserValue, int, const char* text) {
+    return std::string(text) == "Reading Library" ? 0 : 1;
+  };
+  EXPECT_EQ(analyze_data_file(&context()), kErrorStoppedByUser);
+  EXPECT_FALSE(platform::file_exists(dir.file("RUN1.ELU")));
+}
+
+TEST_F(RunDriverTest, EmptyAndShortFiles) {
+  struct Case {
+    int scans;
+    int code;
+  } cases[] = {
+      {0, kErrorEmptyDataFile}, {12, kErrorTooFewScans}, {-1, kErrorCannotOpenThroughReader}};
+  for (const Case& c : cases) {
+    MsTestFile file = synthetic_file({}, std::max(c.scans, 0));
+    prepare(file);
+    if (c.scans < 0) dir.write("RUN1.D/DATA.MS", "too short to be a data file");
+    EXPECT_EQ(analyze_data_file(&context()), c.code) << c.scans;
+  }
+  set_context_path(context().data_path, dir.file("RUN2.D/DATA.MS").c_str());  // no such file
+  EXPECT_EQ(analyze_data_file(&context()), kErrorCannotOpenData);
+  set_context_path(context().data_path, dir.file("missing/sub/run.ms").c_str());
+  EXPECT_EQ(analyze_data_file(&context()), kErrorResultFile);  // the .ELU cannot be created there
+}
+
+TEST_F(RunDriverTest, AnalysesASyntheticRunEndToEnd) {
+  prepare(synthetic_file(kCompounds, 200));
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  std::string fin = dir.read("RUN1.FIN");
+  for (const Compound& c : kCompounds)
+    EXPECT_NE(fin.find(c.name), std::string::npos) << c.name << "\n" << fin;
+  EXPECT_NE(fin.find("LAST: |EL"), std::string::npos);
+  EXPECT_FALSE(platform::file_exists(dir.file("RUN1.RES")));
+  std::string elu = dir.read("RUN1.ELU");
+  EXPECT_NE(elu.find("|OR"), std::string::npos);
+  EXPECT_STREQ(context().results_path, dir.file("RUN1.FIN").c_str());
+}
+
+}  // namespace
+
+#include "main/engine/tests/library_search_support.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
+  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  if (!data || !msp) GTEST_SKIP() << "no test data";
+  auto text = library_support::read_gzip_file(*msp);
+  ASSERT_TRUE(text);
+  std::string library =
+      dir.write("massbank.msl",
+                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
+  dir.write("GC01.D/DATA.MS", bytes);
+  write_ini("LIB=" + library + "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  load_analysis_settings("DA-ZIDO PARMS");
+  set_context_path(context().data_path, dir.file("GC01.D/DATA.MS").c_str());
+  context().data_file_type = 0;
+  settings().preprocessing_needed = 1;
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  std::string fin = dir.read("GC01.FIN");
+  std::string elu = dir.read("GC01.ELU");
+  int components = 0;
+  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
+       at = elu.find("NAME: ", at + 1))
+    ++components;
+  EXPECT_GT(components, 50);
+  EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
+  std::printf("components=%d\n%s\n", components, fin.substr(0, 3000).c_str());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The main frame window.
+#include "main/shell/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/ini_access.h"
+#include "main/engine/result_options.h"
+#include "main/engine/shell_services.h"
+#include "main/shell/command_event.h"
+#include "main/shell/results_dialog.h"
+#include "main/shell/startup.h"
+
+namespace {
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr int kMinimumWidth = 500;
+constexpr int kMinimumHeight = 250;
+constexpr int kResultsLevel = 2;  // security level the first results dialog asks for
+
+}  // namespace
+
+MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
+  setObjectName(QStringLiteral("RODIVEDI"));
+  setWindowTitle(QStringLiteral("KELVO Analysis"));
+  resize(kFrameWidth, kFrameHeight);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  mdi_area_ = new QMdiArea(this);
+  setCentralWidget(mdi_area_);
+}
+
+void MainFrame::customEvent(QEvent* event) {
+  if (event->type() != CommandEvent::type()) return QMainWindow::customEvent(event);
+  auto* command = static_cast<CommandEvent*>(event);
+  switch (command->id()) {
+    case kCommandResultsDialog:
+      run_results_dialog(static_cast<int>(command->parameter()));
+      break;
+    case kCommandExit:
+      leave_program();
+      break;
+    default:
+      break;
+  }
+}
+
+// Closing goes through the Exit command, as the data windows' Exit does.
+void MainFrame::closeEvent(QCloseEvent* event) {
+  if (leaving_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  post_command(this, kCommandExit, results_dialog_state_);
+}
+
+void MainFrame::run_results_dialog(int parameter) {
+  ShellState& shell = shell_state();
+  AnalysisContext& context = engine_state().context;
+  results_dialog_state_ = 0;
+  context.settings.preprocessing_needed = 1;
+  if (shell.selected_component < 0 && require_security_level(this, kResultsLevel) != 0) {
+    close();
+    return;
+  }
+  show();
+  ResultsDialog dialog(this, parameter, analyze_);
+  dialog.exec();
+  raise();
+  if (dialog.analysis_code()) analysis_code_ = dialog.analysis_code();
+  // Without data windows a confirmed result has nowhere to go: the dialog always leaves.
+  setWindowTitle(QStringLiteral("KELVO GC/MS Analysis"));
+  write_int_setting(context.ini_file, kMainSection, "LASTMODE", 0);
+  delete_results_callback(this, 0, 0, 0);
+  results_dialog_state_ = -1;
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// With no data window open the frame is destroyed and the message loop ends.
+void MainFrame::leave_program() {
+  leaving_ = true;
+  close();
+  QCoreApplication::quit();
+}

@@ -1,0 +1,90 @@
+// The program's run from start-up to shut-down.
+#include "main/shell/program.h"
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/shell_services.h"
+#include "main/shell/command_event.h"
+#include "main/shell/main_frame.h"
+#include "main/shell/qt_user_interface.h"
+#include "main/shell/startup.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Without a display the program runs on Qt's offscreen platform, so that command-line runs work on
+// a server; a platform the caller chose is kept.
+void select_platform_without_display() {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+  if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Installs the Qt user interface for the program's lifetime, and the headless one again after it.
+class InstalledUserInterface {
+ public:
+  InstalledUserInterface() {
+    platform::install_user_interface(
+        std::make_unique<QtUserInterface>([] { return is_auto_exit() != 0; }));
+  }
+  ~InstalledUserInterface() { platform::install_user_interface(nullptr); }
+  InstalledUserInterface(const InstalledUserInterface&) = delete;
+  InstalledUserInterface& operator=(const InstalledUserInterface&) = delete;
+};
+
+void report_failure(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
+  select_platform_without_display();
+  QApplication application(argc, argv);
+  // Qt takes the process locale from the environment; numbers in files are written in the C one.
+  std::setlocale(LC_NUMERIC, "C");
+  InstalledUserInterface user_interface;
+
+  AnalysisContext& context = engine_state().context;
+  context.progress_callback = update_progress;
+  context.settings = AnalysisSettings{};
+  context.settings.preprocessing_needed = 1;
+
+  std::vector<std::string> words(argv + 1, argv + argc);
+  ShellState& shell = shell_state();
+  if (init_program_settings(platform::program_folder(), words) < 0) {
+    shell.no_data = true;
+    if (is_auto_exit() != 0) {
+      report_failure("KELVO: no usable data file: \"" + shell.command_line.data_path + "\"");
+      return kExitStartFailed;
+    }
+  }
+
+  MainFrame frame(analyze);
+  if (check_ini_writable(&frame) < 0) {
+    report_failure(std::string("KELVO: the INI file cannot be used: ") + context.ini_file);
+    return kExitStartFailed;
+  }
+  // The mailslot stays closed: commands from outside come only on the command line for now.
+  if (shell.no_data) {
+    frame.show();
+  } else {
+    // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
+    post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
+  }
+  QApplication::exec();
+
+  std::optional<int> code = frame.analysis_code();
+  if (code && *code != 0) {
+    report_failure(analysis_failure_text(*code));
+    return kExitAnalysisFailed;
+  }
+  return 0;
+}

@@ -1,0 +1,163 @@
+// The Qt side of the user-interface service.
+#include "main/shell/qt_user_interface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts are 8-bit: the GUI shows them as Latin-1.
+QString latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* as_widget(platform::WindowRef owner) {
+  return static_cast<QWidget*>(owner);
+}
+
+QMessageBox::Icon box_icon(platform::MessageIcon icon) {
+  switch (icon) {
+    case platform::MessageIcon::Information:
+      return QMessageBox::Information;
+    case platform::MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case platform::MessageIcon::Error:
+      return QMessageBox::Critical;
+    case platform::MessageIcon::Question:
+      return QMessageBox::Question;
+    case platform::MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonAnswer {
+  QMessageBox::StandardButton button;
+  int answer;
+};
+
+std::vector<ButtonAnswer> buttons_of(platform::MessageButtons buttons) {
+  using B = QMessageBox;
+  switch (buttons) {
+    case platform::MessageButtons::Ok:
+      return {{B::Ok, platform::kAnswerOk}};
+    case platform::MessageButtons::OkCancel:
+      return {{B::Ok, platform::kAnswerOk}, {B::Cancel, platform::kAnswerCancel}};
+    case platform::MessageButtons::YesNo:
+      return {{B::Yes, platform::kAnswerYes}, {B::No, platform::kAnswerNo}};
+    case platform::MessageButtons::YesNoCancel:
+      return {{B::Yes, platform::kAnswerYes},
+              {B::No, platform::kAnswerNo},
+              {B::Cancel, platform::kAnswerCancel}};
+    case platform::MessageButtons::RetryCancel:
+      return {{B::Retry, platform::kAnswerRetry}, {B::Cancel, platform::kAnswerCancel}};
+    case platform::MessageButtons::AbortRetryIgnore:
+      return {{B::Abort, platform::kAnswerAbort},
+              {B::Retry, platform::kAnswerRetry},
+              {B::Ignore, platform::kAnswerIgnore}};
+  }
+  return {{B::Ok, platform::kAnswerOk}};
+}
+
+void print_message(std::string_view caption, std::string_view text) {
+  std::string line(caption);
+  line += ": ";
+  line += text;
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+QtUserInterface::QtUserInterface(std::function<bool()> unattended)
+    : unattended_(std::move(unattended)) {}
+
+QtUserInterface::~QtUserInterface() = default;
+
+void QtUserInterface::show_message(platform::WindowRef owner, std::string_view caption,
+                                   std::string_view text, platform::MessageIcon icon) {
+  if (unattended_()) {
+    print_message(caption, text);
+    return;
+  }
+  QMessageBox box(box_icon(icon), latin1(caption), latin1(text), QMessageBox::Ok, as_widget(owner));
+  box.exec();
+}
+
+int QtUserInterface::ask(platform::WindowRef owner, std::string_view caption, std::string_view text,
+                         platform::MessageButtons buttons, platform::MessageIcon icon,
+                         int unattended_answer) {
+  if (unattended_()) {
+    print_message(caption, text);
+    return unattended_answer;
+  }
+  const std::vector<ButtonAnswer> offered = buttons_of(buttons);
+  QMessageBox box(box_icon(icon), latin1(caption), latin1(text), QMessageBox::NoButton,
+                  as_widget(owner));
+  for (const ButtonAnswer& b : offered) box.addButton(b.button);
+  auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const ButtonAnswer& b : offered)
+    if (b.button == pressed) return b.answer;
+  return unattended_answer;  // the box was closed without a button
+}
+
+platform::ProgressId QtUserInterface::open_progress(platform::WindowRef owner,
+                                                    std::string_view caption,
+                                                    std::string_view text) {
+  auto dialog = std::make_unique<QProgressDialog>(latin1(text), QStringLiteral("Cancel"), 0, 100,
+                                                  as_widget(owner));
+  dialog->setWindowTitle(latin1(caption));
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  dialog->setMinimumDuration(0);
+  dialog->setValue(0);
+  dialog->show();
+  const platform::ProgressId id = ++last_id_;
+  progress_[id] = std::move(dialog);
+  return id;
+}
+
+QProgressDialog* QtUserInterface::find(platform::ProgressId progress) const {
+  auto it = progress_.find(progress);
+  return it == progress_.end() ? nullptr : it->second.get();
+}
+
+bool QtUserInterface::progress_is_open(platform::ProgressId progress) {
+  return find(progress) != nullptr;
+}
+
+void QtUserInterface::set_progress_text(platform::ProgressId progress, std::string_view text) {
+  if (QProgressDialog* dialog = find(progress)) dialog->setLabelText(latin1(text));
+}
+
+void QtUserInterface::set_progress_percent(platform::ProgressId progress, int percent) {
+  if (QProgressDialog* dialog = find(progress)) dialog->setValue(std::clamp(percent, 0, 100));
+}
+
+bool QtUserInterface::progress_cancelled(platform::ProgressId progress) {
+  QProgressDialog* dialog = find(progress);
+  return dialog != nullptr && dialog->wasCanceled();
+}
+
+bool QtUserInterface::enable_progress_cancel(platform::ProgressId progress, bool enabled) {
+  QProgressDialog* dialog = find(progress);
+  if (dialog == nullptr) return false;
+  QPushButton* cancel = dialog->findChild<QPushButton*>();
+  if (cancel == nullptr) return false;
+  bool was = cancel->isEnabled();
+  cancel->setEnabled(enabled);
+  return was;
+}
+
+void QtUserInterface::close_progress(platform::ProgressId progress) {
+  progress_.erase(progress);
+}
+
+void QtUserInterface::process_events() {
+  QCoreApplication::processEvents();
+}

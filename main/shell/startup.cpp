@@ -1,0 +1,290 @@
+// Start-up of the main program.
+#include "main/shell/startup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "main/engine/analysis_settings.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/error_messages.h"
+#include "main/engine/file_copy.h"
+#include "main/engine/ini_access.h"
+#include "main/engine/library_type.h"
+#include "main/shell/instrument_settings.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/user_interface.h"
+
+namespace {
+
+constexpr const char* kSearchProgramSection = "VORNMS";
+constexpr const char* kDefaultWorkFolder = "Old Version VORN MS";
+constexpr const char* kDefaultDataName = "DATA.MS";
+constexpr int kHiddenWindowCount = 4;
+constexpr const char* kIniCaption = "KELVO Analysis";
+constexpr int kStringIniMissing = 119;
+constexpr int kStringIniReadOnly = 121;
+constexpr int kStringIniNoCopy = 144;
+
+AnalysisContext& master() {
+  return engine_state().context;
+}
+
+const char* ini() {
+  return master().ini_file;
+}
+
+std::string in_folder(const std::string& folder, const char* name) {
+  return platform::join_path(folder, name);
+}
+
+// The outside search program's location from WIN.INI, copied into the INI.
+void read_search_program_path() {
+  const std::string win_ini = platform::win_ini_path();
+  std::string path32 = platform::profile_read_string(win_ini, kSearchProgramSection, "Path32", "");
+  if (!path32.empty())
+    write_string_setting(ini(), kSearchProgramSection, "VORNMSPATH",
+                         (path32 + "VORNMS$.EXE /INSTRUMENT").c_str());
+  std::string work = platform::profile_read_string(win_ini, kSearchProgramSection, "WorkDir32",
+                                                   kDefaultWorkFolder);
+  write_string_setting(ini(), kSearchProgramSection, "AUTOIMP", "AUTOIMP.MSD");
+  write_string_setting(ini(), kSearchProgramSection, "AUTOIMPPATH",
+                       work == kDefaultWorkFolder ? "" : work.c_str());
+}
+
+bool is_writable_file(const std::string& path) {
+  if (!platform::file_exists(path)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+bool is_readable(const std::string& path) {
+  if (platform::folder_exists(path)) return true;
+  std::ifstream file(path, std::ios::binary);
+  return static_cast<bool>(file);
+}
+
+// A ".D" folder (or any folder) holding DATA.MS stands for that file.
+std::string data_file_of(const std::string& path) {
+  if (!platform::folder_exists(path)) return path;
+  auto inside = platform::find_in_folder_nocase(path, kDefaultDataName);
+  return inside ? *inside : path;
+}
+
+void build_paths(ShellState& shell) {
+  ProgramPaths& p = shell.paths;
+  const CommandLine& line = shell.command_line;
+  const std::string& folder = p.program_folder;
+  const std::string database_folder = line.path_folder.empty() ? folder : line.path_folder;
+  const std::string dest_folder = line.dest_folder.empty() ? folder : line.dest_folder;
+  p.database_file = in_folder(database_folder, "cwnames");
+  p.spectra_file = in_folder(database_folder, "cwms");
+  p.schedule_file = in_folder(database_folder, "schedule.dat");
+  p.output_folder = dest_folder;
+  p.cid_file = in_folder(dest_folder, "dazido.CID");
+  p.site_record = in_folder(dest_folder, "dazido.dat");
+  p.help_file = in_folder(folder, "KELVO_HELP.chm");
+  AnalysisContext& context = master();
+  set_context_path(context.program_folder, folder.c_str());
+  set_context_path(context.lib_path, in_folder(dest_folder, "dazido.msl").c_str());
+  set_context_path(context.results_path, in_folder(dest_folder, "test.fin").c_str());
+  write_string_setting(ini(), kMainSection, "PATHTOHELP", p.help_file.c_str());
+}
+
+// The settings of the INI; a LIB key replaces the program's own target library.
+void load_settings(ShellState& shell) {
+  AnalysisContext& context = master();
+  const std::string own_library = context.lib_path;
+  load_analysis_settings(kMainSection);
+  if (platform::profile_read_string(ini(), kMainSection, "LIB", "").empty())
+    set_context_path(context.lib_path, own_library.c_str());
+  context.library_type = library_type_from_extension(context.lib_path);
+  if (context.library_type == kLibraryMsl)
+    shell.paths.cid_file = std::string(platform::strip_extension(context.lib_path)) + ".CID";
+  if (context.analysis_type < 0 || context.analysis_type >= kAnalysisTypeCount)
+    context.analysis_type = kAnalysisSimple;
+}
+
+void apply_safe_analysis_type() {
+  AnalysisContext& context = master();
+  int type = context.analysis_type;
+  if (type == kAnalysisRiCalibration || type == kAnalysisPerformanceCheck || type < 0 ||
+      type >= kAnalysisTypeCount) {
+    read_int_setting(ini(), kMainSection, "SAFEANALMODE", &context.analysis_type, 0);
+    write_int_setting(ini(), kMainSection, "ANALMODE", context.analysis_type);
+  }
+}
+
+// The switches of the command line, in the program's order.
+void apply_switches(ShellState& shell) {
+  const CommandLine& line = shell.command_line;
+  AnalysisContext& context = master();
+  int lastmode = 0;
+  read_int_setting(ini(), kMainSection, "LASTMODE", &lastmode, 0);
+  shell.direct_data_window = lastmode == 1;
+  if (line.direct_data_window) shell.direct_data_window = true;
+  if (line.automatic_on) context.automatic_analysis = 1;
+  if (line.automatic_off) context.automatic_analysis = 0;
+  if (line.analyse) {
+    context.automatic_analysis = 1;
+    shell.direct_data_window = false;
+  }
+  if (line.auto_exit) {
+    write_int_setting(ini(), kMainSection, "AUTOEXIT", 1);
+    context.automatic_analysis = 1;
+    apply_safe_analysis_type();
+    shell.direct_data_window = false;
+  }
+  if (line.analysis_type != kNoAnalysisTypeSwitch) context.analysis_type = line.analysis_type;
+  AnalysisSettings& settings = context.settings;
+  settings.scan_range_on = line.scan_range_on ? 1 : 0;
+  settings.range_start = line.first_scan;
+  settings.range_end = line.last_scan;
+  if (line.has_override_text) set_context_path(settings.scan_set_text, line.override_text.c_str());
+  write_int_setting(ini(), kMainSection, "ANALMODE", context.analysis_type);
+}
+
+bool is_calibration_type(int type) {
+  return type == kAnalysisRiCalibration || type == kAnalysisPerformanceCheck;
+}
+
+// The data path of the command line, made current; 1 or -1.
+int take_data_file(ShellState& shell) {
+  AnalysisContext& context = master();
+  int auto_exit = is_auto_exit();
+  std::string path = shell.command_line.data_path;
+  if (!path.empty() && !is_readable(path)) {
+    if (auto_exit != 0) return -1;
+    platform::user_interface().show_message(nullptr, "KELVO: Error",
+                                            "Program cannot find specified file:\r\n" + path,
+                                            platform::MessageIcon::Error);
+  }
+  if (path.empty()) {
+    if (auto_exit != 0) return -1;
+    int read_last = 0;
+    read_int_setting(ini(), kMainSection, "READLASTOPEN", &read_last, 0);
+    if (read_last != 0) {
+      char last[kSettingTextCapacity];
+      read_string_setting(ini(), kMainSection, "LASTDATA", last, "");
+      path = last;
+    }
+    if (path.empty()) return -1;
+  }
+  path = data_file_of(path);
+  set_context_path(context.data_path, path.c_str());
+  const int previous_type = context.data_file_type;
+  apply_data_file_instrument(&context);
+  if (context.data_file_type < 0) {
+    context.data_file_type = previous_type;
+    write_int_setting(ini(), kMainSection, "INFILE", previous_type);
+    return -1;
+  }
+  shell.sample_name = shell.command_line.sample_name;
+  shell.sample_type =
+      is_calibration_type(context.analysis_type) ? "Calibration" : shell.command_line.sample_type;
+  if (!is_readable(path)) return -1;
+  write_string_setting(ini(), kMainSection, "LASTDATA", path.c_str());
+  return 1;
+}
+
+}  // namespace
+
+ShellState& shell_state() {
+  static ShellState state;
+  return state;
+}
+
+bool check_temp_folder(std::string& folder) {
+  for (const std::string& candidate : {folder, platform::temp_folder()}) {
+    std::optional<std::string> probe = platform::make_temp_file(candidate, "~~~");
+    if (!probe) continue;
+    std::error_code ignored;
+    std::filesystem::remove(*probe, ignored);
+    folder = candidate;
+    return true;
+  }
+  platform::user_interface().show_message(
+      nullptr, "KELVO Program",
+      "ERROR. Program cannot find folder for writing.\r\nCheck the TEMP system variable.\r\n"
+      "Correct the problem and restart the program",
+      platform::MessageIcon::Error);
+  return false;
+}
+
+int init_program_settings(const std::string& program_folder,
+                          const std::vector<std::string>& words) {
+  ShellState& shell = shell_state();
+  AnalysisContext& context = master();
+  shell.selected_component = -1;
+  shell.command_line = parse_command_line(words);
+  ProgramPaths& paths = shell.paths;
+
+  const std::string win_ini = platform::win_ini_path();
+  const std::string folder_with_separator = program_folder + "/";
+  platform::profile_write_string(win_ini, kSearchProgramSection, "Kelvo32Path",
+                                 folder_with_separator);
+  platform::profile_write_string(win_ini, kSearchProgramSection, "KelvoMSPath",
+                                 folder_with_separator);
+
+  paths.ini_file = in_folder(program_folder, kIniFileName);
+  paths.program_folder = program_folder;
+  check_temp_folder(paths.program_folder);
+  if (!shell.command_line.ini_file.empty()) paths.ini_file = shell.command_line.ini_file;
+  set_context_path(context.ini_file, paths.ini_file.c_str());
+
+  write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
+  read_search_program_path();
+  if (!is_writable_file(in_folder(paths.program_folder, "MS.IDX")))
+    write_string_setting(ini(), kMainSection, "BUILTINDEXFOR", "");
+  build_paths(shell);
+
+  shell.security_level = 1;  // the site record reader leaves level 1 whatever the file holds
+  int keep_no_gcms = 0;
+  read_int_setting(ini(), kMainSection, "KEEPNOGCMS", &keep_no_gcms, 0);
+  write_int_setting(ini(), kMainSection, "KEEPNOGCMS", keep_no_gcms);
+  if (keep_no_gcms > 0) {
+    int hidden[kHiddenWindowCount] = {1, 0, 0, 0};
+    read_int_list_setting(ini(), kMainSection, "HIDDEN_WINDOWS", hidden, kHiddenWindowCount,
+                          "1 0 0 0");
+    hidden[0] = 1;
+    write_int_list_setting(ini(), kMainSection, "HIDDEN_WINDOWS", hidden, kHiddenWindowCount);
+  }
+
+  load_settings(shell);
+  apply_safe_analysis_type();
+  apply_switches(shell);
+
+  shell.sample_type = is_calibration_type(context.analysis_type) ? "Calibration" : "";
+  shell.sample_name.clear();
+  context.data_path[0] = '\0';
+  return take_data_file(shell);
+}
+
+int check_ini_writable(void* owner) {
+  AnalysisContext& context = master();
+  const std::string path = context.ini_file;
+  if (!platform::file_exists(path)) {
+    show_error_message(owner, kIniCaption, kStringIniMissing);
+    return -1;
+  }
+  if (is_writable_file(path)) return 1;
+  show_error_message(owner, kIniCaption, kStringIniReadOnly);
+  std::optional<std::string> copy =
+      platform::make_temp_file(platform::temp_folder(), "~KelvoIni.tmp");
+  if (!copy || copy_file(path.c_str(), copy->c_str()) != kCopyDone) {
+    show_error_message(owner, kIniCaption, kStringIniNoCopy);
+    return -1;
+  }
+  set_context_path(context.ini_file, copy->c_str());
+  shell_state().paths.ini_file = *copy;
+  return 1;
+}
+
+int require_security_level(void*, int required_level) {
+  // Above the current level the password dialog would decide; it is not part of the program yet.
+  return shell_state().security_level < required_level ? 0 : -1;
+}

@@ -1,0 +1,54 @@
+// Start-up of the main program: the program's files and settings, the command line and the data
+// file made current in the program-wide analysis context.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main/shell/command_line.h"
+
+// The files of the program, each at most 260 characters.
+struct ProgramPaths {
+  std::string program_folder;  // also the folder a file can be written in (see check_temp_folder)
+  std::string ini_file;
+  std::string cid_file;       // compound information of the target library
+  std::string database_file;  // da-zido database "cwnames"
+  std::string spectra_file;   // da-zido spectra "cwms"
+  std::string output_folder;
+  std::string schedule_file;
+  std::string site_record;
+  std::string help_file;
+};
+
+// The shell's own state beside the program-wide analysis context.
+struct ShellState {
+  ProgramPaths paths;
+  CommandLine command_line;
+  int security_level = 1;       // what the site record reader leaves
+  int selected_component = -1;  // -1: the results dialog has not been left with a selection
+  bool no_data = false;         // start-up found no usable data file
+  bool direct_data_window = false;
+  std::string sample_name;
+  std::string sample_type;
+};
+
+ShellState& shell_state();
+
+constexpr const char* kIniFileName = "dazido.ini";
+constexpr const char* kMainSection = "DA-ZIDO PARMS";
+
+// Finds the program's files, reads the settings and the command line into the program-wide
+// context (engine_state().context) and makes the data file current: 1 when there is one, -1 when
+// there is none or it is unusable.
+int init_program_settings(const std::string& program_folder, const std::vector<std::string>& words);
+
+// Makes sure a file can be written in `folder`; otherwise replaces it by the system temporary
+// folder. False when neither can be written.
+bool check_temp_folder(std::string& folder);
+
+// 1 when the INI can be used, -1 when the program must end. A read-only INI is replaced by a
+// private temporary copy, with a warning.
+int check_ini_writable(void* owner);
+
+// 0 (allowed) when the current security level is below the required level, else 1.
+int require_security_level(void* owner, int required_level);

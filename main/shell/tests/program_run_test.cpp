@@ -1,0 +1,144 @@
+// Runs the built program on a generated ChemStation run in a private copy of the program folder,
+// with a private INI and WIN.INI, and checks its exit status, its stderr and the result files.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datafiles/core/chemstation/ms_format.h"
+#include "main/engine/tests/ms_file_builder.h"
+#include "platform/files.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+struct TestCompound {
+  const char* name;
+  std::vector<std::pair<int, int>> spectrum;  // m/z and relative abundance (largest 999)
+  double apex_scan;
+};
+
+// Two of the three co-elute.
+const std::vector<TestCompound> kCompounds = {
+    {"Synthetic A", {{91, 999}, {92, 610}, {65, 120}, {51, 45}}, 60},
+    {"Synthetic B", {{43, 999}, {58, 540}, {100, 130}, {71, 80}}, 62},
+    {"Synthetic C", {{112, 999}, {77, 450}, {114, 330}, {50, 90}}, 120},
+};
+
+// Gaussian elution profiles over a background of 20 counts on m/z 40-199, with counting noise; a
+// scan every 0.5 s from 1 minute on.
+MsTestFile generated_run(int scans) {
+  MsTestFile file;
+  std::mt19937 generator(7);
+  for (int s = 0; s < scans; ++s) {
+    MsTestScan scan{static_cast<std::uint32_t>(60000 + 500 * s), {}};
+    for (int mz = 199; mz >= 40; --mz) {
+      double mean = 20;
+      for (const TestCompound& c : kCompounds)
+        for (auto [peak, relative] : c.spectrum)
+          if (peak == mz)
+            mean += 2e5 * relative / 999.0 * std::exp(-0.5 * std::pow((s - c.apex_scan) / 1.5, 2));
+      double counts =
+          std::round(std::normal_distribution<double>(mean, std::sqrt(mean))(generator));
+      if (counts > 0)
+        scan.pairs.push_back({static_cast<std::uint16_t>(mz * 20), PackAbundance(counts)});
+    }
+    file.scans.push_back(scan);
+  }
+  return file;
+}
+
+std::string library_of(const std::vector<TestCompound>& compounds) {
+  std::string text;
+  for (const TestCompound& c : compounds) {
+    text += std::string("NAME:") + c.name + "\r\nNUM PEAKS:" + std::to_string(c.spectrum.size()) +
+            "\r\n";
+    for (auto [mz, relative] : c.spectrum)
+      text += "(" + std::to_string(mz) + " " + std::to_string(relative) + ")";
+    text += "\r\n\r\n";
+  }
+  return text;
+}
+
+struct RunResult {
+  int exit_code = -1000;
+  std::string errors;
+};
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("KELVO_BIN_DIR");
+    ASSERT_NE(bin, nullptr) << "KELVO_BIN_DIR names the built program folder";
+    std::filesystem::copy(bin, program_folder, std::filesystem::copy_options::recursive);
+    library = dir.write("targets.msl", library_of(kCompounds));
+    ini = dir.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                                   "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nMINMF=60\r\n");
+    std::filesystem::create_directory(dir.file("RUN1.D"));
+  }
+
+  RunResult run(const std::vector<std::string>& words) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    QStringList arguments;
+    for (const std::string& word : words) arguments << QString::fromStdString(word);
+    process.start(QString::fromStdString(program_folder + "/kelvo_32"), arguments);
+    process.waitForFinished(-1);
+    RunResult result;
+    if (process.exitStatus() == QProcess::NormalExit) result.exit_code = process.exitCode();
+    result.errors = process.readAllStandardError().toStdString();
+    return result;
+  }
+
+  testing_support::TempDir dir;
+  std::string program_folder = dir.file("bin");
+  std::string library;
+  std::string ini;
+};
+
+TEST_F(ProgramRunTest, AutomaticRunWritesComponentsAndResults) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200).bytes());
+  RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN1.ELU")));
+  const std::string fin = dir.read("RUN1.FIN");
+  for (const TestCompound& c : kCompounds) EXPECT_NE(fin.find(c.name), std::string::npos) << c.name;
+  EXPECT_NE(fin.find("LAST:"), std::string::npos);
+  // A run with its own INI leaves the program folder's INI alone.
+  std::string original;
+  platform::read_whole_file(std::string(std::getenv("KELVO_BIN_DIR")) + "/dazido.ini", original);
+  EXPECT_EQ(dir.read("bin/dazido.ini"), original);
+}
+
+TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
+  struct Case {
+    const char* name;
+    int scans;  // of the data file; -1: no data file
+    int exit_code;
+    const char* error_text;
+  };
+  const Case cases[] = {
+      {"too few scans: the analysis fails", 5, 1, "the analysis failed with code"},
+      {"missing data file: start-up ends", -1, 255, "no usable data file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
+    if (c.scans >= 0) dir.write("RUN1.D/DATA.MS", generated_run(c.scans).bytes());
+    RunResult result = run({"/F:" + ini, "/Z", dir.file("RUN1.D/DATA.MS")});
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.errors;
+    EXPECT_NE(result.errors.find(c.error_text), std::string::npos) << result.errors;
+    EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Tests of start-up: the INI file beside the program or from "/F:", the program's folders, the
+// switches' effect on the settings, the data file made current, and the INI writability check.
+#include "main/shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "main/engine/ini_access.h"
+#include "main/engine/tests/ms_file_builder.h"
+#include "main/shell/tests/shell_fixture.h"
+#include "platform/files.h"
+
+namespace {
+
+class StartupTest : public ShellFixture {
+ protected:
+  // A data set "RUN1.D/DATA.MS" with a few scans.
+  std::string write_data_set() {
+    std::filesystem::create_directory(dir.file("RUN1.D"));
+    MsTestFile file;
+    for (int s = 0; s < 5; ++s) file.scans.push_back({60000u + 600u * s, {{1000, 100}}});
+    return dir.write("RUN1.D/DATA.MS", file.bytes());
+  }
+  std::string program_ini() { return dir.file(kIniFileName); }
+};
+
+TEST_F(StartupTest, UsesTheIniBesideTheProgramUnlessOneIsNamed) {
+  dir.write(kIniFileName, "[DA-ZIDO PARMS]\r\nANALMODE=6\r\n");
+  const std::string own = dir.file("own.ini");
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string ini;
+    int analysis_type;
+  };
+  const Case cases[] = {
+      {"program folder", {}, program_ini(), 6},
+      {"/F: names a file that does not exist yet", {"/F:" + own}, own, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    EXPECT_EQ(init_program_settings(dir.path(), c.words), -1);  // no data path
+    EXPECT_EQ(std::string(context().ini_file), c.ini);
+    EXPECT_EQ(context().analysis_type, c.analysis_type);
+    // The first writes create a missing INI, which the check then accepts.
+    EXPECT_EQ(read_key(c.ini, "AUTOEXIT"), "0");
+    EXPECT_EQ(check_ini_writable(nullptr), 1);
+  }
+}
+
+TEST_F(StartupTest, BuildsTheProgramPathsFromTheFolderSwitches) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  init_program_settings(dir.path(), {"/F:" + ini, "/PATH:/opt/db/", "/DEST:/srv/out"});
+  const ProgramPaths& paths = shell_state().paths;
+  EXPECT_EQ(paths.database_file, "/opt/db/cwnames");
+  EXPECT_EQ(paths.spectra_file, "/opt/db/cwms");
+  EXPECT_EQ(paths.schedule_file, "/opt/db/schedule.dat");
+  EXPECT_EQ(paths.output_folder, "/srv/out");
+  EXPECT_EQ(paths.site_record, "/srv/out/dazido.dat");
+  EXPECT_EQ(std::string(context().lib_path), "/srv/out/dazido.msl");
+  EXPECT_EQ(paths.cid_file, "/srv/out/dazido.CID");
+  EXPECT_EQ(std::string(context().results_path), "/srv/out/test.fin");
+  EXPECT_EQ(std::string(context().program_folder), dir.path());
+  EXPECT_EQ(read_key(ini, "PATHTOHELP"), dir.file("KELVO_HELP.chm"));
+  EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "");             // no MS.IDX in the program folder
+  EXPECT_EQ(read_key(win_ini, "Kelvo32Path"), "<missing>");  // another section
+  EXPECT_EQ(platform::profile_read_string(win_ini, "VORNMS", "Kelvo32Path", ""), dir.path() + "/");
+}
+
+TEST_F(StartupTest, LibraryKeyReplacesTheProgramLibraryAndNamesItsCidFile) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nLIB=/libs/target.MSL\r\n");
+  init_program_settings(dir.path(), {"/F:" + ini});
+  EXPECT_EQ(std::string(context().lib_path), "/libs/target.MSL");
+  EXPECT_EQ(shell_state().paths.cid_file, "/libs/target.CID");
+}
+
+TEST_F(StartupTest, AutoExitRunsUnattendedWithTheSafeAnalysisType) {
+  const std::string ini =
+      dir.write("my.ini", "[DA-ZIDO PARMS]\r\nANALMODE=2\r\nSAFEANALMODE=1\r\nLASTMODE=1\r\n");
+  const std::string data = write_data_set();
+  // The type switch is applied after the safe type, as a mailslot command would apply it.
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    int analysis_type;
+  };
+  const Case cases[] = {
+      {"/E keeps a type that is safe", {"/E"}, 2},
+      {"/Z then /C: calibration wins", {"/Z", "/C"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "/F:" + ini);
+    words.push_back(dir.file("RUN1.D"));
+    ASSERT_EQ(init_program_settings(dir.path(), words), 1);
+    EXPECT_EQ(read_key(ini, "AUTOEXIT"), "1");
+    EXPECT_EQ(context().automatic_analysis, 1);
+    EXPECT_FALSE(shell_state().direct_data_window);  // LASTMODE 1 is overruled
+    EXPECT_EQ(context().analysis_type, c.analysis_type);
+    EXPECT_EQ(read_key(ini, "ANALMODE"), std::to_string(c.analysis_type));
+    EXPECT_EQ(std::string(context().data_path), data);  // the folder stands for its DATA.MS
+    EXPECT_EQ(read_key(ini, "LASTDATA"), data);
+  }
+  EXPECT_EQ(shell_state().sample_type, "Calibration");
+}
+
+TEST_F(StartupTest, CalibrationTypeFromTheIniIsReplacedBySafeType) {
+  const std::string ini =
+      dir.write("my.ini", "[DA-ZIDO PARMS]\r\nANALMODE=5\r\nSAFEANALMODE=6\r\n");
+  init_program_settings(dir.path(), {"/F:" + ini});
+  EXPECT_EQ(context().analysis_type, 6);
+  EXPECT_EQ(read_key(ini, "ANALMODE"), "6");
+}
+
+TEST_F(StartupTest, UnusableDataPathEndsAnUnattendedStartQuietly) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nLASTDATA=/old/run.cdf\r\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"missing file", {"/E", dir.file("missing.cdf")}},
+      {"no data path", {"/E"}},
+      {"not a data file", {"/E", dir.write("notes.txt", "hello")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "/F:" + ini);
+    EXPECT_EQ(init_program_settings(dir.path(), words), -1);
+    EXPECT_EQ(read_key(ini, "LASTDATA"), "/old/run.cdf");
+  }
+  EXPECT_EQ(ui->count(platform::UiEvent::Message), 0);
+}
+
+TEST_F(StartupTest, MissingDataFileIsReportedInAnAttendedStart) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  EXPECT_EQ(init_program_settings(dir.path(), {"/F:" + ini, dir.file("gone.cdf")}), -1);
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_NE(ui->message_texts()[0].find("Program cannot find specified file:\r\n"),
+            std::string::npos);
+}
+
+TEST_F(StartupTest, SampleNameAndTypeFollowTheDataPath) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  write_data_set();
+  ASSERT_EQ(
+      init_program_settings(dir.path(), {"/F:" + ini, dir.file("RUN1.D"), "Blank", "2~QC sample"}),
+      1);
+  EXPECT_EQ(shell_state().sample_name, "Blank 2");
+  EXPECT_EQ(shell_state().sample_type, "QC sample");
+}
+
+TEST_F(StartupTest, MissingIniEndsTheProgram) {
+  set_context_path(context().ini_file, dir.file("none.ini").c_str());
+  EXPECT_EQ(check_ini_writable(nullptr), -1);
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_NE(ui->message_texts()[0].find("cannot find Dazido.ini"), std::string::npos);
+}
+
+TEST_F(StartupTest, ReadOnlyIniIsReplacedByATemporaryCopy) {
+  const std::string ini = dir.write("ro.ini", "[DA-ZIDO PARMS]\r\nPEAKWIDTH=12\r\n");
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  if (std::FILE* probe = std::fopen(ini.c_str(), "r+b")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "read-only files are writable for this user";
+  }
+  set_context_path(context().ini_file, ini.c_str());
+  EXPECT_EQ(check_ini_writable(nullptr), 1);
+  const std::string copy = context().ini_file;
+  EXPECT_NE(copy, ini);
+  EXPECT_EQ(read_key(copy, "PEAKWIDTH"), "12");
+  EXPECT_EQ(ui->count(platform::UiEvent::Message), 1);
+  std::filesystem::remove(copy);
+}
+
+TEST_F(StartupTest, TempFolderCheckFallsBackToTheSystemFolder) {
+  std::string folder = dir.path();
+  EXPECT_TRUE(check_temp_folder(folder));
+  EXPECT_EQ(folder, dir.path());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // the probe file is gone
+
+  folder = dir.file("no/such/folder");
+  EXPECT_TRUE(check_temp_folder(folder));
+  EXPECT_NE(folder, dir.file("no/such/folder"));
+}
+
+}  // namespace
