@@ -2,7 +2,9 @@
 #include "main/engine/run_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "jobs/services/format_from_type.h"
@@ -24,6 +26,7 @@
 #include "main/engine/scan_reader.h"
 #include "main/engine/scan_ring.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -86,6 +89,46 @@ int checked_max_mz(AnalysisContext& context, const AnalysisParameters& p,
   int new_max = std::min((highest + 9) / 10 * 10, kMaxRunMz);
   return new_max != current ? new_max : 0;
 }
+
+// The .ELU file of the previous run, kept aside while a run makes a new one: put back when the run
+// fails, so that no partial component file stands beside the previous final results.
+class PreviousComponentFile {
+ public:
+  PreviousComponentFile() = default;
+  PreviousComponentFile(const PreviousComponentFile&) = delete;
+  PreviousComponentFile& operator=(const PreviousComponentFile&) = delete;
+  ~PreviousComponentFile() {
+    if (!kept_.empty()) std::remove(kept_.c_str());
+  }
+
+  // Moves an existing file at `path` aside; false when that fails.
+  bool keep(const char* path) {
+    path_ = path;
+    if (!platform::file_exists(path_)) return true;
+    std::optional<std::string> spare =
+        platform::make_temp_file(platform::parent_folder(path_), ".elu-previous-");
+    if (!spare) return false;
+    if (std::rename(path_.c_str(), spare->c_str()) != 0) {
+      std::remove(spare->c_str());
+      return false;
+    }
+    kept_ = *spare;
+    return true;
+  }
+  // Puts the kept file back over whatever the run left at its path.
+  void restore() {
+    if (path_.empty()) return;
+    if (kept_.empty()) {
+      std::remove(path_.c_str());
+    } else if (std::rename(kept_.c_str(), path_.c_str()) == 0) {
+      kept_.clear();
+    }
+  }
+
+ private:
+  std::string path_;
+  std::string kept_;
+};
 
 // Closes the data file as the route opened it (the own readers' file is the caller's).
 void close_pass_data(DataFileContext& data, int opened_by_library, int reader_code) {
@@ -322,6 +365,8 @@ int analyze_data_file(AnalysisContext* context) {
   state.mass_defect_offset = s.mass_defect_offset;
   state.identified.clear();
 
+  PreviousComponentFile previous;
+  bool pass_complete = false;
   char base[kBaseNameCapacity] = {};
   int code = setup_analysis_parameters(base, sizeof base, &p, context);
   if (code < 0) return code;
@@ -337,8 +382,12 @@ int analyze_data_file(AnalysisContext* context) {
       library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
       return kErrorStoppedByUser;
     }
+    if (!previous.keep(p.elu_path)) return kErrorResultFile;
     std::FILE* elu = std::fopen(p.elu_path, "wb");
-    if (elu == nullptr) return kErrorResultFile;
+    if (elu == nullptr) {
+      previous.restore();
+      return kErrorResultFile;
+    }
     std::fclose(elu);
   }
 
@@ -350,6 +399,7 @@ int analyze_data_file(AnalysisContext* context) {
     default_scan_range(s);
     code = run_deconvolution_pass(data, &p, context);
     std::fclose(data);
+    pass_complete = code == 0;
     if (code == 0 && (context->run_flags & kRunFlagDeconvolutionOnly) == 0) {
       code = finish_results(p, state.identified, *context);
       set_context_path(context->results_path, p.fin_path);
@@ -365,5 +415,8 @@ int analyze_data_file(AnalysisContext* context) {
   }
   state.identified.clear();
   library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
+  // A scan pass that failed leaves a partial component file: the previous one comes back, so that
+  // no partial .ELU stands beside the previous .FIN. After the pass the .ELU is complete and stays.
+  if (!pass_complete && !context->targeted_run) previous.restore();
   return code;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +157,29 @@ TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   EXPECT_GT(components, 50);
   EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
   std::printf("components=%d\n%s\n", components, fin.substr(0, 3000).c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
+  prepare(synthetic_file(kCompounds, 200));
+  dir.write("RUN1.ELU", "previous components");
+  dir.write("RUN1.FIN", "previous results");
+  dir.write("RUN1.D/DATA.MS", synthetic_file({}, 12).bytes());  // too few scans: the pass fails
+  EXPECT_EQ(analyze_data_file(&context()), kErrorTooFewScans);
+  EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
+  EXPECT_EQ(dir.read("RUN1.FIN"), "previous results");
+
+  dir.write("RUN1.D/DATA.MS", synthetic_file(kCompounds, 200).bytes());
+  settings().preprocessing_needed = 1;
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  EXPECT_NE(dir.read("RUN1.ELU"), "previous components");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 4);  // ini, library, .ELU, .FIN: no file kept aside is left
 }
 
 }  // namespace
