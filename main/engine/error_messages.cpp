@@ -79,19 +79,31 @@ int unattended_answer(MessageButtons buttons) {
 
 }  // namespace
 
-int show_error_message(platform::WindowRef owner, const char* caption, int code) {
-  if (code == kCodeShowsNothing || is_auto_exit() != 0) return platform::kAnswerOk;
-  int id = code;
-  MessageStyle style;
+namespace {
+
+// The string id and style of a code.
+int id_and_style(int code, MessageStyle* style) {
   auto entry = std::find_if(std::begin(kCodeTable), std::end(kCodeTable),
                             [code](const CodeEntry& e) { return e.code == code; });
   if (entry != std::end(kCodeTable)) {
-    id = entry->id;
-    style.icon = entry->icon;
-  } else {
-    style = style_of_id(id);
+    style->icon = entry->icon;
+    return entry->id;
   }
-  std::string text = text_of_id(id);
+  *style = style_of_id(code);
+  return code;
+}
+
+}  // namespace
+
+std::string error_message_text(int code) {
+  MessageStyle style;
+  return text_of_id(id_and_style(code, &style));
+}
+
+int show_error_message(platform::WindowRef owner, const char* caption, int code) {
+  if (code == kCodeShowsNothing || is_auto_exit() != 0) return platform::kAnswerOk;
+  MessageStyle style;
+  std::string text = text_of_id(id_and_style(code, &style));
   const char* title = caption != nullptr ? caption : "";
   platform::UserInterface& ui = platform::user_interface();
   if (style.buttons == MessageButtons::Ok) {

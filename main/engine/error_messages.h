@@ -2,6 +2,8 @@
 // icon and buttons its code asks for.
 #pragma once
 
+#include <string>
+
 #include "platform/user_interface.h"
 
 constexpr int kCodeShowsNothing = -136;
@@ -10,3 +12,6 @@ constexpr int kMessageTextLength = 260;  // characters of a message text, with i
 // The answer of the box (1 for a plain message), or 1 when nothing is shown: while AUTOEXIT is
 // set, and for kCodeShowsNothing. Codes without a text show a general error text.
 int show_error_message(platform::WindowRef owner, const char* caption, int code);
+
+// The text show_error_message shows for a code (the general error text when it has none).
+std::string error_message_text(int code);

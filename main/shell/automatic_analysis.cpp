@@ -2,6 +2,7 @@
 #include "main/shell/automatic_analysis.h"
 
 #include "jobs/services/result_variants.h"
+#include "main/engine/error_messages.h"
 #include "main/engine/shell_services.h"
 #include "platform/c_locale.h"
 
@@ -33,5 +34,8 @@ int run_automatic_analysis(AnalysisContext& context, void* owner, const Analysis
 }
 
 std::string analysis_failure_text(int code) {
-  return platform::format_c("KELVO: the analysis failed with code %d", code);
+  std::string message = error_message_text(code);
+  for (char& c : message)
+    if (c == '\r' || c == '\n') c = ' ';
+  return platform::format_c("KELVO: the analysis failed with code %d: %s", code, message.c_str());
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,12 +29,12 @@ struct Compound {
 
 // Compounds as Gaussians (sigma 1.5 scans) over a background of 20 counts on m/z 40-199, drawn with
 // counting noise, one scan every 0.5 s from 1 minute on.
-MsTestFile synthetic_file(const std::vector<Compound>& compounds, int scans) {
+MsTestFile synthetic_file(const std::vector<Compound>& compounds, int scans, int top_mz = 199) {
   MsTestFile file;
   std::mt19937 generator(3);
   for (int s = 0; s < scans; ++s) {
     MsTestScan scan{static_cast<std::uint32_t>(60000 + 500 * s), {}};
-    for (int mz = 199; mz >= 40; --mz) {  // descending, as the files store them
+    for (int mz = top_mz; mz >= 40; --mz) {  // descending, as the files store them
       double mean = 20;
       for (const Compound& c : compounds)
         for (auto [peak, relative] : c.spectrum)
@@ -72,9 +73,9 @@ class RunDriverTest : public EngineFixture {
   // The program INI with the run's settings, the data file and the context ready to analyse.
   void prepare(const MsTestFile& file, const std::string& extra_keys = "") {
     std::string library = dir.write("targets.msl", library_text(kCompounds));
-    write_ini("LIB=" + library +
-              "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n" +
-              extra_keys);
+    // Keys given first win: of two equal keys the first is the one read.
+    write_ini(extra_keys + "LIB=" + library +
+              "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
     dir.write("RUN1.D/DATA.MS", file.bytes());
     load_analysis_settings("DA-ZIDO PARMS");
     set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
@@ -180,6 +181,45 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 4);  // ini, library, .ELU, .FIN: no file kept aside is left
+}
+
+}  // namespace
+
+#include "platform/testing/recording_ui.h"
+
+namespace {
+
+TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
+  // An ion at m/z 417 with the maximum m/z at 400: detected 17 units above the setting.
+  std::vector<Compound> compounds = kCompounds;
+  compounds[2].spectrum.push_back({417, 300});
+  struct Case {
+    const char* keys;
+    std::optional<int> answer;  // the person's answer; none: nobody asks
+    int questions;
+    int max_mz_after;
+  } cases[] = {
+      {"HIGHMZAUTO=0\r\n", platform::kAnswerYes, 1, 420},
+      {"HIGHMZAUTO=0\r\n", platform::kAnswerNo, 1, 400},
+      {"HIGHMZAUTO=1\r\n", std::nullopt, 0, 420},
+  };
+  for (const Case& c : cases) {
+    testing_support::RecordingUi ui;
+    if (c.answer) ui->answers.push_back(*c.answer);
+    prepare(synthetic_file(compounds, 200, 417), std::string(c.keys) + "MXMASS=400\r\n");
+    ASSERT_EQ(analyze_data_file(&context()), 0) << c.keys;
+    EXPECT_EQ(ui->count(platform::UiEvent::Question), c.questions) << c.keys;
+    for (const platform::UiEvent& event : ui->events) {
+      if (event.kind != platform::UiEvent::Question) continue;
+      EXPECT_EQ(event.caption, "Maximum m/z Mismatch");
+      EXPECT_EQ(
+          event.text,
+          "Highest DETECTED m/z = 417 is above maximum SETTING m/z = 400 by 17 units. Reset?");
+    }
+    EXPECT_EQ(settings().max_mz, c.max_mz_after) << c.keys;
+    EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "MXMASS", 0), c.max_mz_after)
+        << c.keys;
+  }
 }
 
 }  // namespace
