@@ -223,3 +223,29 @@ TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
 }
 
 }  // namespace
+
+#include <clocale>
+
+namespace {
+
+TEST_F(RunDriverTest, ADecimalCommaLocaleWritesTheSameFiles) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  std::string outputs[2][2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+      GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    prepare(synthetic_file(kCompounds, 200));
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    outputs[pass][0] = dir.read("RUN1.ELU");
+    outputs[pass][1] = dir.read("RUN1.FIN");
+    std::remove(dir.file("RUN1.ELU").c_str());
+    std::remove(dir.file("RUN1.FIN").c_str());
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(outputs[1][0], outputs[0][0]);
+  EXPECT_EQ(outputs[1][1], outputs[0][1]);
+  EXPECT_NE(outputs[0][1].find("TotTM="), std::string::npos);
+}
+
+}  // namespace

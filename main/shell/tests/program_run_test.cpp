@@ -142,3 +142,40 @@ TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
 }
 
 }  // namespace
+
+#include "main/engine/tests/library_search_support.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+// The real ChemStation run against the MassBank library: the program finishes and writes both
+// texts.
+TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
+  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  if (!data || !msp) GTEST_SKIP() << "no test data";
+  auto text = library_support::read_gzip_file(*msp);
+  ASSERT_TRUE(text);
+  std::string massbank =
+      dir.write("massbank.msl",
+                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
+  dir.write("GC01.D/DATA.MS", bytes);
+  std::string real_ini =
+      dir.write("real.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
+                                "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  RunResult result = run({"/A", "/E", "/F:" + real_ini, dir.file("GC01.D")});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  std::string fin = dir.read("GC01.FIN");
+  std::string elu = dir.read("GC01.ELU");
+  int components = 0;
+  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
+       at = elu.find("NAME: ", at + 1))
+    ++components;
+  EXPECT_GT(components, 50);
+  EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
+  EXPECT_FALSE(platform::file_exists(dir.file("GC01.RES")));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// A whole analysis (analyze_data_file) of the real 9865-scan ChemStation run against the MassBank
+// library converted to the target-library text.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/run_driver.h"
+#include "main/engine/tests/library_search_support.h"
+#include "platform/files.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+void BM_WholeRunOfAgilentFile(benchmark::State& state) {
+  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  std::string bytes;
+  auto text = msp ? library_support::read_gzip_file(*msp) : std::nullopt;
+  if (!data || !text || !platform::read_whole_file(*data, bytes)) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  testing_support::TempDir dir;
+  std::string library =
+      dir.write("massbank.msl",
+                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  dir.write("GC01.D/DATA.MS", bytes);
+  std::string ini = dir.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                                             "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  for (auto _ : state) {
+    reset_engine_state();
+    AnalysisContext& context = engine_state().context;
+    set_context_path(context.ini_file, ini.c_str());
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(context.data_path, dir.file("GC01.D/DATA.MS").c_str());
+    context.data_file_type = 0;
+    context.settings.preprocessing_needed = 1;
+    if (analyze_data_file(&context) != 0) {
+      state.SkipWithError("the analysis failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_WholeRunOfAgilentFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
