@@ -157,7 +157,14 @@ TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
     ++components;
   EXPECT_GT(components, 50);
   EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
-  std::printf("components=%d\n%s\n", components, fin.substr(0, 3000).c_str());
+  // The identifications with their net match factors, for the log.
+  std::printf("components=%d\n", components);
+  for (std::size_t at = fin.find("|NA"); at != std::string::npos; at = fin.find("|NA", at + 1)) {
+    std::size_t factor = fin.find("|FN", at);
+    std::string name = fin.substr(at + 3, fin.find('\r', at) - at - 3);
+    if (factor != std::string::npos)
+      std::printf("  %s: FN %d\n", name.c_str(), std::atoi(fin.c_str() + factor + 3));
+  }
 }
 
 }  // namespace
