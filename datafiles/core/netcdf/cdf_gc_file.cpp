@@ -45,10 +45,6 @@ TCDFGCFile::TCDFGCFile() {
   SetClassName("TCDFGCFile");
 }
 
-TCDFGCFile::~TCDFGCFile() {
-  if (ncid_ != kNoNetCdfFile) nc_close(ncid_);
-}
-
 std::int16_t TCDFGCFile::GetFileType() {
   return description_.loaded ? AndiFileType(description_.layout) : kNotADataFile;
 }
@@ -64,22 +60,6 @@ std::int16_t TCDFGCFile::GetFormatInfo(FormatInfo* info) {
   info->limit2 = 1;
   info->limit3 = 1;
   return kStatusOk;
-}
-
-std::int16_t TCDFGCFile::OpenRead(const char* path) {
-  return OpenNetCdf(ncid_, path, false);
-}
-
-std::int16_t TCDFGCFile::CloseRead() {
-  return CloseNetCdf(ncid_, false);
-}
-
-std::int16_t TCDFGCFile::OpenWrite(const char* path) {
-  return OpenNetCdf(ncid_, path, true);
-}
-
-std::int16_t TCDFGCFile::CloseWrite() {
-  return CloseNetCdf(ncid_, true);
 }
 
 std::int16_t TCDFGCFile::Describe() {

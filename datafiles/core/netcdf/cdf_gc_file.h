@@ -22,18 +22,13 @@ struct TCDFGCDescription {
   double unitFactor = 1000;  // milliseconds per file time unit
 };
 
-class TCDFGCFile : public TGenericFile {
+class TCDFGCFile : public TNetCdfFile {
  public:
   TCDFGCFile();
-  ~TCDFGCFile() override;
 
   // 9 for a chromatogram, 10 for mass spectra, 100 before the file is described or for neither.
   std::int16_t GetFileType() override;
   std::int16_t GetFormatInfo(FormatInfo* info) override;
-  std::int16_t CloseRead() override;
-  std::int16_t OpenRead(const char* path) override;
-  std::int16_t CloseWrite() override;
-  std::int16_t OpenWrite(const char* path) override;
   // A null request only describes the file (how file-type detection tells GC from MS files).
   std::int16_t ReadHeaderInfo(HeaderInfo* header, ReadRequest* request) override;
   std::int16_t ReadSignal(SignalPoint* point, ReadRequest* request) override;
@@ -55,7 +50,6 @@ class TCDFGCFile : public TGenericFile {
   std::string methodText_;
   char peakName_[33] = {};
   std::string dateText_;
-  int ncid_ = kNoNetCdfFile;
   std::uint16_t peakCount_ = 0;
   std::int32_t pointsWritten_ = 0;
   // Running extremes of the points written, for the summary variables.

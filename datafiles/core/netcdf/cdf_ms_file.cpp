@@ -23,10 +23,6 @@ TCDFMSFile::TCDFMSFile() {
   SetClassName("TCDFMSFile");
 }
 
-TCDFMSFile::~TCDFMSFile() {
-  if (ncid_ != kNoNetCdfFile) nc_close(ncid_);
-}
-
 std::int16_t TCDFMSFile::GetFileType() {
   return description_.loaded ? AndiFileType(description_.layout) : kNotADataFile;
 }
@@ -42,22 +38,6 @@ std::int16_t TCDFMSFile::GetFormatInfo(FormatInfo* info) {
   info->limit2 = 1;
   info->limit3 = 1;
   return kStatusOk;
-}
-
-std::int16_t TCDFMSFile::OpenRead(const char* path) {
-  return OpenNetCdf(ncid_, path, false);
-}
-
-std::int16_t TCDFMSFile::CloseRead() {
-  return CloseNetCdf(ncid_, false);
-}
-
-std::int16_t TCDFMSFile::OpenWrite(const char* path) {
-  return OpenNetCdf(ncid_, path, true);
-}
-
-std::int16_t TCDFMSFile::CloseWrite() {
-  return CloseNetCdf(ncid_, true);
 }
 
 std::int16_t TCDFMSFile::Prepare() {

@@ -11,20 +11,16 @@
 #include "datafiles/core/netcdf/cdf_ms_index.h"
 #include "datafiles/core/netcdf/cdf_ms_scan.h"
 #include "datafiles/core/netcdf/cdf_ms_writer.h"
+#include "datafiles/core/netcdf/netcdf_file.h"
 
 namespace dorax {
 
-class TCDFMSFile : public TGenericFile {
+class TCDFMSFile : public TNetCdfFile {
  public:
   TCDFMSFile();
-  ~TCDFMSFile() override;
 
   std::int16_t GetFileType() override;
   std::int16_t GetFormatInfo(FormatInfo* info) override;
-  std::int16_t CloseRead() override;
-  std::int16_t OpenRead(const char* path) override;
-  std::int16_t CloseWrite() override;
-  std::int16_t OpenWrite(const char* path) override;
   std::int16_t ReadHeaderInfo(HeaderInfo* header, ReadRequest* request) override;
   std::int16_t ReadRecord(ScanRecord* record, ReadRequest* request) override;
   std::int16_t ReadSEL(SignalPoint* point, ReadRequest* request) override;
@@ -47,7 +43,6 @@ class TCDFMSFile : public TGenericFile {
   // A trimmed copy of a header text into `kept`; null when the file has none.
   char* HeaderText(AndiAttribute attribute, std::string& kept);
 
-  int ncid_ = kNoNetCdfFile;
   TCDFMSDescription description_;
   std::unique_ptr<TCDFMSIndex> index_;
   std::unique_ptr<TCDFMSScan> scan_;

@@ -1,23 +1,44 @@
-// Opening and closing netCDF files of the format objects.
+// Opening and closing the netCDF file of a format object.
 #include "datafiles/core/netcdf/netcdf_file.h"
 
 #include <netcdf.h>
 
 #include "datafiles/core/data_file_codes.h"
 
-std::int16_t OpenNetCdf(int& ncid, const char* path, bool for_writing) {
+namespace dorax {
+
+TNetCdfFile::~TNetCdfFile() {
+  if (ncid_ != kNoNetCdfFile) nc_close(ncid_);
+}
+
+std::int16_t TNetCdfFile::OpenRead(const char* path) {
+  return Open(path, false);
+}
+std::int16_t TNetCdfFile::CloseRead() {
+  return Close(false);
+}
+std::int16_t TNetCdfFile::OpenWrite(const char* path) {
+  return Open(path, true);
+}
+std::int16_t TNetCdfFile::CloseWrite() {
+  return Close(true);
+}
+
+std::int16_t TNetCdfFile::Open(const char* path, bool for_writing) {
   const std::int16_t failure = for_writing ? kStatusWriteFailure : kStatusReadFailure;
-  if (ncid != kNoNetCdfFile) return failure;
+  if (ncid_ != kNoNetCdfFile) return failure;
   int id = kNoNetCdfFile;
   int result = for_writing ? nc_create(path, NC_CLOBBER, &id) : nc_open(path, NC_NOWRITE, &id);
   if (result != NC_NOERR) return failure;
-  ncid = id;
+  ncid_ = id;
   return kStatusOk;
 }
 
-std::int16_t CloseNetCdf(int& ncid, bool for_writing) {
-  const int id = ncid;
-  ncid = kNoNetCdfFile;
+std::int16_t TNetCdfFile::Close(bool for_writing) {
+  const int id = ncid_;
+  ncid_ = kNoNetCdfFile;
   if (nc_close(id) == NC_NOERR) return kStatusOk;
   return for_writing ? kStatusWriteFailure : kStatusReadFailure;
 }
+
+}  // namespace dorax
