@@ -179,3 +179,38 @@ TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of the records of a library text, in order.
+std::vector<std::string> record_names(const std::string& library) {
+  std::vector<std::string> names;
+  for (std::size_t at = library.find("NAME:"); at != std::string::npos;
+       at = library.find("NAME:", at + 1))
+    names.push_back(library.substr(at + 5, library.find('\r', at) - at - 5));
+  return names;
+}
+
+// The example run and library that the build puts into the program folder: the program, run on
+// a copy as scripts/run-example runs it, identifies every synthetic compound, the co-eluting pairs
+// included.
+TEST_F(ProgramRunTest, IdentifiesEveryCompoundOfTheSyntheticExampleRun) {
+  std::string library;
+  ASSERT_TRUE(platform::read_whole_file(program_folder + "/dazido.msl", library));
+  const std::vector<std::string> names = record_names(library);
+  ASSERT_EQ(names.size(), 6u) << library;
+  for (const std::string& name : names)
+    EXPECT_EQ(name.rfind("Synthetic example compound ", 0), 0u) << name;
+
+  std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
+  std::string example_ini = dir.write("example.ini", "[DA-ZIDO PARMS]\r\nLIB=" + program_folder +
+                                                         "/dazido.msl\r\nHIGHMZAUTO=1\r\n");
+  RunResult result = run({"/A", "/E", "/F:" + example_ini, dir.file("EXAMPLE.D")});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  const std::string fin = dir.read("EXAMPLE.FIN");
+  for (const std::string& name : names)
+    EXPECT_NE(fin.find("|NA" + name + "\r\n"), std::string::npos) << name << "\n" << fin;
+  EXPECT_NE(fin.find("6 Identified Compounds"), std::string::npos) << fin;
+}
+
+}  // namespace
