@@ -12,15 +12,11 @@
 
 namespace {
 
-constexpr int kScanCount = 300;
-constexpr int kLowestMz = 40;
-constexpr int kHighestMz = 300;
 constexpr double kBackgroundCounts = 20.0;  // mean counts of every m/z in every scan
 constexpr double kPeakSigmaScans = 1.5;     // width of the elution profiles
 constexpr std::uint32_t kFirstScanMs = 60000;
 constexpr std::uint32_t kScanIntervalMs = 500;
-constexpr std::uint32_t kNoiseSeed = 20240611;  // fixed: the same bytes on every run
-constexpr int kRecordWordsBeyondPairs = 14;     // record length in words is 2 n + this
+constexpr int kRecordWordsBeyondPairs = 14;  // record length in words is 2 n + this
 
 // Counting noise drawn from the raw numbers of a fixed generator, so that the output does not
 // depend on how a standard library implements its distributions: Poisson by multiplication for
@@ -57,12 +53,13 @@ struct Scan {
   double total;
 };
 
-std::vector<Scan> example_scans(const std::vector<ExampleCompound>& compounds) {
-  CountingNoise noise(kNoiseSeed);
+std::vector<Scan> example_scans(const std::vector<ExampleCompound>& compounds,
+                                const SyntheticRunShape& shape) {
+  CountingNoise noise(shape.seed);
   std::vector<Scan> scans;
-  for (int s = 0; s < kScanCount; ++s) {
+  for (int s = 0; s < shape.scans; ++s) {
     Scan scan{kFirstScanMs + kScanIntervalMs * static_cast<std::uint32_t>(s), {}, 0};
-    for (int mz = kHighestMz; mz >= kLowestMz; --mz) {
+    for (int mz = shape.high_mz; mz >= shape.low_mz; --mz) {
       double mean = kBackgroundCounts;
       for (const ExampleCompound& c : compounds) {
         const double z = (s - c.apex_scan) / kPeakSigmaScans;
@@ -135,8 +132,9 @@ const std::vector<ExampleCompound>& example_compounds() {
   return compounds;
 }
 
-std::string example_data_file(const std::vector<ExampleCompound>& compounds) {
-  const std::vector<Scan> scans = example_scans(compounds);
+std::string example_data_file(const std::vector<ExampleCompound>& compounds,
+                              const SyntheticRunShape& shape) {
+  const std::vector<Scan> scans = example_scans(compounds, shape);
   std::vector<std::uint8_t> file(kMsLibraryHeaderSize, 0);
   std::uint8_t* header = file.data();
   WriteBE32(static_cast<std::uint32_t>(kMsGcMsKindCode) << 16, header + kMsKindOffset);
@@ -152,12 +150,14 @@ std::string example_data_file(const std::vector<ExampleCompound>& compounds) {
   WriteBE32(MsOffsetToWord(static_cast<std::int64_t>(directory_end)),
             header + kMsFirstRecordWordOffset);
   WriteBE32(static_cast<std::uint32_t>(scans.size()), header + kMsScanCountOffset);
-  WriteBE32(scans.front().time_ms, header + kMsFirstTimeOffset);
-  WriteBE32(scans.back().time_ms, header + kMsLastTimeOffset);
-  auto [smallest, largest] = std::minmax_element(
-      scans.begin(), scans.end(), [](const Scan& a, const Scan& b) { return a.total < b.total; });
-  WriteDoubleBE32(largest->total, header + kMsMaxTicOffset);
-  WriteDoubleBE32(smallest->total, header + kMsMinTicOffset);
+  if (!scans.empty()) {
+    WriteBE32(scans.front().time_ms, header + kMsFirstTimeOffset);
+    WriteBE32(scans.back().time_ms, header + kMsLastTimeOffset);
+    auto [smallest, largest] = std::minmax_element(
+        scans.begin(), scans.end(), [](const Scan& a, const Scan& b) { return a.total < b.total; });
+    WriteDoubleBE32(largest->total, header + kMsMaxTicOffset);
+    WriteDoubleBE32(smallest->total, header + kMsMinTicOffset);
+  }
 
   file.resize(directory_end, 0);
   for (std::size_t s = 0; s < scans.size(); ++s) {

@@ -16,67 +16,33 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/library_store.h"
 #include "main/engine/tests/engine_fixture.h"
-#include "main/engine/tests/ms_file_builder.h"
 #include "platform/files.h"
+#include "tools/example/example_run.h"
 
 namespace {
 
-struct Compound {
-  const char* name;
-  std::vector<std::pair<int, double>> spectrum;  // m/z, relative abundance (largest 999)
-  double apex_scan;
-};
-
-// Compounds as Gaussians (sigma 1.5 scans) over a background of 20 counts on m/z 40-199, drawn with
-// counting noise, one scan every 0.5 s from 1 minute on.
-MsTestFile synthetic_file(const std::vector<Compound>& compounds, int scans, int top_mz = 199) {
-  MsTestFile file;
-  std::mt19937 generator(3);
-  for (int s = 0; s < scans; ++s) {
-    MsTestScan scan{static_cast<std::uint32_t>(60000 + 500 * s), {}};
-    for (int mz = top_mz; mz >= 40; --mz) {  // descending, as the files store them
-      double mean = 20;
-      for (const Compound& c : compounds)
-        for (auto [peak, relative] : c.spectrum)
-          if (peak == mz)
-            mean += 200000 * relative / 999 * std::exp(-0.5 * std::pow((s - c.apex_scan) / 1.5, 2));
-      double value = std::max(
-          0.0, std::round(std::normal_distribution<double>(mean, std::sqrt(mean))(generator)));
-      if (value > 0)
-        scan.pairs.push_back({static_cast<std::uint16_t>(mz * 20), PackAbundance(value)});
-    }
-    file.scans.push_back(scan);
-  }
-  return file;
+// Compounds as Gaussians (sigma 1.5 scans) over a background of 20 counts on m/z 40 up to `top_mz`,
+// with counting noise, one scan every 0.5 s from 1 minute on.
+std::string synthetic_file(const std::vector<ExampleCompound>& compounds, int scans,
+                           int top_mz = 199) {
+  return example_data_file(compounds, {scans, 40, top_mz});
 }
 
-std::string library_text(const std::vector<Compound>& compounds) {
-  std::string text;
-  for (const Compound& c : compounds) {
-    text += std::string("NAME:") + c.name + "\r\nNUM PEAKS:" + std::to_string(c.spectrum.size()) +
-            "\r\n";
-    for (auto [mz, relative] : c.spectrum)
-      text += "(" + std::to_string(mz) + " " + std::to_string(static_cast<int>(relative)) + ")";
-    text += "\r\n\r\n";
-  }
-  return text;
-}
-
-const std::vector<Compound> kCompounds = {
-    {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}, {39, 0}}, 60},
-    {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62},
-    {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120},
+const std::vector<ExampleCompound> kCompounds = {
+    {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}}, 60, 2e5},
+    {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62, 2e5},
+    {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120, 2e5},
 };
 
 class RunDriverTest : public EngineFixture {
  protected:
   // The program INI with the run's settings, the data file and the context ready to analyse.
-  void prepare(const MsTestFile& file, const std::string& extra_keys = "") {
-    std::string library = dir.write("targets.msl", library_text(kCompounds));
+  void prepare(const std::string& data_file, const std::string& extra_keys = "") {
+    std::string library = dir.write("targets.msl", example_library_text(kCompounds));
     // Keys given first win: of two equal keys the first is the one read.
     write_ini(extra_keys + "LIB=" + library +
               "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
-    dir.write("RUN1.D/DATA.MS", file.bytes());
+    dir.write("RUN1.D/DATA.MS", data_file);
     load_analysis_settings("DA-ZIDO PARMS");
     set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
     context().data_file_type = 0;
@@ -100,8 +66,7 @@ TEST_F(RunDriverTest, EmptyAndShortFiles) {
   } cases[] = {
       {0, kErrorEmptyDataFile}, {12, kErrorTooFewScans}, {-1, kErrorCannotOpenThroughReader}};
   for (const Case& c : cases) {
-    MsTestFile file = synthetic_file({}, std::max(c.scans, 0));
-    prepare(file);
+    prepare(synthetic_file({}, std::max(c.scans, 0)));
     if (c.scans < 0) dir.write("RUN1.D/DATA.MS", "too short to be a data file");
     EXPECT_EQ(analyze_data_file(&context()), c.code) << c.scans;
   }
@@ -115,7 +80,7 @@ TEST_F(RunDriverTest, AnalysesASyntheticRunEndToEnd) {
   prepare(synthetic_file(kCompounds, 200));
   ASSERT_EQ(analyze_data_file(&context()), 0);
   std::string fin = dir.read("RUN1.FIN");
-  for (const Compound& c : kCompounds)
+  for (const ExampleCompound& c : kCompounds)
     EXPECT_NE(fin.find(c.name), std::string::npos) << c.name << "\n" << fin;
   EXPECT_NE(fin.find("LAST: |EL"), std::string::npos);
   EXPECT_FALSE(platform::file_exists(dir.file("RUN1.RES")));
@@ -175,12 +140,12 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   prepare(synthetic_file(kCompounds, 200));
   dir.write("RUN1.ELU", "previous components");
   dir.write("RUN1.FIN", "previous results");
-  dir.write("RUN1.D/DATA.MS", synthetic_file({}, 12).bytes());  // too few scans: the pass fails
+  dir.write("RUN1.D/DATA.MS", synthetic_file({}, 12));  // too few scans: the pass fails
   EXPECT_EQ(analyze_data_file(&context()), kErrorTooFewScans);
   EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
   EXPECT_EQ(dir.read("RUN1.FIN"), "previous results");
 
-  dir.write("RUN1.D/DATA.MS", synthetic_file(kCompounds, 200).bytes());
+  dir.write("RUN1.D/DATA.MS", synthetic_file(kCompounds, 200));
   settings().preprocessing_needed = 1;
   ASSERT_EQ(analyze_data_file(&context()), 0);
   EXPECT_NE(dir.read("RUN1.ELU"), "previous components");
@@ -198,7 +163,7 @@ namespace {
 
 TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
   // An ion at m/z 417 with the maximum m/z at 400: detected 17 units above the setting.
-  std::vector<Compound> compounds = kCompounds;
+  std::vector<ExampleCompound> compounds = kCompounds;
   compounds[2].spectrum.push_back({417, 300});
   struct Case {
     const char* keys;

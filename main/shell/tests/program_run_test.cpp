@@ -12,58 +12,22 @@
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
-#include "main/engine/tests/ms_file_builder.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
+#include "tools/example/example_run.h"
 
 namespace {
 
-struct TestCompound {
-  const char* name;
-  std::vector<std::pair<int, int>> spectrum;  // m/z and relative abundance (largest 999)
-  double apex_scan;
-};
-
 // Two of the three co-elute.
-const std::vector<TestCompound> kCompounds = {
-    {"Synthetic A", {{91, 999}, {92, 610}, {65, 120}, {51, 45}}, 60},
-    {"Synthetic B", {{43, 999}, {58, 540}, {100, 130}, {71, 80}}, 62},
-    {"Synthetic C", {{112, 999}, {77, 450}, {114, 330}, {50, 90}}, 120},
+const std::vector<ExampleCompound> kCompounds = {
+    {"Synthetic A", {{91, 999}, {92, 610}, {65, 120}, {51, 45}}, 60, 2e5},
+    {"Synthetic B", {{43, 999}, {58, 540}, {100, 130}, {71, 80}}, 62, 2e5},
+    {"Synthetic C", {{112, 999}, {77, 450}, {114, 330}, {50, 90}}, 120, 2e5},
 };
 
-// Gaussian elution profiles over a background of 20 counts on m/z 40-199, with counting noise; a
-// scan every 0.5 s from 1 minute on.
-MsTestFile generated_run(int scans) {
-  MsTestFile file;
-  std::mt19937 generator(7);
-  for (int s = 0; s < scans; ++s) {
-    MsTestScan scan{static_cast<std::uint32_t>(60000 + 500 * s), {}};
-    for (int mz = 199; mz >= 40; --mz) {
-      double mean = 20;
-      for (const TestCompound& c : kCompounds)
-        for (auto [peak, relative] : c.spectrum)
-          if (peak == mz)
-            mean += 2e5 * relative / 999.0 * std::exp(-0.5 * std::pow((s - c.apex_scan) / 1.5, 2));
-      double counts =
-          std::round(std::normal_distribution<double>(mean, std::sqrt(mean))(generator));
-      if (counts > 0)
-        scan.pairs.push_back({static_cast<std::uint16_t>(mz * 20), PackAbundance(counts)});
-    }
-    file.scans.push_back(scan);
-  }
-  return file;
-}
-
-std::string library_of(const std::vector<TestCompound>& compounds) {
-  std::string text;
-  for (const TestCompound& c : compounds) {
-    text += std::string("NAME:") + c.name + "\r\nNUM PEAKS:" + std::to_string(c.spectrum.size()) +
-            "\r\n";
-    for (auto [mz, relative] : c.spectrum)
-      text += "(" + std::to_string(mz) + " " + std::to_string(relative) + ")";
-    text += "\r\n\r\n";
-  }
-  return text;
+// The three compounds over a background on m/z 40-199.
+std::string generated_run(int scans) {
+  return example_data_file(kCompounds, {scans, 40, 199});
 }
 
 struct RunResult {
@@ -77,7 +41,7 @@ class ProgramRunTest : public ::testing::Test {
     const char* bin = std::getenv("KELVO_BIN_DIR");
     ASSERT_NE(bin, nullptr) << "KELVO_BIN_DIR names the built program folder";
     std::filesystem::copy(bin, program_folder, std::filesystem::copy_options::recursive);
-    library = dir.write("targets.msl", library_of(kCompounds));
+    library = dir.write("targets.msl", example_library_text(kCompounds));
     ini = dir.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
                                    "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nMINMF=60\r\n");
     std::filesystem::create_directory(dir.file("RUN1.D"));
@@ -106,12 +70,13 @@ class ProgramRunTest : public ::testing::Test {
 };
 
 TEST_F(ProgramRunTest, AutomaticRunWritesComponentsAndResults) {
-  dir.write("RUN1.D/DATA.MS", generated_run(200).bytes());
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
   RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_TRUE(platform::file_exists(dir.file("RUN1.ELU")));
   const std::string fin = dir.read("RUN1.FIN");
-  for (const TestCompound& c : kCompounds) EXPECT_NE(fin.find(c.name), std::string::npos) << c.name;
+  for (const ExampleCompound& c : kCompounds)
+    EXPECT_NE(fin.find(c.name), std::string::npos) << c.name;
   EXPECT_NE(fin.find("LAST:"), std::string::npos);
   // A run with its own INI leaves the program folder's INI alone.
   std::string original;
@@ -133,7 +98,7 @@ TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
-    if (c.scans >= 0) dir.write("RUN1.D/DATA.MS", generated_run(c.scans).bytes());
+    if (c.scans >= 0) dir.write("RUN1.D/DATA.MS", generated_run(c.scans));
     RunResult result = run({"/F:" + ini, "/Z", dir.file("RUN1.D/DATA.MS")});
     EXPECT_EQ(result.exit_code, c.exit_code) << result.errors;
     EXPECT_NE(result.errors.find(c.error_text), std::string::npos) << result.errors;
