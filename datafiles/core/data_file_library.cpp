@@ -100,7 +100,7 @@ std::int16_t DataFileLibrary::FindFileType(const char* path, std::int32_t flag) 
   // A netCDF file holds chromatography or mass spectra; its description tells which.
   TCDFGCFile netcdf;
   std::int16_t answer = kNotADataFile;
-  if (netcdf.OpenRead(path) == kStatusOk) {
+  if (netcdf.OpenRead(ExistingPathNoCase(path).c_str()) == kStatusOk) {
     HeaderInfo header{};
     if (netcdf.ReadHeaderInfo(&header, nullptr) == kStatusOk) answer = netcdf.GetFileType();
   }
@@ -208,8 +208,10 @@ std::int16_t DataFileLibrary::WriteFileOpen(const char* path, std::int16_t id) {
 
 std::int16_t DataFileLibrary::WriteFileClose() {
   std::int16_t answer = kStatusOk;
-  if (IsOneOf(write_.formatId, kDirectWriteIds) && write_.objects[0] != nullptr)
-    write_.objects[0]->CloseWrite();
+  // A direct format completes its file when it closes it; a failure there is a failed write.
+  if (IsOneOf(write_.formatId, kDirectWriteIds) && write_.objects[0] != nullptr &&
+      write_.objects[0]->CloseWrite() != kStatusOk)
+    answer = kStatusWriteFailure;
   // What the main output still buffers is written now; a failure is reported, not taken for done.
   if (write_.streams[0] != nullptr && write_.objects[0] != nullptr &&
       write_.objects[0]->FinishWriting(*write_.streams[0]) != kStatusOk)

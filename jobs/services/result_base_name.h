@@ -35,10 +35,4 @@ inline std::string result_base_name_of(std::string_view data_path, int data_file
   return path.substr(0, std::min(cut, path.size()));
 }
 
-// The result file of a data path with the given upper-case extension (".FIN").
-inline std::string result_file_path(std::string_view data_path, int data_file_type,
-                                    std::string_view extension) {
-  return result_base_name_of(data_path, data_file_type) + std::string(extension);
-}
-
 }  // namespace brenix

@@ -5,6 +5,7 @@
 
 #include "jobs/services/caller_buffer.h"
 #include "jobs/services/data_file_probes.h"
+#include "jobs/services/result_base_name.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,11 +17,21 @@ bool is_folder_data_set(int type) {
   return type == 0 || type == 8 || type == 9 || type == 11;
 }
 
-// The path that names the data set: for a file inside a folder data set, that folder.
+// The result base of a data path: a folder given as the data path loses its extension; a file is
+// cut by the engine's rule for its type, so that both name the same results and a file that merely
+// lies in a data-set folder keeps its results beside it.
+std::string result_base(const std::string& native_path, int type) {
+  if (platform::folder_exists(native_path))
+    return std::string(platform::strip_extension(native_path));
+  return result_base_name_of(native_path, type);
+}
+
+// The path that names the data set: for the data file of a folder data set, that folder.
 std::string data_set_path(const std::string& native_path, int type) {
-  if (is_folder_data_set(type) && !platform::folder_exists(native_path))
-    return containing_folder(native_path);
-  return native_path;
+  if (!is_folder_data_set(type) || platform::folder_exists(native_path)) return native_path;
+  std::string folder = containing_folder(native_path);
+  bool names_the_folder = result_base(native_path, type) == platform::strip_extension(folder);
+  return names_the_folder ? folder : native_path;
 }
 
 }  // namespace
@@ -37,7 +48,7 @@ std::string final_result_path(std::string_view data_path, int* type) {
   std::string native = platform::to_native_separators(data_path);
   int found = result_data_file_type(native);
   if (type != nullptr) *type = found;
-  return std::string(platform::strip_extension(data_set_path(native, found))) + ".FIN";
+  return result_base(native, found) + ".FIN";
 }
 
 std::optional<std::string> find_result_file(std::string_view fin_path, std::string_view extension) {

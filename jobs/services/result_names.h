@@ -14,7 +14,8 @@ namespace brenix {
 // then any type; -1 when none accepts.
 int result_data_file_type(std::string_view data_path);
 
-// The .FIN path of a data path (either separator; "/" given), and its type through `type`.
+// The .FIN path of a data path (either separator; "/" given), and its type through `type`: beside
+// the data file, or beside the data-set folder when the path is that folder or its data file.
 std::string final_result_path(std::string_view data_path, int* type);
 
 // The existing result file of a .FIN path with `extension` (".ELU"): the .FIN file's name with that
@@ -24,10 +25,11 @@ std::optional<std::string> find_result_file(std::string_view fin_path, std::stri
 
 }  // namespace brenix
 
-// Turns the data path in the 260-byte buffer into its .FIN path: the data set's folder for Agilent
-// and header-file folders (types 0, 8, 9, 11), with "FIN" in place of the extension of the last
-// component; the case stays. Returns the data-file type, or -1 when none was found; a .FIN path
-// that does not fit the buffer empties it and gives -1.
+// Turns the data path in the 260-byte buffer into its .FIN path, named as the engine names its
+// results (result_base_name_of): a data set's folder, or the data file of an Agilent or .RAW
+// folder, gives the folder with "FIN" in place of its extension; other files keep their folder.
+// The case stays. Returns the data-file type, or -1 when none was found; a .FIN path that does not
+// fit the buffer empties it and gives -1.
 BRENIX_API int BuildOutputFileName(char* path);
 
 // The display name of a data file into the 260-byte `name`: the last component of the data path

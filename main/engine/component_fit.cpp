@@ -293,11 +293,7 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
       out.profile[j] = window.values[0][j] * scale;
       smallest = std::min(smallest, out.profile[j]);
     }
-    double area = 0;
-    for (int j = 0; j < n; ++j) {
-      out.profile[j] -= smallest;
-      area += out.profile[j];
-    }
+    for (int j = 0; j < n; ++j) out.profile[j] -= smallest;
     // Areas over the key's full profile (apex at index width), less the smallest value of the
     // range.
     const float* full = set.rows[0].profile;
@@ -314,11 +310,9 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
         range_area(width - extents.left_rise_limited, width + extents.right_rise_limited);
     double settle_area = range_area(width - extents.left_settle, width + extents.right_settle);
     if (noise.total_abundance != 0) {
-      area *= 100 / noise.total_abundance;
       rise_area *= 100 / noise.total_abundance;
       settle_area *= 100 / noise.total_abundance;
     }
-    (void)area;
     out.area = rise_area;
     out.settle_area = settle_area;
     out.extension[0] = extents.left_rise_limited - extents.left;

@@ -127,7 +127,6 @@ int open_data_for_analysis(AnalysisContext* context, char* description, int capa
 }
 
 void close_gcms_object(const ViewDataHeader* view) {
-  if (view == nullptr) return;
-  int code = FormatFromType(view->data_file_type);
-  if (code == 8 || code == 12) close_gcmsObj(view->gateway_handle);
+  if (view != nullptr && data_file_route(view->data_file_type) == DataRoute::Gateway)
+    close_gcmsObj(view->gateway_handle);
 }

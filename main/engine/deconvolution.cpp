@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "main/engine/engine_state.h"
@@ -54,6 +55,61 @@ int fit_and_extract(int m, const ModelSet& set, int apex, float* const* rows,
   if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0) return 0;
   int code = extract_component(component, hits, rows, p, key, noise);
   return code == kErrorResultFile ? kErrorResultFile : 1;
+}
+
+int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
+                 const NoiseStatistics& noise, const AnalysisParameters& p) {
+  auto hits = std::make_unique<SearchHitList>();
+  auto set = std::make_unique<ModelSet>();
+  const int first_apex = models[key].apex_scan;
+  const int width = p.width;
+  const int declevel = p.deconvolution_level;
+  for (; key < count && models[key].apex_scan <= first_apex + 1; ++key) {
+    ModelPeak& model = models[key];
+    *set = ModelSet{};
+    set_row(set->rows[0], model.ions, model.ion_count);
+    set->rows[0].model_mz = model.model_mz;
+
+    PeakExtents extents;
+    int apex = model.apex_scan;
+    if (model.kind == kModelSummed) {
+      model.width = fixed_model_profile(rows, apex, width, p.scan_count, *set, &extents);
+      model.width_flag = 1;
+    } else {
+      sum_model_profile(rows, apex, width + 1, p.scan_count, *set, 0);
+      apex = recentre_profile(apex, set->rows[0].profile, width + 1, 2 * width + 1);
+      measure_profile_extents(set->rows[0].profile, 2 * width + 1, apex, p, noise, &extents);
+      model.width = extents.left_half_width + extents.right_half_width;
+      model.width_flag = extents.both_widths_found;
+    }
+
+    int filled = select_neighbour_models(key, apex, models, count, rows, *set,
+                                         extents.right_half_width, extents.left_half_width, p);
+    for (int r = 1; r < filled; ++r) sum_model_profile(rows, apex, width, p.scan_count, *set, r);
+
+    int found = fit_and_extract(1, *set, apex, rows, extents, noise, model, p, *hits);
+    if (found == kErrorResultFile) return kErrorResultFile;
+    if (p.analysis_type == 4 || declevel == 2) continue;
+    if (filled > 1) {
+      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
+      if (found == kErrorResultFile) return kErrorResultFile;
+      if (found == 0) continue;
+    }
+    if (filled > 2 && declevel == 0) {
+      set->rows[4] = set->rows[1];
+      set->rows[1] = set->rows[2];
+      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
+      if (found == kErrorResultFile) return kErrorResultFile;
+      if (found == 0) continue;
+    }
+    if (filled >= 4 && declevel == 0) {
+      set->rows[1] = set->rows[4];
+      set->rows[2] = set->rows[3];
+      found = fit_and_extract(3, *set, apex, rows, extents, noise, model, p, *hits);
+      if (found == kErrorResultFile) return kErrorResultFile;
+    }
+  }
+  return key;
 }
 
 }  // namespace
@@ -194,55 +250,9 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
                        const NoiseStatistics& noise, const AnalysisParameters& p) {
   if (key < 0 || key >= count) return key;
-  auto hits = std::make_unique<SearchHitList>();
-  auto set = std::make_unique<ModelSet>();
-  const int first_apex = models[key].apex_scan;
-  const int width = p.width;
-  const int declevel = p.deconvolution_level;
-  for (; key < count && models[key].apex_scan <= first_apex + 1; ++key) {
-    ModelPeak& model = models[key];
-    *set = ModelSet{};
-    set_row(set->rows[0], model.ions, model.ion_count);
-    set->rows[0].model_mz = model.model_mz;
-
-    PeakExtents extents;
-    int apex = model.apex_scan;
-    if (model.kind == kModelSummed) {
-      model.width = fixed_model_profile(rows, apex, width, p.scan_count, *set, &extents);
-      model.width_flag = 1;
-    } else {
-      sum_model_profile(rows, apex, width + 1, p.scan_count, *set, 0);
-      apex = recentre_profile(apex, set->rows[0].profile, width + 1, 2 * width + 1);
-      measure_profile_extents(set->rows[0].profile, 2 * width + 1, apex, p, noise, &extents);
-      model.width = extents.left_half_width + extents.right_half_width;
-      model.width_flag = extents.both_widths_found;
-    }
-
-    int filled = select_neighbour_models(key, apex, models, count, rows, *set,
-                                         extents.right_half_width, extents.left_half_width, p);
-    for (int r = 1; r < filled; ++r) sum_model_profile(rows, apex, width, p.scan_count, *set, r);
-
-    int found = fit_and_extract(1, *set, apex, rows, extents, noise, model, p, *hits);
-    if (found == kErrorResultFile) return kErrorResultFile;
-    if (p.analysis_type == 4 || declevel == 2) continue;
-    if (filled > 1) {
-      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
-      if (found == 0) continue;
-    }
-    if (filled > 2 && declevel == 0) {
-      set->rows[4] = set->rows[1];
-      set->rows[1] = set->rows[2];
-      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
-      if (found == 0) continue;
-    }
-    if (filled >= 4 && declevel == 0) {
-      set->rows[1] = set->rows[4];
-      set->rows[2] = set->rows[3];
-      found = fit_and_extract(3, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
-    }
+  try {
+    return resolve_keys(count, models, rows, key, noise, p);
+  } catch (const std::bad_alloc&) {
+    return kResolveOutOfMemory;
   }
-  return key;
 }

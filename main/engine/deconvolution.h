@@ -16,7 +16,8 @@
 constexpr int kModelSetRows = 5;  // key, three neighbours and a spare
 constexpr int kModelProfileLength = 108;
 constexpr int kMaxNeighbourCandidates = 100;
-constexpr int kErrorResultFile = -10;  // a result file cannot be opened or written
+constexpr int kErrorResultFile = -10;    // a result file cannot be opened or written
+constexpr int kResolveOutOfMemory = -1;  // the work records of a key cannot be allocated
 
 struct ModelRow {
   std::int32_t model_mz = 0;
@@ -30,8 +31,8 @@ struct ModelSet {
 };
 
 // Resolves the key model `key` and the models right after it whose apex lies at most one scan
-// later: the index of the next model to resolve, or kErrorResultFile when the .ELU or .RES file
-// cannot be written.
+// later: the index of the next model to resolve, kErrorResultFile when the .ELU or .RES file
+// cannot be written, or kResolveOutOfMemory.
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
                        const NoiseStatistics& noise, const AnalysisParameters& parameters);
 

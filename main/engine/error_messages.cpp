@@ -59,9 +59,8 @@ std::string text_of_id(int id) {
   if (text == nullptr || *text == '\0') {
     if (id == 46)
       text =
-          "Can not create or open sign-on data file.\r\nApplication will terminate now!\r\nPress "
-          "OK "
-          "button";
+          "Can not create or open sign-on data file.\r\nApplication will terminate now!\r\n"
+          "Press OK button";
     else if (id == 47)
       text = "Application could not read/write sign-on data file \r\nPress OK button";
     else
@@ -76,10 +75,6 @@ std::string text_of_id(int id) {
 int unattended_answer(MessageButtons buttons) {
   return buttons == MessageButtons::OkCancel ? platform::kAnswerCancel : platform::kAnswerNo;
 }
-
-}  // namespace
-
-namespace {
 
 // The string id and style of a code.
 int id_and_style(int code, MessageStyle* style) {

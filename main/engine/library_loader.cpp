@@ -161,9 +161,10 @@ class LibraryLoad {
   static int declared_count(std::string_view line) {
     std::vector<long long> numbers =
         digit_runs(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())));
-    return numbers.empty()
-               ? 0
-               : static_cast<int>(std::min<long long>(numbers.front(), kMaxLibraryPeaks));
+    // Not capped at the peak limit: pairs with abundance 0 count as read but are not kept.
+    return numbers.empty() ? 0
+                           : static_cast<int>(std::min<long long>(numbers.front(),
+                                                                  std::numeric_limits<int>::max()));
   }
 
   void close_record() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "main/engine/data_file_types.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/message_sinks.h"
 #include "main/engine/peak_measurements.h"
@@ -18,7 +19,6 @@ constexpr int kNewestFirstCode = 40;    // codes of the newest scan's block
 constexpr int kMaxIonModels = 5;
 constexpr int kMaxCodeSpan = 20;
 constexpr int kMaxCollectedIons = 2000;
-constexpr int kTypeXcalibur = 12;
 
 // The thresholds of the sensitivity constants, in their order.
 enum Threshold {
@@ -53,12 +53,11 @@ struct Finder {
     return here + (next - here) * offset;
   }
 
+  // Every block moves one scan older, which lowers its codes by 10; the newest starts empty.
   void shift_blocks() {
-    for (int k = 0; k + 1 < kCodeBlocks; ++k) work.blocks[k] = work.blocks[k + 1];
-    for (int k = 0; k + 1 < kCodeBlocks; ++k)
-      for (std::int8_t& code : work.blocks[k].code)
-        if (code != 0) code = static_cast<std::int8_t>(code - 10);
-    std::memset(&work.blocks[kCodeBlocks - 1], 0, sizeof(ModelPeakWorkspace::Block));
+    work.oldest = (work.oldest + 1) % kCodeBlocks;
+    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
+    std::memset(newest.bin_mark, 0, sizeof newest.bin_mark);
     for (double* accumulator :
          {work.abundance_sum, work.ion_count, work.sharpness_sum, work.height_sum}) {
       std::memmove(accumulator, accumulator + 10, sizeof(double) * 40);
@@ -142,7 +141,7 @@ struct Finder {
 
     int highest = noise.highest_mz - (p.data_file_type == kTypeXcalibur ? 2 : 0);
     int last = std::min({highest, p.max_mz - 1, kWorkspaceMz - 1});
-    ModelPeakWorkspace::Block& newest = work.blocks[kCodeBlocks - 1];
+    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
     const double floor = noise.abundance_factor >= 1
                              ? noise.minimum_abundance * noise.abundance_factor
                              : noise.minimum_abundance;
@@ -177,7 +176,7 @@ struct Finder {
       if (sharp_needed > sharpness) continue;
       if (is_mass_spill(c, s)) continue;
       int code = kNewestFirstCode + bin;
-      newest.code[c] = static_cast<std::int8_t>(code);
+      newest.bin_mark[c] = static_cast<std::int8_t>(bin + 1);
       newest.height_excess[c] = static_cast<float>(h - needed);
       newest.sharpness_excess[c] = static_cast<float>(sharpness - sharp_needed);
       work.abundance_sum[code] += abundance;
@@ -192,6 +191,7 @@ struct Finder {
     double sharpness;
     int apex_scan;
     double height;
+    double score = 0;  // the sort key
   };
 
   void sum_ion_profile(const std::vector<Ion>& ions, int a, int half, float* profile) const {
@@ -209,24 +209,25 @@ struct Finder {
       for (int scan = apex - left; scan <= apex + right; ++scan) sum += value(scan, mz);
       return sum > 0 ? value(apex, mz) / sum : 0.0;
     };
-    double first = ratio(ions.front().mz);
-    std::size_t before = ions.size();
-    std::vector<Ion> kept{ions.front()};
-    for (std::size_t i = 1; i < ions.size(); ++i)
-      if (ratio(ions[i].mz) > 0.75 * first) kept.push_back(ions[i]);
-    ions.swap(kept);
-    return ions.size() < before;
+    const double first = ratio(ions.front().mz);
+    auto dropped = std::remove_if(ions.begin() + 1, ions.end(),
+                                  [&](const Ion& ion) { return !(ratio(ion.mz) > 0.75 * first); });
+    const bool shrank = dropped != ions.end();
+    ions.erase(dropped, ions.end());
+    return shrank;
   }
 
   bool collect_model_ions(int a, int code, int span, ModelPeak* model) {
-    std::vector<Ion> ions;
-    ions.reserve(256);
+    std::vector<Ion> ions;  // the one allocation of a call
+    ions.reserve(kMaxCollectedIons);
     double sharpness_total = 0, height_total = 0;
     for (int mz = 0;
          mz < std::min(p.max_mz, kWorkspaceMz) && static_cast<int>(ions.size()) < kMaxCollectedIons;
          ++mz) {
-      for (const ModelPeakWorkspace::Block& block : work.blocks) {
-        int c = block.code[mz];
+      for (int k = 0; k < kCodeBlocks; ++k) {
+        const ModelPeakWorkspace::Block& block = work.block(k);
+        if (block.bin_mark[mz] == 0) continue;
+        int c = 10 * k + block.bin_mark[mz] - 1;  // code 0 (block 0, bin 0) counts as no peak
         if (c == 0 || c < code - span || c > code + span) continue;
         int apex = a;
         if (value(a + 1, mz) > value(a, mz)) apex = a + 1;
@@ -238,19 +239,22 @@ struct Finder {
       }
     }
     if (ions.empty() || height_total < threshold(kModelHeight)) return false;
-    std::stable_sort(ions.begin(), ions.end(), [](const Ion& x, const Ion& y) {
-      return x.sharpness + std::sqrt(std::max(x.height, 0.0)) >
-             y.sharpness + std::sqrt(std::max(y.height, 0.0));
+    // Best first; equal scores keep ascending m/z, the order collected. std::sort, unlike
+    // std::stable_sort, needs no buffer.
+    for (Ion& ion : ions) ion.score = ion.sharpness + std::sqrt(std::max(ion.height, 0.0));
+    std::sort(ions.begin(), ions.end(), [](const Ion& x, const Ion& y) {
+      return x.score > y.score || (x.score == y.score && x.mz < y.mz);
     });
     if (ions.size() > kMaxModelIons) ions.resize(kMaxModelIons);
 
-    const int half = p.width + 1;
-    std::vector<float> profile(static_cast<std::size_t>(2 * half + 1));
+    const int half = std::min(p.width, kMaxPeakWidth) + 1;
+    const int length = 2 * half - 1;  // the profile after re-centring, its apex at index width
+    float profile[2 * kMaxPeakWidth + 3];
     for (;;) {
-      sum_ion_profile(ions, a, half, profile.data());
-      int apex = recentre_profile(a, profile.data(), half, 2 * p.width + 1);
+      sum_ion_profile(ions, a, half, profile);
+      int apex = recentre_profile(a, profile, half, length);
       PeakExtents extents;
-      measure_profile_extents(profile.data(), 2 * p.width + 1, apex, p, noise, &extents);
+      measure_profile_extents(profile, length, apex, p, noise, &extents);
       if (!prune_model_ions(ions, apex, extents.left, extents.right)) break;
     }
 

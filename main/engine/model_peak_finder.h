@@ -13,14 +13,19 @@ constexpr int kCodeCount = 51;  // codes 0..50: 10 x block + apex bin
 constexpr int kWorkspaceMz = 2000;
 constexpr int kMaxCandidates = 8;
 
-// The ion peaks of the last five scans and their accumulated measures by code.
+// The ion peaks of the last five scans and their accumulated measures by code. The code of an ion
+// peak is 10 x its block (0 the oldest scan, 4 the newest) + its apex bin; code 0 stands for no
+// peak. The blocks form a ring, so that a new scan moves no block.
 struct ModelPeakWorkspace {
   struct Block {
-    std::int8_t code[kWorkspaceMz];  // 0 = no ion peak
-    float height_excess[kWorkspaceMz];
+    std::int8_t bin_mark[kWorkspaceMz];  // apex bin + 1; 0 = no ion peak
+    float height_excess[kWorkspaceMz];   // valid where marked
     float sharpness_excess[kWorkspaceMz];
   };
   Block blocks[kCodeBlocks] = {};
+  int oldest = 0;  // the ring index of block 0
+  Block& block(int k) { return blocks[(oldest + k) % kCodeBlocks]; }
+  const Block& block(int k) const { return blocks[(oldest + k) % kCodeBlocks]; }
   double abundance_sum[kCodeCount] = {};
   double ion_count[kCodeCount] = {};
   double sharpness_sum[kCodeCount] = {};

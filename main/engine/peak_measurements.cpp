@@ -23,15 +23,15 @@ bool inside(int index, int length) {
   return index >= 0 && index < length;
 }
 
-// The line through two points of `values`: value = slope x i + intercept.
-void line_through(const float* values, int r, int o, double* slope, double* intercept) {
-  *slope = (static_cast<double>(values[o]) - values[r]) / (o - r);
-  *intercept = values[r] - *slope * r;
+double slope_between(const float* values, int r, int o) {
+  return (static_cast<double>(values[o]) - values[r]) / (o - r);
 }
 
-int first_below(const float* values, int from, int to, double slope, double intercept) {
+// The first index of [from, to) whose value lies below the line of `slope` through `anchor`. The
+// line is measured from that point of it, so the point itself never lies below by rounding.
+int first_below(const float* values, int from, int to, int anchor, double slope) {
   for (int i = from; i < to; ++i)
-    if (values[i] < slope * i + intercept) return i;
+    if (values[i] < values[anchor] + slope * (i - anchor)) return i;
   return -1;
 }
 
@@ -75,19 +75,21 @@ void fit_straight_line(const double* x, const double* y, int count, double* inte
 
 void subtract_peak_baseline(float* values, int count, int apex) {
   if (count <= 0 || apex < 0 || apex >= count) return;
-  int r = static_cast<int>(std::min_element(values, values + apex + 1) - values);
+  int r = apex;  // the first smallest value left of the apex that lies below it
+  for (int i = 0; i < apex; ++i)
+    if (values[i] < values[r]) r = i;
   int o = static_cast<int>(std::min_element(values + apex, values + count) - values);
   if (o == r) return;
-  double slope = 0, intercept = 0;
+  double slope = 0;
   bool settled = false;
   for (int line = 0; line < kBaselineLines; ++line) {
-    line_through(values, r, o, &slope, &intercept);
-    int left = first_below(values, 0, apex, slope, intercept);
+    slope = slope_between(values, r, o);
+    int left = first_below(values, 0, apex, r, slope);
     if (left >= 0) {
       r = left;
       continue;
     }
-    int right = first_below(values, apex + 1, count, slope, intercept);
+    int right = first_below(values, apex + 1, count, o, slope);
     if (right >= 0) {
       o = right;
       continue;
@@ -96,6 +98,7 @@ void subtract_peak_baseline(float* values, int count, int apex) {
     break;
   }
   if (!settled) return;
+  const double intercept = values[r] - slope * r;
   for (int i = 0; i < count; ++i)
     values[i] = std::max(0.0f, static_cast<float>(values[i] - (slope * i + intercept)));
   float smallest = *std::min_element(values, values + count);
@@ -197,12 +200,12 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   pump_messages();
   if (out != nullptr) *out = PeakHeight{};
   const int scans = parameters.scan_count;
-  const int width = parameters.width;
+  const int width = std::min(parameters.width, kMaxPeakWidth);
   const double apex = ring_value(rows, scan, column, scans);
 
-  // The reach on either side; the last scan of the run is scans - 1.
+  // The reach on either side. The right one may end one scan past the run, which reads 0.
   int left_room = std::min(width, scan);
-  int right_room = std::min(width, scans - 1 - scan);
+  int right_room = std::min(width, scans - scan);
   int left = 0, right = 0;
   if (right_room > 0 && left_room >= 0) {
     float copy[2 * kMaxPeakWidth + 1];
@@ -249,7 +252,10 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   int points = 0;
   for (int i = 0; i < n; ++i)
     if (i != left) order[points++] = i;
-  std::stable_sort(order, order + points, [&](int a, int b) { return window[a] < window[b]; });
+  // Equal values keep their window order; std::sort, unlike std::stable_sort, needs no buffer.
+  std::sort(order, order + points, [&](int a, int b) {
+    return window[a] < window[b] || (window[a] == window[b] && a < b);
+  });
   int kept = (n - 1) / 2 + 1;
   double xs[kMaxPeakWindow], ys[kMaxPeakWindow];
   for (int k = 0; k < kept; ++k) {

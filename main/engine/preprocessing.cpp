@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "main/engine/data_file_types.h"
@@ -73,6 +74,34 @@ bool report_progress(const AnalysisContext& context, int scan, int scans, int& l
   if (percent == last_percent || context.progress_callback == nullptr) return true;
   last_percent = percent;
   return context.progress_callback(context.progress_user_value, percent, "Preprocessing") != 0;
+}
+
+// The working data of the measuring pass: one value a scan per series, and the two histograms.
+struct WorkingData {
+  std::vector<double> tic;
+  std::vector<double> bleed;    // empty when no column-bleed m/z is set
+  std::vector<double> tailing;  // empty when no solvent-tailing m/z is set
+  std::unique_ptr<AbundanceHistogram> abundances;
+  std::unique_ptr<NoiseHistogram> noise_counts;
+};
+
+// Sizes the context's retention-time table (and, but for the .MSF reader, which holds them, its
+// scan positions) to the run and allocates the working data; false when memory runs out.
+bool allocate_working_data(const DataFileContext& data, AnalysisContext& context, bool bleed_set,
+                           bool tailing_set, WorkingData& work) {
+  const auto n = static_cast<std::size_t>(std::max(data.scan_count, 0));
+  try {
+    context.retention_times.assign(n, 0.0f);
+    if (data_file_route(data.type) != DataRoute::OwnMsf) context.scan_positions.assign(n, 0);
+    work.tic.assign(n, 0.0);
+    if (bleed_set) work.bleed.assign(n, 0.0);
+    if (tailing_set) work.tailing.assign(n, 0.0);
+    work.abundances = std::make_unique<AbundanceHistogram>();
+    work.noise_counts = std::make_unique<NoiseHistogram>();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // Reads every scan again and feeds its values, with the raised unit, to the abundance histogram.
@@ -206,24 +235,23 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
   AnalysisParameters& p = *parameters;
   const int n = std::max(data->scan_count, 0);
 
-  context->retention_times.assign(static_cast<std::size_t>(n), 0.0f);
-  if (data_file_route(data->type) != DataRoute::OwnMsf)
-    context->scan_positions.assign(static_cast<std::size_t>(n), 0);
+  const bool bleed_set = p.column_bleed_mz > 0;
+  const bool tailing_set = p.solvent_tailing_mz > 0;
+  WorkingData work;
+  if (!allocate_working_data(*data, *context, bleed_set, tailing_set, work))
+    return kErrorOutOfMemory;
+  std::vector<double>& tic = work.tic;
+  std::vector<double>& bleed = work.bleed;
+  std::vector<double>& tailing = work.tailing;
+  AbundanceHistogram& abundances = *work.abundances;
+  NoiseHistogram& noise_counts = *work.noise_counts;
   data->retention_times = context->retention_times.data();
   data->scan_positions = context->scan_positions.empty() ? nullptr : context->scan_positions.data();
   data->table_length = static_cast<std::int32_t>(
       std::min(context->retention_times.size(), context->scan_positions.size()));
   p.retention_times = context->retention_times.data();
   p.scan_count = n;
-
-  std::vector<double> tic(static_cast<std::size_t>(n));
-  const bool bleed_set = p.column_bleed_mz > 0;
-  const bool tailing_set = p.solvent_tailing_mz > 0;
-  std::vector<double> bleed(bleed_set ? static_cast<std::size_t>(n) : 0);
-  std::vector<double> tailing(tailing_set ? static_cast<std::size_t>(n) : 0);
-  auto abundances = std::make_unique<AbundanceHistogram>();
-  auto noise_counts = std::make_unique<NoiseHistogram>();
-  noise_histogram(*noise_counts, rows, 0, noise, 1, &p);
+  noise_histogram(noise_counts, rows, 0, noise, 1, &p);
 
   noise->segment_count = std::min(n / kScansPerSegment, kMaxSegments);
   noise->segment_length = noise->segment_count > 0 ? n / noise->segment_count : 0;
@@ -282,13 +310,13 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
         if (previous[i] == 0) noise->onset_counts[segment][i] += 2;
         noise->occurrence_counts[segment][i] += 1;
       }
-      unit = abundance_histogram(*abundances, noise, v, unit, 0, s < first_tenth);
+      unit = abundance_histogram(abundances, noise, v, unit, 0, s < first_tenth);
       if (is_saturated(v)) ++totals.saturated;
     }
     totals.points += points;
-    noise_histogram(*noise_counts, rows, s, noise, 2, &p);
+    noise_histogram(noise_counts, rows, s, noise, 2, &p);
   }
-  noise_histogram(*noise_counts, rows, n, noise, 3, &p);
+  noise_histogram(noise_counts, rows, n, noise, 3, &p);
   const double k = noise->noise_factor;
 
   level_and_quartile(tic, 0, n / 2, k, &noise->tic_level_start, &noise->tic_quartile_start);
@@ -303,7 +331,7 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
       noise->tailing_times[j] =
           time_below(tailing.data(), k * k * kTailingMultiples[j] * kTailingMultiples[j], &p);
 
-  double factor = abundance_histogram(*abundances, noise, 0, -1, 0, false) / 100;
+  double factor = abundance_histogram(abundances, noise, 0, -1, 0, false) / 100;
   double level = factor * unit;
   double previous_level = 0;
   bool have_previous = false;
@@ -313,11 +341,11 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
     unit = k * k > unit ? k * k : unit * 2;
     noise->abundance_unit = unit;
     if (have_previous && level != 0 && std::fabs(level - previous_level) / level < 0.2) break;
-    int code = refinement_pass(data, rows, noise, p, *abundances, unit);
+    int code = refinement_pass(data, rows, noise, p, abundances, unit);
     if (code < 0) return code;
     previous_level = level;
     have_previous = true;
-    factor = abundance_histogram(*abundances, noise, 0, -1, 0, false) / 100;
+    factor = abundance_histogram(abundances, noise, 0, -1, 0, false) / 100;
     level = factor * unit;
   }
 

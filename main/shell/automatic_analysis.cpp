@@ -12,11 +12,12 @@ std::string format_analysis_caption(const AnalysisContext& context) {
   return std::string("KELVO: ") + analysis_type_name(context.analysis_type);
 }
 
-int run_automatic_analysis(AnalysisContext& context, void* owner, const AnalysisRunner& analyze) {
+std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
+                                          const AnalysisRunner& analyze) {
   context.automatic_analysis = 0;
   const std::string caption = format_analysis_caption(context);
   ProgressUserValue window = create_progress_dialog(owner, caption.c_str(), " ");
-  if (window == 0) return kErrorNoProgressWindow;
+  if (window == 0) return std::nullopt;
   context.progress_user_value = window;
   context.progress_callback = update_progress;
   enable_progress_cancel(window, 1);

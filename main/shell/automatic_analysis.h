@@ -3,11 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "main/engine/analysis_context.h"
 
-constexpr int kErrorNoProgressWindow = -5;
+constexpr int kErrorNoProgressWindow = -5;  // the code of a run that found no progress window
 
 // The analysis itself (analyze_data_file in the program; tests give their own).
 using AnalysisRunner = std::function<int(AnalysisContext*)>;
@@ -17,8 +18,9 @@ std::string format_analysis_caption(const AnalysisContext& context);
 
 // Clears the automatic flag, opens the progress window, parks the previous result (RenameResult
 // mode 0), runs the analysis with update_progress as its callback and closes the window with
-// "Done". Returns the run's code, or kErrorNoProgressWindow when no window could be opened.
-int run_automatic_analysis(AnalysisContext& context, void* owner, const AnalysisRunner& analyze);
+// "Done". Returns the run's code, or nothing when no window could be opened and nothing ran.
+std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
+                                          const AnalysisRunner& analyze);
 
 // The text a failed run leaves on stderr: its code and, where there is one, its message.
 std::string analysis_failure_text(int code);

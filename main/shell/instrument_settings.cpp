@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/result_names.h"
@@ -102,7 +102,7 @@ int scan_direction_value(int entry) {
 
 void detect_data_type(AnalysisContext* context) {
   char folder[kPathBuffer] = {};
-  std::strncpy(folder, context->data_path, kPathBuffer - 1);
+  std::string_view(context->data_path).copy(folder, kPathBuffer - 1);
   if (IsPerkinElmer(folder) != 0) {
     int type = context->data_file_type;
     if (!is_perkin_elmer_family(type)) type = kTypePerkinElmer;
@@ -124,7 +124,7 @@ AnalysisSettings* apply_data_file_instrument(AnalysisContext* context) {
   detect_data_type(context);
   const int type = context->data_file_type;
   char results[kPathBuffer] = {};
-  std::strncpy(results, context->data_path, kPathBuffer - 1);
+  std::string_view(context->data_path).copy(results, kPathBuffer - 1);
   BuildOutputFileName(results);
   set_context_path(context->results_path, results);
 

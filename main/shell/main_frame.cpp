@@ -34,16 +34,16 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
 void MainFrame::customEvent(QEvent* event) {
   if (event->type() != CommandEvent::type()) return QMainWindow::customEvent(event);
   auto* command = static_cast<CommandEvent*>(event);
-  switch (command->id()) {
-    case kCommandResultsDialog:
-      run_results_dialog(static_cast<int>(command->parameter()));
-      break;
-    case kCommandExit:
-      leave_program();
-      break;
-    default:
-      break;
-  }
+  if (command->id() == kCommandResultsDialog)
+    run_results_dialog(static_cast<int>(command->parameter()));
+  else
+    forward_frame_command(command->id());
+}
+
+// The commands the frame leaves to the data windows. No data window exists, so only Exit is
+// taken: it destroys the frame.
+void MainFrame::forward_frame_command(int id) {
+  if (id == kCommandExit) leave_program();
 }
 
 // Closing goes through the Exit command, as the data windows' Exit does.

@@ -22,6 +22,7 @@ class MainFrame : public QMainWindow {
 
  private:
   void run_results_dialog(int parameter);
+  void forward_frame_command(int id);
   void leave_program();
 
   AnalysisRunner analyze_;

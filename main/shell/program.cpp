@@ -10,6 +10,7 @@
 
 #include "main/engine/engine_state.h"
 #include "main/engine/shell_services.h"
+#include "main/libraries/stale_index_files.h"
 #include "main/shell/command_event.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/qt_user_interface.h"
@@ -80,6 +81,7 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
     post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
   }
   QApplication::exec();
+  delete_stale_index_files(shell.paths.program_folder, context.ini_file);
 
   std::optional<int> code = frame.analysis_code();
   if (code && *code != 0) {

@@ -31,16 +31,18 @@ void ResultsDialog::customEvent(QEvent* event) {
 void ResultsDialog::analyze() {
   AnalysisContext& context = engine_state().context;
   setEnabled(false);
-  const int code = run_automatic_analysis(context, this, analyze_);
+  const std::optional<int> code = run_automatic_analysis(context, this, analyze_);
   setEnabled(true);
   raise();
-  if (code == kErrorNoProgressWindow) return;
-  analysis_code_ = code;
   if (is_auto_exit() != 0) {
+    // Nobody is there to close the dialog: it ends also when no analysis could run.
+    analysis_code_ = code.value_or(kErrorNoProgressWindow);
     leave();
     return;
   }
-  if (code != 0) show_error_message(this, "KELVO Analysis", code);
+  if (!code) return;
+  analysis_code_ = code;
+  if (*code != 0) show_error_message(this, "KELVO Analysis", *code);
 }
 
 // Done: the dialog ends without a selected component, so the frame leaves the program.

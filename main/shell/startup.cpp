@@ -11,6 +11,7 @@
 #include "main/engine/file_copy.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
+#include "main/libraries/site_record.h"
 #include "main/shell/instrument_settings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -242,7 +243,7 @@ int init_program_settings(const std::string& program_folder,
     write_string_setting(ini(), kMainSection, "BUILTINDEXFOR", "");
   build_paths(shell);
 
-  shell.security_level = 1;  // the site record reader leaves level 1 whatever the file holds
+  read_site_record(nullptr, paths.site_record);
   int keep_no_gcms = 0;
   read_int_setting(ini(), kMainSection, "KEEPNOGCMS", &keep_no_gcms, 0);
   write_int_setting(ini(), kMainSection, "KEEPNOGCMS", keep_no_gcms);
@@ -253,6 +254,7 @@ int init_program_settings(const std::string& program_folder,
     hidden[0] = 1;
     write_int_list_setting(ini(), kMainSection, "HIDDEN_WINDOWS", hidden, kHiddenWindowCount);
   }
+  shell.security_level = site_record().security_level;
 
   load_settings(shell);
   apply_safe_analysis_type();

@@ -24,7 +24,7 @@ struct ProgramPaths {
 struct ShellState {
   ProgramPaths paths;
   CommandLine command_line;
-  int security_level = 1;       // what the site record reader leaves
+  int security_level = 1;       // the site record's level
   int selected_component = -1;  // -1: the results dialog has not been left with a selection
   bool no_data = false;         // start-up found no usable data file
   bool direct_data_window = false;
@@ -50,5 +50,5 @@ bool check_temp_folder(std::string& folder);
 // private temporary copy, with a warning.
 int check_ini_writable(void* owner);
 
-// 0 (allowed) when the current security level is below the required level, else 1.
+// 0 (allowed) when the current security level is below the required level, else -1.
 int require_security_level(void* owner, int required_level);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -56,6 +59,21 @@ TEST(FilesTest, ReplaceFailsWithoutTouchingTheTarget) {
   fs::permissions(file, fs::perms::owner_read);
   EXPECT_FALSE(platform::replace_file_contents(file, "probe"));
   EXPECT_EQ(dir.read("keep.txt"), "keep");
+}
+
+TEST(FilesTest, WriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
+  TempDir dir;
+  std::string file = dir.write("whole.ini", "[S]\r\nK=old\r\n");
+  bool replaced = true;
+  {
+    testing_support::FileSizeLimit limit(4096);
+    replaced = platform::replace_file_contents(file, std::string(64 * 1024, 'n'));
+  }
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(dir.read("whole.ini"), "[S]\r\nK=old\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"whole.ini"});
 }
 
 TEST(FilesTest, MakesFolderChains) {

@@ -3,7 +3,6 @@
 #include "platform/mailslot.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -24,21 +24,8 @@ constexpr char kName[] = "\\\\.\\mailslot\\kelvo\\cmd";
 // Each test gets its own runtime folder, so no test meets another's sockets.
 class MailslotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    if (old != nullptr) saved_ = old;
-    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
   testing_support::TempDir runtime_;
-  std::optional<std::string> saved_;
+  testing_support::ScopedEnvironment runtime_variable_{"XDG_RUNTIME_DIR", runtime_.path().c_str()};
 };
 
 TEST_F(MailslotTest, MapsWindowsNamesToSafeFileNames) {
@@ -179,11 +166,7 @@ TEST_F(MailslotTest, FallsBackToAPrivateFolderInTmp) {
   ASSERT_EQ(chmod(open_folder.c_str(), 0755), 0);
   for (const char* runtime :
        {static_cast<const char*>(nullptr), "", "relative", open_folder.c_str()}) {
-    if (runtime == nullptr) {
-      unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      setenv("XDG_RUNTIME_DIR", runtime, 1);
-    }
+    runtime_variable_.set(runtime);
     EXPECT_EQ(platform::mailslot_folder(), expected) << (runtime ? runtime : "(unset)");
   }
   struct stat info;

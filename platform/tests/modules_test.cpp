@@ -28,6 +28,14 @@ TEST(ModulesTest, LoadsByWindowsNameFromTheProgramFolder) {
   }
 }
 
+TEST(ModulesTest, BareNameNotInTheProgramFolderIsFoundOnTheSystemPaths) {
+  // libz.so comes with zlib1g-dev, which the set-up installs.
+  ModuleHandle module = platform::load_module("Z.DLL");
+  ASSERT_NE(module, nullptr) << platform::module_error();
+  EXPECT_NE(platform::module_symbol(module, "zlibVersion"), nullptr) << platform::module_error();
+  EXPECT_TRUE(platform::free_module(module));
+}
+
 TEST(ModulesTest, LoadsFromAFolderGivenWithBackslashes) {
   std::string folder = platform::program_folder();
   std::string windows_folder = folder;

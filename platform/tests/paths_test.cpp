@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -37,10 +39,23 @@ TEST(PathsTest, FoldersAndJoins) {
   EXPECT_EQ(platform::join_path("", "b"), "b");
 }
 
-TEST(PathsTest, ProgramAndTempFolders) {
-  EXPECT_NE(platform::program_folder().find("tests"), std::string::npos) << platform::program_folder();
-  EXPECT_FALSE(platform::temp_folder().empty());
-  EXPECT_NE(platform::temp_folder().back(), '/');
+TEST(PathsTest, ProgramFolderIsTheFolderOfTheExecutable) {
+  EXPECT_TRUE(platform::file_exists(platform::program_folder() + "/platform_tests"))
+      << platform::program_folder();
+}
+
+TEST(PathsTest, TempFolderComesFromTmpdir) {
+  struct Case {
+    const char* tmpdir;  // null: unset
+    const char* expected;
+  } cases[] = {
+      {nullptr, "/tmp"}, {"", "/tmp"}, {"/var/tmp", "/var/tmp"}, {"/scratch/me//", "/scratch/me"}, {"/", "/"},
+  };
+  testing_support::ScopedEnvironment tmpdir("TMPDIR", nullptr);
+  for (const Case& c : cases) {
+    tmpdir.set(c.tmpdir);
+    EXPECT_EQ(platform::temp_folder(), c.expected) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
 }
 
 TEST(PathsTest, FindsNamesWithoutRegardToCase) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
+#include "platform/testing/file_size_limit.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -136,6 +140,19 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(dir.read("ro.ini"), "[S]\nK=1\n");
 }
 
+TEST_F(ProfileTest, FailedRewriteKeepsTheOldFileAndItsValues) {
+  std::string ini = dir.write("full.ini", "; kept\r\n[S]\r\nK=1\r\n");
+  EXPECT_EQ(platform::profile_read_string(ini, "S", "K", ""), "1");
+  bool written = true;
+  {
+    testing_support::FileSizeLimit disk_full(1024);
+    written = platform::profile_write_string(ini, "S", "K", std::string(8192, 'v'));
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(dir.read("full.ini"), "; kept\r\n[S]\r\nK=1\r\n");
+  EXPECT_EQ(platform::profile_read_string(ini, "S", "K", ""), "1");
+}
+
 TEST_F(ProfileTest, RewriteLeavesNoTemporaryFiles) {
   std::string ini = dir.write("t.ini", "[S]\nK=1\n");
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(platform::profile_write_string(ini, "S", "K", std::to_string(i)));
@@ -155,18 +172,27 @@ TEST_F(ProfileTest, ParsesAnUnchangedFileOnceAndSeesChanges) {
 
   dir.write("c.ini", "[S]\nK=22\n");  // another size: seen at once
   EXPECT_EQ(platform::profile_read_int(ini, "S", "K", 0), 22);
+
+  // The same size with another modification time is seen too.
+  auto modified = std::filesystem::last_write_time(ini);
+  dir.write("c.ini", "[S]\nK=33\n");
+  std::filesystem::last_write_time(ini, modified + std::chrono::seconds(1));
+  EXPECT_EQ(platform::profile_read_int(ini, "S", "K", 0), 33);
+  EXPECT_EQ(platform::profile_parse_count() - before, 3u);
 }
 
 TEST_F(ProfileTest, BareNamesLieInTheConfigFolder) {
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  unsetenv("KELVO_WININI");
-  EXPECT_EQ(platform::win_ini_path(), dir.file("kelvo/win.ini"));
-  ASSERT_TRUE(platform::profile_write_string("WIN.INI", "VORNMS", "Path", "/opt/search"));
-  EXPECT_EQ(dir.read("kelvo/win.ini"), "[VORNMS]\r\nPath=/opt/search\r\n");
-  setenv("KELVO_WININI", dir.file("mine.ini").c_str(), 1);
+  testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir.path().c_str());
+  {
+    testing_support::ScopedEnvironment no_win_ini("KELVO_WININI", nullptr);
+    EXPECT_EQ(platform::win_ini_path(), dir.file("kelvo/win.ini"));
+    ASSERT_TRUE(platform::profile_write_string("WIN.INI", "VORNMS", "Path", "/opt/search"));
+    EXPECT_EQ(dir.read("kelvo/win.ini"), "[VORNMS]\r\nPath=/opt/search\r\n");
+    ASSERT_TRUE(platform::profile_write_string("dazido.ini", "S", "K", "v"));
+    EXPECT_EQ(dir.read("kelvo/dazido.ini"), "[S]\r\nK=v\r\n");
+  }
+  testing_support::ScopedEnvironment win_ini("KELVO_WININI", dir.file("mine.ini").c_str());
   EXPECT_EQ(platform::win_ini_path(), dir.file("mine.ini"));
-  unsetenv("KELVO_WININI");
-  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

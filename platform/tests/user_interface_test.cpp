@@ -67,4 +67,24 @@ TEST(HeadlessUserInterfaceTest, AnswersUnattendedAndTracksOneProgressWindow) {
   EXPECT_FALSE(headless.enable_progress_cancel(first, true));
 }
 
+TEST(HeadlessUserInterfaceTest, WritesMessagesQuestionsAndProgressToStderr) {
+  platform::HeadlessUserInterface headless;
+  testing::internal::CaptureStderr();
+  headless.show_message(nullptr, "Kelvo", "Cannot open\r\nthe file", platform::MessageIcon::Error);
+  headless.ask(nullptr, "Kelvo", "Reset?", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
+               platform::kAnswerYes);
+  platform::ProgressId progress = headless.open_progress(nullptr, "Analysis", "Reading");
+  for (int percent : {3, 10, 15, 20}) headless.set_progress_percent(progress, percent);
+  headless.set_progress_text(progress, "Deconvolution");
+  headless.close_progress(progress);
+  headless.set_progress_text(progress, "after close");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error: Kelvo: Cannot open  the file\n"
+            "question: Kelvo: Reset?\n"
+            "progress: Analysis: Reading\n"
+            "progress: 10 %\n"
+            "progress: 20 %\n"
+            "progress: Deconvolution\n");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ using dorax::TGenericFile;
 int g_live_objects = 0;  // format objects of the test formats not yet deleted
 int g_direct_closes = 0;
 std::string g_direct_path;
+std::int16_t g_direct_close_write = kStatusOk;  // what the direct format's CloseWrite answers
 
 // A stream format of three scans, 30 s apart from 90 s. A file whose first line is "unreadable"
 // fails as a whole (status 1); a scan number outside 1..3 fails the request (status 3).
@@ -103,6 +104,8 @@ class DirectFormat : public TGenericFile {
     ++g_direct_closes;
     return kStatusOk;
   }
+  std::int16_t OpenWrite(const char*) override { return kStatusOk; }
+  std::int16_t CloseWrite() override { return g_direct_close_write; }
   std::int16_t ReadHeaderInfo(HeaderInfo* header, ReadRequest*) override {
     header->scanCount = 7;
     return kStatusOk;
@@ -133,6 +136,7 @@ class DataFileLibraryTest : public ::testing::Test {
     g_live_objects = 0;
     g_direct_closes = 0;
     g_direct_path.clear();
+    g_direct_close_write = kStatusOk;
     path_ = temp_.write("RUN1.TXT", "three scans\n");
   }
 
@@ -397,6 +401,16 @@ TEST_F(DataFileLibraryTest, WritesStageThenWriteWithTheHeaderFirst) {
   EXPECT_EQ(library_.WriteFileOpen(temp_.file("no/such/folder/out.txt").c_str(), kFormatAscii),
             kStatusWriteFailure);
   EXPECT_EQ(library_.write_context().objects[0], nullptr);
+}
+
+TEST_F(DataFileLibraryTest, ADirectOutputThatFailsToCloseIsAFailedWrite) {
+  for (std::int16_t close_answer : {kStatusOk, kStatusWriteFailure}) {
+    g_direct_close_write = close_answer;
+    ASSERT_EQ(library_.WriteFileOpen(temp_.file("out.cdf").c_str(), kFormatNetCdfMs), kStatusOk);
+    EXPECT_EQ(library_.WriteFileClose(), close_answer);
+    EXPECT_EQ(library_.write_context().objects[0], nullptr);
+    EXPECT_EQ(library_.write_context().formatId, 0);
+  }
 }
 
 TEST_F(DataFileLibraryTest, MissingRecordsOrRequestsAreRefused) {

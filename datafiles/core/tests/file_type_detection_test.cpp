@@ -209,6 +209,32 @@ TEST(FileTypeDetection, FindFileTypeOpensNetCdfFilesToTellGcFromMs) {
   EXPECT_EQ(library.FindFileType(temp.write("run.txt", "1 2").c_str(), 1), 8);
   EXPECT_EQ(library.FindFileType(temp.write("run.idx", "1 2").c_str(), 1), 106);
   EXPECT_EQ(library.FindFileType(nullptr, 0), 100);
+
+  // Files the library writes, asked for by a name whose case differs from theirs.
+  HeaderInfo header{};
+  header.scanCount = 1;
+  ASSERT_EQ(library.WriteFileOpen(temp.file("RUN2.CDF").c_str(), kFormatNetCdfMs), kStatusOk);
+  ASSERT_EQ(library.FillHeaderInfo(&header), kStatusOk);
+  double mass = 50;
+  double abundance = 100;
+  ScanRecord scan{};
+  scan.pointCount = 1;
+  scan.masses = &mass;
+  scan.abundances = &abundance;
+  ASSERT_EQ(library.WriteRecord(&scan), kStatusOk);
+  ASSERT_EQ(library.WriteFileClose(), kStatusOk);
+  header.scanCount = 2;
+  ASSERT_EQ(library.WriteFileOpen(temp.file("RUN3.CDF").c_str(), kFormatNetCdfGc), kStatusOk);
+  ASSERT_EQ(library.FillHeaderInfo(&header), kStatusOk);
+  double value = 1;
+  SignalPoint point{0, &value};
+  for (double time : {0.0, 500.0}) {
+    point.time = time;
+    ASSERT_EQ(library.WriteSignal(&point), kStatusOk);
+  }
+  ASSERT_EQ(library.WriteFileClose(), kStatusOk);
+  EXPECT_EQ(library.FindFileType(temp.file("run2.cdf").c_str(), 0), kFormatNetCdfMs);
+  EXPECT_EQ(library.FindFileType(temp.file("run3.cdf").c_str(), 0), kFormatNetCdfGc);
 }
 
 // Every file of the test-data folder, typed by the tests in their order: what the rules give, not

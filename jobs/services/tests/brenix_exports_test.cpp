@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/modules.h"
 #include "platform/paths.h"
+#include "platform/testing/built_program.h"
 
 namespace {
 
 TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
-  const char* bin = std::getenv("KELVO_BIN_DIR");
-  if (bin == nullptr) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
-  platform::ModuleHandle library = platform::load_module(platform::join_path(bin, "brenix32.dll"));
+  std::optional<std::string> bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
+  platform::ModuleHandle library = platform::load_module(platform::join_path(*bin, "brenix32.dll"));
   ASSERT_NE(library, nullptr) << platform::module_error();
   for (const char* name :
        {"AutoFix", "YesNo", "IsFileGood", "GetFileAtrib", "BuildOutputFileName",

@@ -183,6 +183,13 @@ TEST(DataFileProbesRealDataTest, RealFilesGetTheirTypes) {
     if (!file) GTEST_SKIP() << "no test data";
     EXPECT_EQ(IsFileGood(file->c_str(), c.expected, 0), c.answer) << c.relative;
   }
+  std::optional<std::string> raw =
+      testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
+  if (!raw) GTEST_SKIP() << "no test data";
+  char buffer[261] = {};
+  std::strncpy(buffer, (*raw + "/").c_str(), 260);
+  EXPECT_EQ(IsPerkinElmer(buffer), 1);
+  EXPECT_EQ(std::string(buffer), *raw + "/_HEADER.TXT");  // the folder holds no _HEADER.INF
 }
 
 }  // namespace

@@ -121,12 +121,20 @@ TEST_F(ResultDeletionTest, DeletesOnlyBesideTheDataSet) {
   dir.write("RUN1.FIN", "fin");
   // A folder that differs from the data path's folder only in case is another folder.
   dir.write("OTHER/run3.FIN", "other");
+  // A data file in a folder that holds a header file is not that folder's data set.
+  dir.write("HDR/_header.txt", "header");
+  dir.write("HDR/run4.cdf", "data");
+  dir.write("HDR/run4.FIN", "fin");
+  for (const char* name : {"HDR.FIN", "HDR.ELU", "HDR.RES"}) dir.write(name, "folder results");
   DeleteResults(nullptr, ini.c_str(), dir.file("RUN1.D/DATA.MS").c_str());
   DeleteResults(nullptr, ini.c_str(), dir.file("other/run3.cdf").c_str());
+  DeleteResults(nullptr, ini.c_str(), dir.file("HDR/run4.cdf").c_str());
   EXPECT_FALSE(exists("RUN1.FIN"));
   EXPECT_TRUE(exists("RUN1.D/DATA.FIN"));
   EXPECT_TRUE(exists("RUN1.D/DATA.MS"));
   EXPECT_TRUE(exists("OTHER/run3.FIN"));
+  EXPECT_FALSE(exists("HDR/run4.FIN"));
+  for (const char* name : {"HDR.FIN", "HDR.ELU", "HDR.RES"}) EXPECT_TRUE(exists(name)) << name;
 }
 
 TEST_F(ResultDeletionTest, OptionsAnswerRunsTheDialogAndStoresItsChoice) {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "jobs/services/result_base_name.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -23,6 +22,9 @@ class ResultNamesTest : public ::testing::Test {
     dir.write("SAMPLE.RAW/_HEADER.TXT", "header");
     dir.write("SAMPLE.RAW/_FUNC001.DAT", "data");
     dir.write("engine.ms", kAgilentData);
+    dir.write("HDR/_header.txt", "header");
+    dir.write("HDR/run1.cdf", "data");
+    dir.write("RUN1.D/other.cdf", "data");
   }
   // BuildOutputFileName on a copy of `path` in a 260-byte buffer.
   static std::string output_name(const std::string& path, int* type) {
@@ -50,6 +52,9 @@ TEST_F(ResultNamesTest, BuildOutputFileNameNamesTheFinBesideTheDataSet) {
       {"../data/run1.cdf", "../data/run1.FIN", 2},
       {"/home/u/.cache/run", "/home/u/.cache/run.FIN", -1},
       {"C:\\data\\run1.cdf", "C:/data/run1.FIN", 2},
+      // A data file that only lies in a data-set folder keeps its results beside it.
+      {dir.file("HDR/run1.cdf"), dir.file("HDR/run1.FIN"), 8},
+      {dir.file("RUN1.D/other.cdf"), dir.file("RUN1.D/other.cdf.FIN"), 0},  // the engine's name
   };
   for (const Case& c : cases) {
     int type = 0;
@@ -65,18 +70,6 @@ TEST_F(ResultNamesTest, BuildOutputFileNameEmptiesABufferTheFinDoesNotFit) {
   EXPECT_EQ(type, 2);
   EXPECT_EQ(output_name(longest + "a", &type), "");
   EXPECT_EQ(type, -1);
-}
-
-// The engine writes its results under result_base_name_of (the data path without the data set's
-// file or the extension) with upper-case extensions; the job library must name the same .FIN.
-TEST_F(ResultNamesTest, EngineResultNameAndBuildOutputFileNameAgree) {
-  for (const char* name :
-       {"run1.cdf", "RUN1.D/DATA.MS", "run2.d/data.ms", "SAMPLE.RAW/_FUNC001.DAT", "engine.ms"}) {
-    std::string data = dir.file(name);
-    int type = 0;
-    std::string fin = output_name(data, &type);
-    EXPECT_EQ(brenix::result_file_path(data, type, ".FIN"), fin) << name;
-  }
 }
 
 TEST_F(ResultNamesTest, FindResultFileIgnoresCaseOnlyInTheFinFolder) {
@@ -102,6 +95,8 @@ TEST_F(ResultNamesTest, BuildFileNameGivesTheUpperCaseDisplayName) {
       {dir.file("run2.d/data.ms"), "RUN2.D"},
       {dir.file("run1.cdf"), "RUN1.CDF"},
       {dir.file("run1.cdf") + "\r\nsecond line", "RUN1.CDF"},
+      {dir.file("HDR/run1.cdf"), "RUN1.CDF"},
+      {dir.file("SAMPLE.RAW/_FUNC001.DAT"), "SAMPLE.RAW"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "main/engine/tests/synthetic_run.h"
@@ -63,6 +64,17 @@ void BM_ScanPassOfHundredCompounds(benchmark::State& state) {
        at = elu.find("NAME: ", at + 1))
     ++components;
   state.counters["components"] = components;
+  // Compounds that are the first hit of a .RES block.
+  std::string res = dir.read("RUN.RES");
+  const std::string separator(68, '*');
+  std::set<std::string> identified;
+  for (std::size_t at = res.find(separator); at != std::string::npos;
+       at = res.find(separator, at + 1)) {
+    std::size_t name = res.find("|NA", at);
+    if (name == std::string::npos) break;
+    identified.insert(res.substr(name + 3, res.find("\r\n", name) - name - 3));
+  }
+  state.counters["identified"] = static_cast<double>(identified.size());
 }
 BENCHMARK(BM_ScanPassOfHundredCompounds)->Unit(benchmark::kMillisecond);
 

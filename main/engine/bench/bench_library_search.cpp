@@ -1,6 +1,6 @@
 // Speed of one library search over the real EI library (1722 entries) and over 20,000 entries made
 // of the same spectra repeated; reports the time per entry and the share of entries that pass the
-// four-peak screen.
+// four-peak screen, for the benchmark's query and on average over every record as the query.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -44,6 +44,14 @@ void BM_SearchLibrary(benchmark::State& state) {
   int compared = 0;
   for (const LibraryEntry& entry : engine_state().library.entries)
     compared += prescreen_entry(entry, *query);
+  // The same share averaged over every record of the library as the query.
+  double compared_by_all = 0;
+  auto other = std::make_unique<SearchHitList>();
+  for (const auto& record : records) {
+    library_support::fill_query(*other, record.peaks);
+    for (const LibraryEntry& entry : engine_state().library.entries)
+      compared_by_all += prescreen_entry(entry, *other);
+  }
 
   auto list = std::make_unique<SearchHitList>(*query);
   int hits = 0;
@@ -57,6 +65,8 @@ void BM_SearchLibrary(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(wanted);
   state.counters["hits"] = hits;
   state.counters["compared_share"] = static_cast<double>(compared) / static_cast<double>(wanted);
+  state.counters["mean_compared_share"] =
+      compared_by_all / static_cast<double>(wanted) / static_cast<double>(records.size());
   state.counters["time_per_entry"] = benchmark::Counter(
       static_cast<double>(wanted),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -1,4 +1,5 @@
-// Model-peak finding over a real ChemStation run, with its preprocessing and scan reading.
+// Model-peak finding over a real ChemStation run: the finder alone over scans read beforehand, and
+// the whole model pass with its opening, preprocessing and scan reading.
 #include <benchmark/benchmark.h>
 
 #include "main/engine/tests/model_pass.h"
@@ -6,16 +7,37 @@
 
 namespace {
 
-void BM_ModelPeaksOfAgilentRun(benchmark::State& state) {
-  auto path = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+constexpr const char* kRun = "agilent-msd/pyms-GC01_0812_066.D/DATA.MS";
+constexpr int kMaxMz = 610;
+
+void BM_FindModelPeaksOfAgilentRun(benchmark::State& state) {
+  auto path = testing_support::test_data_path(kRun);
+  if (!path) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  const RecordedRun run = record_run(*path, kMaxMz);
+  if (run.code != 0) {
+    state.SkipWithError("cannot read the run");
+    return;
+  }
+  int models = 0;
+  for (auto _ : state) models = find_run_models(run).models;
+  state.counters["models"] = models;
+  state.counters["scans"] = static_cast<double>(run.scans.size());
+}
+BENCHMARK(BM_FindModelPeaksOfAgilentRun)->Unit(benchmark::kMillisecond);
+
+void BM_ModelPassOfAgilentRun(benchmark::State& state) {
+  auto path = testing_support::test_data_path(kRun);
   if (!path) {
     state.SkipWithError("no test data");
     return;
   }
   int models = 0;
-  for (auto _ : state) models = run_model_pass(*path, 610).models;
+  for (auto _ : state) models = run_model_pass(*path, kMaxMz).models;
   state.counters["models"] = models;
 }
-BENCHMARK(BM_ModelPeaksOfAgilentRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelPassOfAgilentRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@ void BM_ReadWholeAgilentRun(benchmark::State& state) {
     return;
   }
   long points = 0;
+  int scans = 0;
   for (auto _ : state) {
     DataFileContext data;
     data.file = open_own_data_file(path->c_str());
@@ -24,11 +25,21 @@ void BM_ReadWholeAgilentRun(benchmark::State& state) {
       state.SkipWithError("cannot open the run");
       return;
     }
-    for (int scan = 0; scan < data.scan_count; ++scan) points += read_ms_scan_number(&data, scan);
+    scans = data.scan_count;
+    for (int scan = 0; scan < data.scan_count; ++scan) {
+      int stored = read_ms_scan_number(&data, scan);
+      if (stored < 0) {
+        std::fclose(data.file);
+        state.SkipWithError("a scan does not read");
+        return;
+      }
+      points += stored;
+    }
     std::fclose(data.file);
   }
   benchmark::DoNotOptimize(points);
-  state.counters["scans_per_run"] = 9865;
+  state.counters["scans_per_run"] = scans;
+  state.counters["points_per_run"] = static_cast<double>(points) / state.iterations();
 }
 BENCHMARK(BM_ReadWholeAgilentRun)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,10 @@
 #include "main/engine/analysis_parameters.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
+#include "jobs/services/result_names.h"
 #include "main/engine/tests/engine_fixture.h"
 
 namespace {
@@ -162,6 +165,10 @@ TEST_F(AnalysisParametersTest, CalibrationFileIsReadByItsLineRules) {
       {"negative", "5.0 1000\n-1 1100\n6.0 1200\n", 0, 1},
       {"no blank", "5.0 1000\n6.0\n7.0 1200\n", 0, 1},
       {"empty", "", kErrorCalibrationFileEmpty, 0},
+      // Only the first 1,040 characters of a line count; the rest is not a line of its own.
+      {"long line", "5.0 1000" + std::string(1500, 'x') + "\n6.0 1200\n", 0, 2},
+      {"blank past the cap", "5.0" + std::string(1100, '0') + " 1000\n", kErrorCalibrationFileEmpty,
+       0},
       {"first negative", "-5 1000\n", kErrorCalibrationFileEmpty, 0},
   };
   for (const Case& c : cases) {
@@ -177,6 +184,45 @@ TEST_F(AnalysisParametersTest, CalibrationFileIsReadByItsLineRules) {
   ASSERT_EQ(derive("ANALMODE=3\r\nCALIBLIB=" + dir.file("dazido.cal") + "\r\n"), 0);
   EXPECT_DOUBLE_EQ(params().calibration.retention_times[1], 0.0);
   EXPECT_DOUBLE_EQ(params().calibration.retention_indices[1], 1100.0);
+}
+
+TEST_F(AnalysisParametersTest, OnlyTypesOneThreeAndFiveReadTheCalibrationFile) {
+  const std::string missing = "CALIBLIB=" + dir.file("missing.cal") + "\r\n";
+  for (int type = 0; type < kAnalysisTypeCount; ++type) {
+    bool reads = type == 1 || type == 3 || type == 5;
+    EXPECT_EQ(derive("ANALMODE=" + std::to_string(type) + "\r\n" + missing),
+              reads ? kErrorCalibrationFileMissing : 0)
+        << "type " << type;
+  }
+}
+
+// The engine writes base name + ".FIN"; the job library must name that file for the data path.
+TEST_F(AnalysisParametersTest, FinNameAgreesWithTheJobLibrary) {
+  const std::string agilent = std::string("\x01\x32\x00\x00", 4) + std::string(60, '\0');
+  dir.write("RUN1.D/DATA.MS", agilent);
+  dir.write("run2.d/data.ms", agilent);
+  dir.write("run1.cdf", "data");
+  dir.write("engine.ms", agilent);
+  dir.write("SAMPLE.RAW/_HEADER.TXT", "header");
+  dir.write("SAMPLE.RAW/_FUNC001.DAT", "data");
+  dir.write("HDR/_header.txt", "header");
+  dir.write("HDR/run4.cdf", "data");
+  struct Case {
+    const char* name;
+    int type;  // INFILE as the shell sets it for the file
+  } cases[] = {{"RUN1.D/DATA.MS", 0}, {"run2.d/data.ms", 0},          {"run1.cdf", 2},
+               {"engine.ms", 10},     {"SAMPLE.RAW/_FUNC001.DAT", 8}, {"HDR/run4.cdf", 8}};
+  for (const Case& c : cases) {
+    write_ini("INFILE=" + std::to_string(c.type) + "\r\n");
+    platform::profile_clear_cache();
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(context().data_path, dir.file(c.name).c_str());
+    ASSERT_EQ(setup_analysis_parameters(base, sizeof base, &params(), &context()), 0) << c.name;
+    char job_library_name[261] = {};
+    std::strncpy(job_library_name, dir.file(c.name).c_str(), 260);
+    BuildOutputFileName(job_library_name);
+    EXPECT_EQ(std::string(base) + ".FIN", job_library_name) << c.name;
+  }
 }
 
 TEST_F(AnalysisParametersTest, LocalCalibrationLiesBesideTheResults) {
@@ -215,6 +261,11 @@ TEST(ResultBaseNameTest, CutsByDataFileTypeAndKeepsCase) {
       {"/x/SAMPLE.RAW/_FUNC001.DAT", 8, "/x/SAMPLE"},
       {"/home/u/.cache/run", 2, "/home/u/.cache/run"},
       {"/x/noext", 2, "/x/noext"},
+      // A dot in a folder's name is no extension: only the last component is searched.
+      {"/tmp/a.b/run1", 2, "/tmp/a.b/run1"},
+      {"/tmp/a.b/run1", 0, "/tmp/a.b/run1"},
+      {"/tmp/a.b/Run1.D/DATA.MS", 0, "/tmp/a.b/Run1"},
+      {"../x/run1.cdf", 2, "../x/run1"},
   };
   for (const Case& c : cases) {
     char base[256];

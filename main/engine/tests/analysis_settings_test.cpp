@@ -2,6 +2,8 @@
 #include "main/engine/analysis_settings.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "main/engine/tests/engine_fixture.h"
 
@@ -43,6 +45,130 @@ TEST_F(AnalysisSettingsTest, NoIniGivesTheDefaults) {
   EXPECT_EQ(context().library_type, 2);
   EXPECT_EQ(context().run_mode, 1);
   EXPECT_EQ(context().analysis_type, 0);
+}
+
+// Every plain key of the settings record with its default and the field it fills.
+struct IntegerKey {
+  const char* key;
+  int default_value;
+  std::int32_t AnalysisSettings::*field;
+};
+constexpr IntegerKey kIntegerKeys[] = {
+    {"MWID", 8, &AnalysisSettings::mwid},
+    {"DWID", 8, &AnalysisSettings::dwid},
+    {"LOMASS", 40, &AnalysisSettings::low_mz},  // before MXMASS: the stored low m/z stays lower
+    {"MXMASS", 400, &AnalysisSettings::max_mz},
+    {"SCANWID", 400, &AnalysisSettings::scan_width},
+    {"LOWMZAUTO", 0, &AnalysisSettings::low_mz_auto},
+    {"HIGHMZAUTO", 0, &AnalysisSettings::high_mz_auto},
+    {"RATE", 400, &AnalysisSettings::rate},
+    {"BINWIN", 2, &AnalysisSettings::bin_window},
+    {"REJBIN", 3, &AnalysisSettings::reject_bin},
+    {"MIND", 12, &AnalysisSettings::min_d},
+    {"MINDTOT", 30, &AnalysisSettings::min_d_total},
+    {"MINDTIC", 20, &AnalysisSettings::min_d_tic},
+    {"MINR", 6, &AnalysisSettings::min_r},
+    {"MINRTOT", 10, &AnalysisSettings::min_r_total},
+    {"MINRTIC", 10, &AnalysisSettings::min_r_tic},
+    {"PEAKWIDTH", 12, &AnalysisSettings::peak_width},
+    {"MINMF", 80, &AnalysisSettings::min_match_factor},
+    {"MINNETMF", 35, &AnalysisSettings::min_net_match_factor},
+    {"SENSIT", 10, &AnalysisSettings::sensitivity},
+    {"ICAION", 0, &AnalysisSettings::icaion},
+    {"MULTIDEN", 0, &AnalysisSettings::multiple_identifications},
+    {"SHOWBEST", 0, &AnalysisSettings::show_best},
+    {"SHOWSTD", 0, &AnalysisSettings::show_standards},
+    {"ONLYREVERSE", 0, &AnalysisSettings::only_reverse},
+    {"DECLEVEL", 1, &AnalysisSettings::deconvolution_level},
+    {"RESOLUTION", 1, &AnalysisSettings::resolution},
+    {"BUILDINDEX", 1, &AnalysisSettings::build_index},
+    {"CLASSIDEN", 0, &AnalysisSettings::classify},
+    {"RIMINABS", 20, &AnalysisSettings::ri_min_abs},
+    {"RIMINPCT", 0, &AnalysisSettings::ri_min_pct},
+    {"RIMAX", 20, &AnalysisSettings::ri_max},
+    {"RINOLIB", 10, &AnalysisSettings::ri_no_lib},
+    {"RILEVEL", 1, &AnalysisSettings::ri_level},
+    {"RTLEVEL", 1, &AnalysisSettings::rt_level},
+    {"RTMAX", 20, &AnalysisSettings::rt_max},
+    {"RTNOLIB", 10, &AnalysisSettings::rt_no_lib},
+    {"USESTAIL", 1, &AnalysisSettings::use_solvent_tailing},
+    {"USECOLUMNBLEED", 1, &AnalysisSettings::use_column_bleed},
+    {"STAILMZ", 84, &AnalysisSettings::solvent_tailing_mz},
+    {"BLEEDMZ", 207, &AnalysisSettings::column_bleed_mz},
+    {"THRESHOLD", 0, &AnalysisSettings::threshold},
+    {"PEAKSHAPE", 1, &AnalysisSettings::peak_shape},
+    {"CURRENT_RI_NUMBER", 0, &AnalysisSettings::ri_number},
+    {"SCANDIR", -1, &AnalysisSettings::scan_direction},  // stored as text
+    {"NIONS", 50000, &AnalysisSettings::ion_count},      // stored as text
+    {"INSTYPE", 0, &AnalysisSettings::instrument_type},
+    {"ENABLEFILTERS_EX", 0, &AnalysisSettings::filters_on},
+    {"MINMODELPEAKS_EX", 2, &AnalysisSettings::min_model_peaks},
+    {"KILLMODELPEAKS_EX", 0, &AnalysisSettings::kill_model_peaks},
+    {"KILLSN_EX", 0, &AnalysisSettings::kill_sn},
+    {"KILLFRACTIONSIGNAL_EX", 0, &AnalysisSettings::kill_fraction_signal},
+    {"KILLTOTALSIGNAL_EX", 0, &AnalysisSettings::kill_total_signal},
+    {"KILLTOTALSIGNAL2_EX", 0, &AnalysisSettings::kill_total_signal2},
+};
+
+struct DoubleKey {
+  const char* key;
+  double default_value;  // as a missing key reads it
+  double AnalysisSettings::*field;
+};
+constexpr DoubleKey kDoubleKeys[] = {
+    {"RTWINDOW", 0.2, &AnalysisSettings::rt_window},
+    {"MASSDEFECTOFFSET", 0.351, &AnalysisSettings::mass_defect_offset},
+    {"WEIGHTMODELPEAKS_EX", 1.0, &AnalysisSettings::weight_model_peaks},
+    {"SN_EX", 20.0, &AnalysisSettings::sn},
+    {"WEIGHTSN_EX", 1.0, &AnalysisSettings::weight_sn},
+    {"FRACTIONSIGNAL_EX", 0.0, &AnalysisSettings::fraction_signal},  // 0.0001 in three decimals
+    {"WEIGHTFRACTIONSIGNAL_EX", 1.0, &AnalysisSettings::weight_fraction_signal},
+    {"TOTALSIGNAL_EX", 0.0, &AnalysisSettings::total_signal},
+    {"WEIGHTTOTALSIGNAL_EX", 1.0, &AnalysisSettings::weight_total_signal},
+    {"TOTALSIGNAL2_EX", 0.0, &AnalysisSettings::total_signal2},
+    {"WEIGHTTOTALSIGNAL2_EX", 1.0, &AnalysisSettings::weight_total_signal2},
+    {"THRESHOLD_EX", 1.0, &AnalysisSettings::threshold_ex},
+};
+
+// A value for every key that differs from its default and from every other key's value and that no
+// load rule replaces.
+int stored_integer(int index) {
+  return 1000 + 7 * index;
+}
+double stored_double(int index) {
+  return 0.0001 + index;
+}
+
+TEST_F(AnalysisSettingsTest, EveryKeyHasItsDefaultAndFillsItsField) {
+  load_analysis_settings("DA-ZIDO PARMS");  // the INI file does not exist
+  for (const IntegerKey& k : kIntegerKeys) EXPECT_EQ(settings().*k.field, k.default_value) << k.key;
+  for (const DoubleKey& k : kDoubleKeys)
+    EXPECT_DOUBLE_EQ(settings().*k.field, k.default_value) << k.key;
+
+  std::string keys;
+  for (int i = 0; i < static_cast<int>(std::size(kIntegerKeys)); ++i)
+    keys += std::string(kIntegerKeys[i].key) + "=" + std::to_string(stored_integer(i)) + "\r\n";
+  for (int i = 0; i < static_cast<int>(std::size(kDoubleKeys)); ++i)
+    keys += std::string(kDoubleKeys[i].key) + "=" + std::to_string(stored_double(i)) + "\r\n";
+  keys +=
+      "LIB=/l/t.msl\r\nCALIBLIB=/l/c.cal\r\nEXTERNRI=/l/e.csl\r\nINTERNRI=/l/i.isl\r\nINFILE=15\r\n"
+      "RUN_MODE=3\r\nAUTO_ANALYSIS=1\r\nANALMODE=5\r\nUSELOCAL=4\r\n";
+  write_ini(keys);
+  platform::profile_clear_cache();
+  load_analysis_settings("DA-ZIDO PARMS");
+  for (int i = 0; i < static_cast<int>(std::size(kIntegerKeys)); ++i)
+    EXPECT_EQ(settings().*kIntegerKeys[i].field, stored_integer(i)) << kIntegerKeys[i].key;
+  for (int i = 0; i < static_cast<int>(std::size(kDoubleKeys)); ++i)
+    EXPECT_DOUBLE_EQ(settings().*kDoubleKeys[i].field, stored_double(i)) << kDoubleKeys[i].key;
+  EXPECT_STREQ(context().lib_path, "/l/t.msl");
+  EXPECT_STREQ(context().calib_lib_path, "/l/c.cal");
+  EXPECT_STREQ(context().extern_ri_path, "/l/e.csl");
+  EXPECT_STREQ(context().intern_ri_path, "/l/i.isl");
+  EXPECT_EQ(context().data_file_type, 15);
+  EXPECT_EQ(context().run_mode, 3);
+  EXPECT_EQ(context().automatic_analysis, 1);
+  EXPECT_EQ(context().analysis_type, 5);
+  EXPECT_EQ(engine_state().use_local, 4);
 }
 
 TEST_F(AnalysisSettingsTest, NullSectionGivesDefaultsEvenWithAnIni) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -105,7 +107,6 @@ TEST_F(DeconvolutionTest, NeighboursAddIonsOfIonModelsOnly) {
   ion_model(models[0], 20, 5, {50, 60});
   ion_model(models[1], 21, 5, {60, 50});  // only the key's ions: never used
   ion_model(models[2], 20, 9, {70, 50});  // adds m/z 70
-  models[3].kind = kModelTic;
   models[3].apex_scan = 20;
   ModelSet set;
   set.rows[0].ion_count = 2;
@@ -116,8 +117,13 @@ TEST_F(DeconvolutionTest, NeighboursAddIonsOfIonModelsOnly) {
   EXPECT_EQ(set.rows[1].ion_count, 1);
   EXPECT_EQ(set.rows[1].ions[0], 70);
   EXPECT_EQ(set.rows[1].model_mz, 70);
-  EXPECT_EQ(select_neighbour_models(3, 20, models, 4, rows.rows.data(), set, 2.0, 2.0, rows.params),
-            1);
+  // A key that is no ion model is fitted alone.
+  for (ModelKind kind : {kModelTic, kModelSaturation, kModelSummed, kModelTargeted}) {
+    models[3].kind = kind;
+    EXPECT_EQ(
+        select_neighbour_models(3, 20, models, 4, rows.rows.data(), set, 2.0, 2.0, rows.params), 1)
+        << kind;
+  }
 }
 
 TEST_F(DeconvolutionTest, BackgroundLevelIsTheMedianOrTheSmallestReading) {
@@ -128,6 +134,146 @@ TEST_F(DeconvolutionTest, BackgroundLevelIsTheMedianOrTheSmallestReading) {
   EXPECT_DOUBLE_EQ(background_level_at(rows.rows.data(), 20, 60, 5, 18, 50), 18);  // capped
   EXPECT_DOUBLE_EQ(background_level_at(rows.rows.data(), 20, 60, 12, 1e9, 50),
                    15);  // mostly missing
+}
+
+// A key compound at scan 30 with a neighbour on either side, each of its own ions, without noise;
+// the models are those the model-peak finder would give: the earlier neighbour, the key, the
+// later neighbour.
+class ResolveModelTest : public DeconvolutionTest {
+ protected:
+  struct Compound {
+    int apex;
+    std::vector<std::pair<int, double>> spectrum;
+  };
+  void SetUp() override {
+    DeconvolutionTest::SetUp();
+    const Compound compounds[3] = {
+        {28, {{105, 999}, {77, 400}, {106, 300}, {51, 200}}},
+        {30, {{91, 999}, {92, 600}, {65, 300}, {63, 120}, {39, 80}, {89, 60}}},
+        {32, {{120, 999}, {119, 500}, {43, 300}, {57, 200}}},
+    };
+    for (int s = 0; s < kScans; ++s) {
+      float* row = rows.fresh_row(s);
+      for (const Compound& c : compounds) {
+        double x = (s - c.apex) / 1.5;
+        for (auto [mz, relative] : c.spectrum)
+          row[mz] +=
+              static_cast<float>(std::round(5 + 1e4 * relative / 999 * std::exp(-x * x / 2)));
+      }
+      rows.seal(s);
+    }
+    for (int m = 0; m < 3; ++m) {
+      ModelPeak& model = models[m];
+      model.kind = kModelIons;
+      model.apex_scan = compounds[m].apex;
+      model.apex_bin = 5;
+      model.retention_time = rows.times[static_cast<std::size_t>(compounds[m].apex)];
+      model.ion_count = 2;
+      model.ions[0] = static_cast<std::int16_t>(compounds[m].spectrum[0].first);
+      model.ions[1] = static_cast<std::int16_t>(compounds[m].spectrum[1].first);
+      model.model_mz = model.ions[0];
+    }
+    rows.params.low_mz = 35;
+    rows.params.auto_mz_range = 1;
+    rows.params.min_match_factor = 60;
+    rows.params.min_net_match_factor = 35;
+    std::snprintf(rows.params.elu_path, sizeof rows.params.elu_path, "%s",
+                  dir.write("RUN.ELU", "").c_str());
+  }
+  // Resolves the key (model 1): the index of the next model to resolve.
+  int resolve() {
+    return resolve_model_peak(3, models, rows.rows.data(), 1, rows.noise, rows.params);
+  }
+  // The model count of every component record written, in order.
+  std::vector<int> record_model_counts() const {
+    std::vector<int> counts;
+    std::string elu = dir.read("RUN.ELU");
+    for (std::size_t at = elu.find("|MP"); at != std::string::npos; at = elu.find("|MP", at + 1))
+      counts.push_back(std::atoi(elu.c_str() + at + 3));
+    return counts;
+  }
+
+  static constexpr int kScans = 60;
+  ScanRowsFixture rows{300, kScans};
+  ModelPeak models[3];
+};
+
+TEST_F(ResolveModelTest, DeconvolutionLevelAndModelKindLimitTheFitsOfAKey) {
+  struct Case {
+    const char* name;
+    int declevel;
+    int analysis_type;
+    ModelKind kind;
+    std::vector<int> model_counts;  // of the records written
+  };
+  const Case cases[] = {
+      {"level 0: alone, with each neighbour, with both", 0, 1, kModelIons, {1, 2, 2, 3}},
+      {"level 1: alone and with the best neighbour", 1, 1, kModelIons, {1, 2}},
+      {"level 2: alone", 2, 1, kModelIons, {1}},
+      {"analysis type 4: alone", 0, 4, kModelIons, {1}},
+      {"saturation model: alone", 0, 1, kModelSaturation, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("RUN.ELU", "");
+    rows.params.deconvolution_level = c.declevel;
+    rows.params.analysis_type = c.analysis_type;
+    models[1].kind = c.kind;
+    models[1].ion_count = c.kind == kModelIons ? 2 : 1;
+    EXPECT_EQ(resolve(), 2);
+    EXPECT_EQ(record_model_counts(), c.model_counts);
+  }
+}
+
+// Two identical model rows make every ion fit singular: no m/z may take the coefficients of
+// another fit.
+TEST_F(ResolveModelTest, FailedFitsGiveNoComponent) {
+  ModelSet set;
+  for (int r = 0; r < 2; ++r) {
+    set.rows[r].ion_count = 2;
+    set.rows[r].ions[0] = 91;
+    set.rows[r].ions[1] = 92;
+    sum_model_profile(rows.rows.data(), 30, rows.params.width, kScans, set, r);
+  }
+  PeakExtents extents;
+  extents.left = extents.right = 6;
+  extents.left_rise_limited = extents.right_rise_limited = 6;
+  extents.left_settle = extents.right_settle = 6;
+  ResolvedComponent component;
+  EXPECT_EQ(fit_component_profiles(1, set, 30, rows.rows.data(), extents, rows.noise, component,
+                                   models[1], rows.params),
+            6);
+  EXPECT_EQ(fit_component_profiles(2, set, 30, rows.rows.data(), extents, rows.noise, component,
+                                   models[1], rows.params),
+            0);
+  EXPECT_EQ(component.entry_count, 0);
+}
+
+// Fault mended: a component file or a hit file that cannot be opened ends the run's pass with -10
+// instead of losing the component.
+TEST_F(ResolveModelTest, ResultFileThatCannotBeOpenedEndsThePass) {
+  rows.params.deconvolution_level = 2;
+  std::snprintf(rows.params.elu_path, sizeof rows.params.elu_path, "%s",
+                dir.file("no/such/RUN.ELU").c_str());
+  EXPECT_EQ(resolve(), kErrorResultFile);
+
+  std::snprintf(rows.params.elu_path, sizeof rows.params.elu_path, "%s",
+                dir.write("RUN.ELU", "").c_str());
+  std::string library =
+      dir.write("targets.msl",
+                "NAME:Key compound\r\nNum Peaks: 6\r\n(91 999)(92 600)(65 300)(63 120)"
+                "(39 80)(89 60)\r\n\r\n");
+  std::int32_t ri_column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, library.c_str()), 1);
+  rows.params.target_library_path = library.c_str();
+  std::snprintf(rows.params.res_path, sizeof rows.params.res_path, "%s",
+                dir.write("RUN.RES", "").c_str());
+  EXPECT_EQ(resolve(), 2);
+  EXPECT_NE(dir.read("RUN.RES").find("|NAKey compound"), std::string::npos);
+
+  std::snprintf(rows.params.res_path, sizeof rows.params.res_path, "%s",
+                dir.file("no/such/RUN.RES").c_str());
+  EXPECT_EQ(resolve(), kErrorResultFile);
 }
 
 SyntheticCompound compound(std::vector<std::pair<int, double>> spectrum, double apex,
@@ -178,7 +324,7 @@ class CoelutionTest : public DeconvolutionTest {
     if (!path) return false;
     auto text = library_support::read_gzip_file(*path);
     if (!text) return false;
-    records = library_support::parse_msp(*text, 0.351);
+    records = library_support::parse_msp(*text, kDefaultMassDefectOffset);
     std::string msl = library_support::library_text(records, "\r\n");
     library_path = dir.write("targets.msl", msl);
     return true;
@@ -216,15 +362,17 @@ TEST_F(CoelutionTest, TwoCompoundsTwoScansApartAreBothIdentified) {
   const auto* second = record_with_base(57);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
+  // Beyond two scans apart at equal amounts the pair is only measured: the stronger compound must
+  // still be found.
   struct Case {
     const char* name;
     double second_apex;
     double second_height;
     bool must_separate;
   } cases[] = {
-      {"2 scans apart", 102, 3e5, true},
-      {"1 scan apart", 101, 3e5, false},
-      {"10:1, 2 scans apart", 102, 3e4, false},
+      {"2 scans apart", 102, 3e5, true},        {"1 scan apart", 101, 3e5, false},
+      {"half a scan apart", 100.5, 3e5, false}, {"10:1, 2 scans apart", 102, 3e4, false},
+      {"10:1, 1 scan apart", 101, 3e4, false},  {"30:1, 2 scans apart", 102, 1e4, false},
   };
   for (const Case& c : cases) {
     SyntheticRun run;
@@ -236,10 +384,10 @@ TEST_F(CoelutionTest, TwoCompoundsTwoScansApartAreBothIdentified) {
     std::vector<FirstHit> hits = first_hits(dir.read("MIX.RES"));
     int first_factor = best_first_hit(hits, first->name);
     int second_factor = best_first_hit(hits, second->name);
-    std::printf("%s: %s first hit with FN %d, %s with FN %d\n", c.name, first->name.c_str(),
-                first_factor, second->name.c_str(), second_factor);
+    std::printf("%s: %zu blocks; %s first hit with FN %d, %s with FN %d\n", c.name, hits.size(),
+                first->name.c_str(), first_factor, second->name.c_str(), second_factor);
+    EXPECT_GT(first_factor, 0) << first->name;
     if (c.must_separate) {
-      EXPECT_GT(first_factor, 0) << first->name;
       EXPECT_GT(second_factor, 0) << second->name;
     }
     library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);

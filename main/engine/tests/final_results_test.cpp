@@ -49,6 +49,22 @@ class FinalResultsTest : public EngineFixture {
     return lines;
   }
 
+  // Type 3 with a target library of Toluene and a standards library of Decane (RI 1000) and
+  // Dodecane (RI 1200).
+  void use_internal_standards() {
+    std::string target = dir.write("target.msl", "NAME:Toluene\nNum Peaks: 1\n(91 100)\n\n");
+    std::string standards = dir.write("standards.isl",
+                                      "NAME:Decane\nRI:1000\nNum Peaks: 1\n(57 100)\n\n"
+                                      "NAME:Dodecane\nCASNO:112-40-3\nRI:1200\nNum Peaks: 1\n"
+                                      "(57 100)\n\n");
+    std::int32_t column = 0;
+    ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, target.c_str()), 1);
+    ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, standards.c_str()), 3);
+    std::strcpy(context.intern_ri_path, standards.c_str());
+    p.intern_ri_path = context.intern_ri_path;
+    p.analysis_type = kAnalysisRiAndInternalStandards;
+  }
+
   AnalysisParameters p;
   AnalysisContext context;
   IdentifiedComponents identified;
@@ -199,17 +215,7 @@ TEST_F(FinalResultsTest, QualityMarksFollowTheMatchFactor) {
 }
 
 TEST_F(FinalResultsTest, ShowStandardsListsThemAfterTheTargets) {
-  std::string target = dir.write("target.msl", "NAME:Toluene\nNum Peaks: 1\n(91 100)\n\n");
-  std::string standards = dir.write("standards.isl",
-                                    "NAME:Decane\nRI:1000\nNum Peaks: 1\n(57 100)\n\n"
-                                    "NAME:Dodecane\nCASNO:112-40-3\nRI:1200\nNum Peaks: 1\n"
-                                    "(57 100)\n\n");
-  std::int32_t column = 0;
-  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, target.c_str()), 1);
-  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, standards.c_str()), 3);
-  std::strcpy(context.intern_ri_path, standards.c_str());
-  p.intern_ri_path = context.intern_ri_path;
-  p.analysis_type = kAnalysisRiAndInternalStandards;
+  use_internal_standards();
   Hit decane = hit("STD Decane", 95, 0);
   decane.slot = 1;
   decane.library_ri = 1000;
@@ -219,7 +225,9 @@ TEST_F(FinalResultsTest, ShowStandardsListsThemAfterTheTargets) {
     std::vector<std::string> listed = listed_components();
     ASSERT_EQ(listed.size(), show ? 2u : 1u);
     EXPECT_NE(listed[0].find("|CN2|"), std::string::npos);
-    if (show) EXPECT_NE(listed[1].find("|CN1|"), std::string::npos);
+    if (show) {
+      EXPECT_NE(listed[1].find("|CN1|"), std::string::npos);
+    }
     std::string text = fin();
     EXPECT_NE(text.find("\r\nINTSTD:\r\n|RI1000|NADecane\r\n|RI1200|NADodecane\r\n\r\nQA/QC:"),
               std::string::npos);
@@ -229,6 +237,22 @@ TEST_F(FinalResultsTest, ShowStandardsListsThemAfterTheTargets) {
                         "1) STD Dodecane ID=112-40-3\r\n RI = 1200.00\r\n\r\n"),
               std::string::npos);
   }
+}
+
+TEST_F(FinalResultsTest, MissedStandardsAreListedHoweverManyCompoundsWereFound) {
+  use_internal_standards();
+  Hit decane = hit("STD Decane", 95, 0);
+  decane.slot = 1;
+  decane.library_ri = 1000;
+  std::vector<Block> blocks = {block(1, 1.0, {decane})};
+  for (int n = 2; n <= 251; ++n)
+    blocks.push_back(block(n, n * 0.1, {hit(platform::format_c("Compound %d", n).c_str(), 90, 0)}));
+  ASSERT_EQ(run(blocks), 0);
+  std::string text = fin();
+  EXPECT_NE(text.find("\r\n250 Identified Compounds\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Identified 1 of 2 R.I./Internal Standards\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Missed 1 of 2 R.I./Internal Standards:\r\n1) STD Dodecane"),
+            std::string::npos);
 }
 
 TEST_F(FinalResultsTest, LastLineKeepsTheLengthOfTheFourthLine) {
@@ -268,6 +292,15 @@ TEST_F(FinalResultsTest, FailuresKeepTheHitsFile) {
   EXPECT_TRUE(res_exists());
   std::string expected = res_text::crlf(res_text::head_lines()) + "0 Identified Compounds\r\n\r\n";
   EXPECT_EQ(fin(), expected);
+  // A calibration file that cannot be written stops the body after the .FIN was created.
+  std::string calibration = dir.file("missing/RUN1.CAL");
+  p.calibration_path = calibration.c_str();
+  Hit octane = hit("Octane", 90, 0);
+  octane.calib = 1;
+  octane.library_ri = 800;
+  EXPECT_EQ(run({block(1, 5.0, {octane})}), kErrorCalibrationFileMissing);
+  EXPECT_TRUE(res_exists());
+  EXPECT_EQ(fin(), res_text::crlf(res_text::head_lines()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/profile.h"
@@ -20,19 +21,26 @@ class IniAccessTest : public ::testing::Test {
   std::string ini = dir.file("dazido.ini");
 };
 
-TEST_F(IniAccessTest, NullSectionGivesDefaultsWithoutAFile) {
+TEST_F(IniAccessTest, NullSectionGivesDefaultsAndReadsNoFile) {
+  // Every key is in the file, under a section with an empty name too: none of it may be read.
+  const std::string text_of_file = "[]\nPEAKWIDTH=99\nX=7.5\nS=file\nL=1 2\n"
+                                   "[DA-ZIDO PARMS]\nPEAKWIDTH=99\nX=7.5\nS=file\nL=1 2\n";
+  dir.write("dazido.ini", text_of_file);
+  std::uint64_t parses = platform::profile_parse_count();
   int i = -1;
-  EXPECT_EQ(read_int_setting("/no/such/file.ini", nullptr, "PEAKWIDTH", &i, 12), 12);
+  EXPECT_EQ(read_int_setting(ini.c_str(), nullptr, "PEAKWIDTH", &i, 12), 12);
   EXPECT_EQ(i, 12);
   double d = -1;
-  EXPECT_EQ(read_double_setting("/no/such/file.ini", nullptr, "X", &d, 0.0001), 0);
+  EXPECT_EQ(read_double_setting(ini.c_str(), nullptr, "X", &d, 0.0001), 0);
   EXPECT_DOUBLE_EQ(d, 0.0001);  // unchanged: no text round trip without a section
   char text[kSettingTextCapacity];
-  EXPECT_EQ(read_string_setting("/no/such/file.ini", nullptr, "S", text, "abc"), 3);
+  EXPECT_EQ(read_string_setting(ini.c_str(), nullptr, "S", text, "abc"), 3);
   EXPECT_STREQ(text, "abc");
   int list[4];
-  EXPECT_EQ(read_int_list_setting("/no/such/file.ini", nullptr, "L", list, 4, "12 18,28"), 3);
+  EXPECT_EQ(read_int_list_setting(ini.c_str(), nullptr, "L", list, 4, "12 18,28"), 3);
   EXPECT_EQ(list[2], 28);
+  EXPECT_EQ(platform::profile_parse_count(), parses);
+  EXPECT_EQ(dir.read("dazido.ini"), text_of_file);
 }
 
 TEST_F(IniAccessTest, DoublesReadThroughTheirText) {

@@ -2,6 +2,7 @@
 // form with integer m/z, loaded whole and searched with each of its own spectra.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kMassBankRecords = 1722;
+constexpr int kFractionalMzRecords = 694;  // records whose masses have fractions ("85.6 207")
 
 class LibraryMassBankTest : public EngineFixture {
  protected:
@@ -35,6 +37,14 @@ class LibraryMassBankTest : public EngineFixture {
 
 TEST_F(LibraryMassBankTest, LoadsEveryRecordWithItsPeaks) {
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kMassBankRecords));
+  // The conversion to integer m/z merges the peaks of fractional masses: no record keeps as many
+  // as the loader refuses.
+  int fractional = 0;
+  for (const auto& record : records) {
+    fractional += record.fractional_mz;
+    EXPECT_LT(record.peaks.size(), static_cast<std::size_t>(kMaxLibraryPeaks)) << record.name;
+  }
+  EXPECT_EQ(fractional, kFractionalMzRecords);
   std::int32_t ri_column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()), kMassBankRecords);
   const LibraryStore& store = engine_state().library;
@@ -63,7 +73,8 @@ TEST_F(LibraryMassBankTest, EachRecordFindsItselfWithTheTopNetFactor) {
   std::int32_t ri_column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()), kMassBankRecords);
   auto list = std::make_unique<SearchHitList>();
-  int found_first = 0;
+  int alone_on_top = 0;
+  double lowest_own_factor = 100;
   for (int row = 0; row < kMassBankRecords; ++row) {
     const auto& record = records[row];
     library_support::fill_query(*list, record.peaks);
@@ -79,9 +90,13 @@ TEST_F(LibraryMassBankTest, EachRecordFindsItselfWithTheTopNetFactor) {
     ASSERT_NE(own, nullptr) << record.name;
     EXPECT_EQ(std::string(own->name), record.name);
     EXPECT_DOUBLE_EQ(own->net_factor, best) << record.name;
-    found_first += list->hits[0].library_index == row;
+    int on_top = 0;
+    for (int i = 0; i < hits; ++i) on_top += list->hits[i].net_factor == best;
+    alone_on_top += on_top == 1;
+    lowest_own_factor = std::min(lowest_own_factor, own->net_factor);
   }
-  RecordProperty("found_as_first_hit", found_first);
+  RecordProperty("alone_on_top", alone_on_top);
+  RecordProperty("lowest_own_net_factor", std::to_string(lowest_own_factor));
 }
 
 }  // namespace

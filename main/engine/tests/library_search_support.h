@@ -28,7 +28,8 @@ struct SpectrumRecord {
   std::string cas;
   std::string formula;
   std::string ri;
-  std::vector<Peak> peaks;  // integer m/z ascending, equal m/z summed
+  std::vector<Peak> peaks;     // integer m/z ascending, equal m/z summed
+  bool fractional_mz = false;  // the text held a mass with a fraction
 };
 
 inline std::optional<std::string> read_gzip_file(const std::string& path) {
@@ -80,6 +81,7 @@ inline std::vector<SpectrumRecord> parse_msp(std::string_view text, double mass_
       char* rest = nullptr;
       double mass = platform::strtod_c(pair.c_str(), &rest);
       long abundance = std::lround(platform::strtod_c(rest, nullptr));
+      if (mass != std::floor(mass)) record.fractional_mz = true;
       if (abundance > 0) peaks[static_cast<int>(mass + mass_defect_offset)] += abundance;
       continue;
     }

@@ -49,8 +49,8 @@ TEST_F(LibraryLoaderTest, KeepsNonZeroPairsMergedAndScaledLargestFirst) {
   };
   const Case cases[] = {
       {"zero abundance dropped", "Num Peaks: 3\n(41 100) (43 0) (57 50)\n", {{41, 999}, {57, 500}}},
-      {"equal m/z added before scaling",
-       "Num Peaks: 3\n(57 50)\n41 60; 41 40\n",
+      {"equal m/z on two lines added before scaling",
+       "Num Peaks: 3\n(41 60)(57 50)\n(41 40)\n",
        {{41, 999}, {57, 500}}},
       {"m/z below 2 left out, also as base", "Num Peaks: 2\n(1 999)(50 100)\n", {{50, 999}}},
       {"all m/z below 2: no peaks", "Num Peaks: 2\n(0 10)(1 20)\n", {}},
@@ -120,6 +120,13 @@ TEST_F(LibraryLoaderTest, RefusesRecordOf600PeaksKeepingTheEntriesBefore) {
   std::string kept = "NAME:A\nNum Peaks: 599\n";
   for (int mz = 2; mz < 601; ++mz) kept += "(" + std::to_string(mz) + " 5)\n";
   EXPECT_EQ(load(kept + "\n"), 1);
+  EXPECT_EQ(store.entries[0].peaks.size(), 599u);
+
+  // Pairs of abundance 0 count as read: a record declaring more than 600 pairs still reads them
+  // all when fewer than 600 are kept.
+  std::string zeros = "NAME:A\nNum Peaks: 602\n(700 0)(701 0)(702 0)\n";
+  for (int mz = 2; mz < 601; ++mz) zeros += "(" + std::to_string(mz) + " 5)\n";
+  EXPECT_EQ(load(zeros + "\n"), 1);
   EXPECT_EQ(store.entries[0].peaks.size(), 599u);
 }
 

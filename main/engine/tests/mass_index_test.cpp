@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -190,7 +192,16 @@ TEST_F(MassIndexBuildTest, ReusesOnlyAnIndexOfTheSameFileAndSettings) {
     file.seekp(index_position(0, 50, 5));
     file.write(reinterpret_cast<const char*>(&marker), 4);
   };
-  enum Change { kNothing, kLowMz, kScanDirection, kMaxMz, kReplaced, kScanCount, kOtherPath };
+  enum Change {
+    kNothing,
+    kLowMz,
+    kScanDirection,
+    kMaxMz,
+    kReplaced,
+    kSameSecond,
+    kScanCount,
+    kOtherPath
+  };
   struct Case {
     const char* name;
     Change change;
@@ -201,6 +212,7 @@ TEST_F(MassIndexBuildTest, ReusesOnlyAnIndexOfTheSameFileAndSettings) {
       {"SCANDIR", kScanDirection, false},
       {"MXMASS", kMaxMz, false},
       {"replaced data file", kReplaced, false},
+      {"data file dated in the index's second", kSameSecond, false},
       {"scan count", kScanCount, false},
       {"other data path", kOtherPath, false},
   };
@@ -220,6 +232,16 @@ TEST_F(MassIndexBuildTest, ReusesOnlyAnIndexOfTheSameFileAndSettings) {
       case kReplaced:  // dated now, as a file copied in after the index was built
         dir.write("RUN.D/DATA.MS", run_file(5, 200).bytes());
         break;
+      case kSameSecond: {  // the stored time of the index, half a second in
+        std::string bytes = index_bytes();
+        auto stored = static_cast<std::int32_t>(
+            le32_at(bytes, bytes.size() - kMassIndexTrailerSize + kTrailerTimeOffset));
+        std::chrono::sys_time<std::chrono::milliseconds> dated{std::chrono::seconds(stored) +
+                                                               std::chrono::milliseconds(500)};
+        std::filesystem::last_write_time(context().data_path,
+                                         std::chrono::file_clock::from_sys(dated));
+        break;
+      }
       case kScanCount:
         age(dir.write("RUN.D/DATA.MS", run_file(6).bytes()));
         break;

@@ -119,11 +119,16 @@ TEST_F(ModelPeakFinderTest, TheTableHoldsTwoHundredModels) {
     rows.seal(s);
   }
   // Scans 47..52 are in the ring around the apex; the first call clears the workspace.
-  int count = kMaxModelPeaks - 1;
-  for (int k = 44; k <= 52; ++k)
-    count =
-        find_model_peak(rows.rows.data(), k, count, table.data(), rows.noise, rows.params, k == 44);
-  EXPECT_EQ(count, kMaxModelPeaks);
+  auto models_from = [&](int count) {
+    for (int k = 44; k <= 52; ++k)
+      count = find_model_peak(rows.rows.data(), k, count, table.data(), rows.noise, rows.params,
+                              k == 44);
+    return count;
+  };
+  const int formed = models_from(0);
+  ASSERT_GE(formed, 2);  // the ion model and the TIC model of the apex
+  EXPECT_EQ(models_from(kMaxModelPeaks - 1), kMaxModelPeaks);
+  EXPECT_EQ(table[kMaxModelPeaks - 1].apex_scan, table[0].apex_scan);  // the first one is kept
 }
 
 TEST_F(ModelPeakFinderTest, ResolutionSetsTheCodeWindowAndSpan) {
@@ -162,6 +167,18 @@ TEST(ModelPeakRealDataTest, FindsModelsAcrossTheAgilentRun) {
   EXPECT_EQ(result.scans, 9865);
   EXPECT_GT(result.ion_models, 50);
   EXPECT_LT(result.models, 9865);
+  std::printf("models=%d ion models=%d K=%.3f\n", result.models, result.ion_models,
+              result.noise_factor);
+}
+
+TEST(ModelPeakRealDataTest, FindsModelsAcrossTheNetCdfPetrolRun) {
+  auto path = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  if (!path) GTEST_SKIP() << "no test data";
+  ModelPassResult result = run_model_pass(*path, 610, kTypeNetCdf);
+  ASSERT_EQ(result.code, 0);
+  EXPECT_EQ(result.scans, 6401);
+  EXPECT_GT(result.ion_models, 50);
+  EXPECT_LT(result.models, 6401);
   std::printf("models=%d ion models=%d K=%.3f\n", result.models, result.ion_models,
               result.noise_factor);
 }

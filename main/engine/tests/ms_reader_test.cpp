@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main/engine/data_file_access.h"
@@ -173,20 +176,34 @@ TEST(MsReaderTest, DecodesPackedAbundances) {
   EXPECT_EQ(decode_abundance(0x3FFF), 16383);
 }
 
-// Reads every scan and checks the m/z range and that each scan reads.
+// Reads every scan up to the first that fails: the m/z range, and a digest of each scan read.
 struct RunSummary {
+  bool opened = false;
   int scans = 0;
   int read = 0;
   int low_mz = 1 << 30;
   int high_mz = 0;
   int mz_600 = 0;
   double first_time = 0, last_time = 0;
+  std::vector<std::uint64_t> digests;  // of each scan's time and points
 };
+
+std::uint64_t scan_digest(const DataFileContext& data, int points) {
+  std::uint64_t digest = 1469598103934665603u;
+  auto mix = [&digest](std::uint64_t value) { digest = (digest ^ value) * 1099511628211u; };
+  mix(static_cast<std::uint64_t>(data.scan_time * kMsMillisecondsPerMinute + 0.5));
+  for (int i = 0; i < points; ++i) {
+    mix(data.mz_list[i]);
+    mix(static_cast<std::uint64_t>(data.abundance_list[i]));
+  }
+  return digest;
+}
 
 RunSummary read_whole_run(const std::string& path) {
   RunSummary summary;
   OpenMsFile ms(path);
   if (!ms.file || read_ms_header(ms.data.get(), nullptr, 0) != 1) return summary;
+  summary.opened = true;
   summary.scans = ms.data->scan_count;
   summary.first_time = ms.data->first_time;
   summary.last_time = ms.data->last_time;
@@ -194,6 +211,7 @@ RunSummary read_whole_run(const std::string& path) {
     int points = read_ms_scan_number(ms.data.get(), s);
     if (points < 0) break;
     ++summary.read;
+    summary.digests.push_back(scan_digest(*ms.data, points));
     for (int i = 0; i < points; ++i) {
       summary.low_mz = std::min<int>(summary.low_mz, ms.data->mz_list[i]);
       summary.high_mz = std::max<int>(summary.high_mz, ms.data->mz_list[i]);
@@ -235,17 +253,42 @@ TEST(MsReaderRealDataTest, ReadsScanSimAndHeaderVariantFiles) {
   }
 }
 
+// Ten cut points through the header, the scan records and the directory, which real files keep
+// behind the records: a copy cut before the directory does not open, one cut inside it reads the
+// scans of its whole entries, each as in the whole file.
 TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
   auto path = testing_support::test_data_path("agilent-msd/rainbow-yellow.D/data.ms");
   if (!path) GTEST_SKIP() << "no test data";
-  TempDir dir;
   std::string bytes;
   ASSERT_TRUE(platform::read_whole_file(*path, bytes));
-  for (int cut = 1; cut <= 10; ++cut) {
-    std::size_t length = bytes.size() * static_cast<std::size_t>(cut) / 11;
-    std::string copy = dir.write("cut.ms", bytes.substr(0, length));
-    RunSummary run = read_whole_run(copy);
-    EXPECT_LE(run.read, 1307) << length;
+  const RunSummary whole = read_whole_run(*path);
+  ASSERT_EQ(whole.read, 1307);
+  const auto directory = static_cast<std::size_t>(MsWordToOffset(
+      ReadBE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kMsDirectoryWordOffset)));
+  ASSERT_LT(directory, bytes.size());
+  const std::size_t entries = bytes.size() - directory;
+  const std::size_t cuts[] = {300,
+                              700,
+                              directory / 3,
+                              2 * directory / 3,
+                              directory - 1,
+                              directory,
+                              directory + kMsDirectoryEntrySize * 100 + 5,
+                              directory + entries / 2,
+                              bytes.size() - kMsDirectoryEntrySize,
+                              bytes.size() - 1};
+  TempDir dir;
+  for (std::size_t length : cuts) {
+    RunSummary run = read_whole_run(dir.write("cut.ms", bytes.substr(0, length)));
+    EXPECT_EQ(run.opened, length >= directory) << length;
+    EXPECT_LT(run.read, whole.read) << length;
+    EXPECT_EQ(run.read, run.scans) << length;
+    EXPECT_EQ(run.scans, length >= directory ? static_cast<int>((length - directory) /
+                                                                kMsDirectoryEntrySize)
+                                             : 0)
+        << length;
+    for (int s = 0; s < run.read; ++s)
+      ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
   }
 }
 

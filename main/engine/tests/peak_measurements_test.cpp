@@ -71,6 +71,14 @@ TEST(PeakMeasurementsTest, HeightIsTheApexAboveItsBaseInNoiseUnits) {
                                        false, false);
   EXPECT_NEAR(doubled, h / 2, 0.1 * h);
 
+  ScanRowsFixture last(100, 31);  // the apex in the last scan: the window has no right side
+  gaussian(last, 50, 1000, 0.6, 30, 100);
+  double at_end = measure_peak_height(30, last.rows.data(), 50, &out, last.noise, last.params, 1.0,
+                                      1, false, false);
+  EXPECT_GE(out.window, 3);
+  EXPECT_EQ(out.apex_index, out.window - 1);
+  EXPECT_GT(at_end, 0.5 * h);
+
   ScanRowsFixture tiny(100, 2);  // no window of three scans
   tiny.row(0)[50] = 10;
   tiny.row(1)[50] = 5;
@@ -90,10 +98,30 @@ TEST(PeakMeasurementsTest, BaselineSubtractionRemovesASlope) {
   EXPECT_NEAR(values[5], 50, 1e-4);
   EXPECT_NEAR(values[4], 20, 1e-4);
 
-  std::vector<float> flat = {3, 1, 9, 1, 3};
-  subtract_peak_baseline(flat.data(), 5, 2);  // the smallest values on both sides are one line
-  EXPECT_NEAR(flat[2], 8, 1e-4);
-  EXPECT_NEAR(flat[1], 0, 1e-4);
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    int apex;
+    std::vector<float> expected;
+  } cases[] = {
+      {"the smallest values on both sides are one line", {3, 1, 9, 1, 3}, 2, {2, 0, 8, 0, 2}},
+      {"no value left of the apex lies below it: the apex is both ends",
+       {3, 5, 3, 4, 6},
+       2,
+       {3, 5, 3, 4, 6}},
+      // Above the line from 27.6 to 56.6 everywhere else; its ends must not count as below it
+      // when the line is rounded.
+      {"both ends stay on their line",
+       {96.4f, 27.6f, 63.2f, 500, 81.6f, 94.3f, 56.6f},
+       3,
+       {74.6f, 0, 29.8f, 460.8f, 36.6f, 43.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> values = c.values;
+    subtract_peak_baseline(values.data(), static_cast<int>(values.size()), c.apex);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      EXPECT_NEAR(values[i], c.expected[i], 1e-3) << c.name << " [" << i << "]";
+  }
 }
 
 TEST(PeakMeasurementsTest, StraightLineFit) {

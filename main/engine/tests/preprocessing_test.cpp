@@ -119,6 +119,29 @@ TEST_F(PreprocessingTest, CountsSingleScanSpikesOnly) {
   EXPECT_EQ(noise.spike_count, 1);
 }
 
+TEST_F(PreprocessingTest, RefinementRaisesTheUnitUntilTheNoiseLevelSettles) {
+  // A value of 2 in the first tenth sets the unit; 40 ions of 100 are 50 units; one ion of 1e6
+  // carries nearly all the abundance and lies beyond the histogram, so the first pass explains
+  // too little of the run and its factor (49.5) is above 10.
+  for (int s = 0; s < 30; ++s) {
+    FakeScan scan{s * 0.01, {}, {}};
+    if (s == 1) scan.masses.push_back(50), scan.abundances.push_back(2);
+    for (int mz = 60; mz <= 100; ++mz)
+      scan.masses.push_back(mz), scan.abundances.push_back(mz == 100 ? 1e6 : 100);
+    library.scans.push_back(scan);
+  }
+  ASSERT_EQ(run(), 0);
+  // No noise window varies, so K stays 2: the first raise takes the unit to K^2 = 4 and one
+  // more pass reads every scan (1200 values of 25 units and the 2). The level 24.5 x 4 lies
+  // within 20 % of 49.5 x 2, so the refinement stops after doubling the unit once more.
+  EXPECT_EQ(library.reads, 60);
+  EXPECT_DOUBLE_EQ(noise.abundance_unit, 8.0);
+  EXPECT_NEAR(noise.abundance_factor, 25 - 600.5 / 1200, 1e-9);
+  EXPECT_DOUBLE_EQ(noise.minimum_abundance, 2.0);
+  const double ratio = std::sqrt(noise.abundance_factor * 2.0) / 2.0;
+  EXPECT_NEAR(noise.signal_fraction, ratio / (ratio + 1), 1e-12);
+}
+
 TEST_F(PreprocessingTest, StopsFailuresAndEmptyRuns) {
   add_noisy_scans(50, 400, 1.0, 3);
   context.progress_callback = [](ProgressUserValue, int percent, const char* text) {

@@ -1,22 +1,26 @@
-// The run driver: early stops and failures, and a whole analysis of a synthetic ChemStation run.
+// The run driver: early stops and failures, the maximum m/z question, the decimal-comma locale,
+// and whole analyses of a synthetic and of the real ChemStation run.
 #include "main/engine/run_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "datafiles/core/chemstation/ms_format.h"
 #include "main/engine/data_file_access.h"
 #include "main/engine/deconvolution.h"
 #include "main/engine/engine_state.h"
-#include "main/engine/library_store.h"
+#include "main/engine/scan_reader.h"
 #include "main/engine/tests/engine_fixture.h"
+#include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
+#include "platform/testing/recording_ui.h"
+#include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
 
 namespace {
@@ -80,21 +84,27 @@ TEST_F(RunDriverTest, AnalysesASyntheticRunEndToEnd) {
   prepare(synthetic_file(kCompounds, 200));
   ASSERT_EQ(analyze_data_file(&context()), 0);
   std::string fin = dir.read("RUN1.FIN");
-  for (const ExampleCompound& c : kCompounds)
-    EXPECT_NE(fin.find(c.name), std::string::npos) << c.name << "\n" << fin;
-  EXPECT_NE(fin.find("LAST: |EL"), std::string::npos);
+  EXPECT_NE(fin.find("\r\n3 Identified Compounds\r\n"), std::string::npos) << fin;
+  // Each identification's hit line follows the line of its component, which carries its |RT.
+  constexpr double kHalfScan = 0.5 / 60 / 2;  // minutes
+  for (const ExampleCompound& c : kCompounds) {
+    std::size_t hit = fin.find(std::string("|NA") + c.name + "\r\n");
+    ASSERT_NE(hit, std::string::npos) << c.name << "\n" << fin;
+    std::size_t component = fin.rfind("\r\n|SC", hit);
+    ASSERT_NE(component, std::string::npos) << c.name;
+    std::size_t rt = fin.find("|RT", component);
+    ASSERT_LT(rt, hit) << c.name;
+    EXPECT_NEAR(std::atof(fin.c_str() + rt + 3), 1.0 + c.apex_scan * 0.5 / 60, kHalfScan) << c.name;
+  }
+  const std::size_t last = fin.find("LAST: |EL");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_GE(std::atoi(fin.c_str() + last + 9), 3);  // the components kept by the ranking
+  EXPECT_NE(fin.find("TotTM=", last), std::string::npos);
   EXPECT_FALSE(platform::file_exists(dir.file("RUN1.RES")));
   std::string elu = dir.read("RUN1.ELU");
   EXPECT_NE(elu.find("|OR"), std::string::npos);
   EXPECT_STREQ(context().results_path, dir.file("RUN1.FIN").c_str());
 }
-
-}  // namespace
-
-#include "main/engine/tests/library_search_support.h"
-#include "platform/testing/test_data.h"
-
-namespace {
 
 TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
@@ -132,10 +142,6 @@ TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   prepare(synthetic_file(kCompounds, 200));
   dir.write("RUN1.ELU", "previous components");
@@ -155,32 +161,55 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   EXPECT_EQ(files, 4);  // ini, library, .ELU, .FIN: no file kept aside is left
 }
 
-}  // namespace
-
-#include "platform/testing/recording_ui.h"
-
-namespace {
+// A scan that cannot be read fails the run with the reader's code, whether preprocessing or the
+// scan pass meets it, and the previous results stay as they were.
+TEST_F(RunDriverTest, AScanThatCannotBeReadFailsTheRun) {
+  const std::string whole = synthetic_file(kCompounds, 200);
+  const std::string cut = whole.substr(0, whole.size() * 3 / 4);  // the last scans are missing
+  for (bool preprocess : {true, false}) {
+    SCOPED_TRACE(preprocess ? "read by preprocessing" : "read by the scan pass");
+    prepare(whole);
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    const std::string elu = dir.read("RUN1.ELU");
+    const std::string fin = dir.read("RUN1.FIN");
+    dir.write("RUN1.D/DATA.MS", cut);
+    settings().preprocessing_needed = preprocess ? 1 : 0;  // 0: the statistics of the first run
+    EXPECT_EQ(analyze_data_file(&context()), kErrorCannotGetScan);
+    EXPECT_EQ(dir.read("RUN1.ELU"), elu);
+    EXPECT_EQ(dir.read("RUN1.FIN"), fin);
+  }
+}
 
 TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
   // An ion at m/z 417 with the maximum m/z at 400: detected 17 units above the setting.
   std::vector<ExampleCompound> compounds = kCompounds;
   compounds[2].spectrum.push_back({417, 300});
   struct Case {
+    const char* name;
     const char* keys;
-    std::optional<int> answer;  // the person's answer; none: nobody asks
+    std::optional<int> answer;  // the person's answer; none: the answer of a run without a person
+    int run_flags;
     int questions;
     int max_mz_after;
   } cases[] = {
-      {"HIGHMZAUTO=0\r\n", platform::kAnswerYes, 1, 420},
-      {"HIGHMZAUTO=0\r\n", platform::kAnswerNo, 1, 400},
-      {"HIGHMZAUTO=1\r\n", std::nullopt, 0, 420},
+      {"asked, reset", "HIGHMZAUTO=0\r\n", platform::kAnswerYes, 0, 1, 420},
+      {"asked, kept", "HIGHMZAUTO=0\r\n", platform::kAnswerNo, 0, 1, 400},
+      {"unattended, kept", "HIGHMZAUTO=0\r\n", std::nullopt, 0, 1, 400},
+      {"batch job, not asked", "HIGHMZAUTO=0\r\n", std::nullopt, kRunFlagBatch, 0, 400},
+      {"automatic reset", "HIGHMZAUTO=1\r\n", std::nullopt, 0, 0, 420},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     testing_support::RecordingUi ui;
     if (c.answer) ui->answers.push_back(*c.answer);
     prepare(synthetic_file(compounds, 200, 417), std::string(c.keys) + "MXMASS=400\r\n");
-    ASSERT_EQ(analyze_data_file(&context()), 0) << c.keys;
-    EXPECT_EQ(ui->count(platform::UiEvent::Question), c.questions) << c.keys;
+    context().run_flags = c.run_flags;
+    const std::string ini_before = dir.read("dazido.ini");
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    EXPECT_EQ(ui->count(platform::UiEvent::Question), c.questions);
+    if (c.max_mz_after == 400) {
+      EXPECT_EQ(dir.read("dazido.ini"), ini_before);  // nothing written
+    }
     for (const platform::UiEvent& event : ui->events) {
       if (event.kind != platform::UiEvent::Question) continue;
       EXPECT_EQ(event.caption, "Maximum m/z Mismatch");
@@ -188,25 +217,37 @@ TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
           event.text,
           "Highest DETECTED m/z = 417 is above maximum SETTING m/z = 400 by 17 units. Reset?");
     }
-    EXPECT_EQ(settings().max_mz, c.max_mz_after) << c.keys;
-    EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "MXMASS", 0), c.max_mz_after)
-        << c.keys;
+    EXPECT_EQ(settings().max_mz, c.max_mz_after);
+    EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "MXMASS", 0), c.max_mz_after);
   }
 }
 
-}  // namespace
+// Sets the process locale for the life of the object and puts the previous one back.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    previous_ = previous != nullptr ? previous : "C";
+    set_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool set() const { return set_; }
 
-#include <clocale>
-
-namespace {
+ private:
+  std::string previous_;
+  bool set_ = false;
+};
 
 TEST_F(RunDriverTest, ADecimalCommaLocaleWritesTheSameFiles) {
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous != nullptr ? previous : "C";
   std::string outputs[2][2];
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-      GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    ScopedLocale locale(pass == 0 ? "C" : "de_DE.UTF-8");
+    if (!locale.set()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (pass == 1) {
+      ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    }
     prepare(synthetic_file(kCompounds, 200));
     ASSERT_EQ(analyze_data_file(&context()), 0);
     outputs[pass][0] = dir.read("RUN1.ELU");
@@ -214,7 +255,6 @@ TEST_F(RunDriverTest, ADecimalCommaLocaleWritesTheSameFiles) {
     std::remove(dir.file("RUN1.ELU").c_str());
     std::remove(dir.file("RUN1.FIN").c_str());
   }
-  std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(outputs[1][0], outputs[0][0]);
   EXPECT_EQ(outputs[1][1], outputs[0][1]);
   EXPECT_NE(outputs[0][1].find("TotTM="), std::string::npos);

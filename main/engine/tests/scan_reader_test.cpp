@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "main/engine/engine_state.h"
@@ -99,20 +100,53 @@ TEST_F(ScanReaderTest, InterpolationFollowsThePositionInTheSweep) {
   EXPECT_EQ(engine_state().sim_mode, 0);
 }
 
+TEST_F(ScanReaderTest, EveryDirectionPlacesTheIonInItsSweep) {
+  // prev 0, cur 100, next 200 interpolate to u = 100 + 100 x, so each slot shows its position x.
+  // S = 100; the SIM directions count the slots corrected so far (k) against the next scan's
+  // three points (n = 3).
+  struct Case {
+    int direction;
+    int mz[3];
+    double x[3];
+  } cases[] = {
+      {1, {0, 20, 100}, {0.5, 0.3, -0.5}},
+      {9, {0, 20, 100}, {0.5, 0.3, -0.5}},  // outside -3..3: as direction 1
+      {-1, {0, 20, 100}, {-0.5, -0.3, 0.5}},
+      {2, {0, 30, 100}, {0.5, -0.01, -0.5}},
+      {-2, {0, 30, 100}, {-0.5, 0.01, 0.5}},
+      {3, {10, 20, 30}, {0.25, 0.0, -0.25}},
+      {-3, {10, 20, 30}, {0.25, 0.5, 0.75}},
+  };
+  data.low_mz = 0;
+  for (const Case& c : cases) {
+    CorrectionRing ring;
+    data.point_count = 0;
+    for (int mz : c.mz) {
+      ring.rows[2][mz] = 100;
+      data.mz_list[data.point_count] = static_cast<std::uint16_t>(mz);
+      data.abundance_list[data.point_count++] = 200;
+    }
+    correct_scan_row(&data, ring, 2, c.direction);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(row[c.mz[k]], 100 + 100 * c.x[k], 1e-3) << c.direction << " m/z " << c.mz[k];
+    EXPECT_EQ(engine_state().sim_mode, std::abs(c.direction) == 3 ? 1 : 0) << c.direction;
+  }
+}
+
 TEST_F(ScanReaderTest, FirstAndLastScansAreNotCorrectedAndScanOneSeesNoPrevious) {
-  add_scans(4);
-  data.scan_direction = 1;  // m/z 50 is the middle of the span: x = 0 keeps every value
-  std::vector<float> m50;
-  for (int s = 0; s < 4; ++s) {
+  // m/z 10 lies at x = 0.4 of the sweep (S = 100) and changes from scan to scan.
+  const double series[] = {50, 100, 200, 100, 50};
+  for (int s = 0; s < 5; ++s) library.scans.push_back({1.0 + s * 0.01, {10.0}, {series[s]}});
+  data.scan_count = 5;
+  data.scan_direction = 1;
+  // Scan 1 has no previous row: 0.84 x 100 + 0.28 x 200. Scan 2: -0.12 x 100 + 0.84 x 200 +
+  // 0.28 x 100. Scan 3: -0.12 x 200 + 0.84 x 100 + 0.28 x 50.
+  const float expected[] = {50, 140, 184, 74, 50};
+  for (int s = 0; s < 5; ++s) {
     ASSERT_GE(read(s, s == 0), 0) << s;
-    m50.push_back(row[50]);
+    EXPECT_NEAR(row[10], expected[s], 1e-3) << s;
     EXPECT_DOUBLE_EQ(data.scan_time, 1.0 + s * 0.01) << s;
   }
-  EXPECT_EQ(m50, (std::vector<float>{100, 200, 300, 400}));
-
-  // m/z 10 lies at x = 0.4: in scan 2 it has no neighbours and keeps its value.
-  ASSERT_GE(read(2, true), 0);
-  EXPECT_FLOAT_EQ(row[10], 7.0f);
 }
 
 TEST_F(ScanReaderTest, AJumpRestartsTheSequence) {

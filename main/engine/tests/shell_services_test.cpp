@@ -2,7 +2,9 @@
 // the progress window and recent files.
 #include "main/engine/shell_services.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "main/engine/ini_access.h"
 #include "main/engine/tests/engine_fixture.h"
@@ -99,9 +101,13 @@ TEST_F(ShellServicesTest, ProgressCapsThePercentShown) {
 }
 
 TEST_F(ShellServicesTest, PumpingWaitsWhileTheShellIsBusy) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // past the pump's rate limit
   shell_hooks().busy = true;
-  for (int i = 0; i < 3; ++i) pump_messages();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pump_messages(), 0);
   EXPECT_EQ(ui->count(platform::UiEvent::Events), 0);
+  shell_hooks().busy = false;
+  EXPECT_EQ(pump_messages(), 0);
+  EXPECT_EQ(ui->count(platform::UiEvent::Events), 1);
 }
 
 TEST_F(ShellServicesTest, RecentFileCommandsReopenTheirEntry) {

@@ -8,6 +8,8 @@
 #include "main/engine/data_file_types.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "main/shell/tests/shell_fixture.h"
+#include "platform/files.h"
+#include "platform/testing/test_data.h"
 
 namespace {
 
@@ -102,6 +104,24 @@ TEST_F(InstrumentSettingsTest, NewAgilentDataFileSetsTypeResultsAndInstrument) {
   EXPECT_EQ(settings->preprocessing_needed, 1);
   EXPECT_EQ(read_key(ini, "SCANDIR"), "-1");
   EXPECT_EQ(read_key(ini, "INFILE"), "0");
+}
+
+TEST_F(InstrumentSettingsTest, NewNetCdfDataFileGetsNoScanDirection) {
+  auto source = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  if (!source) GTEST_SKIP() << "no test data";
+  write_ini("SCANDIR=-1\r\nINFILE=0\r\n");
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*source, bytes));
+  set_context_path(context().data_path, dir.write("run1.cdf", bytes).c_str());
+  context().data_file_type = kTypeAgilent;
+
+  AnalysisSettings* settings = apply_data_file_instrument(&context());
+  EXPECT_EQ(context().data_file_type, kTypeNetCdf);
+  EXPECT_EQ(std::string(context().results_path), dir.file("run1.FIN"));
+  EXPECT_EQ(settings->scan_direction, 0);
+  EXPECT_EQ(settings->instrument_type, kInstrumentQuadrupole);
+  EXPECT_EQ(read_key(ini, "SCANDIR"), "0");
+  EXPECT_EQ(read_key(ini, "INFILE"), "2");
 }
 
 TEST_F(InstrumentSettingsTest, UnknownFileGivesANegativeType) {

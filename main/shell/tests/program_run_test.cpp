@@ -5,14 +5,17 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
 #include "platform/files.h"
+#include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/example/example_run.h"
 
@@ -38,20 +41,26 @@ struct RunResult {
 class ProgramRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("KELVO_BIN_DIR");
-    ASSERT_NE(bin, nullptr) << "KELVO_BIN_DIR names the built program folder";
-    std::filesystem::copy(bin, program_folder, std::filesystem::copy_options::recursive);
+    std::optional<std::string> bin = testing_support::built_program_folder();
+    ASSERT_TRUE(bin) << "KELVO_BIN_DIR names the built program folder";
+    std::filesystem::copy(*bin, program_folder, std::filesystem::copy_options::recursive);
     library = dir.write("targets.msl", example_library_text(kCompounds));
     ini = dir.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
                                    "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nMINMF=60\r\n");
     std::filesystem::create_directory(dir.file("RUN1.D"));
   }
 
-  RunResult run(const std::vector<std::string>& words) {
+  // Runs the program; without `platform_given` no display and no Qt platform are named to it.
+  RunResult run(const std::vector<std::string>& words, bool platform_given = true) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (platform_given) {
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    }
     process.setProcessEnvironment(environment);
     QStringList arguments;
     for (const std::string& word : words) arguments << QString::fromStdString(word);
@@ -71,8 +80,10 @@ class ProgramRunTest : public ::testing::Test {
 
 TEST_F(ProgramRunTest, AutomaticRunWritesComponentsAndResults) {
   dir.write("RUN1.D/DATA.MS", generated_run(200));
+  dir.write("bin/MS1_0.IDX", "a data window's mass index");
   RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_FALSE(platform::file_exists(dir.file("bin/MS1_0.IDX")));  // removed at shut-down
   EXPECT_TRUE(platform::file_exists(dir.file("RUN1.ELU")));
   const std::string fin = dir.read("RUN1.FIN");
   for (const ExampleCompound& c : kCompounds)
@@ -80,8 +91,15 @@ TEST_F(ProgramRunTest, AutomaticRunWritesComponentsAndResults) {
   EXPECT_NE(fin.find("LAST:"), std::string::npos);
   // A run with its own INI leaves the program folder's INI alone.
   std::string original;
-  platform::read_whole_file(std::string(std::getenv("KELVO_BIN_DIR")) + "/dazido.ini", original);
+  platform::read_whole_file(*testing_support::built_program_folder() + "/dazido.ini", original);
   EXPECT_EQ(dir.read("bin/dazido.ini"), original);
+}
+
+TEST_F(ProgramRunTest, WithoutADisplayTheProgramRunsOffscreen) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")}, false);
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
 }
 
 TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
@@ -141,6 +159,49 @@ TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   EXPECT_GT(components, 50);
   EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
   EXPECT_FALSE(platform::file_exists(dir.file("GC01.RES")));
+}
+
+// The real netCDF petrol run, read through the data-file library, against the MassBank library:
+// the program finishes with the run's aromatics among its components. The library holds none of
+// the petrol's aromatics or n-alkanes, so its identifications are only listed.
+TEST_F(ProgramRunTest, AnalysesTheRealNetCdfPetrolRunWithTheMassBankLibrary) {
+  auto data = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  if (!data || !msp) GTEST_SKIP() << "no test data";
+  auto text = library_support::read_gzip_file(*msp);
+  ASSERT_TRUE(text);
+  std::string massbank =
+      dir.write("massbank.msl",
+                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
+  dir.write("petrol.cdf", bytes);
+  std::string real_ini =
+      dir.write("real.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
+                                "\r\nLOMASS=40\r\nMXMASS=430\r\nHIGHMZAUTO=1\r\n");
+  RunResult result = run({"/A", "/E", "/F:" + real_ini, dir.file("petrol.cdf")});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  std::string elu = dir.read("petrol.ELU");
+  int components = 0;
+  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
+       at = elu.find("NAME: ", at + 1))
+    ++components;
+  EXPECT_GT(components, 100);
+  // Toluene and the xylenes (m/z 91), naphthalene (m/z 128).
+  EXPECT_NE(elu.find("MODN:91("), std::string::npos);
+  EXPECT_NE(elu.find("MODN:128("), std::string::npos);
+  std::string fin = dir.read("petrol.FIN");
+  EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
+  // The identifications with their net match factors, for the log.
+  int identified = 0;
+  for (std::size_t at = fin.find("|NA"); at != std::string::npos; at = fin.find("|NA", at + 1)) {
+    std::size_t factor = fin.find("|FN", at);
+    std::string name = fin.substr(at + 3, fin.find('\r', at) - at - 3);
+    if (factor != std::string::npos)
+      std::printf("  %s: FN %d\n", name.c_str(), std::atoi(fin.c_str() + factor + 3));
+    ++identified;
+  }
+  std::printf("components=%d identified=%d\n", components, identified);
 }
 
 }  // namespace

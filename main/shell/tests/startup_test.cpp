@@ -9,6 +9,7 @@
 
 #include "main/engine/ini_access.h"
 #include "main/engine/tests/ms_file_builder.h"
+#include "main/libraries/site_record.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "platform/files.h"
 
@@ -68,6 +69,22 @@ TEST_F(StartupTest, BuildsTheProgramPathsFromTheFolderSwitches) {
   EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "");             // no MS.IDX in the program folder
   EXPECT_EQ(read_key(win_ini, "Kelvo32Path"), "<missing>");  // another section
   EXPECT_EQ(platform::profile_read_string(win_ini, "VORNMS", "Kelvo32Path", ""), dir.path() + "/");
+}
+
+TEST_F(StartupTest, SiteRecordOfAnyLevelLetsTheResultsDialogOpen) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  std::string record(kSiteRecordSize, '\0');
+  record[850] = 5;  // the security level field
+  for (bool with_file : {true, false}) {
+    SCOPED_TRACE(with_file ? "level 5 in the file" : "no site record");
+    std::remove(dir.file("dazido.dat").c_str());
+    if (with_file) dir.write("dazido.dat", record);
+    shell_state().security_level = 5;
+    init_program_settings(dir.path(), {"/F:" + ini});
+    EXPECT_EQ(shell_state().security_level, 1);
+    EXPECT_EQ(require_security_level(nullptr, 2), 0);
+  }
+  EXPECT_EQ(ui->count(platform::UiEvent::Message), 0);
 }
 
 TEST_F(StartupTest, LibraryKeyReplacesTheProgramLibraryAndNamesItsCidFile) {

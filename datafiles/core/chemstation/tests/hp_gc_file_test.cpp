@@ -274,6 +274,25 @@ TEST_F(HpGcWriterTest, AFileClosedEarlyIsCompletedWithThePointsWritten) {
   EXPECT_DOUBLE_EQ(+Header().scanRate, 5);
 }
 
+TEST_F(HpGcWriterTest, OnePointOrPointsWithoutTimeBetweenThemStateARateOfOne) {
+  struct Case {
+    const char* name;
+    std::vector<double> times;
+  } cases[] = {{"one point", {500}}, {"three points at one time", {500, 500, 500}}};
+  for (const Case& c : cases) {
+    OpenOutput(static_cast<int>(c.times.size()));
+    for (double time : c.times) ASSERT_EQ(Write(time, 4.0), kStatusOk) << c.name;
+    ASSERT_EQ(library_.WriteFileClose(), kStatusOk) << c.name;
+    const std::string bytes = Output();
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kMsLibraryHeaderSize)) << c.name;
+    EXPECT_EQ(ReadBE16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kGcRateOffset), 1)
+        << c.name;
+    ASSERT_EQ(library_.ReadFileOpen(temp_.file("OUT.D").c_str(), 5), kStatusOk);
+    ExpectValues(Trace(1, 10), std::vector<double>(c.times.size(), 4.0), c.name);
+    EXPECT_DOUBLE_EQ(+Header().scanRate, 1) << c.name;
+  }
+}
+
 TEST_F(HpGcWriterTest, WritesThatCannotBeStoredFail) {
   ASSERT_EQ(library_.WriteFileOpen(temp_.file("OUT.D").c_str(), 5), kStatusOk);
   EXPECT_EQ(Write(0, 1.0), kStatusWriteFailure) << "no announced count";

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/data_file_library.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -26,7 +28,22 @@ struct RunSummary {
   double first_time = 0;  // minutes
   double last_time = 0;
   std::vector<double> distinct_masses;  // of a SIM run
+  std::vector<std::uint64_t> digests;   // of each scan's time and pairs
 };
+
+std::uint64_t ScanDigest(const ScanRecord& record) {
+  std::uint64_t digest = 1469598103934665603u;
+  // Times in ms, m/z in twentieths and abundances are whole numbers in the file.
+  auto mix = [&digest](double value) {
+    digest = (digest ^ static_cast<std::uint64_t>(value + 0.5)) * 1099511628211u;
+  };
+  mix(record.absoluteTime * 60000.0);
+  for (int i = 0; i < record.pointCount; ++i) {
+    mix(record.masses[i] * 20.0);
+    mix(record.abundances[i]);
+  }
+  return digest;
+}
 
 RunSummary ReadRun(const std::string& path, bool collect_masses = false) {
   RunSummary run;
@@ -46,6 +63,7 @@ RunSummary ReadRun(const std::string& path, bool collect_masses = false) {
     ScanRecord record{};
     if (library.ReadRecord(&record, &request) != kStatusOk) break;
     ++run.read;
+    run.digests.push_back(ScanDigest(record));
     run.points += record.pointCount;
     if (record.pointCount == 0) continue;
     run.low_mass = std::min(run.low_mass, +record.lowMass);
@@ -103,17 +121,40 @@ TEST(HpMsRealDataTest, ReadsTheSimRunsTwoIons) {
   EXPECT_NEAR(run.distinct_masses[1], 202, 0.5);
 }
 
+// Ten cut points through the header, the scan records and the directory, which real files keep
+// behind the records: a copy cut before the directory has no scans, one cut inside it the scans
+// of its whole entries, each as in the whole file.
 TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFail) {
   auto path = testing_support::test_data_path("agilent-msd/rainbow-yellow.D/data.ms");
   if (!path) GTEST_SKIP() << "no test data";
   std::string bytes;
   ASSERT_TRUE(platform::read_whole_file(*path, bytes));
+  const RunSummary whole = ReadRun(*path);
+  ASSERT_EQ(whole.read, 1307);
+  const auto directory = static_cast<std::size_t>(MsWordToOffset(
+      ReadBE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kMsDirectoryWordOffset)));
+  ASSERT_LT(directory, bytes.size());
+  const std::size_t entries = bytes.size() - directory;
+  const std::size_t cuts[] = {300,
+                              1000,
+                              directory / 3,
+                              2 * directory / 3,
+                              directory - 1,
+                              directory,
+                              directory + kMsDirectoryEntrySize * 100 + 5,
+                              directory + entries / 2,
+                              bytes.size() - kMsDirectoryEntrySize,
+                              bytes.size() - 1};
   testing_support::TempDir dir;
-  for (int cut = 1; cut <= 10; ++cut) {
-    const std::size_t length = bytes.size() * static_cast<std::size_t>(cut) / 11;
+  for (std::size_t length : cuts) {
     RunSummary run = ReadRun(dir.write("cut.ms", bytes.substr(0, length)));
-    EXPECT_LE(run.read, 1307) << length;
-    EXPECT_LE(run.scans, 1307) << length;
+    const int whole_entries =
+        length >= directory ? static_cast<int>((length - directory) / kMsDirectoryEntrySize) : 0;
+    EXPECT_LT(run.read, whole.read) << length;
+    EXPECT_EQ(run.scans, whole_entries) << length;
+    EXPECT_EQ(run.read, run.scans) << length;
+    for (int s = 0; s < run.read; ++s)
+      ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
   }
 }
 

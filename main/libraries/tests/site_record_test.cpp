@@ -1,0 +1,68 @@
+// The site record: what a read leaves in the program-wide record for whole, short and missing
+// files.
+#include "main/libraries/site_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "main/engine/tests/engine_fixture.h"
+#include "platform/testing/recording_ui.h"
+
+namespace {
+
+// A record with a site number, a host name and the given security level.
+std::string record_bytes(int level) {
+  std::string bytes(kSiteRecordSize, '\0');
+  std::memcpy(&bytes[0], "S-042", 5);
+  std::memcpy(&bytes[648], "lab-host", 8);
+  for (int i = 0; i < 4; ++i) bytes[850 + i] = static_cast<char>((level >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+class SiteRecordTest : public EngineFixture {};
+
+TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
+  struct Case {
+    const char* name;
+    int file_size;  // -1: no file
+    const char* ini_keys;
+    int result;
+    int messages;
+    const char* site_number;
+    const char* host_name;
+  } cases[] = {
+      {"whole record with level 3", kSiteRecordSize, "", 0, 0, "S-042", "lab-host"},
+      {"longer file", kSiteRecordSize + 10, "", 0, 0, "S-042", "lab-host"},
+      {"no file", -1, "", 0, 0, "", ""},
+      {"short file", 100, "", kSiteRecordShort, 1, "S-042", ""},
+      {"short file in an automatic exit", 100, "AUTOEXIT=1\r\n", kSiteRecordShort, 0, "S-042", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::RecordingUi ui;
+    write_ini(c.ini_keys);
+    const std::string path = dir.file("dazido.dat");
+    std::remove(path.c_str());
+    if (c.file_size >= 0) {
+      std::string bytes = record_bytes(3);
+      bytes.resize(static_cast<std::size_t>(c.file_size), 'x');
+      dir.write("dazido.dat", bytes);
+    }
+    site_record().security_level = 4;
+    EXPECT_EQ(read_site_record(nullptr, path), c.result);
+    EXPECT_EQ(site_record().security_level, 1);
+    EXPECT_STREQ(site_record().site_number, c.site_number);
+    EXPECT_STREQ(site_record().host_name, c.host_name);
+    ASSERT_EQ(ui->count(platform::UiEvent::Message), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(ui->events.front().caption, "KELVO Analysis: Bad DAZIDO.DAT file");
+      EXPECT_EQ(ui->message_texts().front(),
+                "Application could not read/write sign-on data file \r\nPress OK button");
+    }
+  }
+}
+
+}  // namespace
