@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "main/engine/message_sinks.h"
-#include "main/engine/result_text.h"
 #include "main/engine/search_hit_list.h"
 #include "main/engine/tagged_lines.h"
 #include "main/engine/text_rewrite.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ std::vector<CalibrationPoint> finishing_table(std::vector<CalibrationPoint> poin
 }
 
 int write_calibration_file(const char* path, const std::vector<BestHit>& hits) {
-  ResultText out(path, "w");
-  if (!out.is_open()) return kErrorCalibrationFileMissing;
+  if (path == nullptr || path[0] == '\0') return kErrorCalibrationFileMissing;
   std::vector<const BestHit*> candidates;
   for (const BestHit& hit : hits)
     if (hit.calibration_compound) candidates.push_back(&hit);
@@ -74,17 +73,19 @@ int write_calibration_file(const char* path, const std::vector<BestHit>& hits) {
       break;
     }
   }
+  // The new calibration replaces the old file only when it is whole.
+  std::string text;
   int written = 0;
   for (const BestHit* hit : candidates) {
     if (hit->library_ri <= kLeastCalibrationRi || hit->retention_time <= kLeastCalibrationRt)
       continue;
-    out.print("%.3f %.1f %.0f %.0f ", hit->retention_time, hit->library_ri, hit->match_factor,
-              hit->signal_to_noise);
-    out.put(hit_name(hit->name_line));
-    out.put("\n");
+    text += platform::format_c("%.3f %.1f %.0f %.0f ", hit->retention_time, hit->library_ri,
+                               hit->match_factor, hit->signal_to_noise);
+    text += hit_name(hit->name_line);
+    text += "\r\n";
     ++written;
   }
-  return out.close() ? written : kErrorCalibrationFileMissing;
+  return platform::replace_file_contents(path, text) ? written : kErrorCalibrationFileMissing;
 }
 
 std::vector<CalibrationPoint> read_new_calibration(const char* path, int max_lines) {

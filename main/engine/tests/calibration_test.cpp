@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/engine/tests/res_text_builder.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -87,6 +88,20 @@ TEST(CalibrationFileTest, LeavesOutEarlyTimesLowRisAndOtherHits) {
   EXPECT_EQ(dir.read("run.CAL"), "3.250 800.0 89 123 Octane\r\n");
   EXPECT_EQ(write_calibration_file(dir.file("no/run.CAL").c_str(), hits),
             kErrorCalibrationFileMissing);
+}
+
+TEST(CalibrationFileTest, AFailedWriteKeepsThePreviousCalibration) {
+  TempDir dir;
+  const std::string previous = "3.250 800.0 89 123 Octane\r\n";
+  std::string path = dir.write("run.CAL", previous);
+  std::vector<BestHit> hits;
+  for (int i = 0; i < 200; ++i)
+    hits.push_back(calibration_hit(1 + i, 100 + 10 * i, 90, 10, "a long calibration compound name"));
+  {
+    testing_support::FileSizeLimit full_disk(previous.size() + 16);
+    EXPECT_EQ(write_calibration_file(path.c_str(), hits), kErrorCalibrationFileMissing);
+  }
+  EXPECT_EQ(dir.read("run.CAL"), previous);
 }
 
 TEST(CalibrationFileTest, WrittenFileReadsBackAsTheSamePoints) {
