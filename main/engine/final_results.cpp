@@ -68,11 +68,8 @@ int read_standards(const AnalysisParameters& p, FilePtr& res, std::vector<BestHi
 int finish(AnalysisParameters& p, IdentifiedComponents& identified, AnalysisContext& context) {
   FilePtr res;
   if (!open_results(p, res)) return kErrorResultsNotReopened;
-  ResultText fin(p.fin_path, "w");
-  if (!fin.is_open()) {
-    report_error_message("Cannot open final results file");
-    return kErrorFinalResultsFile;
-  }
+  // Collected in memory: the previous final results stay until the new ones are whole.
+  ResultText fin;
   copy_head_lines(res.get(), fin);
 
   const int type = p.analysis_type;
@@ -115,9 +112,10 @@ int finish(AnalysisParameters& p, IdentifiedComponents& identified, AnalysisCont
   }
 
   res.reset();
-  const bool fin_complete = fin.close();
-  if (result == 0 && !fin_complete) {
-    report_error_message("Cannot write final results file");
+  // A calibration run that found no calibration compound still states so in its final results.
+  const bool fin_whole = result == 0 || result == kErrorNoCalibrationCompounds;
+  if (fin_whole && !fin.replace_file(p.fin_path)) {
+    report_error_message("Cannot open final results file");
     result = kErrorFinalResultsFile;
   }
   // The hits file holds the run's work until the final results are whole.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 ResultText::ResultText(const char* path, const char* mode) {
   std::string binary = std::string(mode) + "b";
@@ -16,6 +17,13 @@ ResultText::~ResultText() {
 }
 
 void ResultText::put(std::string_view text) {
+  if (in_memory_) {
+    for (char ch : text) {
+      if (ch == '\n') memory_ += '\r';
+      memory_ += ch;
+    }
+    return;
+  }
   if (file_ == nullptr) return;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -43,4 +51,8 @@ bool ResultText::close() {
   if (owned_) ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   return ok;
+}
+
+bool ResultText::replace_file(const char* path) const {
+  return in_memory_ && path != nullptr && platform::replace_file_contents(path, memory_);
 }

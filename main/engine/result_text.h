@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 class ResultText {
@@ -11,19 +12,26 @@ class ResultText {
   ResultText(const char* path, const char* mode);
   // Writes to a file the caller opened and keeps.
   explicit ResultText(std::FILE* file) : file_(file), owned_(false) {}
+  // Collects the text in memory, for a file that is replaced only when whole (replace_file).
+  ResultText() : in_memory_(true) {}
   ~ResultText();
   ResultText(const ResultText&) = delete;
   ResultText& operator=(const ResultText&) = delete;
 
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return in_memory_ || file_ != nullptr; }
   std::FILE* file() const { return file_; }
   void put(std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Closes an owned file; false when a write or the close failed.
   bool close();
+  // Puts the text collected in memory in place of `path`; false when it could not, and then the file
+  // at `path` is as it was.
+  bool replace_file(const char* path) const;
 
  private:
   std::FILE* file_ = nullptr;
   bool owned_ = true;
   bool failed_ = false;
+  bool in_memory_ = false;
+  std::string memory_;
 };

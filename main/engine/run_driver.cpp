@@ -366,7 +366,6 @@ int analyze_data_file(AnalysisContext* context) {
   state.identified.clear();
 
   PreviousComponentFile previous;
-  bool pass_complete = false;
   char base[kBaseNameCapacity] = {};
   int code = setup_analysis_parameters(base, sizeof base, &p, context);
   if (code < 0) return code;
@@ -399,7 +398,6 @@ int analyze_data_file(AnalysisContext* context) {
     default_scan_range(s);
     code = run_deconvolution_pass(data, &p, context);
     std::fclose(data);
-    pass_complete = code == 0;
     if (code == 0 && (context->run_flags & kRunFlagDeconvolutionOnly) == 0) {
       code = finish_results(p, state.identified, *context);
       set_context_path(context->results_path, p.fin_path);
@@ -415,8 +413,10 @@ int analyze_data_file(AnalysisContext* context) {
   }
   state.identified.clear();
   library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
-  // A scan pass that failed leaves a partial component file: the previous one comes back, so that
-  // no partial .ELU stands beside the previous .FIN. After the pass the .ELU is complete and stays.
-  if (!pass_complete && !context->targeted_run) previous.restore();
+  // The .ELU and the .FIN on disk belong to one run: when the run failed before its final results
+  // replaced the previous ones, the previous component file comes back. A calibration run without
+  // calibration compounds has written its final results and keeps its components.
+  if (code != 0 && code != kErrorNoCalibrationCompounds && !context->targeted_run)
+    previous.restore();
   return code;
 }

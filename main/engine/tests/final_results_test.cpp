@@ -300,7 +300,7 @@ TEST_F(FinalResultsTest, FailuresKeepTheHitsFile) {
   octane.library_ri = 800;
   EXPECT_EQ(run({block(1, 5.0, {octane})}), kErrorCalibrationFileMissing);
   EXPECT_TRUE(res_exists());
-  EXPECT_EQ(fin(), res_text::crlf(res_text::head_lines()));
+  EXPECT_EQ(fin(), expected) << "the previous final results stay";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "main/engine/data_file_access.h"
 #include "main/engine/deconvolution.h"
 #include "main/engine/engine_state.h"
+#include "main/engine/final_results.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "main/engine/tests/library_search_support.h"
@@ -159,6 +160,15 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 4);  // ini, library, .ELU, .FIN: no file kept aside is left
+}
+
+TEST_F(RunDriverTest, FinalResultsThatCannotBeWrittenKeepThePreviousComponentFile) {
+  prepare(synthetic_file(kCompounds, 200));
+  dir.write("RUN1.ELU", "previous components");
+  std::filesystem::create_directory(dir.file("RUN1.FIN"));  // no file can take this place
+  EXPECT_EQ(analyze_data_file(&context()), kErrorFinalResultsFile);
+  EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("RUN1.RES"))) << "the run's hits are kept";
 }
 
 // A scan that cannot be read fails the run with the reader's code, whether preprocessing or the

@@ -53,7 +53,8 @@ TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
     }
     site_record().security_level = 4;
     EXPECT_EQ(read_site_record(nullptr, path), c.result);
-    EXPECT_EQ(site_record().security_level, 1);
+    const std::int32_t level = site_record().security_level;  // a packed field: read by value
+    EXPECT_EQ(level, 1);
     EXPECT_STREQ(site_record().site_number, c.site_number);
     EXPECT_STREQ(site_record().host_name, c.host_name);
     ASSERT_EQ(ui->count(platform::UiEvent::Message), c.messages);
