@@ -18,13 +18,12 @@ namespace {
 constexpr int kQueryRecord = 0;  // the library's first record is the query
 
 void BM_SearchLibrary(benchmark::State& state) {
-  auto source = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-  auto text = source ? library_support::read_gzip_file(*source) : std::nullopt;
-  if (!text) {
+  auto massbank = library_support::massbank_records();
+  if (!massbank) {
     state.SkipWithError("no test data");
     return;
   }
-  auto records = library_support::parse_msp(*text, kDefaultMassDefectOffset);
+  const auto& records = *massbank;
   const std::size_t wanted = static_cast<std::size_t>(state.range(0));
   std::vector<library_support::SpectrumRecord> library;
   while (library.size() < wanted) library.push_back(records[library.size() % records.size()]);

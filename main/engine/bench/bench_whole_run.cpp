@@ -35,17 +35,14 @@ void run_whole_analyses(benchmark::State& state, const std::string& ini,
 
 void BM_WholeRunOfAgilentFile(benchmark::State& state) {
   auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  auto records = library_support::massbank_records();
   std::string bytes;
-  auto text = msp ? library_support::read_gzip_file(*msp) : std::nullopt;
-  if (!data || !text || !platform::read_whole_file(*data, bytes)) {
+  if (!data || !records || !platform::read_whole_file(*data, bytes)) {
     state.SkipWithError("no test data");
     return;
   }
   testing_support::TempDir dir;
-  std::string library =
-      dir.write("massbank.msl",
-                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  std::string library = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
   dir.write("GC01.D/DATA.MS", bytes);
   std::string ini = dir.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
                                              "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");

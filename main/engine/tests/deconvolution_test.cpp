@@ -320,11 +320,9 @@ TEST_F(DeconvolutionTest, DeconvolutionLevelLimitsTheFits) {
 class CoelutionTest : public DeconvolutionTest {
  protected:
   bool load_library() {
-    auto path = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-    if (!path) return false;
-    auto text = library_support::read_gzip_file(*path);
-    if (!text) return false;
-    records = library_support::parse_msp(*text, kDefaultMassDefectOffset);
+    auto massbank = library_support::massbank_records();
+    if (!massbank) return false;
+    records = std::move(*massbank);
     std::string msl = library_support::library_text(records, "\r\n");
     library_path = dir.write("targets.msl", msl);
     return true;

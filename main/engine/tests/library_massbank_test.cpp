@@ -23,11 +23,9 @@ class LibraryMassBankTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    auto source = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-    if (!source) GTEST_SKIP() << "no test data";
-    auto text = library_support::read_gzip_file(*source);
-    ASSERT_TRUE(text) << *source;
-    records = library_support::parse_msp(*text, kDefaultMassDefectOffset);
+    auto massbank = library_support::massbank_records();
+    if (!massbank) GTEST_SKIP() << "no test data";
+    records = std::move(*massbank);
     path = dir.write("massbank.msl", library_support::library_text(records, "\r\n"));
   }
 

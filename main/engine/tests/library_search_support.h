@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "main/engine/engine_state.h"
 #include "main/engine/library_search.h"
 #include "platform/c_locale.h"
+#include "platform/testing/test_data.h"
 
 namespace library_support {
 
@@ -129,6 +131,24 @@ inline std::string library_text(const std::vector<SpectrumRecord>& records,
     line("");
   }
   return text;
+}
+
+// The records of the MassBank EI library of the test data with integer m/z (the engine's default
+// mass-defect offset); nothing when the test data is absent.
+inline std::optional<std::vector<SpectrumRecord>> massbank_records() {
+  auto source = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  auto text = source ? read_gzip_file(*source) : std::nullopt;
+  if (!text) return std::nullopt;
+  return parse_msp(*text, kDefaultMassDefectOffset);
+}
+
+// The number of records of a library or component text: its "NAME:" lines.
+inline int record_count(std::string_view text) {
+  int count = 0;
+  for (std::size_t at = text.find("NAME:"); at != std::string_view::npos;
+       at = text.find("NAME:", at + 1))
+    ++count;
+  return count;
 }
 
 // A clean query of the given peaks, scaled so that the largest is 999, searched over m/z 2-1999

@@ -14,6 +14,7 @@
 #include "main/engine/data_file_access.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "platform/files.h"
+#include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -263,30 +264,15 @@ TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
   ASSERT_TRUE(platform::read_whole_file(*path, bytes));
   const RunSummary whole = read_whole_run(*path);
   ASSERT_EQ(whole.read, 1307);
-  const auto directory = static_cast<std::size_t>(MsWordToOffset(
-      ReadBE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kMsDirectoryWordOffset)));
-  ASSERT_LT(directory, bytes.size());
-  const std::size_t entries = bytes.size() - directory;
-  const std::size_t cuts[] = {300,
-                              700,
-                              directory / 3,
-                              2 * directory / 3,
-                              directory - 1,
-                              directory,
-                              directory + kMsDirectoryEntrySize * 100 + 5,
-                              directory + entries / 2,
-                              bytes.size() - kMsDirectoryEntrySize,
-                              bytes.size() - 1};
+  const testing_support::MsCutPoints cuts = testing_support::ms_cut_points(bytes);
+  ASSERT_LT(cuts.directory, bytes.size());
   TempDir dir;
-  for (std::size_t length : cuts) {
+  for (std::size_t length : cuts.lengths) {
     RunSummary run = read_whole_run(dir.write("cut.ms", bytes.substr(0, length)));
-    EXPECT_EQ(run.opened, length >= directory) << length;
+    EXPECT_EQ(run.opened, length >= cuts.directory) << length;
     EXPECT_LT(run.read, whole.read) << length;
     EXPECT_EQ(run.read, run.scans) << length;
-    EXPECT_EQ(run.scans, length >= directory ? static_cast<int>((length - directory) /
-                                                                kMsDirectoryEntrySize)
-                                             : 0)
-        << length;
+    EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
     for (int s = 0; s < run.read; ++s)
       ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
   }

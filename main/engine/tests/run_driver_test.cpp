@@ -109,13 +109,9 @@ TEST_F(RunDriverTest, AnalysesASyntheticRunEndToEnd) {
 
 TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-  if (!data || !msp) GTEST_SKIP() << "no test data";
-  auto text = library_support::read_gzip_file(*msp);
-  ASSERT_TRUE(text);
-  std::string library =
-      dir.write("massbank.msl",
-                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  auto records = library_support::massbank_records();
+  if (!data || !records) GTEST_SKIP() << "no test data";
+  std::string library = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
   std::string bytes;
   ASSERT_TRUE(platform::read_whole_file(*data, bytes));
   dir.write("GC01.D/DATA.MS", bytes);
@@ -127,10 +123,7 @@ TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   ASSERT_EQ(analyze_data_file(&context()), 0);
   std::string fin = dir.read("GC01.FIN");
   std::string elu = dir.read("GC01.ELU");
-  int components = 0;
-  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
-       at = elu.find("NAME: ", at + 1))
-    ++components;
+  const int components = library_support::record_count(elu);
   EXPECT_GT(components, 50);
   EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
   // The identifications with their net match factors, for the log.

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
+#include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
 
 namespace {
@@ -124,24 +126,14 @@ TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
   }
 }
 
-}  // namespace
-
-#include "main/engine/tests/library_search_support.h"
-#include "platform/testing/test_data.h"
-
-namespace {
 
 // The real ChemStation run against the MassBank library: the program finishes and writes both
 // texts.
 TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-  if (!data || !msp) GTEST_SKIP() << "no test data";
-  auto text = library_support::read_gzip_file(*msp);
-  ASSERT_TRUE(text);
-  std::string massbank =
-      dir.write("massbank.msl",
-                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  auto records = library_support::massbank_records();
+  if (!data || !records) GTEST_SKIP() << "no test data";
+  std::string massbank = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
   std::string bytes;
   ASSERT_TRUE(platform::read_whole_file(*data, bytes));
   dir.write("GC01.D/DATA.MS", bytes);
@@ -152,10 +144,7 @@ TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   std::string fin = dir.read("GC01.FIN");
   std::string elu = dir.read("GC01.ELU");
-  int components = 0;
-  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
-       at = elu.find("NAME: ", at + 1))
-    ++components;
+  const int components = library_support::record_count(elu);
   EXPECT_GT(components, 50);
   EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
   EXPECT_FALSE(platform::file_exists(dir.file("GC01.RES")));
@@ -166,13 +155,9 @@ TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
 // the petrol's aromatics or n-alkanes, so its identifications are only listed.
 TEST_F(ProgramRunTest, AnalysesTheRealNetCdfPetrolRunWithTheMassBankLibrary) {
   auto data = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
-  auto msp = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-  if (!data || !msp) GTEST_SKIP() << "no test data";
-  auto text = library_support::read_gzip_file(*msp);
-  ASSERT_TRUE(text);
-  std::string massbank =
-      dir.write("massbank.msl",
-                library_support::library_text(library_support::parse_msp(*text, 0.351), "\r\n"));
+  auto records = library_support::massbank_records();
+  if (!data || !records) GTEST_SKIP() << "no test data";
+  std::string massbank = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
   std::string bytes;
   ASSERT_TRUE(platform::read_whole_file(*data, bytes));
   dir.write("petrol.cdf", bytes);
@@ -182,10 +167,7 @@ TEST_F(ProgramRunTest, AnalysesTheRealNetCdfPetrolRunWithTheMassBankLibrary) {
   RunResult result = run({"/A", "/E", "/F:" + real_ini, dir.file("petrol.cdf")});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   std::string elu = dir.read("petrol.ELU");
-  int components = 0;
-  for (std::size_t at = elu.find("NAME: "); at != std::string::npos;
-       at = elu.find("NAME: ", at + 1))
-    ++components;
+  const int components = library_support::record_count(elu);
   EXPECT_GT(components, 100);
   // Toluene and the xylenes (m/z 91), naphthalene (m/z 128).
   EXPECT_NE(elu.find("MODN:91("), std::string::npos);
@@ -203,10 +185,6 @@ TEST_F(ProgramRunTest, AnalysesTheRealNetCdfPetrolRunWithTheMassBankLibrary) {
   }
   std::printf("components=%d identified=%d\n", components, identified);
 }
-
-}  // namespace
-
-namespace {
 
 // The names of the records of a library text, in order.
 std::vector<std::string> record_names(const std::string& library) {

@@ -11,6 +11,7 @@
 #include "datafiles/core/data_file_library.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -131,27 +132,13 @@ TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFail) {
   ASSERT_TRUE(platform::read_whole_file(*path, bytes));
   const RunSummary whole = ReadRun(*path);
   ASSERT_EQ(whole.read, 1307);
-  const auto directory = static_cast<std::size_t>(MsWordToOffset(
-      ReadBE32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kMsDirectoryWordOffset)));
-  ASSERT_LT(directory, bytes.size());
-  const std::size_t entries = bytes.size() - directory;
-  const std::size_t cuts[] = {300,
-                              1000,
-                              directory / 3,
-                              2 * directory / 3,
-                              directory - 1,
-                              directory,
-                              directory + kMsDirectoryEntrySize * 100 + 5,
-                              directory + entries / 2,
-                              bytes.size() - kMsDirectoryEntrySize,
-                              bytes.size() - 1};
+  const testing_support::MsCutPoints cuts = testing_support::ms_cut_points(bytes);
+  ASSERT_LT(cuts.directory, bytes.size());
   testing_support::TempDir dir;
-  for (std::size_t length : cuts) {
+  for (std::size_t length : cuts.lengths) {
     RunSummary run = ReadRun(dir.write("cut.ms", bytes.substr(0, length)));
-    const int whole_entries =
-        length >= directory ? static_cast<int>((length - directory) / kMsDirectoryEntrySize) : 0;
     EXPECT_LT(run.read, whole.read) << length;
-    EXPECT_EQ(run.scans, whole_entries) << length;
+    EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
     EXPECT_EQ(run.read, run.scans) << length;
     for (int s = 0; s < run.read; ++s)
       ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
