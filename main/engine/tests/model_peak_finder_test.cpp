@@ -155,32 +155,26 @@ TEST_F(ModelPeakFinderTest, ResolutionSetsTheCodeWindowAndSpan) {
   EXPECT_EQ(model_code_span(work, 30, p), 0);  // nothing there
 }
 
-}  // namespace
-
-namespace {
-
-TEST(ModelPeakRealDataTest, FindsModelsAcrossTheAgilentRun) {
-  auto path = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  if (!path) GTEST_SKIP() << "no test data";
-  ModelPassResult result = run_model_pass(*path, 610);
-  ASSERT_EQ(result.code, 0);
-  EXPECT_EQ(result.scans, 9865);
-  EXPECT_GT(result.ion_models, 50);
-  EXPECT_LT(result.models, 9865);
-  std::printf("models=%d ion models=%d K=%.3f\n", result.models, result.ion_models,
-              result.noise_factor);
-}
-
-TEST(ModelPeakRealDataTest, FindsModelsAcrossTheNetCdfPetrolRun) {
-  auto path = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
-  if (!path) GTEST_SKIP() << "no test data";
-  ModelPassResult result = run_model_pass(*path, 610, kTypeNetCdf);
-  ASSERT_EQ(result.code, 0);
-  EXPECT_EQ(result.scans, 6401);
-  EXPECT_GT(result.ion_models, 50);
-  EXPECT_LT(result.models, 6401);
-  std::printf("models=%d ion models=%d K=%.3f\n", result.models, result.ion_models,
-              result.noise_factor);
+TEST(ModelPeakRealDataTest, FindsModelsAcrossRealRuns) {
+  struct Case {
+    const char* file;
+    int type;
+    int scans;
+  } cases[] = {
+      {"agilent-msd/pyms-GC01_0812_066.D/DATA.MS", kTypeAgilent, 9865},
+      {"andi-netcdf/cheminfo-agilent-gcms.cdf", kTypeNetCdf, 6401},
+  };
+  for (const Case& c : cases) {
+    auto path = testing_support::test_data_path(c.file);
+    if (!path) GTEST_SKIP() << "no test data";
+    ModelPassResult result = run_model_pass(*path, 610, c.type);
+    ASSERT_EQ(result.code, 0) << c.file;
+    EXPECT_EQ(result.scans, c.scans) << c.file;
+    EXPECT_GT(result.ion_models, 50) << c.file;
+    EXPECT_LT(result.models, c.scans) << c.file;
+    std::printf("%s: models=%d ion models=%d K=%.3f\n", c.file, result.models, result.ion_models,
+                result.noise_factor);
+  }
 }
 
 TEST(ModelPeakTableTest, PruningKeepsRecentModelsAndFollowsTheKey) {

@@ -9,18 +9,14 @@
 #include <QPushButton>
 #include <memory>
 
+#include "main/shell/tests/test_application.h"
+
 namespace {
 
 class QtUserInterfaceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "qt_user_interface_test";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { application.reset(); }
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   static QProgressDialog* only_progress_window() {
     const auto dialogs = QApplication::topLevelWidgets();
@@ -29,8 +25,6 @@ class QtUserInterfaceTest : public ::testing::Test {
       if (auto* dialog = qobject_cast<QProgressDialog*>(widget)) found = dialog;
     return found;
   }
-
-  static inline std::unique_ptr<QApplication> application;
   bool unattended = false;
   QtUserInterface ui{[this] { return unattended; }};
 };

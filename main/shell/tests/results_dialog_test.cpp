@@ -11,21 +11,14 @@
 #include "main/engine/preprocessing.h"
 #include "main/engine/run_driver.h"
 #include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/test_application.h"
 
 namespace {
 
 class ResultsDialogTest : public ShellFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "results_dialog_test";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { application.reset(); }
-
-  static inline std::unique_ptr<QApplication> application;
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 };
 
 TEST_F(ResultsDialogTest, AutomaticStartAnalysesAndAnAutomaticExitEnds) {

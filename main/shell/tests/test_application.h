@@ -1,0 +1,27 @@
+// The one offscreen Qt application of a test suite that needs widgets.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+namespace testing_support {
+
+class TestApplication {
+ public:
+  static void start() {
+    static int argc = 1;
+    static char name[] = "shell_tests";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application() = std::make_unique<QApplication>(argc, argv);
+  }
+  static void stop() { application().reset(); }
+
+ private:
+  static std::unique_ptr<QApplication>& application() {
+    static std::unique_ptr<QApplication> instance;
+    return instance;
+  }
+};
+
+}  // namespace testing_support
