@@ -74,6 +74,22 @@ class ProgramRunTest : public ::testing::Test {
     return result;
   }
 
+  // Runs the program unattended on a copy of a real run of the test data, named `copy`, against
+  // the MassBank library over the m/z range given as INI lines; nothing without the test data.
+  std::optional<RunResult> run_real_file(const char* test_file, const std::string& copy,
+                                         const std::string& mass_range) {
+    auto data = testing_support::test_data_path(test_file);
+    auto records = library_support::massbank_records();
+    std::string bytes;
+    if (!data || !records || !platform::read_whole_file(*data, bytes)) return std::nullopt;
+    std::string massbank =
+        dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
+    dir.write(copy, bytes);
+    std::string real_ini = dir.write("real.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank + "\r\n" +
+                                                     mass_range + "HIGHMZAUTO=1\r\n");
+    return run({"/A", "/E", "/F:" + real_ini, dir.file(copy)});
+  }
+
   testing_support::TempDir dir;
   std::string program_folder = dir.file("bin");
   std::string library;
@@ -126,27 +142,15 @@ TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
   }
 }
 
-
 // The real ChemStation run against the MassBank library: the program finishes and writes both
 // texts.
 TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
-  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto records = library_support::massbank_records();
-  if (!data || !records) GTEST_SKIP() << "no test data";
-  std::string massbank = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
-  std::string bytes;
-  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
-  dir.write("GC01.D/DATA.MS", bytes);
-  std::string real_ini =
-      dir.write("real.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
-                                "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
-  RunResult result = run({"/A", "/E", "/F:" + real_ini, dir.file("GC01.D")});
-  ASSERT_EQ(result.exit_code, 0) << result.errors;
-  std::string fin = dir.read("GC01.FIN");
-  std::string elu = dir.read("GC01.ELU");
-  const int components = library_support::record_count(elu);
-  EXPECT_GT(components, 50);
-  EXPECT_NE(fin.find("Identified Compounds"), std::string::npos);
+  auto result = run_real_file("agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS",
+                              "LOMASS=50\r\nMXMASS=610\r\n");
+  if (!result) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(result->exit_code, 0) << result->errors;
+  EXPECT_GT(library_support::record_count(dir.read("GC01.ELU")), 50);
+  EXPECT_NE(dir.read("GC01.FIN").find("Identified Compounds"), std::string::npos);
   EXPECT_FALSE(platform::file_exists(dir.file("GC01.RES")));
 }
 
@@ -154,18 +158,10 @@ TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
 // the program finishes with the run's aromatics among its components. The library holds none of
 // the petrol's aromatics or n-alkanes, so its identifications are only listed.
 TEST_F(ProgramRunTest, AnalysesTheRealNetCdfPetrolRunWithTheMassBankLibrary) {
-  auto data = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
-  auto records = library_support::massbank_records();
-  if (!data || !records) GTEST_SKIP() << "no test data";
-  std::string massbank = dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
-  std::string bytes;
-  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
-  dir.write("petrol.cdf", bytes);
-  std::string real_ini =
-      dir.write("real.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
-                                "\r\nLOMASS=40\r\nMXMASS=430\r\nHIGHMZAUTO=1\r\n");
-  RunResult result = run({"/A", "/E", "/F:" + real_ini, dir.file("petrol.cdf")});
-  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  auto result = run_real_file("andi-netcdf/cheminfo-agilent-gcms.cdf", "petrol.cdf",
+                              "LOMASS=40\r\nMXMASS=430\r\n");
+  if (!result) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(result->exit_code, 0) << result->errors;
   std::string elu = dir.read("petrol.ELU");
   const int components = library_support::record_count(elu);
   EXPECT_GT(components, 100);
