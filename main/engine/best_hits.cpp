@@ -75,7 +75,7 @@ void take_into(std::vector<BestHit>& hits, BestHit& hit, int multiple) {
 bool take_block_hit(std::FILE* res, const std::string& component_line, long component_position,
                     int slot, BestHit& best) {
   bool taken = false;
-  double best_factor = -1;
+  double best_factor = 0;  // a hit of match factor 0 or below is no hit
   int line_slot = -1;
   std::string line, name_line;
   while (read_text_line(res, line)) {

@@ -2,6 +2,7 @@
 #include "main/engine/file_copy.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -29,6 +30,9 @@ int copy_file(const char* source, const char* destination) {
   if (source == nullptr || destination == nullptr) return kCopySourceNotOpened;
   FilePtr in(std::fopen(source, "rb"));
   if (!in) return kCopySourceNotOpened;
+  // Opening the source itself (by any name or link) for writing would empty it before it is read.
+  std::error_code error;
+  if (std::filesystem::equivalent(source, destination, error)) return kCopyDestinationNotCreated;
   FilePtr out(std::fopen(destination, "wb"));
   if (!out) return kCopyDestinationNotCreated;
   std::vector<char> buffer;

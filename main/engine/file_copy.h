@@ -13,5 +13,6 @@ enum CopyFileResult : int {
 };
 
 // Copies `source` to `destination` (created or truncated) until a block comes back short. A failed
-// read or write removes the partial destination.
+// read or write removes the partial destination; a destination that is the source file itself
+// gives kCopyDestinationNotCreated and leaves it as it was.
 int copy_file(const char* source, const char* destination);

@@ -56,14 +56,23 @@ std::string_view key_value(std::string_view line) {
   return value == std::string_view::npos ? std::string_view() : line.substr(value);
 }
 
+// The next word of `text` delimited by blanks and tabs; `text` keeps what follows it.
+std::string next_word(std::string_view& text) {
+  text = skip_blanks(text);
+  std::size_t length = 0;
+  while (length < text.size() && !platform::is_blank(text[length])) ++length;
+  std::string word(text.substr(0, length));
+  text.remove_prefix(length);
+  return word;
+}
+
 // "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
 void read_peak_line(std::string_view line, LibraryEntry& fields) {
   std::size_t split = line.find(": ");
   if (split == std::string_view::npos) return;
-  std::string rest(line.substr(split + 2));
-  char* end = nullptr;
-  long mz = std::strtol(rest.c_str(), &end, 10);
-  double abundance = platform::strtod_c(end, nullptr);
+  std::string_view rest = line.substr(split + 2);
+  long mz = std::strtol(next_word(rest).c_str(), nullptr, 10);
+  double abundance = platform::atof_c(next_word(rest).c_str());
   if (mz <= 0 || mz > std::numeric_limits<std::int32_t>::max()) return;
   fields.peak_mz = static_cast<std::int32_t>(mz);
   fields.peak_value = static_cast<std::int32_t>(std::lround(abundance * 10));

@@ -322,7 +322,9 @@ int model_code_span(const ModelPeakWorkspace& workspace, int code,
     if (at(code + i) > a) return 0;
     sum += at(code + i);
   }
-  int span = std::max(static_cast<int>(parameters.resolution_constant / sum + 0.5), e);
+  // Capped before the conversion: over a faint code the quotient exceeds any int.
+  const double quotient = std::min(parameters.resolution_constant / sum + 0.5, 1.0 * kMaxCodeSpan);
+  int span = std::max(static_cast<int>(quotient), e);
   if (span == e) return e;
   span = std::min(span, kMaxCodeSpan);
   const int h = span;

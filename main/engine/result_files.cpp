@@ -144,10 +144,6 @@ char* format_significant(double value, int digits, char* buffer, int size) {
   return buffer;
 }
 
-void reset_component_counter() {
-  engine_state().component_counter = 1;
-}
-
 int write_run_header(const AnalysisParameters& p, const char* header_text,
                      const AnalysisContext& context) {
   ResultText out(p.res_path, "w");

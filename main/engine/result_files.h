@@ -36,6 +36,3 @@ int write_search_hits(const char* res_path, ResolvedComponent& component, const 
 // The value with `digits` significant digits, cut (not rounded) after the decimal point has been
 // passed; the integer part always stays. At most size - 1 characters.
 char* format_significant(double value, int digits, char* buffer, int size);
-
-// Resets the program's component counter (a new run, or a test).
-void reset_component_counter();

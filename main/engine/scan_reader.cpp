@@ -129,7 +129,8 @@ int read_scan(DataFileContext* data, int first_read) {
   if (data == nullptr) return kErrorCannotGetScan;
   CorrectionRing& ring = engine_state().correction_ring;
   const int a = data->scan;
-  if (first_read || (ring.fill > 0 && a != ring.last_scan + 1)) {
+  // Out of sequence: start again from an empty ring, since scan 0 never enters it.
+  if (first_read || a != ring.last_scan + 1) {
     for (auto& row : ring.rows) clear_row(row, kCorrectionRowLength);
     ring.fill = 0;
   }

@@ -97,8 +97,10 @@ TEST_F(ResultDeletionTest, TheAnswerDecides) {
     EXPECT_EQ(DeleteResults(nullptr, ini.c_str(), data.c_str()), 1);
     ASSERT_EQ(ui->count(UiEvent::Question), 1);
     EXPECT_EQ(ui->events[0].caption, "Delete Result Files for RUN1.CDF");
-    EXPECT_NE(ui->events[0].text.find("Would you like to delete these files now?"),
-              std::string::npos);
+    EXPECT_EQ(ui->events[0].text,
+              "KELVO generates two files containing results for each analysis of a GC/MS data "
+              "file.\r\n\r\nWould you like to delete these files now?\r\n\r\n(Select 'Keep' if "
+              "you are searching VORN Library!)");
     for (const char* name : {"run1.FIN", "run1.ELU", "run1.RES"})
       EXPECT_EQ(exists(name), !c.deleted) << name;
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -37,6 +38,17 @@ TEST(FileCopyTest, FailuresGiveTheirCodeAndLeaveNoPartialCopy) {
   platform::make_folders(dir.file("folder"));
   EXPECT_EQ(copy_file(dir.file("folder").c_str(), dir.file("copy.bin").c_str()), kCopyReadFailed);
   EXPECT_FALSE(platform::file_exists(dir.file("copy.bin")));
+}
+
+TEST(FileCopyTest, TheSourceIsNeverItsOwnDestination) {
+  TempDir dir;
+  std::string source = dir.write("source.bin", std::string(1000, 'x'));
+  std::filesystem::create_symlink(source, dir.file("link.bin"));
+  for (std::string destination : {source, dir.file("./source.bin"), dir.file("link.bin")}) {
+    EXPECT_EQ(copy_file(source.c_str(), destination.c_str()), kCopyDestinationNotCreated)
+        << destination;
+    EXPECT_EQ(dir.read("source.bin"), std::string(1000, 'x')) << destination;
+  }
 }
 
 }  // namespace

@@ -161,6 +161,17 @@ TEST_F(FinalResultsTest, TicModelNeighbourCountsTwoLess) {
   EXPECT_NE(listed[0].find("|CN1|"), std::string::npos);
 }
 
+TEST_F(FinalResultsTest, AHitOfMatchFactorZeroIsNoHit) {
+  // The TIC model is held at -1; a later hit of match factor 0 (as RI penalties can leave it)
+  // must not replace it.
+  Block tic = block(1, 5.0, {hit("Toluene", 1, 3)});
+  tic.model = "TIC";
+  run({tic, block(2, 9.0, {hit("Toluene", 0, 3)}, 2000)});
+  std::vector<std::string> listed = listed_components();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].find("|CN1|"), std::string::npos);
+}
+
 TEST_F(FinalResultsTest, ListsEveryDistinctHitBestFirstWithMarksAndSpectra) {
   std::string library = dir.write("target.msl",
                                   "NAME:Toluene\nNum Peaks: 2\n(91 100)(92 60)\n\n"

@@ -105,6 +105,24 @@ TEST_F(LibraryLoaderTest, ReadsKeysWithoutRegardToCaseAndTakesTheRiColumn) {
   EXPECT_FLOAT_EQ(e.rf, 2.5);
 }
 
+// The text after ": " is split at blanks and tabs: the m/z, then the abundance.
+TEST_F(LibraryLoaderTest, PeakLineGivesMzAndTenfoldAbundance) {
+  struct Case {
+    const char* line;
+    int mz;
+    int value;
+  };
+  const Case cases[] = {{"PEAK: 57 45.5", 57, 455},   {"PEAK: 57\t\t45.54", 57, 455},
+                        {"PEAK:  57.5  45", 57, 450}, {"PEAK: 57", 57, 0},
+                        {"PEAK:57 45", 0, 0},         {"PEAK: 0 45", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(load(std::string("NAME:A\n") + c.line + "\nNum Peaks: 1\n(57 10)\n\n"), 1);
+    EXPECT_EQ(store.entries[0].peak_mz, c.mz);
+    EXPECT_EQ(store.entries[0].peak_value, c.value);
+  }
+}
+
 TEST_F(LibraryLoaderTest, ReverseOnlySwitchMarksEveryEntry) {
   ASSERT_EQ(load("NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 1\n(43 10)\n\n", 0, 1), 2);
   EXPECT_EQ(store.entries[0].reverse_only, 1);

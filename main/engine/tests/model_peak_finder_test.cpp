@@ -153,6 +153,11 @@ TEST_F(ModelPeakFinderTest, ResolutionSetsTheCodeWindowAndSpan) {
   }
   EXPECT_EQ(model_code_span(work, 23, p), 0);  // a larger neighbour
   EXPECT_EQ(model_code_span(work, 30, p), 0);  // nothing there
+
+  // 5000 over a barely sharp code (2^32 + 1) is beyond any int: still the 20-code cap, halved.
+  ModelPeakWorkspace faint;
+  faint.sharpness_sum[25] = 5000.0 / 4294967297.0;
+  EXPECT_EQ(model_code_span(faint, 25, p), 10);
 }
 
 TEST(ModelPeakRealDataTest, FindsModelsAcrossRealRuns) {

@@ -209,4 +209,63 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
             -10);
 }
 
+TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {
+  ScanRowsFixture rows(120, 100);
+  component.retention_index = 1234.56;
+  component.settle_area = 0.5;
+  component.model_count = 3;
+  component.model_mz[2] = 77;
+  noise.noise_factor = 2;
+  SearchHitList list;
+  list.hit_count = 2;
+  SearchHit& hit = list.hits[0];
+  hit.rsn_mz = 65;
+  hit.retention_penalty = -3.5;
+  hit.peak_adjustment = 5;
+  hit.library_retention_time = 7.25;
+  hit.library_retention_index = 1230;
+  hit.rc = 1.5f;
+  hit.rf = 0.25f;
+  list.hits[1].rsn_mz = 92;  // a flagged entry
+  const std::string terms = "|WF0.0|RC0.0|FP0.0|PU0.0|TF0.0|CS0.0|AP0.0|FC0.0\r\n";
+  const std::string start = "|CO|LI0|FN0|FM0|Fm0|FR0|EI1230.00|LT0|LO0|CC0|MO2: 91 65";
+  struct Case {
+    int type;
+    int window;
+    const char* retention_tags;  // RP, PF, ET, RD, XD
+  } cases[] = {
+      {1, 1, "|RP-3.5|PF5|ET7.25|RD4.6|XD0.250"},
+      {1, 0, "|PF5|ET7.25|RD4.6|XD0.250"},
+      {2, 1, "|PF5|ET7.25"},
+      {4, 1, "|RP-3.5|PF5|ET7.25"},
+  };
+  for (const Case& c : cases) {
+    AnalysisParameters p = rows.params;
+    p.analysis_type = c.type;
+    p.retention_window = c.window;
+    std::string res = dir.file("RUN1.RES");
+    std::remove(res.c_str());
+    ASSERT_EQ(write_search_hits(res.c_str(), component, list, rows.rows.data(), p, 7, key, noise),
+              0);
+    std::string text = dir.read("RUN1.RES");
+    EXPECT_NE(text.find("|MP91 m/z (105 77)|PC50%|MA0|CN7|RI1234.6|EW0-0|"), std::string::npos);
+    EXPECT_NE(text.find("|RB0.500%\r\n"), std::string::npos);
+    EXPECT_NE(text.find(start + "|SM65|SV5.5|SF10.714" + c.retention_tags +
+                        "|CT1.500000|RF0.250000" + terms),
+              std::string::npos)
+        << c.type << " " << c.window << "\n"
+        << text;
+    EXPECT_NE(text.find("|SM92|SV4.5|SF0.000"), std::string::npos) << c.type;
+  }
+  key.kind = kModelTic;
+  std::string res = dir.file("TIC.RES");
+  ASSERT_EQ(write_search_hits(res.c_str(), component, list, rows.rows.data(), rows.params, 7, key,
+                              noise),
+            0);
+  std::string text = dir.read("TIC.RES");
+  EXPECT_NE(text.find("|MPTIC|"), std::string::npos);
+  EXPECT_NE(text.find("NAME: |SC42|CN7|MPTIC-MODY:91(%0.0)|"), std::string::npos);
+  EXPECT_EQ(text.find("|MO"), std::string::npos);
+}
+
 }  // namespace

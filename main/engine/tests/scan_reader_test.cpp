@@ -166,6 +166,19 @@ TEST_F(ScanReaderTest, AJumpRestartsTheSequence) {
   EXPECT_EQ(library.reads - reads_before, 1);
 }
 
+TEST_F(ScanReaderTest, AJumpAfterTheLastScanFindsScanOneWithoutAPreviousRow) {
+  add_scans(6);
+  data.scan_direction = -1;
+  data.mz_span = 60;
+  ASSERT_GE(read(1, true), 0);
+  std::vector<float> fresh = row;
+  ASSERT_GE(read(3, true), 0);  // the ring now holds scan 3 in the row scan 0 would use
+  ASSERT_GE(read(4, false), 0);
+  ASSERT_GE(read(5, false), 0);  // the last scan is read as it is
+  ASSERT_GE(read(1, false), 0);
+  EXPECT_FLOAT_EQ(row[50], fresh[50]);
+}
+
 TEST_F(ScanReaderTest, SimDirectionsSetTheSimFlag) {
   add_scans(4);
   data.scan_direction = 3;
