@@ -6,11 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "main/engine/scan_rows.h"
-
-constexpr int kMaxSolverUnknowns = 100;           // largest system gauss_jordan takes
-constexpr int kMaxFitModels = 3;                  // model profiles one ion fit takes
-constexpr int kMaxFitPoints = kScanRingRows - 1;  // longest profile: a window inside the ring
+constexpr int kMaxSolverUnknowns = 100;  // largest system gauss_jordan takes
+constexpr int kMaxFitModels = 3;         // model profiles one ion fit takes
+constexpr int kMaxFitPoints = 107;       // longest profile a fit takes
 
 // Result codes of the solver and the fits.
 constexpr int kLeastSquaresSingular = -1;       // zero pivot, or too many points or unknowns

@@ -332,6 +332,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       break;
     }
     if (s.scan_range_on && k < s.range_start) count = key = 0;
+    // The key whose apex is r is resolved now, with scans r - width - 1 .. i still in the ring.
+    static_assert(kScanRingRows >= 3 * kMaxPeakWidth + 3);
     int r = k - width;
     if (r < 0) continue;
     if (count > 0 && key < count && ring.models[static_cast<std::size_t>(key)].apex_scan == r) {
