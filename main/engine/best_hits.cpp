@@ -83,7 +83,7 @@ bool take_block_hit(std::FILE* res, const std::string& component_line, long comp
     if (line[0] == '*') break;
     if (!has_tag(line, "FN")) continue;
     double factor = tag_number(line, "FN");
-    if (has_tag(line, "LT")) line_slot = static_cast<int>(tag_number(line, "LT"));
+    if (has_tag(line, "LT")) line_slot = tag_int(line, "LT");
     if (line_slot == slot && factor > best_factor) {
       if (!read_text_line(res, name_line)) name_line.clear();
       best = parse_hit(line, name_line);
@@ -117,10 +117,10 @@ BestHit parse_hit(std::string_view score_line, std::string_view name_line) {
   BestHit hit;
   hit.match_factor = tag_number(score_line, "FN");
   hit.library_ri = tag_number(score_line, "EI");
-  hit.library_entry = static_cast<std::int32_t>(tag_number(score_line, "LI"));
-  hit.slot = static_cast<std::int32_t>(tag_number(score_line, "LT"));
+  hit.library_entry = tag_int(score_line, "LI");
+  hit.slot = tag_int(score_line, "LT");
   hit.library_rt = tag_number(score_line, "ET");
-  hit.calibration_compound = static_cast<std::int32_t>(tag_number(score_line, "CC"));
+  hit.calibration_compound = tag_int(score_line, "CC");
   hit.cas = cas_of(name_line);
   hit.score_line = score_line;
   hit.name_line = name_line;

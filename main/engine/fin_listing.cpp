@@ -65,8 +65,7 @@ void write_compound(ResultText& fin, std::FILE* res, const BestHit& entry,
     fin.put(score);
     fin.put("\n\n");
     if (has_tag(score, "LI"))
-      write_library_spectrum(fin, static_cast<int>(tag_number(score, "LI")),
-                             static_cast<int>(tag_number(score, "LT")), p);
+      write_library_spectrum(fin, tag_int(score, "LI"), tag_int(score, "LT"), p);
   }
   if (!gathered.empty()) copy_component_spectra(fin, res, entry);
 }
@@ -182,8 +181,7 @@ int write_final_results(ResultText& fin, std::FILE* res, const std::vector<BestH
   }
   for (int i = 0; i < listed; ++i) {
     const BestHit& entry = hits[i];
-    identified.component_numbers[i] =
-        static_cast<std::int32_t>(tag_number(entry.component_line, "CN"));
+    identified.component_numbers[i] = tag_int(entry.component_line, "CN");
     identified.retention_times[i] = entry.retention_time;
     write_compound(fin, res, entry, p);
   }

@@ -50,7 +50,7 @@ void write_compound(ResultText& out, int number, const BestHit& hit) {
   out.print("%d %.3f %.1f %.0f %.1f %.2f %d %s\n", number, hit.retention_time,
             tag_number(hit.component_line, "RI"), hit.signal_to_noise,
             tag_number(hit.component_line, "WD"), tag_number(hit.component_line, "TA"),
-            static_cast<int>(tag_number(hit.score_line, "FN")), name.c_str());
+            tag_int(hit.score_line, "FN"), name.c_str());
 }
 
 }  // namespace

@@ -12,11 +12,6 @@
 
 namespace {
 
-int tag_int(std::string_view line, std::string_view tag) {
-  std::optional<std::string_view> value = tag_value(line, tag);
-  return value ? static_cast<int>(std::strtol(std::string(*value).c_str(), nullptr, 10)) : 0;
-}
-
 void parse_scan_range(std::string_view line, RankedComponent& c) {
   std::optional<std::string_view> field = tag_value(line, "FR");
   if (!field) return;

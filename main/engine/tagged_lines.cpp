@@ -1,6 +1,10 @@
 // Tagged fields of result-text lines and the line reader of result texts.
 #include "main/engine/tagged_lines.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/c_locale.h"
 
 namespace {
@@ -28,6 +32,13 @@ double tag_number(std::string_view line, std::string_view tag) {
   std::optional<std::string_view> value = tag_value(line, tag);
   if (!value) return 0;
   return platform::atof_c(std::string(*value).c_str());
+}
+
+int tag_int(std::string_view line, std::string_view tag) {
+  const double value = tag_number(line, tag);
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::string replace_field_value(std::string_view line, std::string_view tag,

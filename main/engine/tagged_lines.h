@@ -13,6 +13,9 @@ std::optional<std::string_view> tag_value(std::string_view line, std::string_vie
 bool has_tag(std::string_view line, std::string_view tag);
 // The value read as a C-locale number (as atof reads it); 0 when the tag is absent.
 double tag_number(std::string_view line, std::string_view tag);
+// The value as a whole number, truncated; a value beyond the 32-bit range gives its nearest end, a
+// value that is not a number 0.
+int tag_int(std::string_view line, std::string_view tag);
 
 // The line with the value of its first "|" + tag replaced by `text`; unchanged without the tag.
 std::string replace_field_value(std::string_view line, std::string_view tag, std::string_view text);
