@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kMaxDecimals = 8;
 constexpr double kScientificFrom = 1e8;  // magnitudes from here on are written in scientific form
+// Below this exponent a power of ten loses precision or underflows to zero, so the mantissa of a
+// tiny value is taken after scaling it up by 10^kTinyScale.
+constexpr int kSmallestNormalExponent = -307;
+constexpr int kTinyScale = 20;
 
 // The value's decimal digits rounded to `decimals`, without leading zeros, and the position of the
 // decimal point within them (0 or below: that many zeros follow "0." before the digits).
@@ -71,7 +75,11 @@ std::string ScientificText(double value, int decimals) {
     return text + "e+00";
   }
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  std::string text = FixedText(value / std::pow(10.0, exponent), decimals, kNumberFixed);
+  const double mantissa =
+      exponent < kSmallestNormalExponent
+          ? value * std::pow(10.0, kTinyScale) / std::pow(10.0, exponent + kTinyScale)
+          : value / std::pow(10.0, exponent);
+  std::string text = FixedText(mantissa, decimals, kNumberFixed);
   text += exponent >= 0 ? "e+" : "e-";
   if (std::abs(exponent) < 10) text += "0";
   return text + std::to_string(std::abs(exponent));
@@ -80,7 +88,8 @@ std::string ScientificText(double value, int decimals) {
 }  // namespace
 
 void FormatFixed(double value, char* buffer, int decimals, int mode) {
-  const std::string text = FixedText(value, decimals, mode);
+  std::string text = FixedText(value, decimals, mode);
+  if (text.size() >= kNumberTextCapacity) text.clear();
   std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 

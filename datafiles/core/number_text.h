@@ -10,7 +10,7 @@ enum NumberMode : int {
   kNumberScientific = 2,  // always "d.ddde+XX"
 };
 
-constexpr int kNumberTextCapacity = 40;  // bytes FormatNumber may write, with its NUL
+constexpr int kNumberTextCapacity = 40;  // bytes FormatNumber and FormatFixed may write, with NUL
 
 // Writes `value` with 0..8 `decimals` (clamped): fixed point below 1e8 in magnitude unless the mode
 // is scientific, else scientific ("1.235e+08"). Values that are not finite give "inf", "-inf" or
@@ -18,8 +18,8 @@ constexpr int kNumberTextCapacity = 40;  // bytes FormatNumber may write, with i
 char* FormatNumber(double value, char* buffer, int decimals, int mode);
 
 // Writes `value` rounded to `decimals` in fixed point ("0.050", "-12.5"); a value that rounds to
-// zero gives "0" (in mode 1 followed by the decimals' zeros); a value without a fixed-point form
-// gives an empty text.
+// zero gives "0" (in mode 1 followed by the decimals' zeros); a value without a fixed-point form,
+// or whose text would not fit the kNumberTextCapacity bytes of `buffer`, gives an empty text.
 void FormatFixed(double value, char* buffer, int decimals, int mode);
 
 }  // namespace dorax

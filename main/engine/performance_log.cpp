@@ -1,6 +1,7 @@
 // Appending a run's entry to the performance log and its index.
 #include "main/engine/performance_log.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "main/engine/result_text.h"
@@ -56,7 +57,9 @@ void write_compound(ResultText& out, int number, const BestHit& hit) {
 }  // namespace
 
 int compare_by_library_ri(const BestHit& a, const BestHit& b) {
-  return static_cast<int>((a.library_ri - b.library_ri) * 10);
+  // Truncated in double: a library RI far beyond the int range must still sort by its sign.
+  const double tenths = std::trunc((a.library_ri - b.library_ri) * 10);
+  return tenths > 0 ? 1 : tenths < 0 ? -1 : 0;
 }
 
 std::string performance_time_text(std::time_t seconds) {

@@ -129,7 +129,9 @@ void THpHeader::LoadGcFields(const std::uint8_t* block) {
   rateField = ReadBE16(block + kGcRateOffset);
   // A zero rate would put every point at an infinite time; it reads as the writer stores it.
   rate = differences ? std::max<std::uint16_t>(rateField, 1) : GcRateOfIndex(rateField);
-  count = static_cast<std::int32_t>(std::floor(lastTime * rate / 1000.0)) + 1;
+  // A stated last time and rate that no file could hold would overflow the count; it is cut.
+  const double points = std::floor(lastTime * rate / 1000.0) + 1;
+  count = static_cast<std::int32_t>(std::min(points, double{INT32_MAX}));
   gcChannelCount = firstChannelFlag != 0 && secondChannelFlag != 0 ? 2 : 1;
 }
 

@@ -99,6 +99,8 @@ bool ReadDouble(int ncid, const AndiVariableInfo& variable, std::size_t index, d
     if (index != 0) return false;
     return nc_get_var_double(ncid, variable.id, value) == NC_NOERR;
   }
+  // One coordinate addresses one-dimensional variables only; netCDF reads one per dimension.
+  if (variable.dimension_count != 1) return false;
   return nc_get_var1_double(ncid, variable.id, &index, value) == NC_NOERR;
 }
 

@@ -63,7 +63,7 @@ std::int16_t DescribeLayout(int ncid, AndiLayout& layout);
 // 10 for mass-spectrometry data, 9 for a chromatogram, 100 for neither.
 std::int16_t AndiFileType(const AndiLayout& layout);
 
-// Element `index` of a variable as a double: true when it was read.
+// Element `index` of a scalar (index 0) or one-dimensional variable as a double: true when read.
 bool ReadDouble(int ncid, const AndiVariableInfo& variable, std::size_t index, double* value);
 
 // A numeric attribute of a variable (stored as int, float or double) as a double: true when read.

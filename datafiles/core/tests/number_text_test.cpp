@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -34,6 +35,9 @@ TEST(NumberTextTest, FormatNumberTable) {
       {99999999.0, 0, 0, "99999999"},
       {1.0 / 3.0, 20, 1, "0.33333333"},  // decimals above 8 count as 8
       {7.25, -3, 1, "7"},                // decimals below 0 count as 0
+      {1e-310, 3, 2, "1.000e-310"},      // subnormal values keep their mantissa
+      {5e-324, 3, 2, "4.941e-324"},
+      {-2.5e-320, 1, 2, "-2.5e-320"},
   };
   for (const Case& c : cases) {
     char buffer[dorax::kNumberTextCapacity];
@@ -56,6 +60,26 @@ TEST(NumberTextTest, ValuesWithoutADecimalFormAreNamed) {
     EXPECT_STREQ(dorax::FormatNumber(c.value, buffer, 2, 1), c.text);
     dorax::FormatFixed(c.value, buffer, 2, 1);
     EXPECT_STREQ(buffer, "");
+  }
+}
+
+TEST(NumberTextTest, FixedTextsThatDoNotFitTheBufferAreEmpty) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {1e100, 2, ""},
+      {1.0, 50, ""},
+      {1e30, 8, ""},                                          // 40 characters and the NUL
+      {-1e29, 8, "-99999999999999991433150857216.00000000"},  // 39 characters fit
+  };
+  for (const Case& c : cases) {
+    char buffer[dorax::kNumberTextCapacity + 8];
+    std::memset(buffer, '#', sizeof buffer);
+    dorax::FormatFixed(c.value, buffer, c.decimals, 1);
+    EXPECT_STREQ(buffer, c.text) << c.value << " " << c.decimals;
+    EXPECT_EQ(buffer[dorax::kNumberTextCapacity], '#') << "nothing written past the buffer";
   }
 }
 

@@ -87,6 +87,10 @@ TEST(PerformanceLogTest, RisLessThanATenthApartCompareEqual) {
   b.library_ri = 999.8;
   EXPECT_GT(compare_by_library_ri(a, b), 0);
   EXPECT_LT(compare_by_library_ri(b, a), 0);
+  // A library RI read from a bad library record may lie far beyond the int range.
+  a.library_ri = 1e12;
+  EXPECT_GT(compare_by_library_ri(a, b), 0);
+  EXPECT_LT(compare_by_library_ri(b, a), 0);
 }
 
 }  // namespace

@@ -199,6 +199,25 @@ TEST(HpHeaderTest, TheRateIndexOfABlockFileSurvivesWriting) {
   }
 }
 
+TEST(HpHeaderTest, TheStatedPointCountFollowsLastTimeAndRateWithinItsRange) {
+  struct Case {
+    std::uint32_t last_time;
+    std::uint16_t rate;
+    std::int32_t count;
+  } cases[] = {{9999, 10, 100}, {0, 10, 1}, {0xFFFFFFFFu, 65535, INT32_MAX}};
+  for (const Case& c : cases) {
+    std::string block(kMsLibraryHeaderSize, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(block.data());
+    WriteBE32(static_cast<std::uint32_t>(kGcDifferenceKindCode) << 16, bytes);
+    WriteBE32(c.last_time, bytes + kGcLastTimeOffset);
+    WriteBE16(c.rate, bytes + kGcRateOffset);
+    std::istringstream input(block);
+    dorax::THpHeader header(dorax::kHpGcFormatId);
+    ASSERT_EQ(header.Load(input, kMsLibraryHeaderSize), kStatusOk) << c.last_time;
+    EXPECT_EQ(header.count, c.count) << c.last_time;
+  }
+}
+
 class HpGcWriterTest : public HpGcFileTest {
  protected:
   void OpenOutput(int announced) {

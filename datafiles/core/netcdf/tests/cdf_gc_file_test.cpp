@@ -179,6 +179,27 @@ TEST_F(CdfGcFileTest, PeaksNeedTheQuantitationReadAndFillMissingValues) {
   EXPECT_EQ(reader.ReadPeakInfo(&peak, &request), 3);
 }
 
+// Single values are read from scalar or one-dimensional variables only: a point index of one
+// coordinate says nothing about the further dimensions of a larger variable.
+TEST_F(CdfGcFileTest, MultiDimensionalValuesAreNotRead) {
+  int ncid = 0, points = 0, one = 0, ordinate = 0, interval = 0;
+  ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &ncid), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(ncid, "point_number", 10, &points), NC_NOERR);
+  ASSERT_EQ(nc_def_dim(ncid, "one", 1, &one), NC_NOERR);
+  ASSERT_EQ(nc_def_var(ncid, "ordinate_values", NC_FLOAT, 1, &points, &ordinate), NC_NOERR);
+  const int shape[2] = {one, one};
+  ASSERT_EQ(nc_def_var(ncid, "actual_sampling_interval", NC_FLOAT, 2, shape, &interval), NC_NOERR);
+  ASSERT_EQ(nc_enddef(ncid), NC_NOERR);
+  const float half = 0.5f;
+  ASSERT_EQ(nc_put_var_float(ncid, interval, &half), NC_NOERR);
+  ASSERT_EQ(nc_close(ncid), NC_NOERR);
+
+  ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
+  EXPECT_EQ(reader.ReadHeaderInfo(&header, nullptr), 0);
+  ReadRequest request = Request(1, kTimeUnitSeconds);
+  EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2) << "no usable sampling interval";
+}
+
 TEST_F(CdfGcFileTest, RefusesAFileThatIsNotNetCdf) {
   dir.write("fake.cdf", "this is not netCDF at all");
   EXPECT_EQ(reader.OpenRead(dir.file("fake.cdf").c_str()), 1);
