@@ -222,6 +222,14 @@ std::int16_t TCDFMSFile::WriteRecord(ScanRecord* record) {
   return writer_.WriteScan(ncid_, *record);
 }
 
+std::int16_t TCDFMSFile::CloseWrite() {
+  const bool finished =
+      !description_.defined || ncid_ == kNoNetCdfFile || writer_.FinishEarly(ncid_) == kStatusOk;
+  const std::int16_t closed = TNetCdfFile::CloseWrite();
+  if (!finished) return kStatusWriteFailure;
+  return closed;
+}
+
 std::int16_t TCDFMSFile::ReadQuantInfo(QuantInfo*, ReadRequest*) {
   return kStatusReadFailure;
 }

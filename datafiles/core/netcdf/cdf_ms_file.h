@@ -27,6 +27,8 @@ class TCDFMSFile : public TNetCdfFile {
   std::int16_t ReadSignal(SignalPoint* point, ReadRequest* request) override;
   std::int16_t FillHeaderInfo(HeaderInfo* header) override;
   std::int16_t WriteRecord(ScanRecord* record) override;
+  // Completes a file closed before all announced scans were written, then closes it.
+  std::int16_t CloseWrite() override;
   // A netCDF MS file's peak variables are not read.
   std::int16_t ReadQuantInfo(QuantInfo* info, ReadRequest* request) override;
   std::int16_t ReadPeakInfo(PeakInfo* info, ReadRequest* request) override;

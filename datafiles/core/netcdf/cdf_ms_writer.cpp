@@ -249,8 +249,29 @@ std::int16_t CdfMsWriter::WriteScan(int ncid, const ScanRecord& record) {
   }
   if (r != kNetCdfOk) return kStatusWriteFailure;
   nextPoint_ += static_cast<std::size_t>(count);
+  lastSeconds_ = seconds;
   ++scansWritten;
   return kStatusOk;
+}
+
+std::int16_t CdfMsWriter::FinishEarly(int ncid) {
+  if (scansWritten >= scanCount_) return kStatusOk;
+  if (scansWritten == 0) {
+    nextPoint_ = 0;
+    lastSeconds_ = 0;
+  }
+  const auto start = static_cast<std::size_t>(scansWritten);
+  const auto count = static_cast<std::size_t>(scanCount_ - scansWritten);
+  // The placeholder time would read as a negative retention time, a fill-value total as data.
+  const std::vector<double> times(count, lastSeconds_);
+  const std::vector<double> totals(count, kAndiNullValue);
+  const std::vector<int> firsts(count, static_cast<int>(nextPoint_));
+  const std::vector<int> no_points(count, 0);
+  int r = nc_put_vara_double(ncid, scanTime_, &start, &count, times.data());
+  if (r == kNetCdfOk) r = nc_put_vara_double(ncid, totalIntensity_, &start, &count, totals.data());
+  if (r == kNetCdfOk) r = nc_put_vara_int(ncid, scanIndex_, &start, &count, firsts.data());
+  if (r == kNetCdfOk) r = nc_put_vara_int(ncid, pointCount_, &start, &count, no_points.data());
+  return r == kNetCdfOk ? kStatusOk : kStatusWriteFailure;
 }
 
 }  // namespace dorax

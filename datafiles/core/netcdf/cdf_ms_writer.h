@@ -17,11 +17,17 @@ class CdfMsWriter {
   // 10 when the scans announced are all written or a call fails.
   std::int16_t WriteScan(int ncid, const ScanRecord& record);
 
+  // Completes a file closed before all announced scans were written: each unwritten scan becomes
+  // an empty scan after the written points, at the last written scan's time (0 when none), with
+  // the null total, so that the file reads back with the scans written. 0, or 10 when a call fails.
+  std::int16_t FinishEarly(int ncid);
+
   std::int32_t scansWritten = 0;
 
  private:
   std::int32_t scanCount_ = 0;
   std::size_t nextPoint_ = 0;  // position of the next scan's first point
+  double lastSeconds_ = 0;     // time of the last scan written
   // Ids of the variables every scan writes.
   int scanTime_ = 0;
   int massMin_ = 0;

@@ -343,4 +343,57 @@ TEST(CdfMsWriteTest, WrittenScansReadBackTheSame) {
   reader.CloseRead();
 }
 
+// Closing after fewer scans than announced: the written scans read back, the rest are empty scans
+// after them at the last written time, and the header spans the written scans only.
+TEST(CdfMsWriteTest, AFileClosedEarlyReadsBackWithTheScansWritten) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("early.cdf");
+  std::vector<double> masses[] = {{50, 51}, {40, 41.5, 42}};
+  std::vector<double> abundances[] = {{100, 200}, {1, 2, 3}};
+  const double times_ms[] = {1000, 2000};
+  const double totals[] = {300, 6};
+  TCDFMSFile writer;
+  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
+  HeaderInfo header{};
+  header.scanCount = 5;
+  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
+  ScanRecord record{};
+  for (int i = 0; i < 2; ++i) {
+    record = ScanRecord{};
+    record.absoluteTime = times_ms[i];
+    record.pointCount = static_cast<std::uint16_t>(masses[i].size());
+    record.masses = masses[i].data();
+    record.abundances = abundances[i].data();
+    record.totalIntensity = totals[i];
+    ASSERT_EQ(writer.WriteRecord(&record), 0);
+  }
+  ASSERT_EQ(writer.CloseWrite(), 0);
+
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "scan_index"), (std::vector<double>{0, 2, 5, 5, 5}));
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "point_count"), (std::vector<double>{2, 3, 0, 0, 0}));
+
+  TCDFMSFile reader;
+  ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
+  ReadRequest request = Request(0);
+  ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
+  EXPECT_EQ(+header.scanCount, 5) << "the announced scans stay in the file";
+  EXPECT_DOUBLE_EQ(+header.startTime, 1000);
+  EXPECT_DOUBLE_EQ(+header.endTime, 2000);
+  EXPECT_DOUBLE_EQ(+header.rangeLow, 6);
+  EXPECT_DOUBLE_EQ(+header.rangeHigh, 300);
+  for (int i = 0; i < 5; ++i) {
+    request.number = i + 1;
+    ASSERT_EQ(reader.ReadRecord(&record, &request), 0) << i;
+    const bool written = i < 2;
+    EXPECT_DOUBLE_EQ(+record.absoluteTime, times_ms[written ? i : 1]) << i;
+    EXPECT_DOUBLE_EQ(+record.totalIntensity, written ? totals[i] : 0) << i;
+    ASSERT_EQ(+record.pointCount, written ? masses[i].size() : 0) << i;
+    for (std::size_t p = 0; written && p < masses[i].size(); ++p) {
+      EXPECT_DOUBLE_EQ(record.masses[p], masses[i][p]) << i << " " << p;
+      EXPECT_DOUBLE_EQ(record.abundances[p], abundances[i][p]) << i << " " << p;
+    }
+  }
+  reader.CloseRead();
+}
+
 }  // namespace
