@@ -107,16 +107,8 @@ std::vector<CalibrationPoint> read_new_calibration(const char* path, int max_lin
 }
 
 double ri_penalty(const AnalysisParameters& p, double retention_index, double library_ri) {
-  RetentionBlock block;
-  block.retention_index = retention_index;
-  block.retention_window = p.retention_window;
-  block.ri_number = p.ri_number;
-  block.ri_min_abs = p.ri_min_abs;
-  block.ri_min_pct = p.ri_min_pct;
-  block.max_penalty = p.ri_max;
-  block.no_library_penalty = p.ri_penalty;
-  block.penalty_level = p.ri_level;
-  block.rt_mode = 0;
+  RetentionBlock block = run_retention_block(p, retention_index, 0);
+  block.rt_mode = 0;  // always judged by RI
   return retention_penalty(block, library_ri, 0, 0);
 }
 

@@ -186,18 +186,7 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
   list.min_net_match_factor = p.min_net_match_factor;
   list.analysis_type = p.analysis_type;
   list.noise_factor = noise.noise_factor;
-  RetentionBlock& retention = list.retention;
-  retention.retention_index = c.retention_index;
-  retention.retention_window = p.retention_window;
-  retention.ri_number = p.ri_number;
-  retention.ri_min_abs = p.ri_min_abs;
-  retention.ri_min_pct = p.ri_min_pct;
-  retention.max_penalty = p.ri_max;
-  retention.no_library_penalty = p.ri_penalty;
-  retention.penalty_level = p.ri_level;
-  retention.rt_mode = p.rt_mode;
-  retention.rt_window = p.rt_window;
-  retention.retention_time = c.retention_time;
+  list.retention = run_retention_block(p, c.retention_index, c.retention_time);
   int low = p.low_mz, high = p.max_mz;
   if (!p.auto_mz_range && p.scan_set_count > 0) {
     const ScanSet& set = p.scan_sets.sets[select_scan_set(p, c.retention_time)];

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/engine/analysis_parameters.h"
+
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,
                          double library_rt) {
   double difference = 0;
@@ -21,4 +23,21 @@ double retention_penalty(const RetentionBlock& block, double library_ri, double 
   if (!(window > 0 && difference > window)) return 0;
   double excess = difference / window - 1;
   return -std::min<double>(block.max_penalty, block.penalty_level * excess);
+}
+
+RetentionBlock run_retention_block(const AnalysisParameters& p, double retention_index,
+                                   double retention_time) {
+  RetentionBlock block;
+  block.retention_index = retention_index;
+  block.retention_window = p.retention_window;
+  block.ri_number = p.ri_number;
+  block.ri_min_abs = p.ri_min_abs;
+  block.ri_min_pct = p.ri_min_pct;
+  block.max_penalty = p.ri_max;
+  block.no_library_penalty = p.ri_penalty;
+  block.penalty_level = p.ri_level;
+  block.rt_mode = p.rt_mode;
+  block.rt_window = p.rt_window;
+  block.retention_time = retention_time;
+  return block;
 }

@@ -87,3 +87,9 @@ struct SearchHitList {
 // The retention penalty (<= 0) of a library entry with the given RI, RI window (0 = none) and RT.
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,
                          double library_rt);
+
+struct AnalysisParameters;
+// The retention block of a component at `retention_index` and `retention_time` under the run's
+// retention settings.
+RetentionBlock run_retention_block(const AnalysisParameters& p, double retention_index,
+                                   double retention_time);
