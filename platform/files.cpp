@@ -43,6 +43,7 @@ std::optional<FileStatus> file_status(std::string_view path) {
     return std::nullopt;
   FileStatus status;
   status.is_folder = S_ISDIR(info.stx_mode);
+  status.is_regular = S_ISREG(info.stx_mode);
   status.size = info.stx_size;
   status.modified_ns = to_ns(info.stx_mtime);
   status.created_ns = (info.stx_mask & STATX_BTIME) ? to_ns(info.stx_btime) : status.modified_ns;
@@ -58,6 +59,11 @@ bool file_exists(std::string_view path) {
 bool folder_exists(std::string_view path) {
   std::optional<FileStatus> status = file_status(path);
   return status && status->is_folder;
+}
+
+bool regular_file_exists(std::string_view path) {
+  std::optional<FileStatus> status = file_status(path);
+  return status && status->is_regular;
 }
 
 bool read_whole_file(std::string_view path, std::string& bytes) {

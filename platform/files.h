@@ -13,6 +13,7 @@ namespace platform {
 
 struct FileStatus {
   bool is_folder = false;
+  bool is_regular = false;       // a regular file (not a folder, device, FIFO or socket)
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;  // since the epoch
   std::int64_t created_ns = 0;   // birth time where the file system keeps one, else modified_ns
@@ -24,6 +25,8 @@ KELVO_PLATFORM_API std::optional<FileStatus> file_status(std::string_view path);
 
 KELVO_PLATFORM_API bool file_exists(std::string_view path);    // a regular file or anything but a folder
 KELVO_PLATFORM_API bool folder_exists(std::string_view path);
+// A regular file, or a link that resolves to one; devices, FIFOs and sockets are not.
+KELVO_PLATFORM_API bool regular_file_exists(std::string_view path);
 
 // Reads the whole file as bytes; false when it cannot be opened or read.
 KELVO_PLATFORM_API bool read_whole_file(std::string_view path, std::string& bytes);

@@ -30,6 +30,22 @@ TEST(FilesTest, StatusOfFilesAndFolders) {
   EXPECT_FALSE(platform::file_status(dir.file("none")));
 }
 
+TEST(FilesTest, OnlyRegularFilesAndLinksToThemAreRegular) {
+  TempDir dir;
+  std::string file = dir.write("f.bin", "12345");
+  fs::create_symlink(file, dir.file("link"));
+  struct Case {
+    std::string path;
+    bool regular;
+  };
+  for (const Case& c : std::vector<Case>{{file, true},
+                                         {dir.file("link"), true},
+                                         {dir.path(), false},
+                                         {"/dev/null", false},
+                                         {dir.file("none"), false}})
+    EXPECT_EQ(platform::regular_file_exists(c.path), c.regular) << c.path;
+}
+
 TEST(FilesTest, TempFilesArePrivate) {
   TempDir dir;
   auto path = platform::make_temp_file(dir.path(), "tmp");
