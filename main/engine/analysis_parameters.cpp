@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kScanSetTextItems = 10;         // items of a scan-set text that count
 constexpr int kCalibrationLineLength = 1040;  // characters of a calibration line that count
-constexpr double kOpenEndTime = 9999.0;
 
 double resolution_constant(int resolution) {
   if (resolution == 0) return 50.0;
@@ -56,8 +55,9 @@ std::vector<std::string_view> split_items(std::string_view text) {
 double to_double(std::string_view token) {
   return platform::atof_c(std::string(token).c_str());
 }
+// A number beyond the int range reads as -1, which no count or m/z takes.
 int to_int(std::string_view token) {
-  return std::atoi(std::string(token).c_str());
+  return integer_of_text(std::string(token).c_str(), -1);
 }
 
 // "S" n and n triples of end time, low and high m/z: the scan sets of the acquisition. Returns the
@@ -71,9 +71,9 @@ std::size_t apply_scan_set_item(std::string_view item, const std::vector<std::st
   for (; sets < requested && next + used + 3 <= tokens.size(); ++sets) {
     ScanSet& set = settings.scan_sets.sets[sets];
     set.start_time = start;
-    set.end_time = to_double(tokens[next + used]);
-    set.low_mz = to_int(tokens[next + used + 1]);
-    set.high_mz = to_int(tokens[next + used + 2]);
+    set.end_time = scan_set_time(to_double(tokens[next + used]));
+    set.low_mz = scan_set_mz(to_int(tokens[next + used + 1]));
+    set.high_mz = scan_set_mz(to_int(tokens[next + used + 2]));
     start = set.end_time;
     used += 3;
   }
@@ -111,14 +111,19 @@ int parse_scan_set_text(AnalysisContext* context) {
       case 'S':
         i += apply_scan_set_item(item, tokens, i + 1, settings);
         break;
-      case 'T':
+      case 'T': {
         settings.rt_mode = 1;
-        settings.rt_window = to_double(item.substr(1));
+        double window = to_double(item.substr(1));
+        if (is_retention_time_window(window)) settings.rt_window = window;
         break;
-      case 'M':
-        settings.mass_defect_offset = to_double(item.substr(1));
-        engine_state().mass_defect_offset = settings.mass_defect_offset;
+      }
+      case 'M': {
+        double offset = to_double(item.substr(1));
+        if (!is_mass_defect_offset(offset)) break;  // the loaded offset stays
+        settings.mass_defect_offset = offset;
+        engine_state().mass_defect_offset = offset;
         break;
+      }
       default:
         break;
     }
@@ -205,10 +210,10 @@ int setup_analysis_parameters(char* base_name, int capacity, AnalysisParameters*
 
   p.raw_scan_direction = s.scan_direction;
   p.scan_direction_code = scan_direction_code(s.scan_direction, s.instrument_type);
-  engine_state().sim_mode = std::abs(p.scan_direction_code) == 3 ? 1 : 0;
+  engine_state().sim_mode = p.scan_direction_code == 3 || p.scan_direction_code == -3 ? 1 : 0;
 
   p.resolution_constant = resolution_constant(s.resolution);
-  p.resolution_level = std::clamp(2 - s.resolution, 0, 2);
+  p.resolution_level = 2 - std::clamp(s.resolution, 0, 2);
   p.resolution_half_window = 2;
   p.peak_shape = s.peak_shape;
   p.retention_window = s.retention_window;

@@ -2,8 +2,11 @@
 // replace values out of range.
 #include "main/engine/analysis_settings.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
@@ -13,26 +16,39 @@ namespace {
 
 constexpr int kDefaultLowMz = 40;
 constexpr int kDefaultMaxMz = 400;
-constexpr double kOpenEndTime = 9999.0;  // end time of the last scan set
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
 
-// Reads the keys of one section into one settings record and context.
+// Reads the keys of one section into one settings record and context. A key with a range takes
+// its default when the value lies outside it: those values would overflow the run's arithmetic or
+// turn its meaning round. A key given without a range is read by the run as any int it holds.
 class SettingsReader {
  public:
   SettingsReader(const char* ini_file, const char* section) : ini_(ini_file), section_(section) {}
 
   void integer(const char* key, std::int32_t& field, int default_value) {
-    int value = 0;
-    read_int_setting(ini_, section_, key, &value, default_value);
-    field = value;
+    field = integer_value(key, default_value);
   }
-  void real(const char* key, double& field, double default_value) {
-    read_double_setting(ini_, section_, key, &field, default_value);
+  void integer(const char* key, std::int32_t& field, int default_value, int low, int high) {
+    int value = integer_value(key, default_value);
+    field = value >= low && value <= high ? value : default_value;
+  }
+  // Every double is finite; `in_range` narrows it further.
+  void real(const char* key, double& field, double default_value,
+            bool (*in_range)(double) = nullptr) {
+    double value = default_value;
+    read_double_setting(ini_, section_, key, &value, default_value);
+    field =
+        std::isfinite(value) && (in_range == nullptr || in_range(value)) ? value : default_value;
   }
   // An integer stored as text, read as atoi reads it.
-  void integer_text(const char* key, std::int32_t& field, const char* default_text) {
+  void integer_text(const char* key, std::int32_t& field, const char* default_text, int low,
+                    int high) {
     char text[kSettingTextCapacity];
     read_string_setting(ini_, section_, key, text, default_text);
-    field = std::atoi(text);
+    const int default_value = integer_of_text(default_text, 0);
+    int value = integer_of_text(text, default_value);
+    field = value >= low && value <= high ? value : default_value;
   }
   void path(const char* key, char* field, const char* default_text) {
     read_string_setting(ini_, section_, key, field, default_text);
@@ -107,13 +123,14 @@ void read_retention_keys(SettingsReader& read, AnalysisSettings& s) {
   read.integer("CLASSIDEN", s.classify, 0);
   read.integer("RIMINABS", s.ri_min_abs, 20);
   read.integer("RIMINPCT", s.ri_min_pct, 0);
-  read.integer("RIMAX", s.ri_max, 20);
-  read.integer("RINOLIB", s.ri_no_lib, 10);
-  read.integer("RILEVEL", s.ri_level, 1);
-  read.real("RTWINDOW", s.rt_window, 0.2);
-  read.integer("RTLEVEL", s.rt_level, 1);
-  read.integer("RTMAX", s.rt_max, 20);
-  read.integer("RTNOLIB", s.rt_no_lib, 10);
+  // The retention penalties and their level are 0 or more: a penalty never raises a factor.
+  read.integer("RIMAX", s.ri_max, 20, 0, kIntMax);
+  read.integer("RINOLIB", s.ri_no_lib, 10, 0, kIntMax);
+  read.integer("RILEVEL", s.ri_level, 1, 0, kIntMax);
+  read.real("RTWINDOW", s.rt_window, 0.2, is_retention_time_window);
+  read.integer("RTLEVEL", s.rt_level, 1, 0, kIntMax);
+  read.integer("RTMAX", s.rt_max, 20, 0, kIntMax);
+  read.integer("RTNOLIB", s.rt_no_lib, 10, 0, kIntMax);
 }
 
 void read_qa_keys(SettingsReader& read, AnalysisSettings& s) {
@@ -124,9 +141,10 @@ void read_qa_keys(SettingsReader& read, AnalysisSettings& s) {
 }
 
 void read_scan_range(SettingsReader& read, AnalysisSettings& s) {
-  int low = read.integer_value("RANGE_LOW", 0);
+  int low = 0, high = 0;
+  read.integer("RANGE_LOW", low, 0, 0, kMaxScanNumber);
   if (low > 0) s.range_start = low;
-  int high = read.integer_value("RANGE_HI", 0);
+  read.integer("RANGE_HI", high, 0, 0, kMaxScanNumber);
   if (high > 0 && high > s.range_start) {
     s.range_end = high;
     s.scan_range_on = 1;
@@ -163,20 +181,22 @@ int load_analysis_settings(const char* section) {
   read.integer("DWID", s.dwid, 8);
   read.integer("MXMASS", s.max_mz, kDefaultMaxMz);
   read.integer("LOMASS", s.low_mz, kDefaultLowMz);
-  read.real("MASSDEFECTOFFSET", s.mass_defect_offset, kDefaultMassDefectOffset);
+  read.real("MASSDEFECTOFFSET", s.mass_defect_offset, kDefaultMassDefectOffset,
+            is_mass_defect_offset);
   state.mass_defect_offset = s.mass_defect_offset;
   read_mz_range(read, s);
 
   s.auto_mz_range = read.integer_value("DONOTUSEAUTORANGE", 0) != 0 ? 0 : 1;
   s.scan_set_count = read_scan_sets(state.context.ini_file, section, &s.scan_sets);
-  read.integer_text("SCANDIR", s.scan_direction, "-1");
+  // Any int: outside -3..3 the run falls back to a quadrupole sweep.
+  read.integer_text("SCANDIR", s.scan_direction, "-1", kIntMin, kIntMax);
   read.integer("INSTYPE", s.instrument_type, 0);
   if (s.instrument_type == 3) {  // SIM: no scan sets, the detected m/z range
     s.auto_mz_range = 1;
     s.scan_set_count = 0;
     s.scan_sets.count = 0;
   }
-  read.integer_text("NIONS", s.ion_count, "50000");
+  read.integer_text("NIONS", s.ion_count, "50000", 0, kIntMax);  // a root is taken of it
   read.integer("THRESHOLD", s.threshold, 0);
 
   // Keys that no analysis step reads, kept for the pages that show them.
@@ -191,7 +211,8 @@ int load_analysis_settings(const char* section) {
   read.integer("MINRTOT", s.min_r_total, 10);
   read.integer("MINRTIC", s.min_r_tic, 10);
 
-  read.integer("PEAKWIDTH", s.peak_width, 12);
+  // At least one scan; the run cuts a wider peak to kMaxPeakWidth.
+  read.integer("PEAKWIDTH", s.peak_width, 12, 1, kIntMax);
   read_omitted_mz(read, s);
   read_search_keys(read, s);
   read.integer("PEAKSHAPE", s.peak_shape, 1);
@@ -207,6 +228,30 @@ int load_analysis_settings(const char* section) {
   return s.filters_on;
 }
 
+bool is_mass_defect_offset(double offset) {
+  return offset >= 0.0 && offset < 1.0;  // false for NaN
+}
+
+bool is_retention_time_window(double minutes) {
+  return std::isfinite(minutes) && minutes >= 0.0;
+}
+
+double scan_set_mz(double mz) {
+  return mz >= 0.0 && mz <= kMaxScanSetMz ? mz : -1.0;
+}
+
+double scan_set_time(double minutes) {
+  return std::isfinite(minutes) ? minutes : kOpenEndTime;
+}
+
+int integer_of_text(const char* text, int out_of_range) {
+  if (text == nullptr) return 0;
+  errno = 0;
+  long long value = std::strtoll(text, nullptr, 10);
+  if (errno == ERANGE || value < kIntMin || value > kIntMax) return out_of_range;
+  return static_cast<int>(value);
+}
+
 int read_scan_sets(const char* ini_file, const char* section, ScanSetRecord* record) {
   if (record == nullptr) return 0;
   SettingsReader read(ini_file, section);
@@ -219,8 +264,10 @@ int read_scan_sets(const char* ini_file, const char* section, ScanSetRecord* rec
     ScanSet& set = record->sets[n];
     std::snprintf(key, sizeof key, "LOWMASS%d", n);
     read.real(key, set.low_mz, -1.0);
+    set.low_mz = scan_set_mz(set.low_mz);
     std::snprintf(key, sizeof key, "HIGHMASS%d", n);
     read.real(key, set.high_mz, -1.0);
+    set.high_mz = scan_set_mz(set.high_mz);
     std::snprintf(key, sizeof key, "TIMEEND%d", n);
     read.real(key, set.end_time, kOpenEndTime);
   }

@@ -6,6 +6,11 @@
 constexpr int kMaxScanSets = 4;           // scan sets a record holds
 constexpr int kMaxOmittedMz = 8;          // m/z values that can be left out
 constexpr int kSettingsPathLength = 261;  // characters of a path field, with its NUL
+// Highest scan number a scan range may name: more scans than any run holds, and far enough below
+// the int limit that the range's margins of a few peak widths stay inside it.
+constexpr int kMaxScanNumber = 10'000'000;
+constexpr double kMaxScanSetMz = 65535.0;  // highest m/z a scan set may name (a 16-bit m/z slot)
+constexpr double kOpenEndTime = 9999.0;    // end time of the last scan set
 
 // One m/z window of the acquisition, used from its start time to its end time (minutes).
 struct ScanSet {
@@ -117,3 +122,16 @@ int load_analysis_settings(const char* section);
 
 // Reads NSCANSET and the LOWMASSn/HIGHMASSn/TIMEENDn keys into `record`; returns the set count.
 int read_scan_sets(const char* ini_file, const char* section, ScanSetRecord* record);
+
+// The ranges of the values that reach the run from a text, the INI or the command line's "/V" value
+// alike. A mass-defect offset is a fraction of one m/z unit, 0 up to (not including) 1, and a
+// retention-time window is 0 minutes or more; both finite.
+bool is_mass_defect_offset(double offset);
+bool is_retention_time_window(double minutes);
+// A scan set's m/z outside 0..kMaxScanSetMz (or not finite) reads as -1.0, as a missing key does,
+// and an end time that is not finite as kOpenEndTime.
+double scan_set_mz(double mz);
+double scan_set_time(double minutes);
+// The integer at the start of `text` as atoi reads it (blanks, a sign, digits; no digits give 0),
+// or `out_of_range` when the number lies outside the int range.
+int integer_of_text(const char* text, int out_of_range);

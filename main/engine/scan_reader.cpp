@@ -2,7 +2,9 @@
 #include "main/engine/scan_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "jobs/services/format_from_type.h"
 #include "main/engine/data_file_types.h"
@@ -87,7 +89,12 @@ int read_scan_points(DataFileContext* data, int scan) {
       break;
   }
   if (data->threshold != 0) {
-    auto subtracted = static_cast<float>(static_cast<long long>(data->threshold));
+    // Lowered by the whole part of the threshold; one beyond the float range (or not a number)
+    // lies above every abundance.
+    const double whole = std::trunc(data->threshold);
+    const float subtracted = std::fabs(whole) <= std::numeric_limits<float>::max()
+                                 ? static_cast<float>(whole)
+                                 : std::numeric_limits<float>::infinity();
     for (int k = 0; k < data->point_count; ++k)
       data->abundance_list[k] = std::max(0.0f, data->abundance_list[k] - subtracted);
   }

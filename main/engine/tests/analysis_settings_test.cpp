@@ -1,11 +1,15 @@
 // Loading the analysis settings: defaults, replaced values, keys that go to the context, scan sets.
 #include "main/engine/analysis_settings.h"
 
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <string>
 
+#include "main/engine/analysis_parameters.h"
+#include "main/engine/run_driver.h"
 #include "main/engine/tests/engine_fixture.h"
+#include "tools/example/example_run.h"
 
 namespace {
 
@@ -131,12 +135,12 @@ constexpr DoubleKey kDoubleKeys[] = {
 };
 
 // A value for every key that differs from its default and from every other key's value and that no
-// load rule replaces.
+// load rule replaces (the doubles stay below 1, the mass-defect offset's limit).
 int stored_integer(int index) {
   return 1000 + 7 * index;
 }
 double stored_double(int index) {
-  return 0.0001 + index;
+  return 0.0001 + index / 16.0;
 }
 
 TEST_F(AnalysisSettingsTest, EveryKeyHasItsDefaultAndFillsItsField) {
@@ -261,6 +265,265 @@ TEST_F(AnalysisSettingsTest, ScanSetsEndAtTheFirstBadSet) {
     }
   }
   EXPECT_EQ(read_scan_sets(ini.c_str(), "DA-ZIDO PARMS", nullptr), 0);
+}
+
+// Texts that no run can hold: each loads as the key's default, or as the value stated.
+TEST_F(AnalysisSettingsTest, OutOfRangeNumbersLoadAsSafeValues) {
+  struct Case {
+    const char* key;
+    const char* text;
+    double loaded;  // the field after the load
+  } cases[] = {
+      {"MASSDEFECTOFFSET", "nan", 0.351},
+      {"MASSDEFECTOFFSET", "inf", 0.351},
+      {"MASSDEFECTOFFSET", "-inf", 0.351},
+      {"MASSDEFECTOFFSET", "1e10", 0.351},
+      {"MASSDEFECTOFFSET", "-1e10", 0.351},
+      {"MASSDEFECTOFFSET", "-0.2", 0.351},
+      {"MASSDEFECTOFFSET", "1.0", 0.351},
+      {"MASSDEFECTOFFSET", "0.999", 0.999},
+      {"MASSDEFECTOFFSET", "0", 0.0},
+      {"RTWINDOW", "nan", 0.2},
+      {"RTWINDOW", "1e999", 0.2},  // beyond the double range: infinity
+      {"RTWINDOW", "-0.5", 0.2},
+      {"RTWINDOW", "0", 0.0},
+      {"SN_EX", "nan", 20.0},
+      {"WEIGHTSN_EX", "-inf", 1.0},
+      {"FRACTIONSIGNAL_EX", "inf", 0.0001},  // the key's default, not its three-decimal text
+      {"TOTALSIGNAL_EX", "1e999", 0.0},
+      {"THRESHOLD_EX", "nan", 1.0},
+      {"WEIGHTMODELPEAKS_EX", "-1e10", -1e10},  // finite: the ranking only compares it
+      {"PEAKWIDTH", "-5", 12},
+      {"PEAKWIDTH", "0", 12},
+      {"PEAKWIDTH", "-2147483648", 12},
+      {"PEAKWIDTH", "4294967295", 12},       // wraps to -1 as the profile reads whole numbers
+      {"PEAKWIDTH", "2147483647", INT_MAX},  // kept: the run cuts it to its widest peak
+      {"NIONS", "-1", 50000},
+      {"NIONS", "-2147483648", 50000},
+      {"NIONS", "99999999999", 50000},
+      {"NIONS", "2147483647", INT_MAX},
+      {"NIONS", "many", 0},  // no digits: read as atoi reads it
+      {"SCANDIR", "99999999999", -1},
+      {"SCANDIR", "-99999999999", -1},
+      {"SCANDIR", "-2147483648", INT_MIN},  // any int: the run reads it as a sign
+      {"SCANDIR", "up", 0},
+      {"RIMAX", "-1", 20},
+      {"RINOLIB", "-2147483648", 10},
+      {"RILEVEL", "-3", 1},
+      {"RTMAX", "-2147483648", 20},
+      {"RTNOLIB", "-10", 10},
+      {"RTLEVEL", "-1", 1},
+      {"RINOLIB", "2147483647", INT_MAX},
+  };
+  struct Field {
+    const char* key;
+    double AnalysisSettings::*real;
+    std::int32_t AnalysisSettings::*integer;
+  };
+  const Field fields[] = {
+      {"MASSDEFECTOFFSET", &AnalysisSettings::mass_defect_offset, nullptr},
+      {"RTWINDOW", &AnalysisSettings::rt_window, nullptr},
+      {"SN_EX", &AnalysisSettings::sn, nullptr},
+      {"WEIGHTSN_EX", &AnalysisSettings::weight_sn, nullptr},
+      {"FRACTIONSIGNAL_EX", &AnalysisSettings::fraction_signal, nullptr},
+      {"TOTALSIGNAL_EX", &AnalysisSettings::total_signal, nullptr},
+      {"THRESHOLD_EX", &AnalysisSettings::threshold_ex, nullptr},
+      {"WEIGHTMODELPEAKS_EX", &AnalysisSettings::weight_model_peaks, nullptr},
+      {"PEAKWIDTH", nullptr, &AnalysisSettings::peak_width},
+      {"NIONS", nullptr, &AnalysisSettings::ion_count},
+      {"SCANDIR", nullptr, &AnalysisSettings::scan_direction},
+      {"RIMAX", nullptr, &AnalysisSettings::ri_max},
+      {"RINOLIB", nullptr, &AnalysisSettings::ri_no_lib},
+      {"RILEVEL", nullptr, &AnalysisSettings::ri_level},
+      {"RTMAX", nullptr, &AnalysisSettings::rt_max},
+      {"RTNOLIB", nullptr, &AnalysisSettings::rt_no_lib},
+      {"RTLEVEL", nullptr, &AnalysisSettings::rt_level},
+  };
+  for (const Case& c : cases) {
+    const Field* field = nullptr;
+    for (const Field& f : fields)
+      if (std::strcmp(f.key, c.key) == 0) field = &f;
+    ASSERT_NE(field, nullptr) << c.key;
+    platform::profile_clear_cache();
+    write_ini(std::string(c.key) + "=" + c.text + "\r\n");
+    load_analysis_settings("DA-ZIDO PARMS");
+    if (field->real != nullptr)
+      EXPECT_DOUBLE_EQ(settings().*field->real, c.loaded) << c.key << "=" << c.text;
+    else
+      EXPECT_EQ(settings().*field->integer, static_cast<std::int32_t>(c.loaded))
+          << c.key << "=" << c.text;
+  }
+  // The run's copy of the offset is the loaded one.
+  write_ini("MASSDEFECTOFFSET=nan\r\n");
+  platform::profile_clear_cache();
+  load_analysis_settings("DA-ZIDO PARMS");
+  EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.351);
+}
+
+TEST_F(AnalysisSettingsTest, ScanRangeBeyondTheLargestScanStaysOff) {
+  struct Case {
+    const char* keys;
+    int on, start, end;
+  } cases[] = {
+      {"RANGE_LOW=100\r\nRANGE_HI=2147483647\r\n", 0, 100, 0},
+      {"RANGE_LOW=100\r\nRANGE_HI=99999999999\r\n", 0, 100, 0},
+      {"RANGE_LOW=2147483647\r\nRANGE_HI=2147483647\r\n", 0, 0, 0},
+      {"RANGE_LOW=-2147483648\r\nRANGE_HI=50\r\n", 1, 0, 50},
+      {"RANGE_LOW=100\r\nRANGE_HI=10000000\r\n", 1, 100, kMaxScanNumber},
+  };
+  for (const Case& c : cases) {
+    reset_engine_state();
+    platform::profile_clear_cache();
+    set_context_path(context().ini_file, ini.c_str());
+    write_ini(c.keys);
+    load_analysis_settings("DA-ZIDO PARMS");
+    EXPECT_EQ(settings().scan_range_on, c.on) << c.keys;
+    EXPECT_EQ(settings().range_start, c.start) << c.keys;
+    EXPECT_EQ(settings().range_end, c.end) << c.keys;
+  }
+}
+
+TEST_F(AnalysisSettingsTest, ScanSetValuesBeyondAnyMzOrTimeEndTheList) {
+  struct Case {
+    const char* keys;
+    int count;
+    double low, high, end;  // of the first set
+  } cases[] = {
+      {"LOWMASS0=nan\r\nHIGHMASS0=300\r\nTIMEEND0=5\r\n", 1, -1.0, 300.0, 9999.0},
+      {"LOWMASS0=-1e300\r\nHIGHMASS0=300\r\nTIMEEND0=5\r\n", 1, -1.0, 300.0, 9999.0},
+      {"LOWMASS0=40\r\nHIGHMASS0=1e10\r\nTIMEEND0=5\r\n", 1, 40.0, -1.0, 9999.0},
+      {"LOWMASS0=40\r\nHIGHMASS0=inf\r\nTIMEEND0=5\r\n", 1, 40.0, -1.0, 9999.0},
+      {"LOWMASS0=70000\r\nHIGHMASS0=80000\r\nTIMEEND0=5\r\n", 1, -1.0, -1.0, 9999.0},
+      {"LOWMASS0=40\r\nHIGHMASS0=300\r\nTIMEEND0=nan\r\n", 1, 40.0, 300.0, 9999.0},
+      {"LOWMASS0=40\r\nHIGHMASS0=300\r\nTIMEEND0=5\r\n", 2, 40.0, 300.0, 5.0},
+  };
+  for (const Case& c : cases) {
+    platform::profile_clear_cache();
+    write_ini(std::string("NSCANSET=2\r\n") + c.keys +
+              "LOWMASS1=50\r\nHIGHMASS1=350\r\nTIMEEND1=9\r\n");
+    ScanSetRecord record;
+    EXPECT_EQ(read_scan_sets(ini.c_str(), "DA-ZIDO PARMS", &record), c.count) << c.keys;
+    EXPECT_DOUBLE_EQ(record.sets[0].low_mz, c.low) << c.keys;
+    EXPECT_DOUBLE_EQ(record.sets[0].high_mz, c.high) << c.keys;
+    EXPECT_DOUBLE_EQ(record.sets[0].end_time, c.end) << c.keys;
+  }
+}
+
+// Values the loader keeps, and texts of the command line's "/V" value, reach the run parameters
+// without overflowing their arithmetic.
+TEST_F(AnalysisSettingsTest, ExtremeKeptValuesDeriveSafeParameters) {
+  struct Case {
+    const char* keys;
+    int resolution_level;
+    double resolution_constant;
+    int direction_code;
+    int sim_mode;
+  } cases[] = {
+      {"RESOLUTION=-2147483648\r\n", 2, 5000.0, -1, 0},
+      {"RESOLUTION=2147483647\r\n", 0, 5000.0, -1, 0},
+      {"RESOLUTION=-1\r\n", 2, 5000.0, -1, 0},
+      {"SCANDIR=-2147483648\r\nINSTYPE=1\r\n", 1, 500.0, INT_MIN, 0},
+      {"SCANDIR=-3\r\nINSTYPE=1\r\n", 1, 500.0, -3, 1},
+      {"SCANDIR=2147483647\r\nINSTYPE=3\r\n", 1, 500.0, 3, 1},
+  };
+  for (const Case& c : cases) {
+    platform::profile_clear_cache();
+    write_ini(c.keys);
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(context().data_path, dir.file("run1.cdf").c_str());
+    char base[256];
+    AnalysisParameters& p = engine_state().parameters;
+    ASSERT_GE(setup_analysis_parameters(base, sizeof base, &p, &context()), 0) << c.keys;
+    EXPECT_EQ(p.resolution_level, c.resolution_level) << c.keys;
+    EXPECT_DOUBLE_EQ(p.resolution_constant, c.resolution_constant) << c.keys;
+    EXPECT_EQ(p.scan_direction_code, c.direction_code) << c.keys;
+    EXPECT_EQ(engine_state().sim_mode, c.sim_mode) << c.keys;
+  }
+}
+
+TEST_F(AnalysisSettingsTest, OverrideTextNumbersOutOfRangeLeaveTheLoadedValues) {
+  struct Case {
+    const char* text;
+    double offset, rt_window;
+    int rt_mode;
+    double low, high, end;  // of the first scan set
+  } cases[] = {
+      {"Mnan,Tinf", 0.3, 0.4, 1, 0, 0, 0},
+      {"M1e10,T-1", 0.3, 0.4, 1, 0, 0, 0},
+      {"M-0.5,Tnan", 0.3, 0.4, 1, 0, 0, 0},
+      {"M0.6,T2.5", 0.6, 2.5, 1, 0, 0, 0},
+      {"S2,nan,40,300,9,50,300", 0.3, 0.4, 0, 40.0, 300.0, 9999.0},
+      {"S2,inf,-2147483648,300,9,40,300", 0.3, 0.4, 0, -1.0, 300.0, 9999.0},
+      {"S1,5,40,99999999999", 0.3, 0.4, 0, 40.0, -1.0, 9999.0},
+      {"S1,5,40,70000", 0.3, 0.4, 0, 40.0, -1.0, 9999.0},
+  };
+  for (const Case& c : cases) {
+    reset_engine_state();
+    platform::profile_clear_cache();
+    set_context_path(context().ini_file, ini.c_str());
+    write_ini("MASSDEFECTOFFSET=0.3\r\nRTWINDOW=0.4\r\n");
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(settings().scan_set_text, c.text);
+    parse_scan_set_text(&context());
+    EXPECT_DOUBLE_EQ(settings().mass_defect_offset, c.offset) << c.text;
+    EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, c.offset) << c.text;
+    EXPECT_DOUBLE_EQ(settings().rt_window, c.rt_window) << c.text;
+    EXPECT_EQ(settings().rt_mode, c.rt_mode) << c.text;
+    EXPECT_DOUBLE_EQ(settings().scan_sets.sets[0].low_mz, c.low) << c.text;
+    EXPECT_DOUBLE_EQ(settings().scan_sets.sets[0].high_mz, c.high) << c.text;
+    EXPECT_DOUBLE_EQ(settings().scan_sets.sets[0].end_time, c.end) << c.text;
+  }
+}
+
+// A whole run of a synthetic file under settings at the edges of what the INI can say: the loader
+// makes them safe, so the run ends normally; where it put the defaults back, it finds the three
+// compounds it finds with the defaults.
+TEST_F(AnalysisSettingsTest, RunWithOutOfRangeSettingsCompletes) {
+  const std::vector<ExampleCompound> compounds = {
+      {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}}, 60, 2e5},
+      {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62, 2e5},
+      {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120, 2e5},
+  };
+  struct Case {
+    const char* keys;
+    bool defaults_restored;  // the run is the run of the defaults
+  } cases[] = {
+      {"MASSDEFECTOFFSET=nan\r\nRTWINDOW=inf\r\n", true},
+      {"MASSDEFECTOFFSET=1e10\r\nSN_EX=nan\r\nTHRESHOLD_EX=inf\r\n", true},
+      {"MASSDEFECTOFFSET=-1e10\r\nPEAKWIDTH=-2147483648\r\n", true},
+      {"MASSDEFECTOFFSET=-0.5\r\nPEAKWIDTH=-5\r\nNIONS=-2147483648\r\nINSTYPE=1\r\n", false},
+      {"PEAKWIDTH=2147483647\r\n", false},
+      {"RESOLUTION=-2147483648\r\n", false},
+      {"RESOLUTION=2147483647\r\n", false},
+      {"SCANDIR=-2147483648\r\nINSTYPE=1\r\n", false},
+      {"SCANDIR=99999999999\r\n", false},
+      {"RTNOLIB=-2147483648\r\nRTMAX=-2147483648\r\nRTLEVEL=-1\r\nANALMODE=6\r\n", false},
+      {"THRESHOLD=2147483647\r\n", false},
+      {"NIONS=2147483647\r\nINSTYPE=1\r\n", false},
+      {"NSCANSET=2\r\nDONOTUSEAUTORANGE=1\r\nLOWMASS0=nan\r\nHIGHMASS0=1e10\r\n", false},
+      {"NSCANSET=2\r\nDONOTUSEAUTORANGE=1\r\nLOWMASS0=-1e300\r\nHIGHMASS0=150\r\n", false},
+  };
+  const std::string data = example_data_file(compounds, {200, 40, 199});
+  const std::string library = dir.write("targets.msl", example_library_text(compounds));
+  for (const Case& c : cases) {
+    reset_engine_state();
+    platform::profile_clear_cache();
+    set_context_path(context().ini_file, ini.c_str());
+    // Of two equal keys the first is read, so the case's keys win over the run's own.
+    write_ini(std::string(c.keys) + "LIB=" + library +
+              "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
+    dir.write("RUN1.D/DATA.MS", data);
+    load_analysis_settings("DA-ZIDO PARMS");
+    set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
+    context().data_file_type = 0;
+    settings().preprocessing_needed = 1;
+    ASSERT_EQ(analyze_data_file(&context()), 0) << c.keys;
+    std::string fin = dir.read("RUN1.FIN");
+    if (c.defaults_restored)
+      EXPECT_NE(fin.find("\r\n3 Identified Compounds\r\n"), std::string::npos) << c.keys;
+    else
+      EXPECT_NE(fin.find("LAST: |EL"), std::string::npos) << c.keys;
+  }
 }
 
 }  // namespace
