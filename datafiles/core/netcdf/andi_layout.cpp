@@ -11,6 +11,38 @@ namespace dorax {
 
 namespace {
 
+constexpr const char* kFillValueAttribute = "_FillValue";  // a variable's declared fill value
+
+// The library's default fill of a type. Bytes have none that could tell data from fill: every
+// byte value is a plausible count.
+std::optional<double> DefaultFill(int type) {
+  switch (type) {
+    case NC_SHORT:
+      return NC_FILL_SHORT;
+    case NC_INT:
+      return NC_FILL_INT;
+    case NC_FLOAT:
+      return static_cast<double>(NC_FILL_FLOAT);
+    case NC_DOUBLE:
+      return NC_FILL_DOUBLE;
+    default:
+      return std::nullopt;
+  }
+}
+
+MissingValues MissingValuesOf(int ncid, int variable, int type) {
+  MissingValues missing;
+  missing.library_default = DefaultFill(type);
+  nc_type fill_type = NC_NAT;
+  std::size_t fill_length = 0;
+  double fill = 0;
+  if (nc_inq_att(ncid, variable, kFillValueAttribute, &fill_type, &fill_length) == NC_NOERR &&
+      fill_length == 1 && fill_type != NC_CHAR &&
+      nc_get_att_double(ncid, variable, kFillValueAttribute, &fill) == NC_NOERR)
+    missing.declared = fill;
+  return missing;
+}
+
 // Reads a global attribute by its type: texts, 16-bit numbers, floats and doubles; any other type
 // or a failed read leaves it out.
 void ReadGlobalAttribute(int ncid, const char* name, AndiAttributeValue& value) {
@@ -79,6 +111,7 @@ std::int16_t DescribeLayout(int ncid, AndiLayout& layout) {
     variable.id = id;
     variable.type = type;
     variable.dimension_count = dimensions;
+    variable.missing = MissingValuesOf(ncid, id, type);
   }
   for (std::size_t i = 0; i < kAndiAttributeCount; ++i)
     ReadGlobalAttribute(ncid, AndiName(static_cast<AndiAttribute>(i)), layout.attributes[i]);
@@ -95,13 +128,18 @@ std::int16_t AndiFileType(const AndiLayout& layout) {
 
 bool ReadDouble(int ncid, const AndiVariableInfo& variable, std::size_t index, double* value) {
   if (variable.id == kAbsent) return false;
+  double stored = 0;
   if (variable.dimension_count == 0) {
-    if (index != 0) return false;
-    return nc_get_var_double(ncid, variable.id, value) == NC_NOERR;
+    if (index != 0 || nc_get_var_double(ncid, variable.id, &stored) != NC_NOERR) return false;
+  } else {
+    // One coordinate addresses one-dimensional variables only; netCDF reads one per dimension.
+    if (variable.dimension_count != 1 ||
+        nc_get_var1_double(ncid, variable.id, &index, &stored) != NC_NOERR)
+      return false;
   }
-  // One coordinate addresses one-dimensional variables only; netCDF reads one per dimension.
-  if (variable.dimension_count != 1) return false;
-  return nc_get_var1_double(ncid, variable.id, &index, value) == NC_NOERR;
+  if (variable.missing.IsMissing(stored)) return false;
+  *value = stored;
+  return true;
 }
 
 bool ReadNumericAttribute(int ncid, int variable_id, const char* name, double* value) {

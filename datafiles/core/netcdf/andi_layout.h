@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "datafiles/core/netcdf/andi_names.h"
@@ -12,6 +14,19 @@
 namespace dorax {
 
 constexpr int kAbsent = -1;  // the id of a dimension or variable the file does not have
+constexpr double kAndiNullValue = -9999.0;  // the ANDI "no value", which exporters store as data
+
+// The stored values of a variable that stand for no value: the ANDI null value, the variable's
+// declared fill value, the library's default fill of its type, and NaN.
+struct MissingValues {
+  std::optional<double> declared;
+  std::optional<double> library_default;
+
+  bool IsMissing(double raw) const {
+    return std::isnan(raw) || raw == kAndiNullValue || (declared && raw == *declared) ||
+           (library_default && raw == *library_default);
+  }
+};
 
 struct AndiDimensionInfo {
   int id = kAbsent;
@@ -22,6 +37,7 @@ struct AndiVariableInfo {
   int id = kAbsent;
   int type = 0;  // nc_type
   int dimension_count = 0;
+  MissingValues missing;
 };
 
 // A global attribute as the file stores it: a text, or the first value of a number.
@@ -63,7 +79,8 @@ std::int16_t DescribeLayout(int ncid, AndiLayout& layout);
 // 10 for mass-spectrometry data, 9 for a chromatogram, 100 for neither.
 std::int16_t AndiFileType(const AndiLayout& layout);
 
-// Element `index` of a scalar (index 0) or one-dimensional variable as a double: true when read.
+// Element `index` of a scalar (index 0) or one-dimensional variable as a double: true when read
+// and not a missing value.
 bool ReadDouble(int ncid, const AndiVariableInfo& variable, std::size_t index, double* value);
 
 // A numeric attribute of a variable (stored as int, float or double) as a double: true when read.

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "datafiles/core/netcdf/andi_text.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
@@ -66,6 +67,11 @@ std::int16_t TCDFGCFile::Describe() {
   TCDFGCDescription& d = description_;
   if (d.status != kStatusOk || d.loaded) return d.status;
   if (DescribeLayout(ncid_, d.layout) != kStatusOk) return d.status = kStatusReadFailure;
+  // netCDF reads values cut off a classic file as zeros. An MS file described here (file-type
+  // detection) is left to the MS reader, which keeps its complete scans.
+  const ClassicLayout* classic = Classic();
+  if (classic != nullptr && !classic->Complete() && AndiFileType(d.layout) == kFormatNetCdfGc)
+    return d.status = kStatusReadFailure;
   d.pointCount = static_cast<std::int32_t>(
       std::min<std::size_t>(d.layout[AndiDimension::point_number].length, INT32_MAX));
   if (d.pointCount == 0) return d.status = kStatusNotImplemented;
@@ -166,7 +172,8 @@ std::int16_t TCDFGCFile::ReadSignal(SignalPoint* point, ReadRequest* request) {
     return kStatusReadFailure;
   const std::size_t position = index;
   float value = 0;
-  if (nc_get_var1_float(ncid_, ordinate.id, &position, &value) != NC_NOERR)
+  if (nc_get_var1_float(ncid_, ordinate.id, &position, &value) != NC_NOERR ||
+      ordinate.missing.IsMissing(value))
     return kStatusReadFailure;
   double milliseconds = 0;
   if (!PointTime(static_cast<std::int32_t>(index), request->relativeTime != 0, &milliseconds))
@@ -269,7 +276,39 @@ std::int16_t TCDFGCFile::FillHeaderInfo(HeaderInfo* header) {
   TCDFGCDescription& d = description_;
   if (ncid_ == kNoNetCdfFile || d.defined || header->scanCount <= 0) return kStatusWriteFailure;
   d.pointCount = header->scanCount;
+  title_ = TextOrEmpty(header->title);
+  operator_ = TextOrEmpty(header->operatorName);
+  comments_ = TextOrEmpty(header->commentText);
+  origin_ = TextOrEmpty(header->miscText);
+  d.defined = true;
+  return kStatusOk;
+}
 
+std::int16_t TCDFGCFile::WriteSignal(SignalPoint* point) {
+  if (!description_.defined || status != kStatusOk || point->values == nullptr ||
+      pointsWritten_ >= description_.pointCount)
+    return kStatusWriteFailure;
+  const double value = point->values[0];
+  if (pointsWritten_ == 0) {
+    firstTime_ = lastTime_ = point->time;
+    lowestValue_ = highestValue_ = value;
+  }
+  try {
+    values_.push_back(static_cast<float>(value));
+  } catch (const std::bad_alloc&) {
+    return kStatusWriteFailure;
+  }
+  firstTime_ = std::min(firstTime_, point->time);
+  lastTime_ = std::max(lastTime_, point->time);
+  lowestValue_ = std::min(lowestValue_, value);
+  highestValue_ = std::max(highestValue_, value);
+  ++pointsWritten_;
+  return kStatusOk;
+}
+
+std::int16_t TCDFGCFile::FinishWrite() {
+  if (!description_.defined) return kStatusOk;
+  if (pointsWritten_ == 0) return kStatusWriteFailure;
   int dimension = 0;
   for (int i = 0; i <= static_cast<int>(AndiDimension::_255_byte_string); ++i) {
     const char* name = AndiName(static_cast<AndiDimension>(i));
@@ -279,7 +318,8 @@ std::int16_t TCDFGCFile::FillHeaderInfo(HeaderInfo* header) {
   }
   int points = 0;
   int peaks = 0;
-  if (nc_def_dim(ncid_, AndiName(AndiDimension::point_number), d.pointCount, &points) != NC_NOERR ||
+  const auto point_count = static_cast<std::size_t>(pointsWritten_);
+  if (nc_def_dim(ncid_, AndiName(AndiDimension::point_number), point_count, &points) != NC_NOERR ||
       nc_def_dim(ncid_, AndiName(AndiDimension::peak_number), NC_UNLIMITED, &peaks) != NC_NOERR)
     return kStatusWriteFailure;
   int ordinate = 0;
@@ -298,41 +338,18 @@ std::int16_t TCDFGCFile::FillHeaderInfo(HeaderInfo* header) {
   const std::string stamp = CurrentAndiTimeStamp();
   const FixedAttribute texts[] = {
       {"dataset_date_time_stamp", stamp.c_str()},
-      {"experiment_title", TextOrEmpty(header->title)},
-      {"operator_name", TextOrEmpty(header->operatorName)},
-      {"sample_id_comments", TextOrEmpty(header->commentText)},
-      {"sample_name", TextOrEmpty(header->title)},
-      {"dataset_origin", TextOrEmpty(header->miscText)},
+      {"experiment_title", title_.c_str()},
+      {"operator_name", operator_.c_str()},
+      {"sample_id_comments", comments_.c_str()},
+      {"sample_name", title_.c_str()},
+      {"dataset_origin", origin_.c_str()},
   };
   for (const FixedAttribute& text : texts)
     if (PutGlobalText(ncid_, text.name, text.value) != NC_NOERR) return kStatusWriteFailure;
   if (nc_enddef(ncid_) != NC_NOERR) return kStatusWriteFailure;
-  d.defined = true;
-  return kStatusOk;
-}
-
-std::int16_t TCDFGCFile::WriteSignal(SignalPoint* point) {
-  if (!description_.defined || status != kStatusOk || point->values == nullptr)
+  const std::size_t origin = 0;
+  if (nc_put_vara_float(ncid_, ordinate, &origin, &point_count, values_.data()) != NC_NOERR)
     return kStatusWriteFailure;
-  const double value = point->values[0];
-  if (pointsWritten_ == 0) {
-    firstTime_ = lastTime_ = point->time;
-    lowestValue_ = highestValue_ = value;
-  }
-  firstTime_ = std::min(firstTime_, point->time);
-  lastTime_ = std::max(lastTime_, point->time);
-  lowestValue_ = std::min(lowestValue_, value);
-  highestValue_ = std::max(highestValue_, value);
-
-  int ordinate = 0;
-  if (nc_inq_varid(ncid_, AndiName(AndiVariable::ordinate_values), &ordinate) != NC_NOERR)
-    return kStatusWriteFailure;
-  const auto position = static_cast<std::size_t>(pointsWritten_);
-  const auto stored = static_cast<float>(value);
-  if (nc_put_var1_float(ncid_, ordinate, &position, &stored) != NC_NOERR)
-    return kStatusWriteFailure;
-  ++pointsWritten_;
-  if (pointsWritten_ < description_.pointCount) return kStatusOk;
   return WriteSummary();
 }
 
@@ -343,10 +360,9 @@ std::int16_t TCDFGCFile::WriteSummary() {
   const double values[] = {highestValue_, lowestValue_, run_length, interval, firstTime_ / 1000.0};
   for (std::size_t i = 0; i < std::size(kSummaryVariables); ++i) {
     int id = 0;
-    const std::size_t origin = 0;
     const auto stored = static_cast<float>(values[i]);
     if (nc_inq_varid(ncid_, AndiName(kSummaryVariables[i]), &id) != NC_NOERR ||
-        nc_put_var1_float(ncid_, id, &origin, &stored) != NC_NOERR)
+        nc_put_var_float(ncid_, id, &stored) != NC_NOERR)
       return kStatusWriteFailure;
   }
   return kStatusOk;

@@ -13,42 +13,16 @@ namespace dorax {
 namespace {
 
 constexpr std::size_t kTimeUnitsLength = 19;  // longest time_values "units" text that is read
-constexpr const char* kFillValueAttribute = "_FillValue";  // a variable's declared fill value
 
-// The library's default fill of a point type. Bytes have none that could tell data from fill:
-// every byte value is a plausible count.
-std::optional<double> DefaultFill(int type) {
-  switch (type) {
-    case NC_SHORT:
-      return NC_FILL_SHORT;
-    case NC_INT:
-      return NC_FILL_INT;
-    case NC_FLOAT:
-      return static_cast<double>(NC_FILL_FLOAT);
-    case NC_DOUBLE:
-      return NC_FILL_DOUBLE;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The type, length and missing values of a point variable; false when it cannot be inquired.
+// The type and length of a point variable; false when it cannot be inquired.
 bool DescribePointVariable(int ncid, const AndiVariableInfo& variable, int* type,
-                           std::size_t* length, MissingValues* missing) {
+                           std::size_t* length) {
   if (variable.id == kAbsent || variable.dimension_count != 1) return false;
   int dimension = 0;
   if (nc_inq_vardimid(ncid, variable.id, &dimension) != NC_NOERR ||
       nc_inq_dimlen(ncid, dimension, length) != NC_NOERR)
     return false;
   *type = variable.type;
-  missing->library_default = DefaultFill(variable.type);
-  nc_type fill_type = NC_NAT;
-  std::size_t fill_length = 0;
-  double fill = 0;
-  if (nc_inq_att(ncid, variable.id, kFillValueAttribute, &fill_type, &fill_length) == NC_NOERR &&
-      fill_length == 1 && fill_type != NC_CHAR &&
-      nc_get_att_double(ncid, variable.id, kFillValueAttribute, &fill) == NC_NOERR)
-    missing->declared = fill;
   return true;
 }
 
@@ -61,8 +35,7 @@ std::int16_t TCDFMSDescription::Describe(int ncid) {
       std::min<std::size_t>(layout[AndiDimension::scan_number].length, INT32_MAX));
   if (scanCount == 0) return status = kStatusNotImplemented;
 
-  if (!DescribePointVariable(ncid, layout[AndiVariable::mass_values], &massType, &massLength,
-                             &missingMass))
+  if (!DescribePointVariable(ncid, layout[AndiVariable::mass_values], &massType, &massLength))
     return status = kStatusReadFailure;
   // The units of time_values are read whatever the id of the variable.
   const AndiVariableInfo& times = layout[AndiVariable::time_values];
@@ -81,7 +54,7 @@ std::int16_t TCDFMSDescription::Describe(int ncid) {
     if (ReadNumericAttribute(ncid, intensities, "add_offset", &value)) intensityOffset = value;
   }
   if (!DescribePointVariable(ncid, layout[AndiVariable::intensity_values], &intensityType,
-                             &intensityLength, &missingIntensity))
+                             &intensityLength))
     return status = kStatusReadFailure;
 
   if (ReadDouble(ncid, layout[AndiVariable::actual_scan_number], 0, &value) && value > 0 &&

@@ -2,23 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/netcdf/andi_layout.h"
 
 namespace dorax {
-
-// The values of a point variable that stand for missing data: the variable's declared fill value
-// and the library's default fill of its type.
-struct MissingValues {
-  std::optional<double> declared;
-  std::optional<double> library_default;
-
-  bool IsMissing(double raw) const {
-    return (declared && raw == *declared) || (library_default && raw == *library_default);
-  }
-};
 
 struct TCDFMSDescription {
   std::int16_t status = kStatusOk;
@@ -36,8 +24,6 @@ struct TCDFMSDescription {
   int intensityType = 0;       // nc_type of intensity_values
   std::size_t massLength = 0;  // values mass_values holds
   std::size_t intensityLength = 0;
-  MissingValues missingMass;
-  MissingValues missingIntensity;
 
   // Describes the file once: 0; 1 for a netCDF failure or a missing point variable, 2 for a file
   // without scans or with chromatography data. A failure is kept and answered again.

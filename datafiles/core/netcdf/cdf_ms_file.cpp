@@ -9,6 +9,7 @@
 
 #include "datafiles/core/netcdf/andi_text.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
+#include "datafiles/core/notices/short_file_notice.h"
 #include "datafiles/core/text_utilities.h"
 
 namespace dorax {
@@ -48,7 +49,14 @@ std::int16_t TCDFMSFile::Prepare() {
   } catch (const std::bad_alloc&) {
     return kStatusNoMemory;
   }
-  return index_->Load(ncid_);
+  if (const std::int16_t loaded = index_->Load(ncid_, Classic()); loaded != kStatusOk)
+    return loaded;
+  // A cut file is read as its complete scans; the header's times and rate follow from them.
+  if (index_->scanCount < description_.scanCount) {
+    data_file_notice::report_short_data_file(index_->scanCount, description_.scanCount);
+    description_.scanCount = index_->scanCount;
+  }
+  return kStatusOk;
 }
 
 std::int16_t TCDFMSFile::ScanIndex(const ReadRequest& request, std::int32_t* scan) {
@@ -211,7 +219,7 @@ std::int16_t TCDFMSFile::ReadSEL(SignalPoint* point, ReadRequest* request) {
 
 std::int16_t TCDFMSFile::FillHeaderInfo(HeaderInfo* header) {
   if (ncid_ == kNoNetCdfFile || description_.defined) return kStatusWriteFailure;
-  if (writer_.Define(ncid_, *header, header->scanCount) != kStatusOk) return kStatusWriteFailure;
+  if (writer_.Define(*header, header->scanCount) != kStatusOk) return kStatusWriteFailure;
   description_.scanCount = header->scanCount;
   description_.defined = true;
   return kStatusOk;
@@ -219,15 +227,11 @@ std::int16_t TCDFMSFile::FillHeaderInfo(HeaderInfo* header) {
 
 std::int16_t TCDFMSFile::WriteRecord(ScanRecord* record) {
   if (!description_.defined || status != kStatusOk) return kStatusWriteFailure;
-  return writer_.WriteScan(ncid_, *record);
+  return writer_.WriteScan(*record);
 }
 
-std::int16_t TCDFMSFile::CloseWrite() {
-  const bool finished =
-      !description_.defined || ncid_ == kNoNetCdfFile || writer_.FinishEarly(ncid_) == kStatusOk;
-  const std::int16_t closed = TNetCdfFile::CloseWrite();
-  if (!finished) return kStatusWriteFailure;
-  return closed;
+std::int16_t TCDFMSFile::FinishWrite() {
+  return description_.defined ? writer_.Finish(ncid_) : kStatusOk;
 }
 
 std::int16_t TCDFMSFile::ReadQuantInfo(QuantInfo*, ReadRequest*) {

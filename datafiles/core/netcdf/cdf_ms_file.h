@@ -27,14 +27,15 @@ class TCDFMSFile : public TNetCdfFile {
   std::int16_t ReadSignal(SignalPoint* point, ReadRequest* request) override;
   std::int16_t FillHeaderInfo(HeaderInfo* header) override;
   std::int16_t WriteRecord(ScanRecord* record) override;
-  // Completes a file closed before all announced scans were written, then closes it.
-  std::int16_t CloseWrite() override;
   // A netCDF MS file's peak variables are not read.
   std::int16_t ReadQuantInfo(QuantInfo* info, ReadRequest* request) override;
   std::int16_t ReadPeakInfo(PeakInfo* info, ReadRequest* request) override;
 
  private:
-  // Describes the file and reads its index: 0 or the failure.
+  // Writes the scans held back, as many as were written, when the file is closed.
+  std::int16_t FinishWrite() override;
+  // Describes the file and reads its index: 0 or the failure. A file cut short keeps its complete
+  // scans, and the cut is reported once.
   std::int16_t Prepare();
   // The index of the scan the request names; status 3 when it is outside the file.
   std::int16_t ScanIndex(const ReadRequest& request, std::int32_t* scan);

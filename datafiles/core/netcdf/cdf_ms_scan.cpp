@@ -56,11 +56,13 @@ std::int16_t TCDFMSScan::Read(int ncid, std::int32_t i) {
       !ReadValues(ncid, d.layout[AndiVariable::intensity_values], first, count, intensities.data()))
     return status = kStatusReadFailure;
 
+  const MissingValues& missing_mass = d.layout[AndiVariable::mass_values].missing;
+  const MissingValues& missing_intensity = d.layout[AndiVariable::intensity_values].missing;
   std::size_t kept = 0;
   for (std::size_t p = 0; p < count; ++p) {
     const double raw_mass = masses[p];
     const double raw_intensity = intensities[p];
-    if (d.missingMass.IsMissing(raw_mass) || d.missingIntensity.IsMissing(raw_intensity)) continue;
+    if (missing_mass.IsMissing(raw_mass) || missing_intensity.IsMissing(raw_intensity)) continue;
     const double mass = raw_mass * d.massScale;
     const double intensity = raw_intensity * d.intensityScale + d.intensityOffset;
     if (!std::isfinite(mass) || !std::isfinite(intensity)) continue;

@@ -16,8 +16,8 @@ class TCDFMSScan {
       : description_(description), index_(index) {}
 
   // Reads scan i (from 0) of a loaded index: 0, 1 when the values cannot be read, 5 without
-  // memory. Points whose mass or intensity is missing (a fill value, or not a finite number) are
-  // left out. A failure is kept and answered by every later read.
+  // memory. Points whose mass or intensity is missing (the null value, a fill value, or not a
+  // finite number) are left out. A failure is kept and answered by every later read.
   std::int16_t Read(int ncid, std::int32_t i);
 
   std::int16_t status = kStatusOk;

@@ -4,13 +4,14 @@
 #include <netcdf.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/netcdf/andi_layout.h"
 #include "datafiles/core/netcdf/andi_names.h"
 #include "datafiles/core/netcdf/andi_text.h"
-#include "datafiles/core/netcdf/cdf_ms_index.h"
 
 namespace dorax {
 
@@ -21,6 +22,14 @@ constexpr int kNetCdfOk = NC_NOERR;
 const char* TextOrEmpty(const char* text) {
   return text != nullptr ? text : "";
 }
+
+// The header texts of a new file.
+struct HeaderTexts {
+  const std::string& title;
+  const std::string& comments;
+  const std::string& origin;
+  const std::string& operatorName;
+};
 
 // The ids of the dimensions a new file defines.
 struct Dimensions {
@@ -132,7 +141,7 @@ int PutText(int ncid, int variable, const char* name, const char* value) {
   return nc_put_att_text(ncid, variable, name, std::strlen(value), value);
 }
 
-int PutAttributes(int ncid, const HeaderInfo& header) {
+int PutAttributes(int ncid, const HeaderTexts& header) {
   constexpr double kOne = 1.0;
   constexpr double kZero = 0.0;
   const int total = VariableId(ncid, "total_intensity");
@@ -153,11 +162,11 @@ int PutAttributes(int ncid, const HeaderInfo& header) {
   const std::string stamp = CurrentAndiTimeStamp();
   const FixedAttribute texts[] = {
       {"netcdf_file_date_time_stamp", stamp.c_str()},
-      {"experiment_title", TextOrEmpty(header.title)},
-      {"administrative_comments", TextOrEmpty(header.commentText)},
-      {"dataset_origin", TextOrEmpty(header.miscText)},
+      {"experiment_title", header.title.c_str()},
+      {"administrative_comments", header.comments.c_str()},
+      {"dataset_origin", header.origin.c_str()},
       {"experiment_date_time_stamp", stamp.c_str()},
-      {"operator_name", TextOrEmpty(header.operatorName)},
+      {"operator_name", header.operatorName.c_str()},
   };
   for (const FixedAttribute& text : texts)
     if (r == kNetCdfOk) r = PutText(ncid, NC_GLOBAL, text.name, text.value);
@@ -170,7 +179,7 @@ int PutAttributes(int ncid, const HeaderInfo& header) {
   return r;
 }
 
-// The blank texts and the per-scan placeholders of scans not yet written.
+// The blank texts and the placeholders of the per-scan values a scan record does not carry.
 int PutPlaceholders(int ncid, std::int32_t scan_count) {
   const std::string blanks(64, ' ');
   int r = nc_put_var_text(ncid, VariableId(ncid, "error_log"), blanks.c_str());
@@ -182,8 +191,8 @@ int PutPlaceholders(int ncid, std::int32_t scan_count) {
   const std::size_t start = 0;
   const auto count = static_cast<std::size_t>(scan_count);
   const std::vector<double> nulls(count, kAndiNullValue);
-  for (const char* name : {"a_d_sampling_rate", "scan_acquisition_time", "scan_duration",
-                           "resolution", "inter_scan_time", "time_range_min", "time_range_max"})
+  for (const char* name : {"a_d_sampling_rate", "scan_duration", "resolution", "inter_scan_time",
+                           "time_range_min", "time_range_max"})
     if (r == kNetCdfOk)
       r = nc_put_vara_double(ncid, VariableId(ncid, name), &start, &count, nulls.data());
   const std::vector<short> short_nulls(count, static_cast<short>(kAndiNullValue));
@@ -196,81 +205,76 @@ int PutPlaceholders(int ncid, std::int32_t scan_count) {
   return r;
 }
 
+int PutDoubles(int ncid, const char* name, const std::vector<double>& values) {
+  const std::size_t start = 0;
+  const std::size_t count = values.size();
+  return nc_put_vara_double(ncid, VariableId(ncid, name), &start, &count, values.data());
+}
+
+int PutInts(int ncid, const char* name, const std::vector<int>& values) {
+  const std::size_t start = 0;
+  const std::size_t count = values.size();
+  return nc_put_vara_int(ncid, VariableId(ncid, name), &start, &count, values.data());
+}
+
+int PutFloats(int ncid, const char* name, const std::vector<float>& values) {
+  if (values.empty()) return kNetCdfOk;
+  const std::size_t start = 0;
+  const std::size_t count = values.size();
+  return nc_put_vara_float(ncid, VariableId(ncid, name), &start, &count, values.data());
+}
+
 }  // namespace
 
-std::int16_t CdfMsWriter::Define(int ncid, const HeaderInfo& header, std::int32_t scan_count) {
+std::int16_t CdfMsWriter::Define(const HeaderInfo& header, std::int32_t scan_count) {
   if (scan_count <= 0) return kStatusWriteFailure;
-  Dimensions dimensions;
-  int r = DefineDimensions(ncid, scan_count, dimensions);
-  if (r == kNetCdfOk) r = DefineVariables(ncid, dimensions);
-  if (r == kNetCdfOk) r = PutAttributes(ncid, header);
-  if (r == kNetCdfOk) r = nc_enddef(ncid);
-  if (r == kNetCdfOk) r = PutPlaceholders(ncid, scan_count);
-  if (r != kNetCdfOk) return kStatusWriteFailure;
   scanCount_ = scan_count;
-  scanTime_ = VariableId(ncid, "scan_acquisition_time");
-  massMin_ = VariableId(ncid, "mass_range_min");
-  massMax_ = VariableId(ncid, "mass_range_max");
-  scanNumber_ = VariableId(ncid, "actual_scan_number");
-  scanIndex_ = VariableId(ncid, "scan_index");
-  pointCount_ = VariableId(ncid, "point_count");
-  totalIntensity_ = VariableId(ncid, "total_intensity");
-  masses_ = VariableId(ncid, "mass_values");
-  intensities_ = VariableId(ncid, "intensity_values");
+  title_ = TextOrEmpty(header.title);
+  comments_ = TextOrEmpty(header.commentText);
+  origin_ = TextOrEmpty(header.miscText);
+  operator_ = TextOrEmpty(header.operatorName);
   return kStatusOk;
 }
 
-std::int16_t CdfMsWriter::WriteScan(int ncid, const ScanRecord& record) {
+std::int16_t CdfMsWriter::WriteScan(const ScanRecord& record) {
   if (scansWritten >= scanCount_) return kStatusWriteFailure;
-  if (scansWritten == 0) nextPoint_ = 0;
-  const auto s = static_cast<std::size_t>(scansWritten);
-  const double seconds = record.absoluteTime / 1000.0;
-  const double low = record.lowMass;
-  const double high = record.highMass;
-  const int number = record.fileScanNumber != 0 ? record.fileScanNumber : scansWritten + 1;
-  const int first = static_cast<int>(nextPoint_);
   const int count = record.pointCount;
-  const double total = record.totalIntensity;
-  int r = nc_put_var1_double(ncid, scanTime_, &s, &seconds);
-  if (r == kNetCdfOk) r = nc_put_var1_double(ncid, massMin_, &s, &low);
-  if (r == kNetCdfOk) r = nc_put_var1_double(ncid, massMax_, &s, &high);
-  if (r == kNetCdfOk) r = nc_put_var1_int(ncid, scanNumber_, &s, &number);
-  if (r == kNetCdfOk) r = nc_put_var1_int(ncid, scanIndex_, &s, &first);
-  if (r == kNetCdfOk) r = nc_put_var1_int(ncid, pointCount_, &s, &count);
-  if (r == kNetCdfOk) r = nc_put_var1_double(ncid, totalIntensity_, &s, &total);
-  if (r == kNetCdfOk && count > 0) {
-    if (record.masses == nullptr || record.abundances == nullptr) return kStatusWriteFailure;
-    const std::vector<float> masses(record.masses, record.masses + count);
-    const std::vector<float> intensities(record.abundances, record.abundances + count);
-    const auto points = static_cast<std::size_t>(count);
-    r = nc_put_vara_float(ncid, masses_, &nextPoint_, &points, masses.data());
-    if (r == kNetCdfOk)
-      r = nc_put_vara_float(ncid, intensities_, &nextPoint_, &points, intensities.data());
+  if (count > 0 && (record.masses == nullptr || record.abundances == nullptr))
+    return kStatusWriteFailure;
+  try {
+    seconds_.push_back(record.absoluteTime / 1000.0);
+    lowMasses_.push_back(record.lowMass);
+    highMasses_.push_back(record.highMass);
+    numbers_.push_back(record.fileScanNumber != 0 ? record.fileScanNumber : scansWritten + 1);
+    firstPoints_.push_back(static_cast<int>(masses_.size()));
+    pointCounts_.push_back(count);
+    totals_.push_back(record.totalIntensity);
+    masses_.insert(masses_.end(), record.masses, record.masses + count);
+    intensities_.insert(intensities_.end(), record.abundances, record.abundances + count);
+  } catch (const std::bad_alloc&) {
+    return kStatusWriteFailure;
   }
-  if (r != kNetCdfOk) return kStatusWriteFailure;
-  nextPoint_ += static_cast<std::size_t>(count);
-  lastSeconds_ = seconds;
   ++scansWritten;
   return kStatusOk;
 }
 
-std::int16_t CdfMsWriter::FinishEarly(int ncid) {
-  if (scansWritten >= scanCount_) return kStatusOk;
-  if (scansWritten == 0) {
-    nextPoint_ = 0;
-    lastSeconds_ = 0;
-  }
-  const auto start = static_cast<std::size_t>(scansWritten);
-  const auto count = static_cast<std::size_t>(scanCount_ - scansWritten);
-  // The placeholder time would read as a negative retention time, a fill-value total as data.
-  const std::vector<double> times(count, lastSeconds_);
-  const std::vector<double> totals(count, kAndiNullValue);
-  const std::vector<int> firsts(count, static_cast<int>(nextPoint_));
-  const std::vector<int> no_points(count, 0);
-  int r = nc_put_vara_double(ncid, scanTime_, &start, &count, times.data());
-  if (r == kNetCdfOk) r = nc_put_vara_double(ncid, totalIntensity_, &start, &count, totals.data());
-  if (r == kNetCdfOk) r = nc_put_vara_int(ncid, scanIndex_, &start, &count, firsts.data());
-  if (r == kNetCdfOk) r = nc_put_vara_int(ncid, pointCount_, &start, &count, no_points.data());
+std::int16_t CdfMsWriter::Finish(int ncid) const {
+  if (scansWritten == 0) return kStatusWriteFailure;
+  Dimensions dimensions;
+  int r = DefineDimensions(ncid, scansWritten, dimensions);
+  if (r == kNetCdfOk) r = DefineVariables(ncid, dimensions);
+  if (r == kNetCdfOk) r = PutAttributes(ncid, {title_, comments_, origin_, operator_});
+  if (r == kNetCdfOk) r = nc_enddef(ncid);
+  if (r == kNetCdfOk) r = PutPlaceholders(ncid, scansWritten);
+  if (r == kNetCdfOk) r = PutDoubles(ncid, "scan_acquisition_time", seconds_);
+  if (r == kNetCdfOk) r = PutDoubles(ncid, "mass_range_min", lowMasses_);
+  if (r == kNetCdfOk) r = PutDoubles(ncid, "mass_range_max", highMasses_);
+  if (r == kNetCdfOk) r = PutInts(ncid, "actual_scan_number", numbers_);
+  if (r == kNetCdfOk) r = PutInts(ncid, "scan_index", firstPoints_);
+  if (r == kNetCdfOk) r = PutInts(ncid, "point_count", pointCounts_);
+  if (r == kNetCdfOk) r = PutDoubles(ncid, "total_intensity", totals_);
+  if (r == kNetCdfOk) r = PutFloats(ncid, "mass_values", masses_);
+  if (r == kNetCdfOk) r = PutFloats(ncid, "intensity_values", intensities_);
   return r == kNetCdfOk ? kStatusOk : kStatusWriteFailure;
 }
 

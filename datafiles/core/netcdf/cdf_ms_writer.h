@@ -1,7 +1,10 @@
-// Writing an ANDI mass-spectrometry file: its definition from a header, then one scan at a time.
+// Writing an ANDI mass-spectrometry file: the header and the scans are held until the file is
+// closed, and then written for as many scans as were written.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "datafiles/core/records.h"
 
@@ -9,35 +12,37 @@ namespace dorax {
 
 class CdfMsWriter {
  public:
-  // Defines the dimensions, variables and attributes for `scan_count` scans, leaves define mode
-  // and puts the placeholders of every announced scan: 0, or 10 for any failing call.
-  std::int16_t Define(int ncid, const HeaderInfo& header, std::int32_t scan_count);
+  // Keeps the header's texts and the announced scan count: 0, or 10 for no scans.
+  std::int16_t Define(const HeaderInfo& header, std::int32_t scan_count);
 
-  // Writes the next scan (times in milliseconds) and its points after the previous scan's: 0, or
-  // 10 when the scans announced are all written or a call fails.
-  std::int16_t WriteScan(int ncid, const ScanRecord& record);
+  // Keeps the next scan (times in milliseconds) and its points: 0, or 10 when the announced scans
+  // are all written, the record's points are missing, or memory runs out.
+  std::int16_t WriteScan(const ScanRecord& record);
 
-  // Completes a file closed before all announced scans were written: each unwritten scan becomes
-  // an empty scan after the written points, at the last written scan's time (0 when none), with
-  // the null total, so that the file reads back with the scans written. 0, or 10 when a call fails.
-  std::int16_t FinishEarly(int ncid);
+  // Writes the file: dimensions, variables, attributes and placeholders for the scans written,
+  // then their values, so that a file closed before its announced count holds exactly the scans
+  // written. 0, or 10 when no scan was written or a call fails.
+  std::int16_t Finish(int ncid) const;
 
   std::int32_t scansWritten = 0;
 
  private:
   std::int32_t scanCount_ = 0;
-  std::size_t nextPoint_ = 0;  // position of the next scan's first point
-  double lastSeconds_ = 0;     // time of the last scan written
-  // Ids of the variables every scan writes.
-  int scanTime_ = 0;
-  int massMin_ = 0;
-  int massMax_ = 0;
-  int scanNumber_ = 0;
-  int scanIndex_ = 0;
-  int pointCount_ = 0;
-  int totalIntensity_ = 0;
-  int masses_ = 0;
-  int intensities_ = 0;
+  std::string title_;
+  std::string comments_;
+  std::string origin_;
+  std::string operator_;
+  // Per scan, as the file stores them.
+  std::vector<double> seconds_;
+  std::vector<double> lowMasses_;
+  std::vector<double> highMasses_;
+  std::vector<int> numbers_;
+  std::vector<int> firstPoints_;
+  std::vector<int> pointCounts_;
+  std::vector<double> totals_;
+  // Per point.
+  std::vector<float> masses_;
+  std::vector<float> intensities_;
 };
 
 }  // namespace dorax

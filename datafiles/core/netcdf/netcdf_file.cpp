@@ -3,6 +3,8 @@
 
 #include <netcdf.h>
 
+#include <cstdio>
+
 #include "datafiles/core/data_file_codes.h"
 
 namespace dorax {
@@ -20,17 +22,40 @@ std::int16_t TNetCdfFile::CloseRead() {
 std::int16_t TNetCdfFile::OpenWrite(const char* path) {
   return Open(path, true);
 }
+
 std::int16_t TNetCdfFile::CloseWrite() {
-  return Close(true);
+  const bool writing = ncid_ != kNoNetCdfFile;
+  const bool finished = !writing || FinishWrite() == kStatusOk;
+  const std::int16_t closed = Close(true);
+  if (writing && (!finished || closed != kStatusOk)) {
+    if (!writtenPath_.empty()) std::remove(writtenPath_.c_str());
+    return kStatusWriteFailure;
+  }
+  return closed;
 }
 
 std::int16_t TNetCdfFile::Open(const char* path, bool for_writing) {
   const std::int16_t failure = for_writing ? kStatusWriteFailure : kStatusReadFailure;
   if (ncid_ != kNoNetCdfFile) return failure;
+  classic_.reset();
+  if (!for_writing) {
+    // The netCDF library trusts the header's counts: an absurd one would keep it busy for long.
+    ClassicLayout layout;
+    switch (ReadClassicHeader(path, &layout)) {
+      case ClassicHeaderResult::kDamaged:
+        return failure;
+      case ClassicHeaderResult::kClassic:
+        classic_ = std::move(layout);
+        break;
+      case ClassicHeaderResult::kOtherFormat:
+        break;
+    }
+  }
   int id = kNoNetCdfFile;
   int result = for_writing ? nc_create(path, NC_CLOBBER, &id) : nc_open(path, NC_NOWRITE, &id);
   if (result != NC_NOERR) return failure;
   ncid_ = id;
+  writtenPath_ = for_writing ? path : "";
   return kStatusOk;
 }
 

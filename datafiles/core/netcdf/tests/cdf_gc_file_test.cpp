@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
+#include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -225,6 +226,7 @@ TEST(CdfGcWriteTest, WrittenPointsReadBackWithTheirSummary) {
     point.values = const_cast<double*>(values[i]);
     ASSERT_EQ(writer.WriteSignal(&point), 0) << i;
   }
+  EXPECT_EQ(writer.WriteSignal(&point), 10) << "only the announced points";
   ASSERT_EQ(writer.CloseWrite(), 0);
 
   struct Case {
@@ -260,6 +262,58 @@ TEST(CdfGcWriteTest, WrittenPointsReadBackWithTheirSummary) {
     EXPECT_EQ(value, values[i][0]);
   }
   reader.CloseRead();
+}
+
+// Closing after fewer points than announced: the file holds the points written, and its summary
+// describes them.
+TEST(CdfGcWriteTest, AFileClosedEarlyReadsBackWithThePointsWritten) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("early.cdf");
+  TCDFGCFile writer;
+  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
+  HeaderInfo header{};
+  header.scanCount = 3;
+  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
+  double values[] = {5, 7};
+  for (int i = 0; i < 2; ++i) {
+    SignalPoint point{2000 + 500.0 * i, &values[i]};
+    ASSERT_EQ(writer.WriteSignal(&point), 0) << i;
+  }
+  ASSERT_EQ(writer.CloseWrite(), 0);
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "ordinate_values"), (std::vector<double>{5, 7}));
+
+  TCDFGCFile reader;
+  ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
+  ReadRequest request = Request(0, kTimeUnitMilliseconds, false);
+  ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
+  EXPECT_EQ(+header.scanCount, 2);
+  EXPECT_DOUBLE_EQ(+header.startTime, 2000);
+  EXPECT_DOUBLE_EQ(+header.scanRate, 2.0) << "points per second";
+  EXPECT_DOUBLE_EQ(+header.rangeLow, 5);
+  EXPECT_DOUBLE_EQ(+header.rangeHigh, 7);
+  double value = 0;
+  SignalPoint read{0, &value};
+  for (int i = 0; i < 2; ++i) {
+    request.number = i + 1;
+    ASSERT_EQ(reader.ReadSignal(&read, &request), 0) << i;
+    EXPECT_DOUBLE_EQ(read.time, 2000 + 500.0 * i) << i;
+    EXPECT_EQ(value, values[i]) << i;
+  }
+  request.number = 3;
+  EXPECT_EQ(reader.ReadSignal(&read, &request), 3) << "no point beyond the written ones";
+  reader.CloseRead();
+}
+
+TEST(CdfGcWriteTest, AFileClosedBeforeItsFirstPointIsAFailedWriteAndRemoved) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("empty.cdf");
+  TCDFGCFile writer;
+  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
+  HeaderInfo header{};
+  header.scanCount = 3;
+  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
+  EXPECT_EQ(writer.CloseWrite(), 10);
+  EXPECT_FALSE(platform::file_exists(path)) << "no file is left";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
+#include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -243,6 +244,38 @@ TEST_F(CdfMsFileTest, IndexOutsideThePointVariablesFailsTheFile) {
   }
 }
 
+// A scan whose first point or point count is missing reads as a scan without points; without
+// stored counts, the scan before it runs to the next scan's first point.
+TEST_F(CdfMsFileTest, MissingIndexValuesGiveScansWithoutPoints) {
+  struct Case {
+    const char* name;
+    std::vector<int> scan_index;
+    std::vector<int> point_count;
+    bool with_point_count;
+    std::vector<int> counts;  // what each scan reads
+  } cases[] = {
+      {"null count", {0, 2, 3}, {2, -9999, 3}, true, {2, 0, 3}},
+      {"fill count", {0, 2, 3}, {2, NC_FILL_INT, 3}, true, {2, 0, 3}},
+      {"null first point", {0, -9999, 3}, {2, 1, 3}, true, {2, 0, 3}},
+      {"fill first point without counts", {0, NC_FILL_INT, 3}, {}, false, {3, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    MsFile file = ThreeScans();
+    file.scanIndex = c.scan_index;
+    file.pointCount = c.point_count;
+    file.withPointCount = c.with_point_count;
+    cdf_fixture::Write(path, file);
+    TCDFMSFile ms;
+    ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
+    for (int i = 0; i < 3; ++i) {
+      ReadRequest request = Request(i + 1);
+      ASSERT_EQ(ms.ReadRecord(&record, &request), 0) << c.name << " scan " << i + 1;
+      EXPECT_EQ(+record.pointCount, c.counts[i]) << c.name << " scan " << i + 1;
+    }
+    ms.CloseRead();
+  }
+}
+
 TEST_F(CdfMsFileTest, SelectedIonWindowsSumTheirPoints) {
   Open(ThreeScans());
   struct Case {
@@ -343,8 +376,8 @@ TEST(CdfMsWriteTest, WrittenScansReadBackTheSame) {
   reader.CloseRead();
 }
 
-// Closing after fewer scans than announced: the written scans read back, the rest are empty scans
-// after them at the last written time, and the header spans the written scans only.
+// Closing after fewer scans than announced: the file holds the scans written, no more, and its
+// header spans them.
 TEST(CdfMsWriteTest, AFileClosedEarlyReadsBackWithTheScansWritten) {
   testing_support::TempDir dir;
   const std::string path = dir.file("early.cdf");
@@ -369,31 +402,47 @@ TEST(CdfMsWriteTest, AFileClosedEarlyReadsBackWithTheScansWritten) {
   }
   ASSERT_EQ(writer.CloseWrite(), 0);
 
-  EXPECT_EQ(cdf_fixture::ReadVariable(path, "scan_index"), (std::vector<double>{0, 2, 5, 5, 5}));
-  EXPECT_EQ(cdf_fixture::ReadVariable(path, "point_count"), (std::vector<double>{2, 3, 0, 0, 0}));
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "scan_index"), (std::vector<double>{0, 2}));
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "point_count"), (std::vector<double>{2, 3}));
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "scan_acquisition_time"), (std::vector<double>{1, 2}));
+  EXPECT_EQ(cdf_fixture::ReadVariable(path, "mass_values").size(), 5u);
 
   TCDFMSFile reader;
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
   ReadRequest request = Request(0);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
-  EXPECT_EQ(+header.scanCount, 5) << "the announced scans stay in the file";
+  EXPECT_EQ(+header.scanCount, 2);
   EXPECT_DOUBLE_EQ(+header.startTime, 1000);
   EXPECT_DOUBLE_EQ(+header.endTime, 2000);
+  EXPECT_DOUBLE_EQ(+header.scanRate, 1.0);
   EXPECT_DOUBLE_EQ(+header.rangeLow, 6);
   EXPECT_DOUBLE_EQ(+header.rangeHigh, 300);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 2; ++i) {
     request.number = i + 1;
     ASSERT_EQ(reader.ReadRecord(&record, &request), 0) << i;
-    const bool written = i < 2;
-    EXPECT_DOUBLE_EQ(+record.absoluteTime, times_ms[written ? i : 1]) << i;
-    EXPECT_DOUBLE_EQ(+record.totalIntensity, written ? totals[i] : 0) << i;
-    ASSERT_EQ(+record.pointCount, written ? masses[i].size() : 0) << i;
-    for (std::size_t p = 0; written && p < masses[i].size(); ++p) {
+    EXPECT_DOUBLE_EQ(+record.absoluteTime, times_ms[i]) << i;
+    EXPECT_DOUBLE_EQ(+record.totalIntensity, totals[i]) << i;
+    ASSERT_EQ(+record.pointCount, masses[i].size()) << i;
+    for (std::size_t p = 0; p < masses[i].size(); ++p) {
       EXPECT_DOUBLE_EQ(record.masses[p], masses[i][p]) << i << " " << p;
       EXPECT_DOUBLE_EQ(record.abundances[p], abundances[i][p]) << i << " " << p;
     }
   }
+  request.number = 3;
+  EXPECT_EQ(reader.ReadRecord(&record, &request), 3) << "no scan beyond the written ones";
   reader.CloseRead();
+}
+
+TEST(CdfMsWriteTest, AFileClosedBeforeItsFirstScanIsAFailedWriteAndRemoved) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("empty.cdf");
+  TCDFMSFile writer;
+  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
+  HeaderInfo header{};
+  header.scanCount = 3;
+  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
+  EXPECT_EQ(writer.CloseWrite(), 10);
+  EXPECT_FALSE(platform::file_exists(path)) << "no file is left";
 }
 
 }  // namespace
