@@ -2,11 +2,13 @@
 #include "main/engine/ms_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "datafiles/core/chemstation/ms_format.h"
+#include "datafiles/core/notices/short_file_notice.h"
 #include "platform/ascii_text.h"
 
 namespace {
@@ -55,16 +57,27 @@ int read_ms_header(DataFileContext* data, char* description, int capacity) {
   if (length < kMsEngineHeaderSize || !read_at(data->file, 0, head, sizeof head)) return 0;
 
   std::int64_t index_position = MsWordToOffset(ReadBE32(head + kMsDirectoryWordOffset));
-  if (index_position < kMsEngineHeaderSize || index_position > length) return 0;
-  std::int64_t entries_in_file = (length - index_position) / kMsDirectoryEntrySize;
-  std::int64_t scan_count =
-      std::min<std::int64_t>(ReadBE32(head + kMsScanCountOffset), entries_in_file);
+  if (index_position < kMsEngineHeaderSize || index_position > length || index_position > INT32_MAX)
+    return 0;
+  const std::uint32_t announced = ReadBE32(head + kMsScanCountOffset);
+  const std::int64_t scan_count =
+      std::min<std::int64_t>(MsScansInFile(announced, index_position, length), INT32_MAX);
 
   data->file_size = length;
   data->index_position = static_cast<std::int32_t>(index_position);
   data->scan_count = static_cast<std::int32_t>(scan_count);
   data->first_time = ReadBE32(head + kMsFirstTimeOffset) / kMsMillisecondsPerMinute;
   data->last_time = ReadBE32(head + kMsLastTimeOffset) / kMsMillisecondsPerMinute;
+  if (scan_count < announced) {
+    // A cut file: the complete scans are analysed, the run ends at the last of them, and the user
+    // is told.
+    data->last_time = data->first_time;
+    if (scan_count > 0)
+      read_ms_directory_entry(data->file, data->scan_count - 1, data->index_position,
+                              &data->last_time);
+    data_file_notice::report_short_data_file(
+        data->scan_count, static_cast<int>(std::min<std::uint32_t>(announced, INT32_MAX)));
+  }
   if (description != nullptr && capacity > 0)
     CopyTextLimited(header_description(head).c_str(), description,
                     static_cast<std::size_t>(capacity));
@@ -85,11 +98,13 @@ std::int32_t read_ms_directory_entry(std::FILE* file, int scan, std::int32_t ind
 
 int read_ms_scan(DataFileContext* data, std::int32_t record_position) {
   if (data == nullptr || data->file == nullptr) return -1;
-  if (record_position <= 0 || (data->file_size > 0 && record_position >= data->file_size) ||
+  if ((data->file_size > 0 ? !MsRecordOffsetUsable(record_position, data->file_size)
+                           : record_position < kMsEngineHeaderSize) ||
       std::fseek(data->file, record_position, SEEK_SET) != 0)
     return -1;
   std::uint8_t head[kMsRecordHeadSize];
-  if (std::fread(head, 1, sizeof head, data->file) != sizeof head) return -2;
+  if (std::fread(head, 1, sizeof head, data->file) != sizeof head || !MsRecordLengthAgrees(head))
+    return -2;
   data->scan_time = ReadBE32(head + kMsRecordTimeOffset) / kMsMillisecondsPerMinute;
   int pairs = ReadBE16(head + kMsRecordPairCountOffset);
   data->merged_points = 0;

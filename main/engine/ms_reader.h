@@ -7,9 +7,10 @@
 
 #include "main/engine/data_file_context.h"
 
-// Reads the 512-byte head: directory position, scan count (cut to the directory entries the file
-// holds), first and last time, and the description. 1, or 0 when the head cannot be read or the
-// directory lies outside the file.
+// Reads the 512-byte head: directory position, scan count, first and last time, and the
+// description. A file cut inside its directory keeps the scans of its whole entries: the count is
+// cut to them, the last time is that of the last of them, and the user is warned. 1, or 0 when the
+// head cannot be read or the directory lies outside the file.
 int read_ms_header(DataFileContext* data, char* description, int capacity);
 
 // The byte position of the scan's record, with its directory time (minutes) in `time`; 0 when the
@@ -18,8 +19,9 @@ std::int32_t read_ms_directory_entry(std::FILE* file, int scan, std::int32_t ind
                                      double* time);
 
 // Reads the record at `record_position` into the context's point lists: the number of points
-// stored, or -1 (seek failed), -2 (head unreadable), -4 or -5 (an m/z or abundance unreadable).
-// Points of one integer m/z merge keeping the larger abundance.
+// stored, or -1 (the position lies in the header or beyond the file, or the seek failed), -2 (head
+// unreadable, or its length word disagrees with its pair count), -4 or -5 (an m/z or abundance
+// unreadable). Points of one integer m/z merge keeping the larger abundance.
 int read_ms_scan(DataFileContext* data, std::int32_t record_position);
 
 // Reads scan `scan` (from 0): its record position from the context's table or, when unknown, from

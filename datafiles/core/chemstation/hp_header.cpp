@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/notices/short_file_notice.h"
 #include "datafiles/core/text_utilities.h"
 
 namespace dorax {
@@ -104,17 +106,31 @@ std::int16_t THpHeader::Load(std::istream& input, std::int64_t file_length) {
     largestTotal = ReadBE32AsDouble(block + kMsMaxTicOffset);
     smallestTotal = ReadBE32AsDouble(block + kMsMinTicOffset);
     const std::int64_t directory = MsWordToOffset(directoryWord);
-    const std::int64_t entries_in_file = directory >= 0 && directory <= file_length
-                                             ? (file_length - directory) / kMsDirectoryEntrySize
-                                             : 0;
-    count = static_cast<std::int32_t>(std::min<std::int64_t>(stored_count, entries_in_file));
+    count = static_cast<std::int32_t>(
+        std::min<std::int64_t>(MsScansInFile(stored_count, directory, file_length), INT32_MAX));
+    if (std::int64_t{count} < std::int64_t{stored_count})
+      EndWithTheScansKept(input, directory, stored_count);
     rate = ItemsPerSecond(count, firstTime, lastTime);
+    if (!(rate > 0)) rate = -DBL_MAX;  // one scan, or no time between the scans: unknown
   } else {
     LoadGcFields(block);
   }
   loaded = true;
   status = 0;
   return status;
+}
+
+void THpHeader::EndWithTheScansKept(std::istream& input, std::int64_t directory,
+                                    std::uint32_t stored_count) {
+  lastTime = firstTime;
+  std::uint8_t entry[kMsDirectoryEntrySize];
+  if (count > 0 &&
+      input.seekg(directory + static_cast<std::int64_t>(kMsDirectoryEntrySize) * (count - 1)) &&
+      input.read(reinterpret_cast<char*>(entry), sizeof entry))
+    lastTime = ReadBE32AsDouble(entry + 4);
+  input.clear();
+  data_file_notice::report_short_data_file(
+      count, static_cast<int>(std::min<std::uint32_t>(stored_count, INT32_MAX)));
 }
 
 void THpHeader::LoadGcFields(const std::uint8_t* block) {

@@ -21,8 +21,10 @@ class THpHeader {
   explicit THpHeader(std::int16_t format_id);
 
   // Parses the block once. `file_length` bounds the scan count of a GC/MS file: a count beyond
-  // the directory entries the file holds is cut to them. Returns (and keeps) the status: 1 when
-  // the block cannot be read, 2 when the kind is neither GC/MS nor GC.
+  // the directory entries the file holds is cut to them, the last time becomes that of the last
+  // scan kept and the user is warned that the file ends early. The rate of fewer than two scans,
+  // or of scans without time between them, is unknown (-DBL_MAX). Returns (and keeps) the status:
+  // 1 when the block cannot be read, 2 when the kind is neither GC/MS nor GC.
   std::int16_t Load(std::istream& input, std::int64_t file_length);
 
   // The format id the kind stands for: 0 GC/MS, 5 GC, 100 neither.
@@ -58,7 +60,7 @@ class THpHeader {
   double smallestTotal = 0;
   std::int32_t count = 0;  // scans (GC/MS) or points (GC)
   bool zeroTail = false;
-  double rate = 0;  // scans or points per second
+  double rate = 0;  // scans or points per second; -DBL_MAX when unknown
   std::int16_t itemCode = kHpItemCode;
   std::int16_t formatId;
 
@@ -72,6 +74,9 @@ class THpHeader {
   std::uint16_t gcChannelCount = 1;
 
  private:
+  // A cut GC/MS file: the last time is the directory time of the last scan kept (the first time
+  // when none is), and the user is told.
+  void EndWithTheScansKept(std::istream& input, std::int64_t directory, std::uint32_t stored_count);
   void LoadGcFields(const std::uint8_t* block);
   void WriteGcFields(std::uint8_t* block) const;
 };

@@ -86,7 +86,7 @@ std::istream& THpMSFile::BindInputStream(std::istream& input) {
 std::int16_t THpMSFile::ReadCurrentSpectrum(std::istream& input) {
   const std::vector<HpIndexEntry>& entries = index_->entries;
   const std::int64_t position = MsWordToOffset(entries[currentScan_].recordWord);
-  if (position < 0 || position >= fileLength_) return kStatusReadFailure;
+  if (!MsRecordOffsetUsable(position, fileLength_)) return kStatusReadFailure;
   std::int64_t read_size = 2 * index_->largestDistance;
   if (currentScan_ + 2 < static_cast<std::int64_t>(entries.size()))
     read_size = 2 * (static_cast<std::int64_t>(entries[currentScan_ + 1].recordWord) -

@@ -13,8 +13,7 @@ namespace dorax {
 
 namespace {
 
-// The record's words as the writer states them: its length and the value at offset 6.
-constexpr std::uint16_t kRecordWordsBeyondPairs = 14;
+// The value at offset 6 as the writer states it.
 constexpr std::uint16_t kValue6BeyondPairs = 6;
 constexpr int kValue6Offset = 6;
 constexpr int kValue8Offset = 8;
@@ -40,6 +39,7 @@ std::int16_t THpSpectrum::Read(std::istream& input, std::int64_t position, std::
   if (!ReadInto(input, position, buffer_.data(), read_size)) return kStatusReadFailure;
 
   const std::uint8_t* head = buffer_.data();
+  if (!MsRecordLengthAgrees(head)) return kStatusReadFailure;
   recordWords = ReadBE16(head);
   time = ReadBE32AsDouble(head + kMsRecordTimeOffset);
   value6 = ReadBE16(head + kValue6Offset);
@@ -96,7 +96,7 @@ std::int16_t THpSpectrum::Write(std::ostream& output, std::int64_t position,
     return kStatusNoMemory;
   }
   std::uint8_t* record = buffer_.data();
-  WriteBE16(static_cast<std::uint16_t>(2 * n + kRecordWordsBeyondPairs), record);
+  WriteBE16(static_cast<std::uint16_t>(2 * n + kMsRecordWordsBeyondPairs), record);
   WriteDoubleBE32(scan.time, record + kMsRecordTimeOffset);
   WriteBE16(static_cast<std::uint16_t>(2 * n + kValue6BeyondPairs), record + kValue6Offset);
   WriteBE16(kWrittenValue8, record + kValue8Offset);

@@ -30,8 +30,9 @@ constexpr std::int64_t HpRecordSize(std::int64_t pairs) {
 class THpSpectrum {
  public:
   // Reads the record at byte `position`: first `read_size` bytes, then the rest of its pairs when
-  // the record is longer, all within `file_length`. 0, 1 when the record is cut or unreadable, 5
-  // without memory. Pairs of abundance 0 are dropped; the rest are kept in reverse file order.
+  // the record is longer, all within `file_length`. 0, 1 when the record is cut, unreadable or its
+  // length word disagrees with its pair count, 5 without memory. Pairs of abundance 0 are dropped;
+  // the rest are kept in reverse file order.
   std::int16_t Read(std::istream& input, std::int64_t position, std::int64_t read_size,
                     std::int64_t file_length);
 

@@ -1,9 +1,25 @@
 // The ChemStation GC/MS codec: big-endian numbers, packed abundances and counted texts.
 #include "datafiles/core/chemstation/ms_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
+
+std::int64_t MsScansInFile(std::uint32_t stated_count, std::int64_t directory,
+                           std::int64_t file_length) {
+  if (directory < 0 || directory > file_length) return 0;
+  return std::min<std::int64_t>(stated_count, (file_length - directory) / kMsDirectoryEntrySize);
+}
+
+bool MsRecordOffsetUsable(std::int64_t offset, std::int64_t file_length) {
+  return offset >= kMsEngineHeaderSize && offset <= file_length - kMsRecordHeadSize;
+}
+
+bool MsRecordLengthAgrees(const std::uint8_t* head) {
+  const unsigned pairs = ReadBE16(head + kMsRecordPairCountOffset);
+  return ReadBE16(head) == static_cast<std::uint16_t>(2 * pairs + kMsRecordWordsBeyondPairs);
+}
 
 std::uint16_t ReadBE16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);

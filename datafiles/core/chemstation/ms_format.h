@@ -50,6 +50,7 @@ constexpr int kMsRecordPairCountOffset = 12;      // u16
 constexpr int kMsRecordBaseMzOffset = 14;         // u16 m/z x 20
 constexpr int kMsRecordBaseAbundanceOffset = 16;  // u16 packed
 constexpr int kMsPairSize = 4;
+constexpr std::uint16_t kMsRecordWordsBeyondPairs = 14;  // length word = 2n + 14 for n pairs
 constexpr int kMsRecordTailSize = 10;
 constexpr std::uint8_t kMsRecordTailMarker[6] = {0x00, 0x05, 0x00, 0x04, 0x00, 0x00};
 
@@ -85,6 +86,20 @@ constexpr std::int64_t MsWordToOffset(std::uint32_t word) {
 constexpr std::uint32_t MsOffsetToWord(std::int64_t offset) {
   return static_cast<std::uint32_t>(offset / 2 + 1);
 }
+
+// The scans of a file of `file_length` bytes whose directory starts at byte `directory`: the
+// stated count, cut to the entries that lie whole inside the file (0 when the directory does not).
+std::int64_t MsScansInFile(std::uint32_t stated_count, std::int64_t directory,
+                           std::int64_t file_length);
+
+// Whether a directory entry's record offset can be used: past the engine's 512-byte head and with
+// the record's head inside a file of `file_length` bytes. An offset into the header or beyond the
+// end comes from a damaged directory.
+bool MsRecordOffsetUsable(std::int64_t offset, std::int64_t file_length);
+
+// Whether a record head's length word agrees with its pair count (2n + 14 words, as 16 bits): a
+// directory entry off the chain of records lands on bytes where the two disagree.
+bool MsRecordLengthAgrees(const std::uint8_t* head);
 
 std::uint16_t ReadBE16(const std::uint8_t* bytes);
 std::uint32_t ReadBE32(const std::uint8_t* bytes);

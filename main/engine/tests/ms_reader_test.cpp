@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "main/engine/data_file_access.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "platform/files.h"
-#include "datafiles/core/chemstation/tests/ms_cut_points.h"
+#include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -171,6 +172,79 @@ TEST(MsReaderTest, BadFilesGiveErrorsNotGarbage) {
   EXPECT_LT(read_ms_scan_number(cut.data.get(), 1), 0);
 }
 
+// A directory entry is used only when its record lies past the 512-byte head, inside the file,
+// and the record's length word agrees with its pair count; any other makes that scan unreadable.
+TEST(MsReaderTest, DamagedDirectoryEntriesMakeTheirScanUnreadable) {
+  MsTestFile file = two_scan_file();
+  file.scans.push_back({312000, {{1200, 7}}});
+  const std::string good = file.bytes();
+  auto record_of = [&good](int scan) {
+    return MsWordToOffset(ReadBE32(reinterpret_cast<const std::uint8_t*>(good.data()) +
+                                   kMsLibraryHeaderSize + kMsDirectoryEntrySize * scan));
+  };
+  struct Case {
+    const char* name;
+    std::int64_t record;  // the byte offset the entry of scan 1 points at
+    int code;
+  } cases[] = {
+      {"the start of the file", 0, -1},
+      {"into the head", 100, -1},
+      {"into the header block", 600, -2},
+      {"inside the record of scan 0", record_of(0) + 4, -2},
+      {"a head that crosses the end", static_cast<std::int64_t>(good.size()) - 10, -1},
+      {"past the end", static_cast<std::int64_t>(good.size()) + 2, -1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    WriteBE32(MsOffsetToWord(c.record), reinterpret_cast<std::uint8_t*>(
+                                            &bytes[kMsLibraryHeaderSize + kMsDirectoryEntrySize]));
+    OpenMsFile ms(dir.write("damaged.ms", bytes));
+    ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1) << c.name;
+    EXPECT_EQ(read_ms_scan_number(ms.data.get(), 1), c.code) << c.name;
+    EXPECT_EQ(read_ms_scan_number(ms.data.get(), 0), 3) << c.name;
+    EXPECT_EQ(read_ms_scan_number(ms.data.get(), 2), 1) << c.name;
+  }
+  std::string disagreeing = good;
+  WriteBE16(2 * 1 + 14 + 1, reinterpret_cast<std::uint8_t*>(&disagreeing[record_of(1)]));
+  OpenMsFile ms(dir.write("disagreeing.ms", disagreeing));
+  ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1);
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), 1), -2);
+  EXPECT_EQ(read_ms_scan_number(ms.data.get(), 0), 3);
+}
+
+// A file cut inside its directory, laid out as instruments write it (directory last): the scans of
+// the whole entries are read, the run ends with the last of them, and the user is told.
+TEST(MsReaderTest, AFileCutInItsDirectoryEndsWithItsLastWholeScanAndSaysSo) {
+  MsTestFile file;
+  for (std::uint32_t time : {60000u, 61000u, 66000u}) file.scans.push_back({time, {{1000, 5}}});
+  const std::string whole = testing_support::with_directory_last(file.bytes());
+  struct Case {
+    std::size_t cut;  // bytes cut off the end
+    int scans;
+    double last_time;  // minutes
+    const char* warning;
+  } cases[] = {
+      {0, 3, 1.1, nullptr},
+      {1, 2, 61000 / 60000.0, "Data file ends after scan 2 of 3"},
+      {kMsDirectoryEntrySize + 1, 1, 1.0, "Data file ends after scan 1 of 3"},
+      {3 * kMsDirectoryEntrySize, 0, 1.0, "Data file ends after scan 0 of 3"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    testing_support::RecordingUi ui;
+    OpenMsFile ms(dir.write("RUN1.D/DATA.MS", whole.substr(0, whole.size() - c.cut)));
+    ASSERT_EQ(read_ms_header(ms.data.get(), nullptr, 0), 1) << c.cut;
+    EXPECT_EQ(ms.data->scan_count, c.scans) << c.cut;
+    EXPECT_DOUBLE_EQ(ms.data->first_time, 1.0) << c.cut;
+    EXPECT_DOUBLE_EQ(ms.data->last_time, c.last_time) << c.cut;
+    for (int s = 0; s < c.scans; ++s) EXPECT_EQ(read_ms_scan_number(ms.data.get(), s), 1) << c.cut;
+    std::vector<std::string> expected;
+    if (c.warning != nullptr) expected.push_back(c.warning);
+    EXPECT_EQ(ui->message_texts(), expected) << c.cut;
+  }
+}
+
 TEST(MsReaderTest, DecodesPackedAbundances) {
   EXPECT_EQ(decode_abundance(0x4800), 16384);
   EXPECT_EQ(decode_abundance(0xFFFF), 8388096);
@@ -186,6 +260,7 @@ struct RunSummary {
   int high_mz = 0;
   int mz_600 = 0;
   double first_time = 0, last_time = 0;
+  std::vector<double> times;           // of each scan read, minutes
   std::vector<std::uint64_t> digests;  // of each scan's time and points
 };
 
@@ -212,6 +287,7 @@ RunSummary read_whole_run(const std::string& path) {
     int points = read_ms_scan_number(ms.data.get(), s);
     if (points < 0) break;
     ++summary.read;
+    summary.times.push_back(ms.data->scan_time);
     summary.digests.push_back(scan_digest(*ms.data, points));
     for (int i = 0; i < points; ++i) {
       summary.low_mz = std::min<int>(summary.low_mz, ms.data->mz_list[i]);
@@ -256,8 +332,8 @@ TEST(MsReaderRealDataTest, ReadsScanSimAndHeaderVariantFiles) {
 
 // Ten cut points through the header, the scan records and the directory, which real files keep
 // behind the records: a copy cut before the directory does not open, one cut inside it reads the
-// scans of its whole entries, each as in the whole file.
-TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
+// scans of its whole entries, each as in the whole file, ends with the last of them and warns.
+TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScansAndSaySo) {
   auto path = testing_support::test_data_path("agilent-msd/rainbow-yellow.D/data.ms");
   if (!path) GTEST_SKIP() << "no test data";
   std::string bytes;
@@ -268,6 +344,7 @@ TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
   ASSERT_LT(cuts.directory, bytes.size());
   TempDir dir;
   for (std::size_t length : cuts.lengths) {
+    testing_support::RecordingUi ui;
     RunSummary run = read_whole_run(dir.write("cut.ms", bytes.substr(0, length)));
     EXPECT_EQ(run.opened, length >= cuts.directory) << length;
     EXPECT_LT(run.read, whole.read) << length;
@@ -275,6 +352,16 @@ TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScans) {
     EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
     for (int s = 0; s < run.read; ++s)
       ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
+    if (!run.opened) {
+      EXPECT_TRUE(ui->message_texts().empty()) << length;
+      continue;
+    }
+    EXPECT_EQ(ui->message_texts(), std::vector<std::string>{"Data file ends after scan " +
+                                                            std::to_string(run.read) + " of 1307"})
+        << length;
+    EXPECT_DOUBLE_EQ(run.first_time, whole.first_time) << length;
+    EXPECT_NEAR(run.last_time, run.read > 0 ? whole.times[run.read - 1] : whole.first_time, 1e-9)
+        << length;
   }
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
+#include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "datafiles/core/data_file_library.h"
 #include "main/engine/tests/ms_file_builder.h"
+#include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -243,11 +245,12 @@ TEST_F(HpMsFileTest, HeaderGivesTextsCountsAndRate) {
   EXPECT_EQ(+header.reservedWord3, -1);
 }
 
-TEST_F(HpMsFileTest, TheRateOfOneScanOrOfEqualTimesIsZero) {
+TEST_F(HpMsFileTest, TheRateOfOneScanOrOfEqualTimesIsUnknown) {
   struct Case {
     std::vector<std::uint32_t> times;
     double rate;
-  } cases[] = {{{}, 0}, {{60000}, 0}, {{60000, 60000, 60000}, 0}, {{60000, 60500}, 2}};
+  } cases[] = {
+      {{}, -DBL_MAX}, {{60000}, -DBL_MAX}, {{60000, 60000, 60000}, -DBL_MAX}, {{60000, 60500}, 2}};
   for (const Case& c : cases) {
     MsTestFile file;
     for (std::uint32_t t : c.times) file.scans.push_back({t, {{1000, 5}}});
@@ -307,6 +310,78 @@ TEST_F(HpMsFileTest, CutOrInconsistentFilesGiveErrorsNotGarbage) {
       EXPECT_EQ(Read(static_cast<int>(s) + 1, record), c.scans[s]) << c.name << " scan " << s + 1;
     }
   }
+}
+
+// A file cut inside its directory, laid out as instruments write it (directory last): the scans of
+// the whole entries are read, the header ends with the last of them, and the user is told once.
+TEST_F(HpMsFileTest, AFileCutInItsDirectoryEndsWithItsLastWholeScanAndSaysSo) {
+  MsTestFile file;
+  for (std::uint32_t time : {60000u, 61000u, 65000u}) file.scans.push_back({time, {{1000, 5}}});
+  const std::string whole = testing_support::with_directory_last(file.bytes());
+  struct Case {
+    std::size_t cut;  // bytes cut off the end
+    int scans;
+    double end_time;  // ms
+    double rate;      // scans per second
+    const char* warning;
+  } cases[] = {
+      {0, 3, 65000, 2 * 1000.0 / 5000, nullptr},
+      {1, 2, 61000, 1000.0 / 1000, "Data file ends after scan 2 of 3"},
+      {kMsDirectoryEntrySize, 2, 61000, 1000.0 / 1000, "Data file ends after scan 2 of 3"},
+      {kMsDirectoryEntrySize + 1, 1, 60000, -DBL_MAX, "Data file ends after scan 1 of 3"},
+      {3 * kMsDirectoryEntrySize, 0, 60000, -DBL_MAX, "Data file ends after scan 0 of 3"},
+  };
+  for (const Case& c : cases) {
+    testing_support::RecordingUi ui;
+    Open(whole.substr(0, whole.size() - c.cut));
+    ReadRequest request = Request(0);
+    HeaderInfo header{};
+    ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk) << c.cut;
+    EXPECT_EQ(+header.scanCount, c.scans) << c.cut;
+    EXPECT_DOUBLE_EQ(+header.startTime, 60000) << c.cut;
+    EXPECT_DOUBLE_EQ(+header.endTime, c.end_time) << c.cut;
+    EXPECT_DOUBLE_EQ(+header.scanRate, c.rate) << c.cut;
+    for (int n = 1; n <= c.scans; ++n) {
+      ScanRecord record{};
+      EXPECT_EQ(Read(n, record), kStatusOk) << c.cut << " scan " << n;
+    }
+    ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk) << c.cut;
+    std::vector<std::string> expected;
+    if (c.warning != nullptr) expected.push_back(c.warning);
+    EXPECT_EQ(ui->message_texts(), expected) << c.cut;
+  }
+}
+
+// A directory entry is used only when its record lies past the 512-byte head, inside the file,
+// and the record's length word agrees with its pair count; any other makes that scan unreadable.
+TEST_F(HpMsFileTest, DamagedDirectoryEntriesMakeTheirScanUnreadable) {
+  const std::string good = ThreeScans().bytes();
+  struct Case {
+    const char* name;
+    std::int64_t record;  // the byte offset the entry of scan 2 points at
+  } cases[] = {
+      {"the start of the file", 0},
+      {"into the engine's head", 100},
+      {"into the header block", 600},
+      {"inside the record of scan 1", static_cast<std::int64_t>(RecordOffset(good, 0)) + 4},
+      {"a head that crosses the end", static_cast<std::int64_t>(good.size()) - 10},
+      {"past the end", static_cast<std::int64_t>(good.size()) + 2},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    PutBE32(bytes, EntryOffset(1), MsOffsetToWord(c.record));
+    Open(bytes);
+    ScanRecord record{};
+    EXPECT_EQ(Read(2, record), kStatusReadFailure) << c.name;
+    EXPECT_EQ(Read(1, record), kStatusOk) << c.name;
+    EXPECT_EQ(Read(3, record), kStatusOk) << c.name;
+  }
+  std::string disagreeing = good;
+  PutBE16(disagreeing, RecordOffset(good, 1), 2 * 1 + 14 + 1);
+  Open(disagreeing);
+  ScanRecord record{};
+  EXPECT_EQ(Read(2, record), kStatusReadFailure) << "length word";
+  EXPECT_EQ(Read(1, record), kStatusOk) << "length word";
 }
 
 // The scans a writer test writes: ascending points, time 60 s + 1 s per scan.

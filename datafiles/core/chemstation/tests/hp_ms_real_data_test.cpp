@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
+#include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "datafiles/core/data_file_library.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
-#include "datafiles/core/chemstation/tests/ms_cut_points.h"
+#include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 struct RunSummary {
   std::int16_t open = -1;
+  std::int16_t header_status = -1;
   int scans = 0;
   int read = 0;
   long long points = 0;
@@ -28,6 +31,8 @@ struct RunSummary {
   double high_mass = 0;
   double first_time = 0;  // minutes
   double last_time = 0;
+  double rate = 0;                      // scans per second
+  std::vector<double> times;            // of each scan read, minutes
   std::vector<double> distinct_masses;  // of a SIM run
   std::vector<std::uint64_t> digests;   // of each scan's time and pairs
 };
@@ -55,15 +60,18 @@ RunSummary ReadRun(const std::string& path, bool collect_masses = false) {
   request.numberFromOne = 1;
   request.timeUnit = kTimeUnitMinutes;
   HeaderInfo header{};
-  if (library.ReadHeaderInfo(&header, &request) != kStatusOk) return run;
+  run.header_status = library.ReadHeaderInfo(&header, &request);
+  if (run.header_status != kStatusOk) return run;
   run.scans = header.scanCount;
   run.first_time = header.startTime;
   run.last_time = header.endTime;
+  run.rate = header.scanRate;
   for (int n = 1; n <= run.scans; ++n) {
     request.number = n;
     ScanRecord record{};
     if (library.ReadRecord(&record, &request) != kStatusOk) break;
     ++run.read;
+    run.times.push_back(record.absoluteTime);
     run.digests.push_back(ScanDigest(record));
     run.points += record.pointCount;
     if (record.pointCount == 0) continue;
@@ -124,8 +132,9 @@ TEST(HpMsRealDataTest, ReadsTheSimRunsTwoIons) {
 
 // Ten cut points through the header, the scan records and the directory, which real files keep
 // behind the records: a copy cut before the directory has no scans, one cut inside it the scans
-// of its whole entries, each as in the whole file.
-TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFail) {
+// of its whole entries, each as in the whole file. A copy whose header reads ends at its last
+// scan read, with the rate of the scans read, and warns once that it is cut.
+TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFailAndSaySo) {
   auto path = testing_support::test_data_path("agilent-msd/rainbow-yellow.D/data.ms");
   if (!path) GTEST_SKIP() << "no test data";
   std::string bytes;
@@ -136,12 +145,27 @@ TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFail) {
   ASSERT_LT(cuts.directory, bytes.size());
   testing_support::TempDir dir;
   for (std::size_t length : cuts.lengths) {
+    testing_support::RecordingUi ui;
     RunSummary run = ReadRun(dir.write("cut.ms", bytes.substr(0, length)));
     EXPECT_LT(run.read, whole.read) << length;
     EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
     EXPECT_EQ(run.read, run.scans) << length;
     for (int s = 0; s < run.read; ++s)
       ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
+    if (run.header_status != kStatusOk) {
+      EXPECT_TRUE(ui->message_texts().empty()) << length;
+      continue;
+    }
+    EXPECT_EQ(ui->message_texts(), std::vector<std::string>{"Data file ends after scan " +
+                                                            std::to_string(run.read) + " of 1307"})
+        << length;
+    EXPECT_DOUBLE_EQ(run.first_time, whole.first_time) << length;
+    const double end = run.read > 0 ? whole.times[run.read - 1] : whole.first_time;
+    EXPECT_NEAR(run.last_time, end, 1e-9) << length;
+    if (run.read > 1)
+      EXPECT_NEAR(run.rate, (run.read - 1) / ((end - run.first_time) * 60), 1e-9) << length;
+    else
+      EXPECT_EQ(run.rate, -DBL_MAX) << length;
   }
 }
 
