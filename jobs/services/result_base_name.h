@@ -11,27 +11,32 @@
 
 namespace brenix {
 
-// The data path without ".D/DATA.MS" or ".D/MSD1.MS" (type 0; neither found: the whole path),
-// without ".RAW/..." (type 8; not found: without its extension) or without the extension of its
-// last component (every other type). Either separator is taken, "/" is given; the base keeps the
-// data path's case and the result files add upper-case extensions (".FIN", ".ELU", ".RES").
+// The data path cut as its data-file type says:
+// - types 0 and 10, both read by the engine's Agilent reader: the data file of an Agilent folder
+//   (".D/DATA.MS", ".D/MSD1.MS") gives the folder without ".D";
+// - types 8, 9 and 11: a path inside a ".RAW" folder gives the path before ".RAW/", and the
+//   header file of a header folder ("_header.txt", "_header.inf") gives the folder without its
+//   extension;
+// - everything else, and any other file of a data-set folder, loses the extension of its last
+//   component, so that a file that merely lies in a data-set folder keeps its results beside it
+//   whichever type names it.
+// Either separator is taken, "/" is given; the base keeps the data path's case and the result
+// files add upper-case extensions (".FIN", ".ELU", ".RES").
 inline std::string result_base_name_of(std::string_view data_path, int data_file_type) {
-  constexpr int kAgilentFolder = 0;
-  constexpr int kPerkinElmerFolder = 8;
   std::string path = platform::to_native_separators(data_path);
   std::string upper = platform::upper_ascii(path);
   std::size_t cut = std::string::npos;
-  if (data_file_type == kAgilentFolder) {
-    for (const char* folder_file : {".D/DATA.MS", ".D/MSD1.MS"}) {
-      cut = upper.rfind(folder_file);
-      if (cut != std::string::npos) break;
-    }
-  } else if (data_file_type == kPerkinElmerFolder) {
+  const std::size_t name = platform::file_name_start(path);
+  if (data_file_type == 0 || data_file_type == 10) {
+    for (std::string_view folder_file : {".D/DATA.MS", ".D/MSD1.MS"})
+      if (platform::iends_with(upper, folder_file)) cut = path.size() - folder_file.size();
+  } else if (data_file_type == 8 || data_file_type == 9 || data_file_type == 11) {
     cut = upper.rfind(".RAW/");
-    if (cut == std::string::npos) cut = platform::extension_dot(path);
-  } else {
-    cut = platform::extension_dot(path);
+    const std::string_view file = std::string_view(upper).substr(name);
+    if (cut == std::string::npos && name > 1 && (file == "_HEADER.TXT" || file == "_HEADER.INF"))
+      cut = std::min(name - 1, platform::extension_dot(path.substr(0, name - 1)));
   }
+  if (cut == std::string::npos) cut = platform::extension_dot(path);
   return path.substr(0, std::min(cut, path.size()));
 }
 

@@ -13,8 +13,9 @@
 namespace brenix {
 namespace {
 
+// The types whose data file may be the one file of a data-set folder that names the set.
 bool is_folder_data_set(int type) {
-  return type == 0 || type == 8 || type == 9 || type == 11;
+  return type == 0 || type == 8 || type == 9 || type == 10 || type == 11;
 }
 
 // The result base of a data path: a folder given as the data path loses its extension; a file is

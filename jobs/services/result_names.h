@@ -26,8 +26,9 @@ std::optional<std::string> find_result_file(std::string_view fin_path, std::stri
 }  // namespace brenix
 
 // Turns the data path in the 260-byte buffer into its .FIN path, named as the engine names its
-// results (result_base_name_of): a data set's folder, or the data file of an Agilent or .RAW
-// folder, gives the folder with "FIN" in place of its extension; other files keep their folder.
+// results (result_base_name_of): a data set's folder, or the data file of an Agilent, .RAW or
+// header folder, gives the folder with "FIN" in place of its extension; other files, also those
+// that lie in a data-set folder, keep their folder.
 // The case stays. Returns the data-file type, or -1 when none was found; a .FIN path that does not
 // fit the buffer empties it and gives -1.
 BRENIX_API int BuildOutputFileName(char* path);

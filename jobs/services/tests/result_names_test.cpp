@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "jobs/services/tests/result_name_cases.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-const std::string kAgilentData = std::string("\x01\x32\x00\x00", 4) + std::string(60, '\0');
+const std::string& kAgilentData = testing_support::kAgilentDataBytes;
 
 class ResultNamesTest : public ::testing::Test {
  protected:
@@ -54,12 +55,28 @@ TEST_F(ResultNamesTest, BuildOutputFileNameNamesTheFinBesideTheDataSet) {
       {"C:\\data\\run1.cdf", "C:/data/run1.FIN", 2},
       // A data file that only lies in a data-set folder keeps its results beside it.
       {dir.file("HDR/run1.cdf"), dir.file("HDR/run1.FIN"), 8},
-      {dir.file("RUN1.D/other.cdf"), dir.file("RUN1.D/other.cdf.FIN"), 0},  // the engine's name
+      {dir.file("RUN1.D/other.cdf"), dir.file("RUN1.D/other.FIN"), 0},
   };
   for (const Case& c : cases) {
     int type = 0;
     EXPECT_EQ(output_name(c.data, &type), c.fin) << c.data;
     EXPECT_EQ(type, c.type) << c.data;
+  }
+}
+
+// The .FIN path and display name of each case are those of the engine's result base.
+TEST(ResultNamesOfDataSetsTest, NameTheFilesTheEngineWrites) {
+  TempDir dir;
+  for (const testing_support::ResultNameCase& c : testing_support::kResultNameCases)
+    dir.write(c.data, c.agilent_bytes ? testing_support::kAgilentDataBytes : "data");
+  for (const testing_support::ResultNameCase& c : testing_support::kResultNameCases) {
+    char buffer[261] = {};
+    std::strncpy(buffer, dir.file(c.data).c_str(), 260);
+    EXPECT_NE(BuildOutputFileName(buffer), -1) << c.data;
+    EXPECT_EQ(std::string(buffer), dir.file(c.base) + ".FIN") << c.data;
+    char name[261] = "stale";
+    BuildFileName(dir.file(c.data).c_str(), name);
+    EXPECT_STREQ(name, c.display) << c.data;
   }
 }
 

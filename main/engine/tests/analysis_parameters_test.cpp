@@ -6,6 +6,7 @@
 #include <string>
 
 #include "jobs/services/result_names.h"
+#include "jobs/services/tests/result_name_cases.h"
 #include "main/engine/tests/engine_fixture.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST(ResultBaseNameTest, CutsByDataFileTypeAndKeepsCase) {
       {"/x/run1.d/data.ms", 0, "/x/run1"},
       {"/x/RUN1.D/MSD1.MS", 0, "/x/RUN1"},
       {"C:\\X\\RUN1.D\\DATA.MS", 0, "C:/X/RUN1"},
-      {"/x/run1.ms", 0, "/x/run1.ms"},
+      {"/x/run1.ms", 0, "/x/run1"},
       {"/x/run1.cdf", 2, "/x/run1"},
       {"../data/run1.cdf", 2, "../data/run1"},
       {"/x/SAMPLE.RAW/_FUNC001.DAT", 8, "/x/SAMPLE"},
@@ -275,6 +276,14 @@ TEST(ResultBaseNameTest, CutsByDataFileTypeAndKeepsCase) {
   char small[6];
   result_base_name("/x/run1.cdf", 2, small, sizeof small);
   EXPECT_STREQ(small, "/x/ru");
+}
+
+TEST(ResultBaseNameTest, NamesFilesInAndBesideDataSetFoldersAsTheJobLibraryDoes) {
+  for (const testing_support::ResultNameCase& c : testing_support::kResultNameCases) {
+    char base[256];
+    result_base_name((std::string("/x/") + c.data).c_str(), c.engine_type, base, sizeof base);
+    EXPECT_EQ(std::string(base), std::string("/x/") + c.base) << c.data << " " << c.engine_type;
+  }
 }
 
 TEST(ScanDirectionCodeTest, FollowsTheInstrumentType) {
