@@ -48,6 +48,8 @@ std::optional<FileStatus> file_status(std::string_view path) {
   status.modified_ns = to_ns(info.stx_mtime);
   status.created_ns = (info.stx_mask & STATX_BTIME) ? to_ns(info.stx_btime) : status.modified_ns;
   status.writable = may_write(native, info.stx_mode);
+  status.device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+  status.inode = info.stx_ino;
   return status;
 }
 
@@ -66,16 +68,40 @@ bool regular_file_exists(std::string_view path) {
   return status && status->is_regular;
 }
 
+bool is_owned_by_user(std::string_view path, OwnedKind kind, unsigned forbidden_mode,
+                      bool follow_links) {
+  std::string native = to_native_separators(path);
+  struct stat info;
+  int result = follow_links ? stat(native.c_str(), &info) : lstat(native.c_str(), &info);
+  if (result != 0) return false;
+  bool right_kind = kind == OwnedKind::folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+  return right_kind && info.st_uid == geteuid() && (info.st_mode & forbidden_mode) == 0;
+}
+
+std::optional<std::string> resolve_links(std::string_view path) {
+  std::string native = to_native_separators(path);
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return native;
+  char* real = realpath(native.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string resolved = real;
+  free(real);
+  return resolved;
+}
+
 bool read_whole_file(std::string_view path, std::string& bytes) {
   std::string native = to_native_separators(path);
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes.clear();
+  // Looked at before it is opened, so no device is ever opened; opened without waiting and looked
+  // at again, in case the name was replaced in between.
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
   }
+  bytes.clear();
   if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   char chunk[65536];
   bool ok = true;
@@ -107,18 +133,15 @@ std::optional<std::string> make_temp_folder(std::string_view parent, std::string
   return pattern;
 }
 
-bool replace_file_contents(std::string_view path, std::string_view bytes) {
-  std::string target = to_native_separators(path);
-  // Write through a symbolic link to the file it names, so the link stays.
-  if (char* real = realpath(target.c_str(), nullptr)) {
-    target = real;
-    free(real);
-  }
-  mode_t mode = 0666;
+bool replace_file_contents(std::string_view path, std::string_view bytes, unsigned new_file_mode) {
+  // Written through a symbolic link to the file it names, so the link stays.
+  std::optional<std::string> resolved = resolve_links(path);
+  if (!resolved) return false;
+  std::string target = std::move(*resolved);
+  mode_t mode = static_cast<mode_t>(new_file_mode & 07777);
   struct stat info;
-  bool existed = stat(target.c_str(), &info) == 0;
-  if (existed) {
-    if (!may_write(target, info.st_mode)) return false;
+  if (lstat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || !may_write(target, info.st_mode)) return false;
     mode = info.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -127,7 +150,8 @@ bool replace_file_contents(std::string_view path, std::string_view bytes) {
   }
 
   std::string folder = parent_folder(target);
-  std::string temp = join_path(folder.empty() ? "." : folder, "." + std::string(target.substr(file_name_start(target)))) +
+  std::string temp = join_path(folder.empty() ? "." : folder,
+                               "." + std::string(target.substr(file_name_start(target)))) +
                      ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;

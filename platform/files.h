@@ -1,5 +1,6 @@
-// File services the portable code needs beyond the C++ library: status with nanosecond times and birth
-// time, private temporary files, and replacing a file whole through a temporary copy.
+// File services the portable code needs beyond the C++ library: status with nanosecond times and
+// birth time, ownership checks, private temporary files, and replacing a file whole through a
+// temporary copy.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +14,41 @@ namespace platform {
 
 struct FileStatus {
   bool is_folder = false;
-  bool is_regular = false;       // a regular file (not a folder, device, FIFO or socket)
+  bool is_regular = false;  // a regular file (not a folder, device, FIFO or socket)
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;  // since the epoch
   std::int64_t created_ns = 0;   // birth time where the file system keeps one, else modified_ns
   bool writable = false;         // the calling user may write it
+  std::uint64_t device = 0;      // device and inode: a file replaced by a rename has a new inode
+  std::uint64_t inode = 0;
 };
 
 // Status of the file or folder (links followed); nothing when it does not exist.
 KELVO_PLATFORM_API std::optional<FileStatus> file_status(std::string_view path);
 
-KELVO_PLATFORM_API bool file_exists(std::string_view path);    // a regular file or anything but a folder
+KELVO_PLATFORM_API bool file_exists(
+    std::string_view path);  // a regular file or anything but a folder
 KELVO_PLATFORM_API bool folder_exists(std::string_view path);
 // A regular file, or a link that resolves to one; devices, FIFOs and sockets are not.
 KELVO_PLATFORM_API bool regular_file_exists(std::string_view path);
 
-// Reads the whole file as bytes; false when it cannot be opened or read.
+// What `path` must be for is_owned_by_user.
+enum class OwnedKind { folder, regular_file };
+
+// True when `path` is a folder or regular file (as `kind` says) of the calling (effective) user
+// that has none of the permission bits `forbidden_mode` set: 022 where no one else may write it,
+// 077 where no one else may even look into it. A symbolic link is followed, or refused when
+// `follow_links` is false.
+KELVO_PLATFORM_API bool is_owned_by_user(std::string_view path, OwnedKind kind,
+                                         unsigned forbidden_mode, bool follow_links = true);
+
+// The file that `path` names once every symbolic link in it is followed; `path` itself when nothing
+// exists there yet (a new file); nothing when a link leads nowhere or loops.
+KELVO_PLATFORM_API std::optional<std::string> resolve_links(std::string_view path);
+
+// Reads the whole regular file (or the regular file a link names) as bytes; false when it cannot be
+// opened or read, and for folders, devices, FIFOs and sockets, which are never opened for reading
+// (a FIFO would block, a device may never end).
 KELVO_PLATFORM_API bool read_whole_file(std::string_view path, std::string& bytes);
 
 // Creates a new empty file with mode 0600 in `folder` whose name begins with `prefix`; returns its
@@ -36,15 +56,19 @@ KELVO_PLATFORM_API bool read_whole_file(std::string_view path, std::string& byte
 KELVO_PLATFORM_API std::optional<std::string> make_temp_file(std::string_view folder,
                                                              std::string_view prefix);
 
-// Creates a new folder with mode 0700 in `parent` whose name begins with `prefix`; returns its path.
+// Creates a new folder with mode 0700 in `parent` whose name begins with `prefix`; returns its
+// path.
 KELVO_PLATFORM_API std::optional<std::string> make_temp_folder(std::string_view parent,
                                                                std::string_view prefix);
 
 // Replaces `path` with `bytes`: writes a private temporary file in the same folder, flushes it and
-// renames it over the target, so the target is either the old or the new file, never a mix. An
-// existing target keeps its mode; a read-only target is not replaced. False on any failure, and then
-// the target is untouched.
-KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes);
+// renames it over the target, so the target is either the old or the new file, never a mix. A
+// symbolic link stays: the regular file it names is replaced. An existing target keeps its mode; a
+// new one gets `new_file_mode` less the umask. A read-only target, a link that leads nowhere and a
+// target that is not a regular file (a folder, device, FIFO or socket) are not replaced. False on
+// any failure, and then the target is untouched.
+KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes,
+                                              unsigned new_file_mode = 0666);
 
 // Creates the folder and its missing parents with mode `mode` (before the umask).
 KELVO_PLATFORM_API bool make_folders(std::string_view path, unsigned mode = 0777);

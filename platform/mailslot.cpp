@@ -2,9 +2,7 @@
 #include "mailslot.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -14,6 +12,8 @@
 #include <vector>
 
 #include "ascii_text.h"
+#include "file_lock.h"
+#include "files.h"
 #include "paths.h"
 
 namespace platform {
@@ -22,17 +22,10 @@ namespace {
 constexpr char kFilePrefix[] = "mailslot-";
 constexpr char kLockName[] = ".kelvo-mailslot.lock";  // serialises create and remove in the folder
 constexpr int kWriteTimeoutSeconds = 1;               // how long a write waits for a full queue
+constexpr unsigned kOthersMayNothing = 077;           // a private folder: no one else may enter it
 
 bool is_plain(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-// A private folder: a folder of this user that no one else may enter.
-bool is_private_folder(const std::string& path, bool follow_links) {
-  struct stat info;
-  int result = follow_links ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
-  return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 077) == 0;
 }
 
 bool make_address(const std::string& path, sockaddr_un& address) {
@@ -46,26 +39,6 @@ bool make_address(const std::string& path, sockaddr_un& address) {
 const sockaddr* as_sockaddr(const sockaddr_un& address) {
   return reinterpret_cast<const sockaddr*>(&address);
 }
-
-// Holds the folder's lock file for its lifetime.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder) {
-    std::string path = join_path(folder, kLockName);
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // True unless a connect says for sure that no one serves the socket file.
 bool is_served(const sockaddr_un& address) {
@@ -146,11 +119,11 @@ std::optional<std::string> mailslot_folder() {
   if (runtime != nullptr && runtime[0] == '/') {
     std::string folder = runtime;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (is_private_folder(folder, true)) return folder;
+    if (is_owned_by_user(folder, OwnedKind::folder, kOthersMayNothing)) return folder;
   }
   std::string fallback = "/tmp/kelvo-" + std::to_string(geteuid());
   if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  if (!is_private_folder(fallback, false)) return std::nullopt;
+  if (!is_owned_by_user(fallback, OwnedKind::folder, kOthersMayNothing, false)) return std::nullopt;
   return fallback;
 }
 
@@ -172,7 +145,7 @@ std::unique_ptr<MailslotServer> MailslotServer::create(std::string_view name,
   if (result != MailslotError::none) return nullptr;
 
   result = MailslotError::system;
-  FolderLock lock(parent_folder(path));
+  FileLock lock(join_path(parent_folder(path), kLockName), false);
   if (!lock.held()) return nullptr;
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return nullptr;
@@ -210,7 +183,7 @@ MailslotServer::MailslotServer(int fd, std::string path, std::size_t max_message
 
 MailslotServer::~MailslotServer() {
   // Removed before it is closed, so that a new server cannot take the name in between.
-  FolderLock lock(parent_folder(path_));
+  FileLock lock(join_path(parent_folder(path_), kLockName), false);
   struct stat info;
   if (stat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_)
     unlink(path_.c_str());

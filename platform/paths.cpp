@@ -2,6 +2,8 @@
 #include "paths.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,37 @@ std::string program_folder() {
   buffer.resize(static_cast<size_t>(length));
   std::string folder = parent_folder(buffer);
   return folder.empty() ? "." : folder;
+}
+
+namespace {
+
+// The password database's home folder of the calling user, looked up once: the user does not
+// change.
+const std::string& password_home_folder() {
+  static const std::string folder = [] {
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+    for (;;) {
+      passwd entry;
+      passwd* found = nullptr;
+      int error = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
+      if (error == ERANGE && buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+        continue;
+      }
+      if (error != 0 || found == nullptr || found->pw_dir == nullptr) return std::string();
+      return std::string(found->pw_dir);
+    }
+  }();
+  return folder;
+}
+
+}  // namespace
+
+std::string home_folder() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  return password_home_folder();
 }
 
 std::string temp_folder() {

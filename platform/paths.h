@@ -17,6 +17,10 @@ KELVO_PLATFORM_API std::string to_native_separators(std::string_view path);
 // Folder of the running executable, without a trailing "/".
 KELVO_PLATFORM_API std::string program_folder();
 
+// The user's home folder: $HOME, else the one the password database gives the calling (effective)
+// user; empty when neither names one.
+KELVO_PLATFORM_API std::string home_folder();
+
 // $TMPDIR, else /tmp; without a trailing "/".
 KELVO_PLATFORM_API std::string temp_folder();
 

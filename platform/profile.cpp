@@ -11,13 +11,17 @@
 #include <unordered_map>
 
 #include "ascii_text.h"
+#include "file_lock.h"
 #include "files.h"
 #include "paths.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxCachedFiles = 32;  // parsed files kept at once
+constexpr std::size_t kMaxCachedFiles = 32;      // parsed files kept at once
+constexpr unsigned kOthersMayNotWrite = 022;     // configuration no one but its owner may change
+constexpr unsigned kNewConfigFolderMode = 0700;  // the configuration folder when it is made
+constexpr unsigned kNewConfigFileMode = 0600;    // a file made in the configuration folder
 
 struct ProfileKey {
   std::string name;
@@ -91,26 +95,38 @@ void index_lines(ParsedProfile& profile) {
   if (current != nullptr) current->end_line = profile.lines.size();
 }
 
+// Lines end at CR LF, at LF and at CR alone.
 std::shared_ptr<ParsedProfile> parse_profile(std::string_view bytes) {
   auto profile = std::make_shared<ParsedProfile>();
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-    std::string_view line = bytes.substr(start, (end == std::string_view::npos ? bytes.size() : end) - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    profile->lines.emplace_back(line);
-    start = next;
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      profile->lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    profile->lines.emplace_back(bytes.substr(start, end - start));
+    bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
   }
   index_lines(*profile);
   return profile;
 }
 
+// A parsed file is reused while its size, modification time and inode stay: a rewrite by any
+// process renames a new file over the old, so even a change within the clock's resolution is seen.
 struct CacheEntry {
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::uint64_t last_use = 0;
   std::shared_ptr<const ParsedProfile> profile;
+
+  bool matches(const FileStatus& status) const {
+    return size == status.size && modified_ns == status.modified_ns && device == status.device &&
+           inode == status.inode;
+  }
 };
 
 struct ProfileCache {
@@ -120,12 +136,13 @@ struct ProfileCache {
   void store(const std::string& path, const FileStatus& status,
              std::shared_ptr<const ParsedProfile> profile) {
     if (entries.size() >= kMaxCachedFiles && entries.find(path) == entries.end()) {
-      auto oldest = std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.second.last_use < b.second.last_use;
-      });
+      auto oldest = std::min_element(
+          entries.begin(), entries.end(),
+          [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
       entries.erase(oldest);
     }
-    entries[path] = CacheEntry{status.size, status.modified_ns, ++clock, std::move(profile)};
+    entries[path] = CacheEntry{status.size, status.modified_ns, status.device, status.inode,
+                               ++clock,     std::move(profile)};
   }
 };
 
@@ -139,27 +156,68 @@ const std::shared_ptr<const ParsedProfile>& empty_profile() {
   return empty;
 }
 
-bool is_bare_name(std::string_view file) { return file.find_first_of("/\\") == std::string_view::npos; }
+bool is_bare_name(std::string_view file) {
+  return file.find_first_of("/\\") == std::string_view::npos;
+}
 
+// The file a name stands for; empty for an empty name, and for a bare name when there is no
+// configuration folder.
 std::string resolve_path(std::string_view file) {
+  if (file.empty()) return {};
   if (is_bare_name(file)) {
     if (iequals(file, "win.ini")) return win_ini_path();
-    return join_path(config_folder(), file);
+    std::string folder = config_folder();
+    return folder.empty() ? std::string() : join_path(folder, file);
   }
   return to_native_separators(file);
 }
 
-// The parsed file as it is on disk now; an empty profile for a missing or unreadable file.
+// Why the configuration folder may not be used; empty when it may or does not exist yet.
+std::string folder_refusal(const std::string& folder) {
+  if (folder.empty() || !folder_exists(folder) ||
+      is_owned_by_user(folder, OwnedKind::folder, kOthersMayNotWrite))
+    return {};
+  return "The configuration folder " + folder +
+         " belongs to another user or others may write to it; its settings are not used.";
+}
+
+// Why a configuration file may not be used; empty when it may or does not exist.
+std::string file_refusal(const std::string& path) {
+  if (!file_status(path) || is_owned_by_user(path, OwnedKind::regular_file, kOthersMayNotWrite))
+    return {};
+  return "The settings file " + path +
+         " is not a file of yours that only you may change; its settings are not used.";
+}
+
+bool is_in_config_folder(const std::string& path) {
+  std::string folder = parent_folder(path);
+  return !folder.empty() && folder == config_folder();
+}
+
+// Why `path` may not be read or written: WIN.INI and the files of the configuration folder, which
+// say where the programs the system starts are, must be the user's own and changeable by no one
+// else. Empty for every other file.
+std::string refusal(const std::string& path) {
+  bool in_folder = is_in_config_folder(path);
+  if (!in_folder && path != win_ini_path()) return {};
+  std::string reason = in_folder ? folder_refusal(parent_folder(path)) : std::string();
+  return reason.empty() ? file_refusal(path) : reason;
+}
+
+// The parsed file as it is on disk now; an empty profile for a missing or unreadable file, for
+// anything but a regular file (a FIFO would block the reader, a device never ends) and for refused
+// configuration. A file is checked when it is parsed: whatever is written into it afterwards makes
+// it parsed, and checked, anew.
 std::shared_ptr<const ParsedProfile> load(const std::string& path) {
   std::optional<FileStatus> status = file_status(path);
-  if (!status || status->is_folder) return empty_profile();
+  if (!status || !status->is_regular) return empty_profile();
   ProfileCache& files = cache();
   auto it = files.entries.find(path);
-  if (it != files.entries.end() && it->second.size == status->size &&
-      it->second.modified_ns == status->modified_ns) {
+  if (it != files.entries.end() && it->second.matches(*status)) {
     it->second.last_use = ++files.clock;
     return it->second.profile;
   }
+  if (!refusal(path).empty()) return empty_profile();
   std::string bytes;
   if (!read_whole_file(path, bytes)) return empty_profile();
   std::shared_ptr<const ParsedProfile> parsed = parse_profile(bytes);
@@ -167,23 +225,55 @@ std::shared_ptr<const ParsedProfile> load(const std::string& path) {
   return parsed;
 }
 
-// Writes the lines with CRLF ends through a temporary file and caches the result.
-bool save(const std::string& path, const std::shared_ptr<ParsedProfile>& profile) {
+// Applies `edit` (which returns false when it changes nothing) to the file as it is on disk and
+// writes the result with CRLF ends through a temporary file. The file's lock is held from the read
+// to the rename, so that no change another process makes in the meantime is lost; for the same
+// reason the file is read anew under the lock rather than taken from the cache. A symbolic link is
+// written through to the regular file it names (and locked there); anything that is not a regular
+// file is never written.
+template <typename Edit>
+bool rewrite(std::string_view file, Edit edit) {
+  std::string path = resolve_path(file);
+  if (path.empty()) return false;
+  bool in_config = is_in_config_folder(path);
+  if (in_config && !folder_exists(parent_folder(path)) &&
+      !make_folders(parent_folder(path), kNewConfigFolderMode))
+    return false;
+  if (!refusal(path).empty()) return false;
+  std::optional<std::string> target = resolve_links(path);
+  if (!target) return false;
+  std::optional<FileStatus> status = file_status(*target);
+  if (status && !status->is_regular) return false;
+
+  std::string folder = parent_folder(*target);
+  std::string lock_name = "." + target->substr(file_name_start(*target)) + ".lock";
+  FileLock lock(join_path(folder, lock_name), true);
+  // Without the lock (a missing folder) the file is read all the same, so that removing from a
+  // missing file succeeds without writing anything.
+  auto profile = std::make_shared<ParsedProfile>();
+  if (file_status(*target)) {
+    std::string bytes;
+    if (!read_whole_file(*target, bytes)) return false;  // never replace what could not be read
+    profile = parse_profile(bytes);
+  }
+  if (!edit(*profile)) return true;
+  if (!lock.held()) return false;
+
   std::string bytes;
   for (const std::string& line : profile->lines) {
     bytes += line;
     bytes += "\r\n";
   }
-  std::string folder = parent_folder(path);
-  if (folder == config_folder() && !folder_exists(folder)) make_folders(folder, 0700);
-  if (!replace_file_contents(path, bytes)) return false;
+  if (!replace_file_contents(*target, bytes, in_config ? kNewConfigFileMode : 0666)) return false;
   index_lines(*profile);
-  if (std::optional<FileStatus> status = file_status(path)) cache().store(path, *status, profile);
+  if (std::optional<FileStatus> written = file_status(path)) cache().store(path, *written, profile);
   return true;
 }
 
 // A value is one line: a line break in it would start new keys.
-std::string_view first_line(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
+std::string_view first_line(std::string_view value) {
+  return value.substr(0, value.find_first_of("\r\n"));
+}
 
 std::string_view without_trailing_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
@@ -224,18 +314,29 @@ std::uint32_t copy_list(const std::vector<std::string>& names, char* buffer, std
 std::string config_folder() {
   const char* xdg = getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && *xdg == '/') return join_path(xdg, "kelvo");
-  const char* home = getenv("HOME");
-  return join_path(join_path(home != nullptr && *home != '\0' ? home : "/tmp", ".config"), "kelvo");
+  std::string home = home_folder();
+  if (home.empty()) return {};
+  return join_path(join_path(home, ".config"), "kelvo");
 }
 
 std::string win_ini_path() {
   const char* named = getenv("KELVO_WININI");
   if (named != nullptr && *named != '\0') return to_native_separators(named);
-  return join_path(config_folder(), "win.ini");
+  std::string folder = config_folder();
+  return folder.empty() ? std::string() : join_path(folder, "win.ini");
 }
 
-std::string profile_read_string(std::string_view file, std::string_view section, std::string_view key,
-                                std::string_view default_value) {
+std::string config_refusal() {
+  std::string win_ini = win_ini_path();
+  if (win_ini.empty())
+    return "There is no configuration folder: HOME is not set and the password database names no "
+           "home folder.";
+  std::string reason = is_in_config_folder(win_ini) ? folder_refusal(parent_folder(win_ini)) : "";
+  return reason.empty() ? file_refusal(win_ini) : reason;
+}
+
+std::string profile_read_string(std::string_view file, std::string_view section,
+                                std::string_view key, std::string_view default_value) {
   std::shared_ptr<const ParsedProfile> profile = load(resolve_path(file));
   if (const ProfileKey* found = profile->find_key(section, key)) return found->value;
   return std::string(without_trailing_blanks(default_value));
@@ -266,7 +367,8 @@ std::uint32_t profile_get_string(const char* file, const char* section, const ch
   std::string path = file != nullptr ? std::string(file) : win_ini_path();
   if (section == nullptr) return copy_list(profile_section_names(path), buffer, size);
   if (key == nullptr) return copy_list(profile_key_names(path, section), buffer, size);
-  std::string value = profile_read_string(path, section, key, default_value != nullptr ? default_value : "");
+  std::string value =
+      profile_read_string(path, section, key, default_value != nullptr ? default_value : "");
   return copy_value(value, buffer, size);
 }
 
@@ -300,50 +402,54 @@ std::vector<std::pair<std::string, std::string>> profile_read_section(std::strin
 
 bool profile_write_string(std::string_view file, std::string_view section, std::string_view key,
                           std::string_view value) {
-  std::string path = resolve_path(file);
-  auto profile = std::make_shared<ParsedProfile>(*load(path));
-  std::string line = std::string(trim_blanks(key)) + "=" + std::string(first_line(value));
-  const ProfileSection* found = profile->find_section(section);
-  if (found == nullptr) {
-    profile->lines.push_back("[" + std::string(section) + "]");
-    profile->lines.push_back(std::move(line));
-  } else if (const ProfileKey* existing = profile->find_key(section, trim_blanks(key))) {
-    profile->lines[existing->line] = existing->name + "=" + std::string(first_line(value));
-  } else {
-    std::size_t at = found->keys.empty() ? found->header_line + 1 : found->keys.back().line + 1;
-    profile->lines.insert(profile->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-  }
-  return save(path, profile);
+  std::string_view name = trim_blanks(key);
+  std::string_view text = first_line(value);
+  return rewrite(file, [&](ParsedProfile& profile) {
+    std::string line = std::string(name) + "=" + std::string(text);
+    const ProfileSection* found = profile.find_section(section);
+    if (found == nullptr) {
+      profile.lines.push_back("[" + std::string(section) + "]");
+      profile.lines.push_back(std::move(line));
+    } else if (const ProfileKey* existing = profile.find_key(section, name)) {
+      profile.lines[existing->line] = existing->name + "=" + std::string(text);
+    } else {
+      std::size_t at = found->keys.empty() ? found->header_line + 1 : found->keys.back().line + 1;
+      profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                           std::move(line));
+    }
+    return true;
+  });
 }
 
 bool profile_delete_key(std::string_view file, std::string_view section, std::string_view key) {
-  std::string path = resolve_path(file);
-  std::shared_ptr<const ParsedProfile> current = load(path);
-  const ProfileSection* found = current->find_section(section);
-  if (found == nullptr) return true;
-  std::vector<std::size_t> doomed;
-  for (const ProfileKey& entry : found->keys)
-    if (iequals(entry.name, key)) doomed.push_back(entry.line);
-  if (doomed.empty()) return true;
-  auto profile = std::make_shared<ParsedProfile>(*current);
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-    profile->lines.erase(profile->lines.begin() + static_cast<std::ptrdiff_t>(*it));
-  return save(path, profile);
+  return rewrite(file, [&](ParsedProfile& profile) {
+    const ProfileSection* found = profile.find_section(section);
+    if (found == nullptr) return false;
+    std::vector<std::size_t> doomed;
+    for (const ProfileKey& entry : found->keys)
+      if (iequals(entry.name, key)) doomed.push_back(entry.line);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+      profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(*it));
+    return !doomed.empty();
+  });
 }
 
 bool profile_delete_section(std::string_view file, std::string_view section) {
-  std::string path = resolve_path(file);
-  std::shared_ptr<const ParsedProfile> current = load(path);
-  const ProfileSection* found = current->find_section(section);
-  if (found == nullptr) return true;
-  auto profile = std::make_shared<ParsedProfile>(*current);
-  profile->lines.erase(profile->lines.begin() + static_cast<std::ptrdiff_t>(found->header_line),
-                       profile->lines.begin() + static_cast<std::ptrdiff_t>(found->end_line));
-  return save(path, profile);
+  return rewrite(file, [&](ParsedProfile& profile) {
+    const ProfileSection* found = profile.find_section(section);
+    if (found == nullptr) return false;
+    profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(found->header_line),
+                        profile.lines.begin() + static_cast<std::ptrdiff_t>(found->end_line));
+    return true;
+  });
 }
 
-void profile_clear_cache() { cache().entries.clear(); }
+void profile_clear_cache() {
+  cache().entries.clear();
+}
 
-std::uint64_t profile_parse_count() { return parse_count; }
+std::uint64_t profile_parse_count() {
+  return parse_count;
+}
 
 }  // namespace platform

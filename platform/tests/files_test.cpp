@@ -2,6 +2,9 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +17,39 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
+
+constexpr uid_t kOtherUser =
+    65534;  // "nobody": a user the tests may give files to when run as root
+
+// The special files a user may put where a regular file is expected: a FIFO, a folder, a character
+// device (only root may make one), a link to a FIFO and a link that leads nowhere. Returns the
+// names made in `dir`.
+std::vector<std::string> make_special_files(const TempDir& dir) {
+  std::vector<std::string> names = {"fifo", "folder", "link-to-fifo", "dangling"};
+  EXPECT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  fs::create_directory(dir.file("folder"));
+  fs::create_symlink(dir.file("fifo"), dir.file("link-to-fifo"));
+  fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+  if (geteuid() == 0 && mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    names.push_back("null");
+  return names;
+}
+
+// The kind of file system object a name is, without following a link.
+fs::file_type kind_of(const std::string& path) {
+  return fs::symlink_status(path).type();
+}
+
+TEST(FilesTest, ReplacedFileHasANewInode) {
+  TempDir dir;
+  std::string file = dir.write("f.ini", "same");
+  auto before = platform::file_status(file);
+  ASSERT_TRUE(platform::replace_file_contents(file, "same"));
+  auto after = platform::file_status(file);
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->device, after->device);
+  EXPECT_NE(before->inode, after->inode);
+}
 
 TEST(FilesTest, StatusOfFilesAndFolders) {
   TempDir dir;
@@ -46,11 +82,106 @@ TEST(FilesTest, OnlyRegularFilesAndLinksToThemAreRegular) {
     EXPECT_EQ(platform::regular_file_exists(c.path), c.regular) << c.path;
 }
 
+TEST(FilesTest, TellsWhatOnlyTheUserControls) {
+  TempDir dir;
+  std::string own = dir.file("own");
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  std::string shared = dir.file("shared");
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::string open_folder = dir.file("open");
+  fs::create_directory(open_folder);
+  fs::permissions(open_folder, fs::perms::all);
+  std::string file = dir.write("file", "x");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  std::string link = dir.file("link");
+  fs::create_symlink(own, link);
+  using platform::OwnedKind;
+  struct Case {
+    std::string path;
+    OwnedKind kind;
+    unsigned forbidden;
+    bool follow_links;
+    bool owned;
+  } cases[] = {
+      {own, OwnedKind::folder, 077, true, true},
+      {shared, OwnedKind::folder, 077, true, false},  // others may look in
+      {shared, OwnedKind::folder, 022, true, true},   // but not write
+      {open_folder, OwnedKind::folder, 022, true, false},
+      {file, OwnedKind::regular_file, 022, true, true},
+      {file, OwnedKind::folder, 022, true, false},  // the wrong kind
+      {own, OwnedKind::regular_file, 022, true, false},
+      {link, OwnedKind::folder, 077, true, true},
+      {link, OwnedKind::folder, 077, false,
+       false},  // a link is refused where links are not followed
+      {dir.file("none"), OwnedKind::folder, 0, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::is_owned_by_user(c.path, c.kind, c.forbidden, c.follow_links), c.owned)
+        << c.path << " forbidden " << c.forbidden << " follow " << c.follow_links;
+
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chown(own.c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_FALSE(platform::is_owned_by_user(file, OwnedKind::regular_file, 022));
+  EXPECT_FALSE(platform::is_owned_by_user(own, OwnedKind::folder, 077));
+}
+
+TEST(FilesTest, ReadsOnlyRegularFilesAndNeverWaits) {
+  TempDir dir;
+  std::string file = dir.write("f.txt", "contents");
+  fs::create_symlink(file, dir.file("link.txt"));
+  std::vector<std::string> special = make_special_files(dir);
+  std::string bytes = "untouched";
+  EXPECT_TRUE(platform::read_whole_file(file, bytes));
+  EXPECT_EQ(bytes, "contents");
+  bytes.clear();
+  EXPECT_TRUE(platform::read_whole_file(dir.file("link.txt"), bytes));
+  EXPECT_EQ(bytes, "contents");
+  // A FIFO without a writer would block an open for reading, /dev/zero would never end.
+  special.insert(special.end(), {"missing", "/dev/zero", "/dev/null"});
+  for (const std::string& name : special) {
+    std::string path = name.front() == '/' ? name : dir.file(name);
+    EXPECT_FALSE(platform::read_whole_file(path, bytes)) << path;
+  }
+}
+
+TEST(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  for (const std::string& name : make_special_files(dir)) {
+    fs::file_type before = kind_of(dir.file(name));
+    EXPECT_FALSE(platform::replace_file_contents(dir.file(name), "bytes")) << name;
+    EXPECT_EQ(kind_of(dir.file(name)), before) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir.file("nowhere")));  // a link that leads nowhere makes no file there
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names.size(), geteuid() == 0 ? 5u : 4u);  // no temporary file left behind
+}
+
+TEST(FilesTest, ReplaceWritesThroughALinkChainAndGivesNewFilesTheirMode) {
+  TempDir dir;
+  std::string file = dir.write("real.txt", "old");
+  fs::create_symlink(file, dir.file("first"));
+  fs::create_symlink(dir.file("first"), dir.file("second"));
+  ASSERT_TRUE(platform::replace_file_contents(dir.file("second"), "new"));
+  EXPECT_EQ(kind_of(dir.file("second")), fs::file_type::symlink);
+  EXPECT_EQ(kind_of(dir.file("first")), fs::file_type::symlink);
+  EXPECT_EQ(dir.read("real.txt"), "new");
+
+  ASSERT_TRUE(platform::replace_file_contents(dir.file("private.txt"), "p", 0600));
+  EXPECT_EQ(fs::status(dir.file("private.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(FilesTest, TempFilesArePrivate) {
   TempDir dir;
   auto path = platform::make_temp_file(dir.path(), "tmp");
   ASSERT_TRUE(path);
-  EXPECT_EQ(fs::status(*path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(*path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   auto other = platform::make_temp_file(dir.path(), "tmp");
   ASSERT_TRUE(other);
   EXPECT_NE(*path, *other);
@@ -88,7 +219,8 @@ TEST(FilesTest, WriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(replaced);
   EXPECT_EQ(dir.read("whole.ini"), "[S]\r\nK=old\r\n");
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"whole.ini"});
 }
 

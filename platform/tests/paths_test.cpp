@@ -2,6 +2,10 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/files.h"
 #include "platform/testing/scoped_environment.h"
@@ -49,7 +53,8 @@ TEST(PathsTest, TempFolderComesFromTmpdir) {
     const char* tmpdir;  // null: unset
     const char* expected;
   } cases[] = {
-      {nullptr, "/tmp"}, {"", "/tmp"}, {"/var/tmp", "/var/tmp"}, {"/scratch/me//", "/scratch/me"}, {"/", "/"},
+      {nullptr, "/tmp"}, {"", "/tmp"}, {"/var/tmp", "/var/tmp"}, {"/scratch/me//", "/scratch/me"},
+      {"/", "/"},
   };
   testing_support::ScopedEnvironment tmpdir("TMPDIR", nullptr);
   for (const Case& c : cases) {
@@ -58,12 +63,29 @@ TEST(PathsTest, TempFolderComesFromTmpdir) {
   }
 }
 
+TEST(PathsTest, HomeFolderComesFromHomeElseThePasswordDatabase) {
+  const passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string from_database = entry->pw_dir;
+  struct Case {
+    const char* home;  // null: unset
+    std::string expected;
+  } cases[] = {{"/home/someone", "/home/someone"}, {"", from_database}, {nullptr, from_database}};
+  testing_support::ScopedEnvironment home("HOME", nullptr);
+  for (const Case& c : cases) {
+    home.set(c.home);
+    EXPECT_EQ(platform::home_folder(), c.expected) << (c.home ? c.home : "(unset)");
+  }
+}
+
 TEST(PathsTest, FindsNamesWithoutRegardToCase) {
   testing_support::TempDir dir;
   dir.write("Run1.D/data.ms", "x");
-  EXPECT_EQ(platform::find_in_folder_nocase(dir.file("Run1.D"), "DATA.MS"), dir.file("Run1.D/data.ms"));
+  EXPECT_EQ(platform::find_in_folder_nocase(dir.file("Run1.D"), "DATA.MS"),
+            dir.file("Run1.D/data.ms"));
   EXPECT_EQ(platform::find_path_nocase(dir.path() + "/RUN1.D/DATA.MS"), dir.file("Run1.D/data.ms"));
-  EXPECT_EQ(platform::find_path_nocase(dir.path() + "\\run1.d\\Data.Ms"), dir.file("Run1.D/data.ms"));
+  EXPECT_EQ(platform::find_path_nocase(dir.path() + "\\run1.d\\Data.Ms"),
+            dir.file("Run1.D/data.ms"));
   EXPECT_FALSE(platform::find_path_nocase(dir.path() + "/RUN2.D/DATA.MS"));
   EXPECT_FALSE(platform::find_in_folder_nocase(dir.path(), "other"));
 }
