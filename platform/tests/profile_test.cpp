@@ -136,6 +136,14 @@ TEST_F(ProfileTest, DeletesKeysAndSections) {
   EXPECT_EQ(platform::profile_read_string(ini, "S", "B", "gone"), "gone");
 }
 
+TEST_F(ProfileTest, RemovingFromAMissingFileSucceedsWithoutWriting) {
+  for (const std::string& ini : {dir.file("none.ini"), dir.file("no/folder/none.ini")}) {
+    EXPECT_TRUE(platform::profile_delete_key(ini, "S", "K")) << ini;
+    EXPECT_TRUE(platform::profile_delete_section(ini, "S")) << ini;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));  // no file, lock file or folder was made
+}
+
 TEST_F(ProfileTest, CreatesFileOnFirstWriteButNotItsFolder) {
   std::string ini = dir.file("new.ini");
   ASSERT_TRUE(platform::profile_write_string(ini, "S", "K", "v"));
