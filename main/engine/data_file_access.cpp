@@ -12,6 +12,7 @@
 #include "main/engine/ms_reader.h"
 #include "main/engine/shell_services.h"
 #include "outside/gateway/gcms_gate.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -25,7 +26,11 @@ DataRoute route_of(const DataFileContext& data) {
 std::FILE* open_own_data_file(const char* path) {
   if (path == nullptr || *path == '\0') return nullptr;
   std::optional<std::string> existing = platform::find_path_nocase(path);
-  return std::fopen(existing ? existing->c_str() : path, "rb");
+  const std::string name = existing ? *existing : path;
+  // A data-set folder stands for its run; anything else but a regular file (a FIFO would block,
+  // a device may never end) is refused before it is opened.
+  if (!platform::regular_file_exists(name) && !platform::folder_exists(name)) return nullptr;
+  return std::fopen(name.c_str(), "rb");
 }
 
 int detect_file_format(const char* path) {

@@ -30,5 +30,6 @@ int open_data_for_analysis(AnalysisContext* context, char* description, int capa
 void close_gcms_object(const ViewDataHeader* view);
 
 // Opens a data file of the own readers for reading; a name inside a folder is found without regard
-// to case. Null when it cannot be opened.
+// to case. Null when it cannot be opened or is neither a regular file nor a data-set folder (a
+// FIFO or a device is never opened).
 std::FILE* open_own_data_file(const char* path);

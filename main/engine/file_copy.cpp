@@ -28,6 +28,13 @@ int copy_blocks(std::FILE* in, std::FILE* out, std::vector<char>& buffer) {
 
 int copy_file(const char* source, const char* destination) {
   if (source == nullptr || destination == nullptr) return kCopySourceNotOpened;
+  // The buffer comes first, so that no memory for it leaves the destination as it was.
+  std::vector<char> buffer;
+  try {
+    buffer.resize(kCopyBlockSize);
+  } catch (const std::bad_alloc&) {
+    return kCopyNoMemory;
+  }
   FilePtr in(std::fopen(source, "rb"));
   if (!in) return kCopySourceNotOpened;
   // Opening the source itself (by any name or link) for writing would empty it before it is read.
@@ -35,12 +42,6 @@ int copy_file(const char* source, const char* destination) {
   if (std::filesystem::equivalent(source, destination, error)) return kCopyDestinationNotCreated;
   FilePtr out(std::fopen(destination, "wb"));
   if (!out) return kCopyDestinationNotCreated;
-  std::vector<char> buffer;
-  try {
-    buffer.resize(kCopyBlockSize);
-  } catch (const std::bad_alloc&) {
-    return kCopyNoMemory;
-  }
   int code = copy_blocks(in.get(), out.get(), buffer);
   if (std::fclose(out.release()) != 0 && code == kCopyDone) code = kCopyWriteFailed;
   if (code != kCopyDone) std::remove(destination);

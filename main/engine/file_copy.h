@@ -12,7 +12,8 @@ enum CopyFileResult : int {
   kCopyWriteFailed = 6,
 };
 
-// Copies `source` to `destination` (created or truncated) until a block comes back short. A failed
-// read or write removes the partial destination; a destination that is the source file itself
+// Copies `source` to `destination` (created or truncated) until a block comes back short. The
+// destination is touched only once the buffer and the source are there; a failure after it was
+// created (a read, a write or its close) removes it. A destination that is the source file itself
 // gives kCopyDestinationNotCreated and leaves it as it was.
 int copy_file(const char* source, const char* destination);

@@ -7,6 +7,7 @@
 #include "main/engine/search_hit_list.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -33,19 +34,13 @@ bool LibraryLineReader::next(std::string_view& line, std::int64_t& line_start) {
   if (pushed_back_) {
     pushed_back_ = false;
   } else {
-    if (!more_pieces_) {
-      if (!std::getline(in_, line_)) return false;
-      line_offset_ = offset_;
-      offset_ += static_cast<std::int64_t>(line_.size()) + (in_.eof() ? 0 : 1);
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-      piece_end_ = 0;
-    }
-    piece_start_ = piece_end_;
-    piece_end_ = std::min(piece_start_ + kLibraryLineLength, line_.size());
-    more_pieces_ = piece_end_ < line_.size();
+    if (!std::getline(in_, line_)) return false;
+    line_offset_ = offset_;
+    offset_ += static_cast<std::int64_t>(line_.size()) + (in_.eof() ? 0 : 1);
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   }
-  line = std::string_view(line_).substr(piece_start_, piece_end_ - piece_start_);
-  line_start = line_offset_ + static_cast<std::int64_t>(piece_start_);
+  line = line_;
+  line_start = line_offset_;
   return true;
 }
 
@@ -56,7 +51,8 @@ std::ifstream* LibraryEntryTexts::file(const std::string& path, std::int64_t* si
     // A file that cannot be opened is remembered too, so that it is tried once per run.
     auto open = std::make_unique<OpenFile>();
     open->path = path;
-    open->stream.open(path, std::ios::binary);
+    // Only a regular file is opened: a FIFO would block and a device may never end.
+    if (platform::regular_file_exists(path)) open->stream.open(path, std::ios::binary);
     if (open->stream) {
       open->stream.seekg(0, std::ios::end);
       open->size = static_cast<std::int64_t>(open->stream.tellg());

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-constexpr int kLibraryLineLength = 1039;  // characters of a line read at once; longer ones split
-
 // Codes of read_entry_details.
 constexpr int kEntryTextFileNotOpened = -23;
 constexpr int kEntryTextPositionInvalid = -24;
@@ -18,7 +16,8 @@ constexpr int kEntryTextPositionInvalid = -24;
 struct SearchHit;
 
 // Lines of a library text with the byte offset of each line start, whatever ends the lines (LF or
-// CR LF). A line longer than kLibraryLineLength comes as several pieces.
+// CR LF). Every line comes whole, however long: a peak list cut inside a number would pair the
+// wrong values.
 class LibraryLineReader {
  public:
   explicit LibraryLineReader(std::istream& in, std::int64_t start = 0) : in_(in), offset_(start) {}
@@ -33,9 +32,6 @@ class LibraryLineReader {
   std::int64_t offset_;  // where the next line of the stream starts
   std::string line_;     // the current line without its line end
   std::int64_t line_offset_ = 0;
-  std::size_t piece_start_ = 0;  // the piece of line_ handed out last
-  std::size_t piece_end_ = 0;
-  bool more_pieces_ = false;
   bool pushed_back_ = false;
 };
 

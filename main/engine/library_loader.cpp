@@ -12,6 +12,7 @@
 #include "main/engine/library_entry_text.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Every maximal run of digits in `text`, in order.
+// Every maximal run of digits in `text`, in order; a run right after a "-" is a negative number.
 std::vector<long long> digit_runs(std::string_view text) {
   std::vector<long long> numbers;
   for (std::size_t i = 0; i < text.size();) {
@@ -35,10 +36,11 @@ std::vector<long long> digit_runs(std::string_view text) {
       ++i;
       continue;
     }
+    const bool negative = i > 0 && text[i - 1] == '-';
     long long value = 0;
     for (; i < text.size() && is_digit(text[i]); ++i)
       value = std::min(value * 10 + (text[i] - '0'), kLargestNumber);
-    numbers.push_back(value);
+    numbers.push_back(negative ? -value : value);
   }
   return numbers;
 }
@@ -121,8 +123,9 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
       ++read;
       long long mz = numbers[i];
       long long abundance = numbers[i + 1];
-      // An m/z beyond the 16-bit peak field cannot be stored; it is read past.
-      if (abundance == 0 || mz > std::numeric_limits<std::int16_t>::max()) continue;
+      // A negative number is no peak, and an m/z beyond the 16-bit peak field cannot be stored:
+      // such pairs are read past like those of abundance 0.
+      if (abundance <= 0 || mz < 0 || mz > std::numeric_limits<std::int16_t>::max()) continue;
       work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
     }
   }
@@ -205,10 +208,17 @@ class LibraryLoad {
 
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
                      int reverse_only) {
+  // Only a regular file is opened: a FIFO would block the run and a device may never end.
+  if (!platform::regular_file_exists(path)) return kLibraryFileNotOpened;
   std::ifstream in(path, std::ios::binary);
   if (!in) return kLibraryFileNotOpened;
   try {
-    return LibraryLoad(store, library, ri_column, reverse_only).run(in);
+    const int before = store.total();
+    const int total = LibraryLoad(store, library, ri_column, reverse_only).run(in);
+    if (total < 0) return total;
+    // A library without a single record would let the run identify nothing without saying why.
+    if (in.bad() || total == before) return kLibraryUnreadable;
+    return total;
   } catch (const std::bad_alloc&) {
     return kLibraryOutOfMemory;
   }

@@ -17,7 +17,8 @@ struct LibraryWorkRecord {
 };
 
 // Appends the records of the file to the store as library 0 or 1. Returns the new total,
-// kLibraryFileNotOpened, kLibraryOutOfMemory or kLibraryTooManyPeaks.
+// kLibraryFileNotOpened (also for a path that is no regular file), kLibraryUnreadable (no record
+// in the file, or a read failed), kLibraryOutOfMemory or kLibraryTooManyPeaks.
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
                      int reverse_only);
 

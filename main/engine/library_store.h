@@ -18,6 +18,7 @@ constexpr int kEntryPeakArrayLength = 2000;  // m/z and abundance slots of opera
 constexpr int kLibraryFileNotOpened = -1;
 constexpr int kLibraryOutOfMemory = -5;
 constexpr int kLibraryTooManyPeaks = -19;
+constexpr int kLibraryUnreadable = -20;  // the library holds no record, or a read failed
 constexpr int kLibrarySpectrumRowInvalid = -22;
 constexpr int kLibraryInfoRowInvalid = -25;
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "jobs/services/format_from_type.h"
@@ -21,12 +20,12 @@
 #include "main/engine/mass_index_builder.h"
 #include "main/engine/message_sinks.h"
 #include "main/engine/model_peak_finder.h"
+#include "main/engine/pending_results.h"
 #include "main/engine/preprocessing.h"
 #include "main/engine/result_files.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/scan_ring.h"
 #include "platform/c_locale.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -42,8 +41,7 @@ const char* program_ini() {
   return engine_state().context.ini_file;
 }
 
-bool set_path(char* field, std::size_t size, const std::string& base, const char* extension) {
-  std::string path = base + extension;
+bool set_path(char* field, std::size_t size, const std::string& path) {
   if (path.size() + 1 > size) return false;
   std::memcpy(field, path.c_str(), path.size() + 1);
   return true;
@@ -89,46 +87,6 @@ int checked_max_mz(AnalysisContext& context, const AnalysisParameters& p,
   int new_max = std::min((highest + 9) / 10 * 10, kMaxRunMz);
   return new_max != current ? new_max : 0;
 }
-
-// The .ELU file of the previous run, kept aside while a run makes a new one: put back when the run
-// fails, so that no partial component file stands beside the previous final results.
-class PreviousComponentFile {
- public:
-  PreviousComponentFile() = default;
-  PreviousComponentFile(const PreviousComponentFile&) = delete;
-  PreviousComponentFile& operator=(const PreviousComponentFile&) = delete;
-  ~PreviousComponentFile() {
-    if (!kept_.empty()) std::remove(kept_.c_str());
-  }
-
-  // Moves an existing file at `path` aside; false when that fails.
-  bool keep(const char* path) {
-    path_ = path;
-    if (!platform::file_exists(path_)) return true;
-    std::optional<std::string> spare =
-        platform::make_temp_file(platform::parent_folder(path_), ".elu-previous-");
-    if (!spare) return false;
-    if (std::rename(path_.c_str(), spare->c_str()) != 0) {
-      std::remove(spare->c_str());
-      return false;
-    }
-    kept_ = *spare;
-    return true;
-  }
-  // Puts the kept file back over whatever the run left at its path.
-  void restore() {
-    if (path_.empty()) return;
-    if (kept_.empty()) {
-      std::remove(path_.c_str());
-    } else if (std::rename(kept_.c_str(), path_.c_str()) == 0) {
-      kept_.clear();
-    }
-  }
-
- private:
-  std::string path_;
-  std::string kept_;
-};
 
 // Closes the data file as the route opened it (the own readers' file is the caller's).
 void close_pass_data(DataFileContext& data, int opened_by_library, int reader_code) {
@@ -265,13 +223,19 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       close_pass_data(data, opened_by_library, reader_code);
       return kErrorResultFile;
     }
-    write_noise_line(p.res_path, noise, context->data_file_type);
+    if (write_noise_line(p.res_path, noise, context->data_file_type) != 0) {
+      close_pass_data(data, opened_by_library, reader_code);
+      return kErrorResultFile;
+    }
     int code = load_run_libraries(&p);
     if (code < 0) {
       close_pass_data(data, opened_by_library, reader_code);
       return code;
     }
-    progress_text = std::string(platform::strip_extension(p.res_path));
+    // The base name of the results: the .RES file the run writes has a temporary name.
+    char base[kBaseNameCapacity] = {};
+    result_base_name(context->data_path, context->data_file_type, base, sizeof base);
+    progress_text = base;
   }
 
   const int width = p.width;
@@ -367,29 +331,30 @@ int analyze_data_file(AnalysisContext* context) {
   state.mass_defect_offset = s.mass_defect_offset;
   state.identified.clear();
 
-  PreviousComponentFile previous;
   char base[kBaseNameCapacity] = {};
   int code = setup_analysis_parameters(base, sizeof base, &p, context);
   if (code < 0) return code;
   const std::string base_name = base;
-  if (!set_path(p.elu_path, sizeof p.elu_path, base_name, ".ELU") ||
-      !set_path(p.res_path, sizeof p.res_path, base_name, ".RES") ||
-      !set_path(p.fin_path, sizeof p.fin_path, base_name, ".FIN"))
-    return kErrorResultFile;
+  const std::string fin_path = base_name + ".FIN";
+  const bool deconvolution_only = (context->run_flags & kRunFlagDeconvolutionOnly) != 0;
 
+  // The run writes its files under temporary names; they replace the previous results together
+  // when the run is complete, so that a run that fails or dies leaves the previous ones whole.
+  PendingResults pending;
   if (!context->targeted_run) {
     if (context->progress_callback != nullptr &&
         context->progress_callback(context->progress_user_value, 0, "Reading Library") == 0) {
       library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
       return kErrorStoppedByUser;
     }
-    if (!previous.keep(p.elu_path)) return kErrorResultFile;
-    std::FILE* elu = std::fopen(p.elu_path, "wb");
-    if (elu == nullptr) {
-      previous.restore();
+    if (!pending.create(base_name) || !set_path(p.elu_path, sizeof p.elu_path, pending.elu()) ||
+        !set_path(p.res_path, sizeof p.res_path, pending.res()) ||
+        !set_path(p.fin_path, sizeof p.fin_path, pending.fin()))
       return kErrorResultFile;
-    }
-    std::fclose(elu);
+  } else if (!set_path(p.elu_path, sizeof p.elu_path, base_name + ".ELU") ||
+             !set_path(p.res_path, sizeof p.res_path, base_name + ".RES") ||
+             !set_path(p.fin_path, sizeof p.fin_path, fin_path)) {
+    return kErrorResultFile;
   }
 
   std::FILE* data = open_own_data_file(context->data_path);
@@ -400,9 +365,9 @@ int analyze_data_file(AnalysisContext* context) {
     default_scan_range(s);
     code = run_deconvolution_pass(data, &p, context);
     std::fclose(data);
-    if (code == 0 && (context->run_flags & kRunFlagDeconvolutionOnly) == 0) {
+    if (code == 0 && !deconvolution_only) {
       code = finish_results(p, state.identified, *context);
-      set_context_path(context->results_path, p.fin_path);
+      set_context_path(context->results_path, fin_path.c_str());
     }
   }
   run_deconvolution_pass(nullptr, nullptr, nullptr);
@@ -411,14 +376,21 @@ int analyze_data_file(AnalysisContext* context) {
     int rt_changes = 0;
     int kept = rank_elu_components(p.elu_path, p.max_mz, p.scan_interval, state.identified,
                                    &rt_changes, s);
-    if ((context->run_flags & kRunFlagDeconvolutionOnly) == 0) write_last_line(p, kept, rt_changes);
+    if (kept < 0)
+      code = kept == kRankingFailed ? kErrorResultsUnreadable : kErrorResultFile;
+    else if (!deconvolution_only)
+      code = write_last_line(p, kept, rt_changes);
   }
   state.identified.clear();
   library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
-  // The .ELU and the .FIN on disk belong to one run: when the run failed before its final results
-  // replaced the previous ones, the previous component file comes back. A calibration run without
-  // calibration compounds has written its final results and keeps its components.
-  if (code != 0 && code != kErrorNoCalibrationCompounds && !context->targeted_run)
-    previous.restore();
+  if (context->targeted_run) return code;
+  // A calibration run without calibration compounds has written its final results, which say so.
+  if ((code == 0 || code == kErrorNoCalibrationCompounds) &&
+      !pending.put_in_place(!deconvolution_only)) {
+    report_error_message(
+        platform::format_c("Cannot put the new results in place of %s", base).c_str());
+    code = kErrorResultFile;
+  }
+  if (code != 0) pending.keep_hits();
   return code;
 }

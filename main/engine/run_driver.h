@@ -17,10 +17,13 @@ constexpr int kErrorImpossibleKey = -7;
 constexpr int kErrorEmptyDataFile = -12;
 constexpr int kErrorTooFewScans = -13;
 constexpr int kErrorStoppedByUser = -14;
+constexpr int kErrorResultsUnreadable =
+    -58;  // the component file the run wrote cannot be read back
 constexpr int kTargetedRunFinished = -1;
 
 // Runs one analysis of the context's data file and writes .ELU, .RES and .FIN beside it: 0, or a
-// negative run code.
+// negative run code. The new .ELU and .FIN replace the previous ones only when the run is complete;
+// a failed run leaves the previous ones as they were and its hits, if any, in the .RES file.
 int analyze_data_file(AnalysisContext* context);
 
 // The scan pass over the open data file `data`; with three null arguments it frees the ring.

@@ -3,11 +3,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
+
+namespace {
+
+// While set, an allocation of one copy block fails, as it does when memory runs out.
+bool refuse_block_allocation = false;
+
+void* allocate(std::size_t size) {
+  if (refuse_block_allocation && size == kCopyBlockSize) return nullptr;
+  return std::malloc(size != 0 ? size : 1);
+}
+
+}  // namespace
+
+// The test program's allocation functions, so that the copy's buffer can be refused.
+void* operator new(std::size_t size) {
+  if (void* block = allocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
 
 namespace {
 
@@ -38,6 +86,29 @@ TEST(FileCopyTest, FailuresGiveTheirCodeAndLeaveNoPartialCopy) {
   platform::make_folders(dir.file("folder"));
   EXPECT_EQ(copy_file(dir.file("folder").c_str(), dir.file("copy.bin").c_str()), kCopyReadFailed);
   EXPECT_FALSE(platform::file_exists(dir.file("copy.bin")));
+}
+
+// Without memory for the buffer nothing is touched: an existing destination keeps its contents
+// and a new one is not made.
+TEST(FileCopyTest, NoMemoryForTheBufferLeavesTheDestinationAlone) {
+  TempDir dir;
+  std::string source = dir.write("source.bin", std::string(1000, 'x'));
+  dir.write("old.bin", "previous copy");
+  struct Case {
+    const char* name;
+    std::optional<std::string> contents;  // none: no file there
+  } cases[] = {{"old.bin", "previous copy"}, {"new.bin", std::nullopt}};
+  for (const Case& c : cases) {
+    refuse_block_allocation = true;
+    int code = copy_file(source.c_str(), dir.file(c.name).c_str());
+    refuse_block_allocation = false;
+    EXPECT_EQ(code, kCopyNoMemory) << c.name;
+    if (c.contents) {
+      EXPECT_EQ(dir.read(c.name), *c.contents);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.file(c.name))) << c.name;
+    }
+  }
 }
 
 TEST(FileCopyTest, TheSourceIsNeverItsOwnDestination) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,6 +62,11 @@ TEST_F(LibraryLoaderTest, KeepsNonZeroPairsMergedAndScaledLargestFirst) {
       {"smallest scaled abundance is at least 1",
        "Num Peaks: 2\n(50 100000)(60 1)\n",
        {{50, 999}, {60, 1}}},
+      {"a negative m/z is no peak", "Num Peaks: 2\n(-73 100)(50 10)\n", {{50, 999}}},
+      {"a negative abundance is no peak", "Num Peaks: 2\n(73 -100)(50 10)\n", {{50, 999}}},
+      {"a pair read past still counts as read",
+       "Num Peaks: 2\n(-73 100)(50 10)\n(60 20)\n",
+       {{50, 999}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,8 +154,46 @@ TEST_F(LibraryLoaderTest, RefusesRecordOf600PeaksKeepingTheEntriesBefore) {
   EXPECT_EQ(store.entries[0].peaks.size(), 599u);
 }
 
-TEST_F(LibraryLoaderTest, MissingFileCannotBeOpened) {
-  EXPECT_EQ(load_msl_library(store, dir.file("none.msl"), 0, 0, 0), kLibraryFileNotOpened);
+// A peak list on one line far longer than any line buffer gives the entry the same pairs give one
+// to a line, wherever the line's length would have cut a number.
+TEST_F(LibraryLoaderTest, ReadsALongPeakLineWhole) {
+  std::string one_line, many_lines;
+  int pairs = 0;
+  for (int mz = 2; mz < 600; mz += 3, ++pairs) {
+    std::string pair = "(" + std::to_string(mz) + " " + std::to_string(1000 + mz * 7 % 8000) + ")";
+    one_line += pair;
+    many_lines += pair + "\n";
+  }
+  const std::string head = "NAME:A\nNum Peaks: " + std::to_string(pairs) + "\n";
+  ASSERT_EQ(load(head + many_lines + "\n"), 1);
+  const Peaks expected = peaks_of(store.entries[0]);
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(pairs));
+  for (int shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    ASSERT_EQ(load(head + std::string(shift, ' ') + one_line + "\n\n"), 1);
+    EXPECT_EQ(peaks_of(store.entries[0]), expected);
+  }
+}
+
+// A library the run cannot take entries from is a load failure, never an empty library.
+TEST_F(LibraryLoaderTest, FilesWithoutRecordsOrThatAreNoRegularFilesFail) {
+  std::filesystem::create_directory(dir.file("folder.msl"));
+  struct Case {
+    const char* name;
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing", dir.file("none.msl"), kLibraryFileNotOpened},
+      {"empty", dir.write("empty.msl", ""), kLibraryUnreadable},
+      {"no record", dir.write("text.msl", "a note\r\nNAME: never closed\r\n"), kLibraryUnreadable},
+      {"a folder", dir.file("folder.msl"), kLibraryFileNotOpened},
+      {"a device", "/dev/null", kLibraryFileNotOpened},
+  };
+  for (const Case& c : cases) {
+    store = LibraryStore();
+    EXPECT_EQ(load_msl_library(store, c.path, 0, 0, 0), c.code) << c.name;
+  }
 }
 
 // The same library with both line ends gives the same entries, and every entry's text reads back
@@ -186,8 +230,8 @@ TEST_F(LibraryLoaderTest, LineEndsGiveSameEntriesAndTextPositions) {
   }
 }
 
-TEST(LibraryLineReader, GivesLineStartsAndSplitsLongLines) {
-  std::string long_line(kLibraryLineLength + 5, 'x');
+TEST(LibraryLineReader, GivesLineStartsAndLongLinesWhole) {
+  std::string long_line(5000, 'x');
   std::istringstream in("ab\r\n\ncd\n" + long_line + "\r\nend");
   LibraryLineReader reader(in);
   std::vector<std::pair<std::string, std::int64_t>> got;
@@ -195,12 +239,7 @@ TEST(LibraryLineReader, GivesLineStartsAndSplitsLongLines) {
   std::int64_t start = 0;
   while (reader.next(line, start)) got.emplace_back(std::string(line), start);
   const std::vector<std::pair<std::string, std::int64_t>> expected = {
-      {"ab", 0},
-      {"", 4},
-      {"cd", 5},
-      {std::string(kLibraryLineLength, 'x'), 8},
-      {"xxxxx", 8 + kLibraryLineLength},
-      {"end", 8 + kLibraryLineLength + 5 + 2}};
+      {"ab", 0}, {"", 4}, {"cd", 5}, {long_line, 8}, {"end", 8 + 5000 + 2}};
   EXPECT_EQ(got, expected);
 }
 
@@ -228,6 +267,7 @@ TEST(LibraryEntryText, ReadsNameFormulaCasAndRetentionOfTheRecord) {
   EXPECT_EQ(read_entry_details(texts, -1, &hit, path, 0, 0), kEntryTextPositionInvalid);
   EXPECT_EQ(read_entry_details(texts, 0, &hit, dir.file("none.msl"), 0, 0),
             kEntryTextFileNotOpened);
+  EXPECT_EQ(read_entry_details(texts, 0, &hit, "/dev/null", 0, 0), kEntryTextFileNotOpened);
 }
 
 TEST(LibraryEntryText, FieldAfterCommas) {
@@ -317,6 +357,15 @@ TEST_F(LibraryStoreTest, PeaksAndSimilarityCountRowsFromTheSecondLibrary) {
   EXPECT_EQ(library_request(kLibrarySimilarity, spectrum.data(), 0, 2, 200, nullptr), 0);
   EXPECT_EQ(library_request(kLibrarySimilarity, spectrum.data(), 1, 2, 200, nullptr),
             kLibraryInfoRowInvalid);
+}
+
+TEST_F(LibraryStoreTest, ASecondLibraryWithoutRecordsFailsItsLoad) {
+  library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr);
+  std::int32_t ri_column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, target.c_str()), 2);
+  std::string empty = dir.write("empty.isl", "\r\n\r\n");
+  EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, empty.c_str()), kLibraryUnreadable);
+  EXPECT_EQ(engine_state().library.total(), 2);
 }
 
 TEST_F(LibraryStoreTest, FreeEmptiesTheStoreForTheNextRun) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "main/engine/deconvolution.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/final_results.h"
+#include "main/engine/library_store.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
@@ -37,6 +40,44 @@ const std::vector<ExampleCompound> kCompounds = {
     {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}}, 60, 2e5},
     {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62, 2e5},
     {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120, 2e5},
+};
+
+// The hidden files of the folder: what a run leaves under temporary names.
+std::vector<std::string> hidden_files(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  return names;
+}
+
+// Limits the size of the files written once the scan pass sends a progress of `from_percent` or
+// more (its texts are the result base name): with 99, what the pass wrote is whole and what comes
+// after it meets the limit.
+struct LateFileSizeLimit {
+  std::string scan_pass_text;
+  int from_percent = 0;
+  rlim_t bytes = 0;
+  std::unique_ptr<testing_support::FileSizeLimit> limit;
+
+  static int on_progress(ProgressUserValue self, int percent, const char* text) {
+    auto* late = reinterpret_cast<LateFileSizeLimit*>(self);
+    if (percent >= late->from_percent && text == late->scan_pass_text && !late->limit)
+      late->limit = std::make_unique<testing_support::FileSizeLimit>(late->bytes);
+    return 1;
+  }
+};
+
+// Compounds apart from each other, so that the ranked component file outgrows the final results of
+// a run without hits.
+const std::vector<ExampleCompound> kSeparateCompounds = {
+    {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}}, 30, 2e5},
+    {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 55, 2e5},
+    {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 80, 2e5},
+    {"Octane-like", {{57, 999}, {43, 800}, {85, 300}, {71, 200}, {114, 60}}, 105, 2e5},
+    {"Phenol-like", {{94, 999}, {66, 300}, {65, 200}, {95, 70}, {39, 60}}, 130, 2e5},
+    {"Styrene-like", {{104, 999}, {103, 450}, {78, 350}, {51, 150}, {77, 120}}, 155, 2e5},
 };
 
 class RunDriverTest : public EngineFixture {
@@ -161,7 +202,94 @@ TEST_F(RunDriverTest, FinalResultsThatCannotBeWrittenKeepThePreviousComponentFil
   std::filesystem::create_directory(dir.file("RUN1.FIN"));  // no file can take this place
   EXPECT_EQ(analyze_data_file(&context()), kErrorFinalResultsFile);
   EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
-  EXPECT_TRUE(std::filesystem::exists(dir.file("RUN1.RES"))) << "the run's hits are kept";
+  EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+}
+
+// A full disk (a limit on the size of the files written) while the scan pass writes its files, or
+// while the ranking rewrites the component file, fails the run and leaves the previous component
+// file and final results as they were, with nothing left under a temporary name.
+TEST_F(RunDriverTest, AFullDiskLeavesThePreviousResultsWhole) {
+  // Without hits the hits file and the final results stay smaller than the component file.
+  const std::string unrelated =
+      dir.write("unrelated.msl", "NAME:Unrelated\r\nNum Peaks: 2\r\n(300 999)(305 500)\r\n\r\n");
+  struct Case {
+    const char* name;
+    std::string keys;
+    int from_percent;
+  } cases[] = {
+      {"during the scan pass", "", 0},
+      {"during the ranking", "LIB=" + unrelated + "\r\n", 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(synthetic_file(kSeparateCompounds, 200), c.keys);
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    const std::string elu = dir.read("RUN1.ELU");
+    const std::string fin = dir.read("RUN1.FIN");
+    LateFileSizeLimit late{dir.file("RUN1"), c.from_percent, 1000, nullptr};
+    if (c.from_percent > 0) {
+      // Room for the final results, not for the ranked component file.
+      late.bytes = elu.size() - 1;
+      ASSERT_GT(late.bytes, fin.size()) << "the ranking must be the first to meet the limit";
+    }
+    prepare(synthetic_file(kSeparateCompounds, 200), c.keys);
+    context().progress_callback = LateFileSizeLimit::on_progress;
+    context().progress_user_value = reinterpret_cast<ProgressUserValue>(&late);
+    const int code = analyze_data_file(&context());
+    ASSERT_NE(late.limit, nullptr);
+    late.limit.reset();
+    EXPECT_EQ(code, kErrorResultFile);
+    EXPECT_EQ(dir.read("RUN1.ELU"), elu);
+    EXPECT_EQ(dir.read("RUN1.FIN"), fin);
+    EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+    context().progress_callback = nullptr;
+  }
+}
+
+// What a run that died left under temporary names goes with the next run of the same base name;
+// the temporary files of other runs and files that only look alike stay.
+TEST_F(RunDriverTest, TheNextRunRemovesWhatADeadRunOfItsBaseNameLeft) {
+  prepare(synthetic_file(kCompounds, 200));
+  const std::vector<std::string> stale = {".RUN1.ELU.a1B2c3", ".RUN1.RES.x9Y8z7",
+                                          ".RUN1.FIN.Qq0000", ".RUN1.ELU.el1"};
+  const std::vector<std::string> others = {".RUN10.ELU.a1B2c3", ".RUN2.FIN.Qq0000",
+                                           "RUN1.ELU.a1B2c3", ".RUN1.CAL.a1B2c3"};
+  for (const std::string& name : stale) dir.write(name, "left by a run that died");
+  for (const std::string& name : others) dir.write(name, "not this run's");
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  for (const std::string& name : stale)
+    EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+  for (const std::string& name : others) EXPECT_EQ(dir.read(name), "not this run's") << name;
+}
+
+// A library without records, or a library or data file that is no regular file, ends the run with
+// the load or open error before anything replaces the previous results.
+TEST_F(RunDriverTest, RefusesLibrariesAndDataFilesItCannotRead) {
+  std::filesystem::create_directory(dir.file("folder.msl"));
+  struct Case {
+    const char* name;
+    std::string library;  // empty: the targets
+    bool data_is_a_device;
+    int code;
+  } cases[] = {
+      {"empty library", dir.write("empty.msl", ""), false, kLibraryUnreadable},
+      {"library of blank lines", dir.write("blank.msl", "\r\n \r\n"), false, kLibraryUnreadable},
+      {"library is a folder", dir.file("folder.msl"), false, kLibraryFileNotOpened},
+      {"library is a device", "/dev/null", false, kLibraryFileNotOpened},
+      {"data file is a device", "", true, kErrorCannotOpenData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("RUN1.FIN", "previous results");
+    std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
+    prepare(synthetic_file(kCompounds, 200), c.library.empty() ? "" : "LIB=" + c.library + "\r\n");
+    if (c.data_is_a_device) {
+      std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
+      std::filesystem::create_symlink("/dev/null", dir.file("RUN1.D/DATA.MS"));
+    }
+    EXPECT_EQ(analyze_data_file(&context()), c.code);
+    EXPECT_EQ(dir.read("RUN1.FIN"), "previous results");
+  }
 }
 
 // A scan that cannot be read fails the run with the reader's code, whether preprocessing or the

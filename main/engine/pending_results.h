@@ -1,0 +1,34 @@
+// The new component, hits and final-results files of a run, written under temporary names beside
+// the data file and put in place of the previous ones together once the run is complete.
+#pragma once
+
+#include <string>
+
+class PendingResults {
+ public:
+  PendingResults() = default;
+  ~PendingResults();  // removes the temporary files that are still there
+  PendingResults(const PendingResults&) = delete;
+  PendingResults& operator=(const PendingResults&) = delete;
+
+  // Removes what earlier runs of the result base name `base` left behind when they died, and
+  // creates this run's three temporary files beside it: false when they cannot be created.
+  bool create(const std::string& base);
+
+  // The temporary files the run writes.
+  const std::string& elu() const { return temporary_[kElu]; }
+  const std::string& res() const { return temporary_[kRes]; }
+  const std::string& fin() const { return temporary_[kFin]; }
+
+  // Puts the new .ELU, and with `with_final_results` the new .FIN, in place of base.ELU and
+  // base.FIN. False when that cannot be done, and then both previous files are as they were.
+  bool put_in_place(bool with_final_results);
+
+  // After a failed run: the hits the run wrote, if any, take the place of base.RES.
+  void keep_hits();
+
+ private:
+  enum { kElu, kRes, kFin, kKinds };
+  std::string final_[kKinds];
+  std::string temporary_[kKinds];
+};
