@@ -188,8 +188,8 @@ int load_analysis_settings(const char* section) {
 
   s.auto_mz_range = read.integer_value("DONOTUSEAUTORANGE", 0) != 0 ? 0 : 1;
   s.scan_set_count = read_scan_sets(state.context.ini_file, section, &s.scan_sets);
-  // Any int: outside -3..3 the run falls back to a quadrupole sweep.
-  read.integer_text("SCANDIR", s.scan_direction, "-1", kIntMin, kIntMax);
+  // Any int whose magnitude an int holds: outside -3..3 the run falls back to a quadrupole sweep.
+  read.integer_text("SCANDIR", s.scan_direction, "-1", kIntMin + 1, kIntMax);
   read.integer("INSTYPE", s.instrument_type, 0);
   if (s.instrument_type == 3) {  // SIM: no scan sets, the detected m/z range
     s.auto_mz_range = 1;

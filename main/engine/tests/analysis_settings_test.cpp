@@ -305,7 +305,8 @@ TEST_F(AnalysisSettingsTest, OutOfRangeNumbersLoadAsSafeValues) {
       {"NIONS", "many", 0},  // no digits: read as atoi reads it
       {"SCANDIR", "99999999999", -1},
       {"SCANDIR", "-99999999999", -1},
-      {"SCANDIR", "-2147483648", INT_MIN},  // any int: the run reads it as a sign
+      {"SCANDIR", "-2147483648", -1},        // its magnitude is no int
+      {"SCANDIR", "-2147483647", -INT_MAX},  // the run reads it as a sign
       {"SCANDIR", "up", 0},
       {"RIMAX", "-1", 20},
       {"RINOLIB", "-2147483648", 10},
@@ -422,7 +423,7 @@ TEST_F(AnalysisSettingsTest, ExtremeKeptValuesDeriveSafeParameters) {
       {"RESOLUTION=-2147483648\r\n", 2, 5000.0, -1, 0},
       {"RESOLUTION=2147483647\r\n", 0, 5000.0, -1, 0},
       {"RESOLUTION=-1\r\n", 2, 5000.0, -1, 0},
-      {"SCANDIR=-2147483648\r\nINSTYPE=1\r\n", 1, 500.0, INT_MIN, 0},
+      {"SCANDIR=-2147483647\r\nINSTYPE=1\r\n", 1, 500.0, -INT_MAX, 0},
       {"SCANDIR=-3\r\nINSTYPE=1\r\n", 1, 500.0, -3, 1},
       {"SCANDIR=2147483647\r\nINSTYPE=3\r\n", 1, 500.0, 3, 1},
   };
