@@ -53,7 +53,7 @@ std::int16_t TCDFMSFile::Prepare() {
     return loaded;
   // A cut file is read as its complete scans; the header's times and rate follow from them.
   if (index_->scanCount < description_.scanCount) {
-    data_file_notice::report_short_data_file(index_->scanCount, description_.scanCount);
+    announcedScans_ = description_.scanCount;
     description_.scanCount = index_->scanCount;
   }
   return kStatusOk;
@@ -103,6 +103,10 @@ std::int16_t TCDFMSFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* request
   if (ncid_ == kNoNetCdfFile) return status = kStatusReadFailure;
   if (status != kStatusOk) return status;
   if (const std::int16_t prepared = Prepare(); prepared != kStatusOk) return status = prepared;
+  if (announcedScans_ > description_.scanCount && !cutReported_) {
+    data_file_notice::report_short_data_file(description_.scanCount, announcedScans_);
+    cutReported_ = true;
+  }
   if (request == nullptr) return kStatusOk;
 
   const TCDFMSIndex& index = *index_;

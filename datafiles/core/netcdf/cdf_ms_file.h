@@ -21,6 +21,8 @@ class TCDFMSFile : public TNetCdfFile {
 
   std::int16_t GetFileType() override;
   std::int16_t GetFormatInfo(FormatInfo* info) override;
+  // The header of a file cut short spans its complete scans; the first header read of the open
+  // file reports the cut.
   std::int16_t ReadHeaderInfo(HeaderInfo* header, ReadRequest* request) override;
   std::int16_t ReadRecord(ScanRecord* record, ReadRequest* request) override;
   std::int16_t ReadSEL(SignalPoint* point, ReadRequest* request) override;
@@ -35,7 +37,7 @@ class TCDFMSFile : public TNetCdfFile {
   // Writes the scans held back, as many as were written, when the file is closed.
   std::int16_t FinishWrite() override;
   // Describes the file and reads its index: 0 or the failure. A file cut short keeps its complete
-  // scans, and the cut is reported once.
+  // scans.
   std::int16_t Prepare();
   // The index of the scan the request names; status 3 when it is outside the file.
   std::int16_t ScanIndex(const ReadRequest& request, std::int32_t* scan);
@@ -50,6 +52,8 @@ class TCDFMSFile : public TNetCdfFile {
   std::unique_ptr<TCDFMSIndex> index_;
   std::unique_ptr<TCDFMSScan> scan_;
   CdfMsWriter writer_;
+  std::int32_t announcedScans_ = 0;  // of a file cut short; 0 for a whole file
+  bool cutReported_ = false;
   std::string date_;
   std::string title_;
   std::string operator_;

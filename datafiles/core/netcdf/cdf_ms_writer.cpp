@@ -243,12 +243,13 @@ std::int16_t CdfMsWriter::WriteScan(const ScanRecord& record) {
     return kStatusWriteFailure;
   try {
     seconds_.push_back(record.absoluteTime / 1000.0);
-    lowMasses_.push_back(record.lowMass);
-    highMasses_.push_back(record.highMass);
+    // Packed record fields are passed as copies (unary +): push_back binds a reference.
+    lowMasses_.push_back(+record.lowMass);
+    highMasses_.push_back(+record.highMass);
     numbers_.push_back(record.fileScanNumber != 0 ? record.fileScanNumber : scansWritten + 1);
     firstPoints_.push_back(static_cast<int>(masses_.size()));
     pointCounts_.push_back(count);
-    totals_.push_back(record.totalIntensity);
+    totals_.push_back(+record.totalIntensity);
     masses_.insert(masses_.end(), record.masses, record.masses + count);
     intensities_.insert(intensities_.end(), record.abundances, record.abundances + count);
   } catch (const std::bad_alloc&) {

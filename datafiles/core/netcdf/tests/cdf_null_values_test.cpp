@@ -88,7 +88,7 @@ std::optional<std::vector<double>> ScanTimes(const std::string& path) {
     ScanRecord record{};
     request = Absolute(number);
     if (library.ReadRecord(&record, &request) != 0) return std::nullopt;
-    times.push_back(record.absoluteTime);
+    times.push_back(+record.absoluteTime);  // a copy: the record is packed
   }
   return times;
 }
