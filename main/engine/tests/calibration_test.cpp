@@ -64,6 +64,8 @@ TEST(CalibrationFileTest, KeepsOneOfTwoCompoundsInFallingRiOrder) {
       {"earlier clearly better match", 91, 100, 80, 500, "A"},
       {"close matches: higher S/N, later", 85, 100, 90, 200, "B"},
       {"close matches: higher S/N, earlier", 90, 300, 85, 200, "A"},
+      {"later 10 better is no lead: higher S/N, earlier", 80, 500, 90, 100, "A"},
+      {"earlier 10 better is no lead: higher S/N, later", 90, 100, 80, 500, "B"},
   };
   for (const Case& c : cases) {
     std::vector<BestHit> hits = {calibration_hit(5, 1200, c.earlier_match, c.earlier_sn, "A"),
@@ -96,7 +98,8 @@ TEST(CalibrationFileTest, AFailedWriteKeepsThePreviousCalibration) {
   std::string path = dir.write("run.CAL", previous);
   std::vector<BestHit> hits;
   for (int i = 0; i < 200; ++i)
-    hits.push_back(calibration_hit(1 + i, 100 + 10 * i, 90, 10, "a long calibration compound name"));
+    hits.push_back(
+        calibration_hit(1 + i, 100 + 10 * i, 90, 10, "a long calibration compound name"));
   {
     testing_support::FileSizeLimit full_disk(previous.size() + 16);
     EXPECT_EQ(write_calibration_file(path.c_str(), hits), kErrorCalibrationFileMissing);
