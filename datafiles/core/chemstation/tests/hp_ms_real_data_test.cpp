@@ -71,7 +71,7 @@ RunSummary ReadRun(const std::string& path, bool collect_masses = false) {
     ScanRecord record{};
     if (library.ReadRecord(&record, &request) != kStatusOk) break;
     ++run.read;
-    run.times.push_back(record.absoluteTime);
+    run.times.push_back(+record.absoluteTime);
     run.digests.push_back(ScanDigest(record));
     run.points += record.pointCount;
     if (record.pointCount == 0) continue;
