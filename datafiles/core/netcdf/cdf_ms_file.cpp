@@ -235,7 +235,8 @@ std::int16_t TCDFMSFile::WriteRecord(ScanRecord* record) {
 }
 
 std::int16_t TCDFMSFile::FinishWrite() {
-  return description_.defined ? writer_.Finish(ncid_) : kStatusOk;
+  if (!description_.defined) return kStatusOk;
+  return writer_.Finish(ncid_);
 }
 
 std::int16_t TCDFMSFile::ReadQuantInfo(QuantInfo*, ReadRequest*) {
