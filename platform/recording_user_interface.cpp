@@ -13,23 +13,27 @@ std::vector<std::string> RecordingUserInterface::message_texts() const {
 }
 
 int RecordingUserInterface::count(UiEvent::Kind kind) const {
-  return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                        [kind](const UiEvent& event) { return event.kind == kind; }));
+  return static_cast<int>(std::count_if(
+      events.begin(), events.end(), [kind](const UiEvent& event) { return event.kind == kind; }));
 }
 
-void RecordingUserInterface::show_message(WindowRef, std::string_view caption, std::string_view text,
-                                          MessageIcon) {
+void RecordingUserInterface::show_message(WindowRef, std::string_view caption,
+                                          std::string_view text, MessageIcon) {
   events.push_back({UiEvent::Message, std::string(caption), std::string(text)});
 }
 
 int RecordingUserInterface::ask(WindowRef, std::string_view caption, std::string_view text,
-                                MessageButtons, MessageIcon, int unattended_answer) {
+                                MessageButtons buttons, MessageIcon, int unattended_answer,
+                                ButtonLabels labels) {
   int answer = unattended_answer;
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();
   }
-  events.push_back({UiEvent::Question, std::string(caption), std::string(text), answer});
+  UiEvent event{UiEvent::Question, std::string(caption), std::string(text), answer};
+  for (OfferedButton& button : offered_buttons(buttons, labels))
+    event.buttons.push_back(std::move(button.text));
+  events.push_back(std::move(event));
   return answer;
 }
 
@@ -71,6 +75,8 @@ void RecordingUserInterface::close_progress(ProgressId progress) {
   if (progress == open_) open_ = 0;
 }
 
-void RecordingUserInterface::process_events() { events.push_back({UiEvent::Events, "", ""}); }
+void RecordingUserInterface::process_events() {
+  events.push_back({UiEvent::Events, "", ""});
+}
 
 }  // namespace platform

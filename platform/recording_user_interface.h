@@ -10,12 +10,21 @@
 namespace platform {
 
 struct UiEvent {
-  enum Kind { Message, Question, ProgressOpen, ProgressText, ProgressPercent, ProgressClose, Events };
+  enum Kind {
+    Message,
+    Question,
+    ProgressOpen,
+    ProgressText,
+    ProgressPercent,
+    ProgressClose,
+    Events
+  };
   Kind kind;
   std::string caption;
   std::string text;
   int value = 0;  // the percent, or the answer given to a question
   ProgressId progress = 0;
+  std::vector<std::string> buttons;  // the button texts of a question, in their order
 };
 
 class KELVO_PLATFORM_API RecordingUserInterface : public UserInterface {
@@ -32,8 +41,9 @@ class KELVO_PLATFORM_API RecordingUserInterface : public UserInterface {
   void show_message(WindowRef owner, std::string_view caption, std::string_view text,
                     MessageIcon icon) override;
   int ask(WindowRef owner, std::string_view caption, std::string_view text, MessageButtons buttons,
-          MessageIcon icon, int unattended_answer) override;
-  ProgressId open_progress(WindowRef owner, std::string_view caption, std::string_view text) override;
+          MessageIcon icon, int unattended_answer, ButtonLabels labels) override;
+  ProgressId open_progress(WindowRef owner, std::string_view caption,
+                           std::string_view text) override;
   bool progress_is_open(ProgressId progress) override;
   void set_progress_text(ProgressId progress, std::string_view text) override;
   void set_progress_percent(ProgressId progress, int percent) override;

@@ -18,14 +18,37 @@ std::unique_ptr<UserInterface>& installed() {
 
 const char* icon_word(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Warning: return "warning";
-    case MessageIcon::Error: return "error";
-    case MessageIcon::Question: return "question";
-    default: return "message";
+    case MessageIcon::Warning:
+      return "warning";
+    case MessageIcon::Error:
+      return "error";
+    case MessageIcon::Question:
+      return "question";
+    default:
+      return "message";
   }
 }
 
-void print_line(std::string_view head, std::string_view caption, std::string_view text) {
+// The usual words of the buttons of each kind of question, in their order.
+std::vector<OfferedButton> standard_buttons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return {{kAnswerOk, "OK"}};
+    case MessageButtons::OkCancel:
+      return {{kAnswerOk, "OK"}, {kAnswerCancel, "Cancel"}};
+    case MessageButtons::YesNo:
+      return {{kAnswerYes, "Yes"}, {kAnswerNo, "No"}};
+    case MessageButtons::YesNoCancel:
+      return {{kAnswerYes, "Yes"}, {kAnswerNo, "No"}, {kAnswerCancel, "Cancel"}};
+    case MessageButtons::RetryCancel:
+      return {{kAnswerRetry, "Retry"}, {kAnswerCancel, "Cancel"}};
+    case MessageButtons::AbortRetryIgnore:
+      return {{kAnswerAbort, "Abort"}, {kAnswerRetry, "Retry"}, {kAnswerIgnore, "Ignore"}};
+  }
+  return {{kAnswerOk, "OK"}};
+}
+
+std::string one_line(std::string_view head, std::string_view caption, std::string_view text) {
   std::string line(head);
   line += ": ";
   if (!caption.empty()) {
@@ -33,11 +56,24 @@ void print_line(std::string_view head, std::string_view caption, std::string_vie
     line += ": ";
   }
   for (char c : text) line += (c == '\r' ? ' ' : c == '\n' ? ' ' : c);
+  return line;
+}
+
+void print_line(std::string_view head, std::string_view caption, std::string_view text) {
+  std::string line = one_line(head, caption, text);
   line += '\n';
   fputs(line.c_str(), stderr);
 }
 
 }  // namespace
+
+std::vector<OfferedButton> offered_buttons(MessageButtons buttons, ButtonLabels labels) {
+  std::vector<OfferedButton> offered = standard_buttons(buttons);
+  for (OfferedButton& button : offered)
+    for (const ButtonLabel& label : labels)
+      if (label.answer == button.answer && !label.text.empty()) button.text = label.text;
+  return offered;
+}
 
 UserInterface::~UserInterface() = default;
 
@@ -47,7 +83,9 @@ std::unique_ptr<UserInterface> install_user_interface(std::unique_ptr<UserInterf
   return previous;
 }
 
-UserInterface& user_interface() { return *installed(); }
+UserInterface& user_interface() {
+  return *installed();
+}
 
 void pump_events() {
   static std::chrono::steady_clock::time_point last{};
@@ -62,9 +100,23 @@ void HeadlessUserInterface::show_message(WindowRef, std::string_view caption, st
   print_line(icon_word(icon), caption, text);
 }
 
+// "question: <caption>: <text> [<button>/<button>]: <the button taken>"
 int HeadlessUserInterface::ask(WindowRef, std::string_view caption, std::string_view text,
-                               MessageButtons, MessageIcon, int unattended_answer) {
-  print_line("question", caption, text);
+                               MessageButtons buttons, MessageIcon, int unattended_answer,
+                               ButtonLabels labels) {
+  std::string line = one_line("question", caption, text);
+  std::string taken;
+  const char* separator = " [";
+  for (const OfferedButton& button : offered_buttons(buttons, labels)) {
+    line += separator;
+    line += button.text;
+    separator = "/";
+    if (button.answer == unattended_answer) taken = button.text;
+  }
+  line += "]";
+  if (!taken.empty()) line += ": " + taken;
+  line += '\n';
+  fputs(line.c_str(), stderr);
   return unattended_answer;
 }
 
@@ -91,7 +143,9 @@ void HeadlessUserInterface::set_progress_percent(ProgressId progress, int percen
   fprintf(stderr, "progress: %d %%\n", percent);
 }
 
-bool HeadlessUserInterface::progress_cancelled(ProgressId) { return false; }
+bool HeadlessUserInterface::progress_cancelled(ProgressId) {
+  return false;
+}
 
 bool HeadlessUserInterface::enable_progress_cancel(ProgressId progress, bool enabled) {
   if (!progress_is_open(progress)) return false;

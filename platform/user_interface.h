@@ -1,12 +1,15 @@
 // The user-interface service that the engine, the job library and the data-file library call:
-// messages, questions, one progress window at a time with Cancel, and event pumping. The GUI installs
-// its Qt implementation; without one the headless implementation answers, and tests install a
-// recording one.
+// messages, questions, one progress window at a time with Cancel, and event pumping. The GUI
+// installs its Qt implementation; without one the headless implementation answers, and tests
+// install a recording one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform_export.h"
 
@@ -26,8 +29,27 @@ enum DialogAnswer : int {
   kAnswerNo = 7,
 };
 
-using WindowRef = void*;            // an owner window of the GUI, or null
-using ProgressId = std::intptr_t;   // a progress window; 0 is none
+using WindowRef = void*;           // an owner window of the GUI, or null
+using ProgressId = std::intptr_t;  // a progress window; 0 is none
+
+// A text of its own for the button of a question that gives `answer`.
+struct ButtonLabel {
+  int answer;
+  std::string_view text;
+};
+using ButtonLabels = std::span<const ButtonLabel>;
+
+// A button of a question as it is shown: the answer it gives and its text.
+struct OfferedButton {
+  int answer;
+  std::string text;
+};
+
+// The buttons of `buttons` in their order, each with its label when `labels` gives its answer a
+// text that is not empty, else with its usual word ("Yes", "Cancel", ...); labels of answers that
+// `buttons` does not offer are left out.
+KELVO_PLATFORM_API std::vector<OfferedButton> offered_buttons(MessageButtons buttons,
+                                                              ButtonLabels labels);
 
 class KELVO_PLATFORM_API UserInterface {
  public:
@@ -35,10 +57,11 @@ class KELVO_PLATFORM_API UserInterface {
 
   virtual void show_message(WindowRef owner, std::string_view caption, std::string_view text,
                             MessageIcon icon) = 0;
-  // Returns one of the answers that `buttons` offers. `unattended_answer` is what a run without a
-  // person takes.
+  // Returns one of the answers that `buttons` offers; the buttons named in `labels` show their
+  // label (see offered_buttons). `unattended_answer` is what a run without a person takes.
   virtual int ask(WindowRef owner, std::string_view caption, std::string_view text,
-                  MessageButtons buttons, MessageIcon icon, int unattended_answer) = 0;
+                  MessageButtons buttons, MessageIcon icon, int unattended_answer,
+                  ButtonLabels labels) = 0;
 
   // Opens a progress window at 0 % with Cancel enabled and not pressed; 0 when it cannot.
   virtual ProgressId open_progress(WindowRef owner, std::string_view caption,
@@ -65,14 +88,15 @@ KELVO_PLATFORM_API UserInterface& user_interface();
 KELVO_PLATFORM_API void pump_events();
 
 // Messages and questions to stderr, progress lines to stderr when the text or the tenth of the
-// percent changes, no events; a question takes its unattended answer.
+// percent changes, no events; a question takes its unattended answer and says which button that is.
 class KELVO_PLATFORM_API HeadlessUserInterface : public UserInterface {
  public:
   void show_message(WindowRef owner, std::string_view caption, std::string_view text,
                     MessageIcon icon) override;
   int ask(WindowRef owner, std::string_view caption, std::string_view text, MessageButtons buttons,
-          MessageIcon icon, int unattended_answer) override;
-  ProgressId open_progress(WindowRef owner, std::string_view caption, std::string_view text) override;
+          MessageIcon icon, int unattended_answer, ButtonLabels labels) override;
+  ProgressId open_progress(WindowRef owner, std::string_view caption,
+                           std::string_view text) override;
   bool progress_is_open(ProgressId progress) override;
   void set_progress_text(ProgressId progress, std::string_view text) override;
   void set_progress_percent(ProgressId progress, int percent) override;

@@ -13,11 +13,18 @@ std::string_view text_of(const char* text) {
 }  // namespace
 
 int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_view text,
-               bool two_choices) {
+               const ChoiceLabels& labels) {
   using platform::MessageButtons;
+  const bool two_choices = !labels.second.empty();
+  const platform::ButtonLabel two[] = {{platform::kAnswerYes, labels.first},
+                                       {platform::kAnswerNo, labels.cancel}};
+  const platform::ButtonLabel three[] = {{platform::kAnswerYes, labels.first},
+                                         {platform::kAnswerNo, labels.second},
+                                         {platform::kAnswerCancel, labels.cancel}};
   int answer = platform::user_interface().ask(
       owner, caption, text, two_choices ? MessageButtons::YesNoCancel : MessageButtons::YesNo,
-      platform::MessageIcon::Question, two_choices ? platform::kAnswerCancel : platform::kAnswerNo);
+      platform::MessageIcon::Question, two_choices ? platform::kAnswerCancel : platform::kAnswerNo,
+      two_choices ? platform::ButtonLabels(three) : platform::ButtonLabels(two));
   if (answer == platform::kAnswerYes) return kFirstChoice;
   if (two_choices && answer == platform::kAnswerNo) return kSecondChoice;
   return kCancelled;
@@ -27,12 +34,14 @@ int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_
 
 int AutoFix(void*, const char* caption, const char* text) {
   constexpr int kAutofixChosen = 1;
-  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text), false);
+  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text),
+                                  {"Autofix", "", "No"});
   return choice == brenix::kFirstChoice ? kAutofixChosen : brenix::kCancelled;
 }
 
 int YesNo(void*, const char* caption, const char* text) {
-  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text), false);
+  int choice = brenix::ask_choice(nullptr, brenix::text_of(caption), brenix::text_of(text),
+                                  {"Yes", "", "No"});
   return choice == brenix::kFirstChoice ? platform::kAnswerYes : platform::kAnswerNo;
 }
 

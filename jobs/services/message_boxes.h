@@ -12,18 +12,26 @@ namespace brenix {
 constexpr int kFirstChoice = 4;   // the box's button 4
 constexpr int kSecondChoice = 5;  // the box's button 5, shown only when it has a label
 
+// The button texts of the three-button box.
+struct ChoiceLabels {
+  std::string_view first;   // button 4
+  std::string_view second;  // button 5; empty: not offered
+  std::string_view cancel;  // the cancel button
+};
+
 // Asks through the user-interface service with button 4 in the place of Yes, button 5 (when
-// offered) in the place of No, and the cancel button; returns 4, 5, or kCancelled (2), which is
-// also the answer of a run without a person.
+// offered) in the place of No, and the cancel button, each showing its label; returns 4, 5, or
+// kCancelled (2), which is also the answer of a run without a person.
 int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_view text,
-               bool offers_second_choice);
+               const ChoiceLabels& labels);
 
 }  // namespace brenix
 
-// "Autofix" or "No": 1 when Autofix was chosen, else 2 (also unattended, so the settings stay).
+// Asks with the buttons "Autofix" and "No": 1 when Autofix was chosen, else 2 (also unattended,
+// so the settings stay).
 BRENIX_API int AutoFix(void* parent, const char* caption, const char* text);
 
-// "Yes" or "No": 6 for Yes, else 7 (also unattended).
+// Asks with the buttons "Yes" and "No": 6 for Yes, else 7 (also unattended).
 BRENIX_API int YesNo(void* parent, const char* caption, const char* text);
 
 // Shows the text under the caption; 1.

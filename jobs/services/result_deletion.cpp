@@ -98,7 +98,7 @@ int DeleteResults(void* window, const char* ini_file, const char* data_path) {
   char name[brenix::kPathCapacity + 1];
   BuildFileName(data_path, name);
   int choice = brenix::ask_choice(window, std::string(brenix::kDeleteCaption) + name,
-                                  brenix::kDeleteQuestion, true);
+                                  brenix::kDeleteQuestion, {"Delete", "Options...", "Keep"});
   if (choice == brenix::kFirstChoice) {
     brenix::delete_result_files(data_path);
   } else if (choice == brenix::kSecondChoice) {

@@ -105,5 +105,6 @@ int show_error_message(platform::WindowRef owner, const char* caption, int code)
     ui.show_message(owner, title, text, style.icon);
     return platform::kAnswerOk;
   }
-  return ui.ask(owner, title, text, style.buttons, style.icon, unattended_answer(style.buttons));
+  return ui.ask(owner, title, text, style.buttons, style.icon, unattended_answer(style.buttons),
+                {});
 }

@@ -39,9 +39,12 @@ ShellHooks& shell_hooks() {
   return engine_state().shell;
 }
 
+void set_auto_exit(bool auto_exit) {
+  shell_hooks().auto_exit = auto_exit;
+}
+
 int is_auto_exit() {
-  int value = 0;
-  return read_int_setting(program_ini(), kMainSection, "AUTOEXIT", &value, 0);
+  return shell_hooks().auto_exit ? 1 : 0;
 }
 
 int take_change_view_flag() {

@@ -25,7 +25,8 @@ struct DataSetResult {
 struct ShellHooks {
   std::function<std::vector<DataSetResult>(const AnalysisContext&)> data_window_results;
   std::function<void(const std::string& path)> reopen_file;
-  bool busy = false;  // pump_messages does nothing while set
+  bool busy = false;       // pump_messages does nothing while set
+  bool auto_exit = false;  // the run leaves by itself without a person (see set_auto_exit)
 };
 
 // The single progress window and the text it shows.
@@ -36,7 +37,13 @@ struct ShellProgress {
 
 ShellHooks& shell_hooks();
 
-// AUTOEXIT of the program's INI file (default 0); while set the engine shows no messages.
+// Whether this run leaves by itself without a person ("/E" or "/Z"), decided by start-up from the
+// command line and held for the life of the process. Start-up also writes it as AUTOEXIT into the
+// program's INI file for other readers of that key, but nothing reads the key back: a read-only or
+// missing INI, or another start that resets the key, cannot make an unattended run wait for a
+// person.
+void set_auto_exit(bool auto_exit);
+// 1 while the run leaves by itself (set_auto_exit), else 0; while set the engine shows no messages.
 int is_auto_exit();
 // CHANGEVIEENOW (default 0), which is then reset to 0.
 int take_change_view_flag();

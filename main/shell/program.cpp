@@ -13,6 +13,7 @@
 #include "main/libraries/stale_index_files.h"
 #include "main/shell/command_event.h"
 #include "main/shell/main_frame.h"
+#include "main/shell/qt_notices.h"
 #include "main/shell/qt_user_interface.h"
 #include "main/shell/startup.h"
 #include "platform/paths.h"
@@ -48,6 +49,7 @@ void report_failure(const std::string& text) {
 
 int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
   select_platform_without_display();
+  drop_offscreen_notices();
   QApplication application(argc, argv);
   // Qt takes the process locale from the environment; numbers in files are written in the C one.
   std::setlocale(LC_NUMERIC, "C");
@@ -60,7 +62,9 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
 
   std::vector<std::string> words(argv + 1, argv + argc);
   ShellState& shell = shell_state();
-  if (init_program_settings(platform::program_folder(), words) < 0) {
+  const int start = init_program_settings(platform::program_folder(), words);
+  if (start == kStartRefused) return kExitStartFailed;  // the error is shown
+  if (start < 0) {
     shell.no_data = true;
     if (is_auto_exit() != 0) {
       report_failure("KELVO: no usable data file: \"" + shell.command_line.data_path + "\"");

@@ -6,8 +6,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,39 +37,23 @@ QMessageBox::Icon box_icon(platform::MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-struct ButtonAnswer {
-  QMessageBox::StandardButton button;
-  int answer;
-};
-
-std::vector<ButtonAnswer> buttons_of(platform::MessageButtons buttons) {
-  using B = QMessageBox;
-  switch (buttons) {
-    case platform::MessageButtons::Ok:
-      return {{B::Ok, platform::kAnswerOk}};
-    case platform::MessageButtons::OkCancel:
-      return {{B::Ok, platform::kAnswerOk}, {B::Cancel, platform::kAnswerCancel}};
-    case platform::MessageButtons::YesNo:
-      return {{B::Yes, platform::kAnswerYes}, {B::No, platform::kAnswerNo}};
-    case platform::MessageButtons::YesNoCancel:
-      return {{B::Yes, platform::kAnswerYes},
-              {B::No, platform::kAnswerNo},
-              {B::Cancel, platform::kAnswerCancel}};
-    case platform::MessageButtons::RetryCancel:
-      return {{B::Retry, platform::kAnswerRetry}, {B::Cancel, platform::kAnswerCancel}};
-    case platform::MessageButtons::AbortRetryIgnore:
-      return {{B::Abort, platform::kAnswerAbort},
-              {B::Retry, platform::kAnswerRetry},
-              {B::Ignore, platform::kAnswerIgnore}};
+QMessageBox::StandardButton standard_button(int answer) {
+  switch (answer) {
+    case platform::kAnswerCancel:
+      return QMessageBox::Cancel;
+    case platform::kAnswerAbort:
+      return QMessageBox::Abort;
+    case platform::kAnswerRetry:
+      return QMessageBox::Retry;
+    case platform::kAnswerIgnore:
+      return QMessageBox::Ignore;
+    case platform::kAnswerYes:
+      return QMessageBox::Yes;
+    case platform::kAnswerNo:
+      return QMessageBox::No;
+    default:
+      return QMessageBox::Ok;
   }
-  return {{B::Ok, platform::kAnswerOk}};
-}
-
-void print_message(std::string_view caption, std::string_view text) {
-  std::string line(caption);
-  line += ": ";
-  line += text;
-  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -81,28 +65,27 @@ QtUserInterface::~QtUserInterface() = default;
 
 void QtUserInterface::show_message(platform::WindowRef owner, std::string_view caption,
                                    std::string_view text, platform::MessageIcon icon) {
-  if (unattended_()) {
-    print_message(caption, text);
-    return;
-  }
+  if (unattended_()) return headless_.show_message(owner, caption, text, icon);
   QMessageBox box(box_icon(icon), latin1(caption), latin1(text), QMessageBox::Ok, as_widget(owner));
   box.exec();
 }
 
 int QtUserInterface::ask(platform::WindowRef owner, std::string_view caption, std::string_view text,
                          platform::MessageButtons buttons, platform::MessageIcon icon,
-                         int unattended_answer) {
-  if (unattended_()) {
-    print_message(caption, text);
-    return unattended_answer;
-  }
-  const std::vector<ButtonAnswer> offered = buttons_of(buttons);
+                         int unattended_answer, platform::ButtonLabels labels) {
+  if (unattended_())
+    return headless_.ask(owner, caption, text, buttons, icon, unattended_answer, labels);
   QMessageBox box(box_icon(icon), latin1(caption), latin1(text), QMessageBox::NoButton,
                   as_widget(owner));
-  for (const ButtonAnswer& b : offered) box.addButton(b.button);
-  auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-  for (const ButtonAnswer& b : offered)
-    if (b.button == pressed) return b.answer;
+  std::vector<std::pair<QAbstractButton*, int>> answers;
+  for (const platform::OfferedButton& offered : platform::offered_buttons(buttons, labels)) {
+    QPushButton* button = box.addButton(standard_button(offered.answer));
+    button->setText(latin1(offered.text));
+    answers.emplace_back(button, offered.answer);
+  }
+  box.exec();
+  for (const auto& [button, answer] : answers)
+    if (button == box.clickedButton()) return answer;
   return unattended_answer;  // the box was closed without a button
 }
 

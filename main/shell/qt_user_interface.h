@@ -11,16 +11,17 @@ class QProgressDialog;
 
 class QtUserInterface : public platform::UserInterface {
  public:
-  // While `unattended` answers true, messages go to stderr and questions take their unattended
-  // answer, so that a run that leaves by itself never waits for a person.
+  // While `unattended` answers true, messages and questions go to stderr as the headless service
+  // writes them and questions take their unattended answer, so that a run that leaves by itself
+  // never waits for a person.
   explicit QtUserInterface(std::function<bool()> unattended);
   ~QtUserInterface() override;
 
   void show_message(platform::WindowRef owner, std::string_view caption, std::string_view text,
                     platform::MessageIcon icon) override;
   int ask(platform::WindowRef owner, std::string_view caption, std::string_view text,
-          platform::MessageButtons buttons, platform::MessageIcon icon,
-          int unattended_answer) override;
+          platform::MessageButtons buttons, platform::MessageIcon icon, int unattended_answer,
+          platform::ButtonLabels labels) override;
   platform::ProgressId open_progress(platform::WindowRef owner, std::string_view caption,
                                      std::string_view text) override;
   bool progress_is_open(platform::ProgressId progress) override;
@@ -35,6 +36,8 @@ class QtUserInterface : public platform::UserInterface {
   QProgressDialog* find(platform::ProgressId progress) const;
 
   std::function<bool()> unattended_;
+  platform::HeadlessUserInterface
+      headless_;  // writes the messages and questions of unattended runs
   std::map<platform::ProgressId, std::unique_ptr<QProgressDialog>> progress_;
   platform::ProgressId last_id_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "main/engine/file_copy.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
+#include "main/engine/shell_services.h"
 #include "main/libraries/site_record.h"
 #include "main/shell/instrument_settings.h"
 #include "platform/files.h"
@@ -28,6 +29,8 @@ constexpr const char* kIniCaption = "KELVO Analysis";
 constexpr int kStringIniMissing = 119;
 constexpr int kStringIniReadOnly = 121;
 constexpr int kStringIniNoCopy = 144;
+constexpr const char* kDataErrorCaption = "KELVO: Error";
+constexpr std::size_t kLongestPath = kContextPathLength - 1;  // characters a path field holds
 
 AnalysisContext& master() {
   return engine_state().context;
@@ -60,6 +63,37 @@ bool is_writable_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r+b");
   if (file == nullptr) return false;
   std::fclose(file);
+  return true;
+}
+
+// Why the INI file cannot be used, before it is read or written: a path longer than its field
+// would be cut into another path, and a FIFO or device would block or never end. A file that does
+// not exist yet is fine (the first write creates it).
+std::optional<std::string> ini_refusal(const std::string& path) {
+  if (path.size() > kLongestPath)
+    return "The settings file name is longer than " + std::to_string(kLongestPath) +
+           " characters:\r\n" + path;
+  if (!platform::regular_file_exists(path) && platform::file_status(path))
+    return "The settings file is not a regular file:\r\n" + path;
+  return std::nullopt;
+}
+
+// Why the data path cannot be used, before it is opened: a path longer than its field, or
+// something that is neither a regular file nor a folder (a data set such as RUN1.D stands for its
+// files).
+std::optional<std::string> data_path_refusal(const std::string& path) {
+  if (path.size() > kLongestPath)
+    return "The data file name is longer than " + std::to_string(kLongestPath) +
+           " characters:\r\n" + path;
+  if (!platform::regular_file_exists(path) && !platform::folder_exists(path) &&
+      platform::file_status(path))
+    return "The data file is not a regular file:\r\n" + path;
+  return std::nullopt;
+}
+
+bool refused(const std::optional<std::string>& refusal, const char* caption) {
+  if (!refusal) return false;
+  platform::user_interface().show_message(nullptr, caption, *refusal, platform::MessageIcon::Error);
   return true;
 }
 
@@ -135,7 +169,7 @@ void apply_switches(ShellState& shell) {
     shell.direct_data_window = false;
   }
   if (line.auto_exit) {
-    write_int_setting(ini(), kMainSection, "AUTOEXIT", 1);
+    write_int_setting(ini(), kMainSection, "AUTOEXIT", 1);  // for other readers of the key
     context.automatic_analysis = 1;
     apply_safe_analysis_type();
     shell.direct_data_window = false;
@@ -158,6 +192,7 @@ int take_data_file(ShellState& shell) {
   AnalysisContext& context = master();
   int auto_exit = is_auto_exit();
   std::string path = shell.command_line.data_path;
+  if (!path.empty() && refused(data_path_refusal(path), kDataErrorCaption)) return -1;
   if (!path.empty() && !is_readable(path)) {
     if (auto_exit != 0) return -1;
     platform::user_interface().show_message(nullptr, "KELVO: Error",
@@ -176,6 +211,7 @@ int take_data_file(ShellState& shell) {
     if (path.empty()) return -1;
   }
   path = data_file_of(path);
+  if (refused(data_path_refusal(path), kDataErrorCaption)) return -1;
   set_context_path(context.data_path, path.c_str());
   const int previous_type = context.data_file_type;
   apply_data_file_instrument(&context);
@@ -222,6 +258,7 @@ int init_program_settings(const std::string& program_folder,
   AnalysisContext& context = master();
   shell.selected_component = -1;
   shell.command_line = parse_command_line(words);
+  set_auto_exit(shell.command_line.auto_exit);
   ProgramPaths& paths = shell.paths;
 
   const std::string win_ini = platform::win_ini_path();
@@ -235,6 +272,7 @@ int init_program_settings(const std::string& program_folder,
   paths.program_folder = program_folder;
   check_temp_folder(paths.program_folder);
   if (!shell.command_line.ini_file.empty()) paths.ini_file = shell.command_line.ini_file;
+  if (refused(ini_refusal(paths.ini_file), kIniCaption)) return kStartRefused;
   set_context_path(context.ini_file, paths.ini_file.c_str());
 
   write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
@@ -269,6 +307,7 @@ int init_program_settings(const std::string& program_folder,
 int check_ini_writable(void* owner) {
   AnalysisContext& context = master();
   const std::string path = context.ini_file;
+  if (refused(ini_refusal(path), kIniCaption)) return -1;
   if (!platform::file_exists(path)) {
     show_error_message(owner, kIniCaption, kStringIniMissing);
     return -1;

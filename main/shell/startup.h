@@ -36,18 +36,22 @@ ShellState& shell_state();
 
 constexpr const char* kIniFileName = "dazido.ini";
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
+constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot be used at all
 
 // Finds the program's files, reads the settings and the command line into the program-wide
 // context (engine_state().context) and makes the data file current: 1 when there is one, -1 when
-// there is none or it is unusable.
+// there is none or it is unusable. Whether the run is unattended ("/E", "/Z") is decided here,
+// once. kStartRefused, with an error shown and before the INI is touched, when the INI path is
+// longer than a path field or names something other than a regular file (a FIFO, a device, a
+// folder); a data path of that kind is refused the same way before it is opened, and gives -1.
 int init_program_settings(const std::string& program_folder, const std::vector<std::string>& words);
 
 // Makes sure a file can be written in `folder`; otherwise replaces it by the system temporary
 // folder. False when neither can be written.
 bool check_temp_folder(std::string& folder);
 
-// 1 when the INI can be used, -1 when the program must end. A read-only INI is replaced by a
-// private temporary copy, with a warning.
+// 1 when the INI can be used, -1 when the program must end (also when it is not a regular file).
+// A read-only INI is replaced by a private temporary copy, with a warning.
 int check_ini_writable(void* owner);
 
 // 0 (allowed) when the current security level is below the required level, else -1.

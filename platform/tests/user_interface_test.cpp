@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/recording_user_interface.h"
 #include "platform/testing/recording_ui.h"
@@ -31,12 +33,53 @@ TEST_F(UserInterfaceTest, PumpingIsRateLimited) {
 TEST_F(UserInterfaceTest, QuestionsTakeScriptedAnswersThenTheUnattendedOne) {
   ui->answers = {platform::kAnswerNo};
   auto& service = platform::user_interface();
-  EXPECT_EQ(service.ask(nullptr, "c", "q1", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
-                        platform::kAnswerYes),
+  EXPECT_EQ(service.ask(nullptr, "c", "q1", platform::MessageButtons::YesNo,
+                        platform::MessageIcon::Question, platform::kAnswerYes, {}),
             platform::kAnswerNo);
-  EXPECT_EQ(service.ask(nullptr, "c", "q2", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
-                        platform::kAnswerYes),
+  EXPECT_EQ(service.ask(nullptr, "c", "q2", platform::MessageButtons::YesNo,
+                        platform::MessageIcon::Question, platform::kAnswerYes, {}),
             platform::kAnswerYes);
+}
+
+TEST_F(UserInterfaceTest, QuestionsShowTheirLabelsInPlaceOfTheUsualWords) {
+  using platform::MessageButtons;
+  const platform::ButtonLabel delete_options_keep[] = {{platform::kAnswerYes, "Delete"},
+                                                       {platform::kAnswerNo, "Options..."},
+                                                       {platform::kAnswerCancel, "Keep"}};
+  const platform::ButtonLabel yes_only[] = {{platform::kAnswerYes, "Autofix"}};
+  const platform::ButtonLabel empty_and_unoffered[] = {{platform::kAnswerNo, ""},
+                                                       {platform::kAnswerRetry, "Again"}};
+  struct Case {
+    const char* name;
+    MessageButtons buttons;
+    platform::ButtonLabels labels;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"no labels", MessageButtons::YesNoCancel, {}, {"Yes", "No", "Cancel"}},
+      {"every button labelled",
+       MessageButtons::YesNoCancel,
+       delete_options_keep,
+       {"Delete", "Options...", "Keep"}},
+      {"one button labelled", MessageButtons::YesNo, yes_only, {"Autofix", "No"}},
+      {"labels beyond the buttons are left out",
+       MessageButtons::YesNo,
+       delete_options_keep,
+       {"Delete", "Options..."}},
+      {"an empty label keeps the word, an answer not offered is no button",
+       MessageButtons::YesNo,
+       empty_and_unoffered,
+       {"Yes", "No"}},
+      {"ok", MessageButtons::Ok, {}, {"OK"}},
+      {"abort, retry, ignore", MessageButtons::AbortRetryIgnore, {}, {"Abort", "Retry", "Ignore"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui->events.clear();
+    platform::user_interface().ask(nullptr, "c", "q", c.buttons, platform::MessageIcon::Question,
+                                   platform::kAnswerNo, c.labels);
+    ASSERT_EQ(ui->count(UiEvent::Question), 1);
+    EXPECT_EQ(ui->events[0].buttons, c.shown);
+  }
 }
 
 TEST_F(UserInterfaceTest, ProgressCancelAtAPercent) {
@@ -56,8 +99,8 @@ TEST_F(UserInterfaceTest, ProgressCancelAtAPercent) {
 
 TEST(HeadlessUserInterfaceTest, AnswersUnattendedAndTracksOneProgressWindow) {
   platform::HeadlessUserInterface headless;
-  EXPECT_EQ(headless.ask(nullptr, "c", "reset?", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
-                         platform::kAnswerNo),
+  EXPECT_EQ(headless.ask(nullptr, "c", "reset?", platform::MessageButtons::YesNo,
+                         platform::MessageIcon::Question, platform::kAnswerNo, {}),
             platform::kAnswerNo);
   platform::ProgressId first = headless.open_progress(nullptr, "c", "t");
   EXPECT_TRUE(headless.progress_is_open(first));
@@ -71,8 +114,14 @@ TEST(HeadlessUserInterfaceTest, WritesMessagesQuestionsAndProgressToStderr) {
   platform::HeadlessUserInterface headless;
   testing::internal::CaptureStderr();
   headless.show_message(nullptr, "Kelvo", "Cannot open\r\nthe file", platform::MessageIcon::Error);
-  headless.ask(nullptr, "Kelvo", "Reset?", platform::MessageButtons::YesNo, platform::MessageIcon::Question,
-               platform::kAnswerYes);
+  headless.ask(nullptr, "Kelvo", "Reset?", platform::MessageButtons::YesNo,
+               platform::MessageIcon::Question, platform::kAnswerYes, {});
+  const platform::ButtonLabel labels[] = {{platform::kAnswerYes, "Delete"},
+                                          {platform::kAnswerNo, "Options..."},
+                                          {platform::kAnswerCancel, "Keep"}};
+  headless.ask(nullptr, "Delete Result Files for RUN1.D", "Delete now?",
+               platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question,
+               platform::kAnswerCancel, labels);
   platform::ProgressId progress = headless.open_progress(nullptr, "Analysis", "Reading");
   for (int percent : {3, 10, 15, 20}) headless.set_progress_percent(progress, percent);
   headless.set_progress_text(progress, "Deconvolution");
@@ -80,7 +129,8 @@ TEST(HeadlessUserInterfaceTest, WritesMessagesQuestionsAndProgressToStderr) {
   headless.set_progress_text(progress, "after close");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "error: Kelvo: Cannot open  the file\n"
-            "question: Kelvo: Reset?\n"
+            "question: Kelvo: Reset? [Yes/No]: Yes\n"
+            "question: Delete Result Files for RUN1.D: Delete now? [Delete/Options.../Keep]: Keep\n"
             "progress: Analysis: Reading\n"
             "progress: 10 %\n"
             "progress: 20 %\n"

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/recording_user_interface.h"
 #include "platform/testing/recording_ui.h"
@@ -19,18 +21,21 @@ class MessageBoxesTest : public ::testing::Test {
   testing_support::RecordingUi ui;
 };
 
-TEST_F(MessageBoxesTest, AutoFixAndYesNoMapTheAnswers) {
+using Buttons = std::vector<std::string>;
+
+TEST_F(MessageBoxesTest, AutoFixAndYesNoMapTheAnswersAndLabelTheirButtons) {
   struct Case {
     int (*export_call)(void*, const char*, const char*);
     std::optional<int> answer;  // none: a run without a person
     int result;
+    Buttons buttons;
   } cases[] = {
-      {AutoFix, platform::kAnswerYes, 1},
-      {AutoFix, platform::kAnswerNo, 2},
-      {AutoFix, std::nullopt, 2},  // unattended: the settings stay
-      {YesNo, platform::kAnswerYes, platform::kAnswerYes},
-      {YesNo, platform::kAnswerNo, platform::kAnswerNo},
-      {YesNo, std::nullopt, platform::kAnswerNo},
+      {AutoFix, platform::kAnswerYes, 1, {"Autofix", "No"}},
+      {AutoFix, platform::kAnswerNo, 2, {"Autofix", "No"}},
+      {AutoFix, std::nullopt, 2, {"Autofix", "No"}},  // unattended: the settings stay
+      {YesNo, platform::kAnswerYes, platform::kAnswerYes, {"Yes", "No"}},
+      {YesNo, platform::kAnswerNo, platform::kAnswerNo, {"Yes", "No"}},
+      {YesNo, std::nullopt, platform::kAnswerNo, {"Yes", "No"}},
   };
   for (const Case& c : cases) {
     ui->events.clear();
@@ -40,15 +45,45 @@ TEST_F(MessageBoxesTest, AutoFixAndYesNoMapTheAnswers) {
     ASSERT_EQ(ui->count(UiEvent::Question), 1);
     EXPECT_EQ(ui->events[0].caption, "Caption");
     EXPECT_EQ(ui->events[0].text, "Question?");
+    EXPECT_EQ(ui->events[0].buttons, c.buttons);
   }
 }
 
 TEST_F(MessageBoxesTest, SecondChoiceOnlyWhenOffered) {
-  ui->answers = {platform::kAnswerNo, platform::kAnswerNo, platform::kAnswerCancel};
-  EXPECT_EQ(brenix::ask_choice(nullptr, "c", "t", true), brenix::kSecondChoice);
-  EXPECT_EQ(brenix::ask_choice(nullptr, "c", "t", false), 2);
-  EXPECT_EQ(brenix::ask_choice(nullptr, "c", "t", true), 2);
-  EXPECT_EQ(brenix::ask_choice(nullptr, "c", "t", true), 2);  // unattended: cancel
+  const brenix::ChoiceLabels three{"Delete", "Options...", "Keep"};
+  const brenix::ChoiceLabels two{"Autofix", "", "No"};
+  struct Case {
+    const char* name;
+    const brenix::ChoiceLabels& labels;
+    std::optional<int> answer;  // none: a run without a person
+    int choice;
+    Buttons buttons;
+  } cases[] = {
+      {"second of three",
+       three,
+       platform::kAnswerNo,
+       brenix::kSecondChoice,
+       {"Delete", "Options...", "Keep"}},
+      {"first of three",
+       three,
+       platform::kAnswerYes,
+       brenix::kFirstChoice,
+       {"Delete", "Options...", "Keep"}},
+      {"cancel of three", three, platform::kAnswerCancel, 2, {"Delete", "Options...", "Keep"}},
+      {"unattended three: cancel", three, std::nullopt, 2, {"Delete", "Options...", "Keep"}},
+      {"the cancel button of two", two, platform::kAnswerNo, 2, {"Autofix", "No"}},
+      {"unattended two: cancel", two, std::nullopt, 2, {"Autofix", "No"}},
+      {"no cancel label: the usual word", {"Go", "", ""}, std::nullopt, 2, {"Go", "No"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui->events.clear();
+    ui->answers.clear();
+    if (c.answer) ui->answers.push_back(*c.answer);
+    EXPECT_EQ(brenix::ask_choice(nullptr, "c", "t", c.labels), c.choice);
+    ASSERT_EQ(ui->count(UiEvent::Question), 1);
+    EXPECT_EQ(ui->events[0].buttons, c.buttons);
+  }
 }
 
 TEST_F(MessageBoxesTest, MyMessageShowsTheTextAndReturnsOne) {

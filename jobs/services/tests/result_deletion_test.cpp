@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -97,6 +98,7 @@ TEST_F(ResultDeletionTest, TheAnswerDecides) {
     EXPECT_EQ(DeleteResults(nullptr, ini.c_str(), data.c_str()), 1);
     ASSERT_EQ(ui->count(UiEvent::Question), 1);
     EXPECT_EQ(ui->events[0].caption, "Delete Result Files for RUN1.CDF");
+    EXPECT_EQ(ui->events[0].buttons, (std::vector<std::string>{"Delete", "Options...", "Keep"}));
     EXPECT_EQ(ui->events[0].text,
               "KELVO generates two files containing results for each analysis of a GC/MS data "
               "file.\r\n\r\nWould you like to delete these files now?\r\n\r\n(Select 'Keep' if "

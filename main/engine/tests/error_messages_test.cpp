@@ -26,10 +26,12 @@ class StyleRecorder : public platform::RecordingUserInterface {
     RecordingUserInterface::show_message(owner, caption, text, shown);
   }
   int ask(platform::WindowRef owner, std::string_view caption, std::string_view text,
-          MessageButtons offered, MessageIcon shown, int unattended_answer) override {
+          MessageButtons offered, MessageIcon shown, int unattended_answer,
+          platform::ButtonLabels labels) override {
     icon = shown;
     buttons = offered;
-    return RecordingUserInterface::ask(owner, caption, text, offered, shown, unattended_answer);
+    return RecordingUserInterface::ask(owner, caption, text, offered, shown, unattended_answer,
+                                       labels);
   }
 };
 
@@ -98,10 +100,18 @@ TEST_F(ErrorMessagesTest, QuestionsAnswerWhatWasChosen) {
 
 TEST_F(ErrorMessagesTest, ShowsNothingForCode136OrWhileAutoExitIsSet) {
   EXPECT_EQ(show_error_message(nullptr, "KELVO", kCodeShowsNothing), 1);
-  write_ini("AUTOEXIT=1\r\n");
+  set_auto_exit(true);
+  write_ini("AUTOEXIT=0\r\n");  // another start reset the key: the run stays unattended
   EXPECT_EQ(show_error_message(nullptr, "KELVO", -14), 1);
   EXPECT_EQ(show_error_message(nullptr, "KELVO", 75), 1);
   EXPECT_TRUE(ui->events.empty());
+}
+
+TEST_F(ErrorMessagesTest, AutoExitKeyOfTheIniAloneDoesNotSilenceAnAttendedRun) {
+  write_ini("AUTOEXIT=1\r\n");
+  ui->answers = {platform::kAnswerYes};
+  EXPECT_EQ(show_error_message(nullptr, "KELVO", 75), platform::kAnswerYes);
+  EXPECT_EQ(ui->count(platform::UiEvent::Question), 1);
 }
 
 }  // namespace

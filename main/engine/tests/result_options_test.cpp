@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
@@ -49,6 +51,7 @@ TEST_F(ResultOptionsTest, ConfirmAsksOnlyWhenResultsAreDeleted) {
     EXPECT_EQ(ui->count(platform::UiEvent::Question), c.answer != 0 ? 1 : 0) << c.keys;
     if (c.answer != 0) {
       EXPECT_EQ(ui->events[0].caption, "KELVO: Possible problem");
+      EXPECT_EQ(ui->events[0].buttons, (std::vector<std::string>{"Yes", "No"}));
       EXPECT_EQ(ui->events[0].text,
                 "Your current File setting is \"Delete result files\".\r\nYou will not able to "
                 "view the results after analysis.\r\n\r\nWould you like to change it to \"Keep "
@@ -63,15 +66,19 @@ TEST_F(ResultOptionsTest, CallbackDeletesOrEditsUnlessAutomatedOrTheViewChanged)
   struct Case {
     const char* keys;
     std::intptr_t mode;
+    bool unattended;
     bool deleted;
   } cases[] = {
-      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\n", 0, true},
+      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\n", 0, false, true},
       // Low word 1: the options are edited (no dialog is installed here), nothing is deleted.
-      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\n", 0x20001, false},
-      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\nAUTOEXIT=1\r\n", 0, false},
-      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\nCHANGEVIEENOW=1\r\n", 0, false},
+      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\n", 0x20001, false, false},
+      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\nAUTOEXIT=0\r\n", 0, true, false},
+      // The key alone, left by another run, does not make this run unattended.
+      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\nAUTOEXIT=1\r\n", 0, false, true},
+      {"SHOWCLEANDIALOG=0\r\nYESTODELETE=1\r\nCHANGEVIEENOW=1\r\n", 0, false, false},
   };
   for (const Case& c : cases) {
+    set_auto_exit(c.unattended);
     write_ini(c.keys);
     platform::profile_clear_cache();
     dir.write("run1.FIN", "fin");

@@ -18,10 +18,21 @@ class ShellServicesTest : public EngineFixture {
   testing_support::RecordingUi ui;
 };
 
-TEST_F(ShellServicesTest, AutomationKeys) {
+TEST_F(ShellServicesTest, AutoExitIsHeldByTheProcessWhateverTheIniSays) {
   EXPECT_EQ(is_auto_exit(), 0);
-  write_ini("AUTOEXIT=1\r\nCHANGEVIEENOW=3\r\n");
+  write_ini("AUTOEXIT=1\r\n");  // left by another run
+  EXPECT_EQ(is_auto_exit(), 0);
+  set_auto_exit(true);
+  write_ini("AUTOEXIT=0\r\n");  // reset by an attended start on the same INI
   EXPECT_EQ(is_auto_exit(), 1);
+  set_context_path(context().ini_file, dir.file("gone/none.ini").c_str());  // no INI at all
+  EXPECT_EQ(is_auto_exit(), 1);
+  set_auto_exit(false);
+  EXPECT_EQ(is_auto_exit(), 0);
+}
+
+TEST_F(ShellServicesTest, ChangeViewFlagIsReadAndCleared) {
+  write_ini("CHANGEVIEENOW=3\r\n");
   EXPECT_EQ(take_change_view_flag(), 3);
   EXPECT_EQ(take_change_view_flag(), 0);
   EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "CHANGEVIEENOW", ""), "0");

@@ -28,22 +28,22 @@ TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
   struct Case {
     const char* name;
     int file_size;  // -1: no file
-    const char* ini_keys;
+    bool unattended;
     int result;
     int messages;
     const char* site_number;
     const char* host_name;
   } cases[] = {
-      {"whole record with level 3", kSiteRecordSize, "", 0, 0, "S-042", "lab-host"},
-      {"longer file", kSiteRecordSize + 10, "", 0, 0, "S-042", "lab-host"},
-      {"no file", -1, "", 0, 0, "", ""},
-      {"short file", 100, "", kSiteRecordShort, 1, "S-042", ""},
-      {"short file in an automatic exit", 100, "AUTOEXIT=1\r\n", kSiteRecordShort, 0, "S-042", ""},
+      {"whole record with level 3", kSiteRecordSize, false, 0, 0, "S-042", "lab-host"},
+      {"longer file", kSiteRecordSize + 10, false, 0, 0, "S-042", "lab-host"},
+      {"no file", -1, false, 0, 0, "", ""},
+      {"short file", 100, false, kSiteRecordShort, 1, "S-042", ""},
+      {"short file in an automatic exit", 100, true, kSiteRecordShort, 0, "S-042", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::RecordingUi ui;
-    write_ini(c.ini_keys);
+    set_auto_exit(c.unattended);
     const std::string path = dir.file("dazido.dat");
     std::remove(path.c_str());
     if (c.file_size >= 0) {

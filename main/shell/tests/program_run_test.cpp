@@ -17,6 +17,7 @@
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/testing/built_program.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
@@ -35,8 +36,10 @@ std::string generated_run(int scans) {
   return example_data_file(kCompounds, {scans, 40, 199});
 }
 
+constexpr int kHangGuardMs = 120000;  // a run still going after this waits for a person: killed
+
 struct RunResult {
-  int exit_code = -1000;
+  int exit_code = -1000;  // also the code of a run that was killed
   std::string errors;
 };
 
@@ -52,7 +55,8 @@ class ProgramRunTest : public ::testing::Test {
     std::filesystem::create_directory(dir.file("RUN1.D"));
   }
 
-  // Runs the program; without `platform_given` no display and no Qt platform are named to it.
+  // Runs the program; without `platform_given` no display, no Qt platform and no XDG_RUNTIME_DIR
+  // are named to it, as on a server without a session.
   RunResult run(const std::vector<std::string>& words, bool platform_given = true) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -60,17 +64,22 @@ class ProgramRunTest : public ::testing::Test {
     if (platform_given) {
       environment.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
-      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         environment.remove(name);
     }
     process.setProcessEnvironment(environment);
     QStringList arguments;
     for (const std::string& word : words) arguments << QString::fromStdString(word);
     process.start(QString::fromStdString(program_folder + "/kelvo_32"), arguments);
-    process.waitForFinished(-1);
     RunResult result;
-    if (process.exitStatus() == QProcess::NormalExit) result.exit_code = process.exitCode();
-    result.errors = process.readAllStandardError().toStdString();
+    if (!process.waitForFinished(kHangGuardMs)) {
+      process.kill();
+      process.waitForFinished(-1);
+      result.errors = "killed: the run waited for a person\n";
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+      result.exit_code = process.exitCode();
+    }
+    result.errors += process.readAllStandardError().toStdString();
     return result;
   }
 
@@ -118,6 +127,32 @@ TEST_F(ProgramRunTest, WithoutADisplayTheProgramRunsOffscreen) {
   RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")}, false);
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
+  // Qt's notices about what the offscreen platform cannot do are no errors of the run.
+  for (const char* notice : {"This plugin does not support", "XDG_RUNTIME_DIR"})
+    EXPECT_EQ(result.errors.find(notice), std::string::npos) << result.errors;
+}
+
+// An unattended run whose INI cannot be used ends with its error on stderr; it never waits in a
+// box, nor on a FIFO.
+TEST_F(ProgramRunTest, UnattendedRunsEndWhenTheirIniCannotBeUsed) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  ASSERT_TRUE(testing_support::make_fifo(dir.file("fifo.ini")));
+  struct Case {
+    const char* name;
+    std::string ini;
+    const char* error_text;
+  };
+  const Case cases[] = {
+      {"missing, in a missing folder", dir.file("gone/run.ini"), "the INI file cannot be used"},
+      {"a FIFO", dir.file("fifo.ini"), "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult result = run({"/A", "/E", "/F:" + c.ini, dir.file("RUN1.D")});
+    EXPECT_EQ(result.exit_code, 255) << result.errors;
+    EXPECT_NE(result.errors.find(c.error_text), std::string::npos) << result.errors;
+  }
+  EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN")));
 }
 
 TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {

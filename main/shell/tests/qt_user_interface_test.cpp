@@ -1,13 +1,18 @@
-// Tests of the Qt user-interface service: progress windows with Cancel, and an unattended run that
-// never waits for an answer.
+// Tests of the Qt user-interface service: progress windows with Cancel, questions whose buttons
+// carry their labels, and an unattended run that never waits for an answer.
 #include "main/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "main/shell/tests/test_application.h"
 
@@ -53,12 +58,85 @@ TEST_F(QtUserInterfaceTest, ProgressWindowShowsTextPercentAndCancel) {
   EXPECT_EQ(only_progress_window(), nullptr);
 }
 
+// Presses the button with `text` of the question box once it is shown (the box is closed when it
+// has none), noting the texts of all its buttons.
+void press_when_shown(const QString& text, std::vector<std::string>* shown) {
+  QTimer::singleShot(10, [text, shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return press_when_shown(text, shown);
+    QAbstractButton* pressed = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      shown->push_back(button->text().toStdString());
+      if (button->text() == text) pressed = button;
+    }
+    if (pressed != nullptr)
+      pressed->click();
+    else
+      box->reject();
+  });
+}
+
+TEST_F(QtUserInterfaceTest, QuestionBoxShowsTheLabelsAndAnswersWithThePressedOne) {
+  const platform::ButtonLabel delete_options_keep[] = {{platform::kAnswerYes, "Delete"},
+                                                       {platform::kAnswerNo, "Options..."},
+                                                       {platform::kAnswerCancel, "Keep"}};
+  const platform::ButtonLabel autofix[] = {{platform::kAnswerYes, "Autofix"}};
+  struct Case {
+    const char* name;
+    platform::MessageButtons buttons;
+    platform::ButtonLabels labels;
+    const char* press;
+    int answer;
+    std::vector<std::string> shown;  // in any order: the box lays its buttons out by role
+  } cases[] = {
+      {"Options...",
+       platform::MessageButtons::YesNoCancel,
+       delete_options_keep,
+       "Options...",
+       platform::kAnswerNo,
+       {"Delete", "Keep", "Options..."}},
+      {"Keep",
+       platform::MessageButtons::YesNoCancel,
+       delete_options_keep,
+       "Keep",
+       platform::kAnswerCancel,
+       {"Delete", "Keep", "Options..."}},
+      {"Autofix",
+       platform::MessageButtons::YesNo,
+       autofix,
+       "Autofix",
+       platform::kAnswerYes,
+       {"Autofix", "No"}},
+      {"plain question",
+       platform::MessageButtons::OkCancel,
+       {},
+       "OK",
+       platform::kAnswerOk,
+       {"Cancel", "OK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> shown;
+    press_when_shown(c.press, &shown);
+    EXPECT_EQ(ui.ask(nullptr, "Delete Result Files for RUN1.D", "Delete?", c.buttons,
+                     platform::MessageIcon::Question, platform::kAnswerCancel, c.labels),
+              c.answer);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(QtUserInterfaceTest, UnattendedQuestionTakesItsUnattendedAnswer) {
   unattended = true;
+  const platform::ButtonLabel autofix[] = {{platform::kAnswerYes, "Autofix"}};
+  testing::internal::CaptureStderr();
   EXPECT_EQ(ui.ask(nullptr, "KELVO", "Reset?", platform::MessageButtons::YesNo,
-                   platform::MessageIcon::Question, platform::kAnswerNo),
+                   platform::MessageIcon::Question, platform::kAnswerNo, autofix),
             platform::kAnswerNo);
-  ui.show_message(nullptr, "KELVO", "no box is opened", platform::MessageIcon::Warning);
+  ui.show_message(nullptr, "KELVO", "no box\r\nis opened", platform::MessageIcon::Warning);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "question: KELVO: Reset? [Autofix/No]: No\n"
+            "warning: KELVO: no box  is opened\n");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -22,18 +22,20 @@ class ResultsDialogTest : public ShellFixture {
 };
 
 TEST_F(ResultsDialogTest, AutomaticStartAnalysesAndAnAutomaticExitEnds) {
+  // The INI's AUTOEXIT says the opposite of the run's mode: only the mode counts.
   struct Case {
     const char* name;
+    bool unattended;
     const char* ini_keys;
     int answer;  // of the analysis
     bool ends_by_itself;
     int messages;
   } cases[] = {
-      {"automatic exit, success", "AUTOEXIT=1\r\n", 0, true, 0},
-      {"automatic exit, too few scans", "AUTOEXIT=1\r\n", kErrorTooFewScans, true, 0},
+      {"automatic exit, success", true, "AUTOEXIT=0\r\n", 0, true, 0},
+      {"automatic exit, too few scans", true, "AUTOEXIT=0\r\n", kErrorTooFewScans, true, 0},
       // -5 is also the code of a run without a progress window: it must not pass for one.
-      {"automatic exit, out of memory", "AUTOEXIT=1\r\n", kErrorOutOfMemory, true, 0},
-      {"attended, too few scans", "AUTOEXIT=0\r\n", kErrorTooFewScans, false, 1},
+      {"automatic exit, out of memory", true, "", kErrorOutOfMemory, true, 0},
+      {"attended, too few scans", false, "AUTOEXIT=1\r\n", kErrorTooFewScans, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,6 +43,7 @@ TEST_F(ResultsDialogTest, AutomaticStartAnalysesAndAnAutomaticExitEnds) {
     const std::string ini =
         dir.write("dazido.ini", std::string("[DA-ZIDO PARMS]\r\n") + c.ini_keys);
     set_context_path(context().ini_file, ini.c_str());
+    set_auto_exit(c.unattended);
     context().automatic_analysis = 1;
     int runs = 0;
     ResultsDialog dialog(nullptr, 0, [&](AnalysisContext*) {

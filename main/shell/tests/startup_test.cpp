@@ -1,17 +1,23 @@
 // Tests of start-up: the INI file beside the program or from "/F:", the program's folders, the
-// switches' effect on the settings, the data file made current, and the INI writability check.
+// switches' effect on the settings, the unattended mode held from the command line, the data file
+// made current, the refusal of paths that are no regular files, and the INI writability check.
 #include "main/shell/startup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "main/engine/ini_access.h"
+#include "main/engine/shell_services.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "main/libraries/site_record.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "platform/files.h"
+#include "platform/testing/fifo.h"
 
 namespace {
 
@@ -116,6 +122,7 @@ TEST_F(StartupTest, AutoExitRunsUnattendedWithTheSafeAnalysisType) {
     words.push_back(dir.file("RUN1.D"));
     ASSERT_EQ(init_program_settings(dir.path(), words), 1);
     EXPECT_EQ(read_key(ini, "AUTOEXIT"), "1");
+    EXPECT_EQ(is_auto_exit(), 1);
     EXPECT_EQ(context().automatic_analysis, 1);
     EXPECT_FALSE(shell_state().direct_data_window);  // LASTMODE 1 is overruled
     EXPECT_EQ(context().analysis_type, c.analysis_type);
@@ -124,6 +131,144 @@ TEST_F(StartupTest, AutoExitRunsUnattendedWithTheSafeAnalysisType) {
     EXPECT_EQ(read_key(ini, "LASTDATA"), data);
   }
   EXPECT_EQ(shell_state().sample_type, "Calibration");
+}
+
+TEST_F(StartupTest, UnattendedModeComesFromTheCommandLineNotFromTheIni) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nAUTOEXIT=1\r\n");
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::vector<std::string> switches;
+    int auto_exit;
+  };
+  const Case cases[] = {
+      {"AUTOEXIT left in the INI, no switch", ini, {}, 0},
+      {"/E", ini, {"/E"}, 1},
+      {"/z", ini, {"/z"}, 1},
+      // The INI cannot be written: the key stays unset, the run is unattended all the same.
+      {"/E with an INI in a missing folder", dir.file("gone/my.ini"), {"/E"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    ui->events.clear();
+    std::vector<std::string> words = c.switches;
+    words.insert(words.begin(), "/F:" + c.ini);
+    words.push_back(dir.file("missing.cdf"));
+    EXPECT_EQ(init_program_settings(dir.path(), words), -1);
+    EXPECT_EQ(is_auto_exit(), c.auto_exit);
+    // An unattended start reports the missing file to nobody; an attended one says so.
+    EXPECT_EQ(ui->count(platform::UiEvent::Message), 1 - c.auto_exit);
+    // A later start without the switch resets the key: this run does not read it back.
+    write_int_setting(c.ini.c_str(), kMainSection, "AUTOEXIT", 1 - c.auto_exit);
+    EXPECT_EQ(is_auto_exit(), c.auto_exit);
+  }
+  // Unattended, a missing INI ends the program without a box that nobody would close.
+  ui->events.clear();
+  EXPECT_EQ(check_ini_writable(nullptr), -1);
+  EXPECT_TRUE(ui->events.empty());
+}
+
+TEST_F(StartupTest, IniThatIsNoRegularFileIsRefusedBeforeItIsUsed) {
+  const std::string real = dir.write("real.ini", "[DA-ZIDO PARMS]\r\nANALMODE=6\r\n");
+  std::filesystem::create_symlink(real, dir.file("link.ini"));
+  std::filesystem::create_directory(dir.file("folder.ini"));
+  ASSERT_TRUE(testing_support::make_fifo(dir.file("fifo.ini")));
+  const std::string too_long = dir.file(std::string(300 - dir.path().size(), 'a') + ".ini");
+  struct Case {
+    const char* name;
+    std::string ini;
+    int result;
+    const char* error;  // part of the error shown; null: none
+  };
+  const Case cases[] = {
+      {"a FIFO must not block the start", dir.file("fifo.ini"), kStartRefused,
+       "is not a regular file"},
+      {"a folder", dir.file("folder.ini"), kStartRefused, "is not a regular file"},
+      {"a path longer than its field is not cut into another one", too_long, kStartRefused,
+       "longer than 260 characters"},
+      {"a link to a regular file is fine", dir.file("link.ini"), -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    ui->events.clear();
+    EXPECT_EQ(init_program_settings(dir.path(), {"/F:" + c.ini}), c.result);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(ui->events.empty());
+      EXPECT_EQ(context().analysis_type, 6);
+      continue;
+    }
+    ASSERT_EQ(ui->message_texts().size(), 1u);
+    EXPECT_NE(ui->message_texts()[0].find(c.error), std::string::npos) << ui->message_texts()[0];
+    EXPECT_NE(ui->message_texts()[0].find(c.ini), std::string::npos);
+    EXPECT_EQ(ui->events[0].caption, "KELVO Analysis");
+  }
+  EXPECT_EQ(std::filesystem::status(dir.file("fifo.ini")).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.ini")));
+  // Nothing was created under a cut name, and the folder holds only what the test made.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fifo.ini", "folder.ini", "link.ini", "real.ini",
+                                             "win.ini"}));
+
+  // The writability check refuses the same files on its own.
+  for (const char* name : {"fifo.ini", "folder.ini"}) {
+    ui->events.clear();
+    set_context_path(context().ini_file, dir.file(name).c_str());
+    EXPECT_EQ(check_ini_writable(nullptr), -1) << name;
+    ASSERT_EQ(ui->message_texts().size(), 1u) << name;
+    EXPECT_NE(ui->message_texts()[0].find("is not a regular file"), std::string::npos) << name;
+  }
+}
+
+TEST_F(StartupTest, DataPathThatIsNoRegularFileIsRefusedBeforeItIsOpened) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nLASTDATA=/old/run.cdf\r\n");
+  const std::string data = write_data_set();
+  std::filesystem::create_symlink(data, dir.file("link.ms"));
+  ASSERT_TRUE(testing_support::make_fifo(dir.file("fifo.cdf")));
+  std::filesystem::create_directory(dir.file("PIPE.D"));
+  ASSERT_TRUE(testing_support::make_fifo(dir.file("PIPE.D/DATA.MS")));
+  std::filesystem::create_directory(dir.file("RUN2.RAW"));
+  const std::string too_long = dir.file(std::string(300 - dir.path().size(), 'r') + ".cdf");
+  struct Case {
+    const char* name;
+    std::string data_path;
+    int result;
+    const char* error;  // part of the error shown; null: no refusal
+    bool unattended;
+  };
+  const Case cases[] = {
+      {"a FIFO must not block the start", dir.file("fifo.cdf"), -1, "is not a regular file", false},
+      {"a FIFO, unattended: the error still goes out", dir.file("fifo.cdf"), -1,
+       "is not a regular file", true},
+      {"a device", "/dev/null", -1, "is not a regular file", false},
+      {"the DATA.MS of a data set is a FIFO", dir.file("PIPE.D"), -1, "is not a regular file",
+       false},
+      {"a path longer than its field", too_long, -1, "longer than 260 characters", false},
+      {"a data-set folder is the data path by design", dir.file("RUN2.RAW"), -1, nullptr, true},
+      {"a link to a regular file is fine", dir.file("link.ms"), 1, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    ui->events.clear();
+    write_int_setting(ini.c_str(), kMainSection, "LASTDATA", 0);
+    std::vector<std::string> words = {"/F:" + ini, c.data_path};
+    if (c.unattended) words.insert(words.begin(), "/E");
+    EXPECT_EQ(init_program_settings(dir.path(), words), c.result);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(ui->events.empty());
+      continue;
+    }
+    EXPECT_EQ(read_key(ini, "LASTDATA"), "0");  // never made the last data file
+    ASSERT_EQ(ui->message_texts().size(), 1u);
+    EXPECT_NE(ui->message_texts()[0].find(c.error), std::string::npos) << ui->message_texts()[0];
+    EXPECT_EQ(ui->events[0].caption, "KELVO: Error");
+  }
+  EXPECT_EQ(std::filesystem::status(dir.file("fifo.cdf")).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(StartupTest, CalibrationTypeFromTheIniIsReplacedBySafeType) {
