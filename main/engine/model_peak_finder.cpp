@@ -229,10 +229,8 @@ struct Finder {
         if (block.bin_mark[mz] == 0) continue;
         int c = 10 * k + block.bin_mark[mz] - 1;  // code 0 (block 0, bin 0) counts as no peak
         if (c == 0 || c < code - span || c > code + span) continue;
-        int apex = a;
-        if (value(a + 1, mz) > value(a, mz)) apex = a + 1;
-        if (a > 0 && value(a - 1, mz) > value(a, mz)) apex = a - 1;
-        ions.push_back({mz, block.sharpness_excess[mz], apex, block.height_excess[mz]});
+        ions.push_back({mz, block.sharpness_excess[mz], ion_apex_scan(rows, a, mz, p.scan_count),
+                        block.height_excess[mz]});
         sharpness_total += block.sharpness_excess[mz];
         height_total += block.height_excess[mz];
         break;
@@ -343,6 +341,14 @@ int model_code_span(const ModelPeakWorkspace& workspace, int code,
   for (int i = 1; i <= span; ++i)
     if (at(code + i) > a || at(code - i) > a) return 0;
   return std::max(e, h / 2);
+}
+
+int ion_apex_scan(float* const* rows, int scan, int mz, int scan_count) {
+  const float here = ring_value(rows, scan, mz, scan_count);
+  int apex = scan;
+  if (ring_value(rows, scan + 1, mz, scan_count) > here) apex = scan + 1;
+  if (scan > 0 && ring_value(rows, scan - 1, mz, scan_count) > here) apex = scan - 1;
+  return apex;
 }
 
 int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,

@@ -47,3 +47,7 @@ int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
 // How many codes around `code` belong to one model, or 0 when it is no model position.
 int model_code_span(const ModelPeakWorkspace& workspace, int code,
                     const AnalysisParameters& parameters);
+
+// The apex scan of an ion of a model formed at `scan`: the next scan when the ion reads more
+// there, the previous one when that reads more (which wins over the next), else `scan`.
+int ion_apex_scan(float* const* rows, int scan, int mz, int scan_count);

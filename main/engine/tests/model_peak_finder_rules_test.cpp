@@ -1,0 +1,189 @@
+// The rules of model-peak finding on both sides of their boundaries: an ion's apex scan, the
+// pruning of a model's ions, the compounded ion threshold and the floor-to-minimum condition.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/model_peak_finder.h"
+#include "main/engine/peak_measurements.h"
+#include "main/engine/tests/scan_rows_fixture.h"
+
+namespace {
+
+constexpr int kPeakScan = 20;
+
+class ModelPeakRules : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_engine_state(); }
+  void TearDown() override { reset_engine_state(); }
+
+  // The readings of `mz` from scan `first` on; every other scan reads 0.
+  void readings(int mz, int first, const std::vector<float>& values) {
+    for (int s = 0; s < rows.params.scan_count; ++s) rows.row(s)[mz] = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      rows.row(first + static_cast<int>(i))[mz] = values[i];
+  }
+  void seal_all() {
+    for (int s = 0; s < rows.params.scan_count; ++s) rows.seal(s);
+  }
+
+  // Examines scan a (the scans around it already read): the ion peaks of scan a + 2 enter the
+  // newest block of the workspace.
+  int examine(int a, bool first) {
+    models.assign(kMaxModelPeaks, ModelPeak{});
+    return find_model_peak(rows.rows.data(), a, 0, models.data(), rows.noise, rows.params,
+                           first ? 1 : 0);
+  }
+  const ModelPeakWorkspace::Block& newest() const {
+    return engine_state().model_workspace.block(kCodeBlocks - 1);
+  }
+
+  // The height measure of `mz` at the peak scan with the finder's arguments.
+  double height(int mz, int min_half_window, bool floor_to_minimum, int* window) {
+    double occurrence = 0;
+    const double local_noise = std::sqrt(ion_rates_at(kPeakScan, rows.noise, mz, &occurrence));
+    PeakHeight measured;
+    const double h =
+        measure_peak_height(kPeakScan, rows.rows.data(), mz, &measured, rows.noise, rows.params,
+                            local_noise, min_half_window, floor_to_minimum, false);
+    *window = measured.window;
+    return h;
+  }
+
+  ScanRowsFixture rows{100, 50};
+  std::vector<ModelPeak> models;
+};
+
+TEST_F(ModelPeakRules, AnIonPeaksInTheScanThatReadsMostWithThePreviousOneWinning) {
+  struct Case {
+    float before, here, after;
+    int apex;
+  } cases[] = {
+      {1, 5, 1, 20}, {5, 5, 5, 20},  // the scan itself, also on equal readings
+      {1, 5, 7, 21}, {7, 5, 1, 19},  // the larger neighbour
+      {7, 5, 9, 19},                 // both larger: the previous scan
+  };
+  for (const Case& c : cases) {
+    readings(50, 19, {c.before, c.here, c.after});
+    EXPECT_EQ(ion_apex_scan(rows.rows.data(), 20, 50, rows.params.scan_count), c.apex)
+        << c.before << " " << c.here << " " << c.after;
+  }
+  readings(50, 0, {5, 7});  // the first scan has no previous one
+  EXPECT_EQ(ion_apex_scan(rows.rows.data(), 0, 50, rows.params.scan_count), 1);
+}
+
+// Two ions of one model, each read over three scans: the first (100, 600, 100) has 0.75 of its
+// sum at the apex; the second (x, 90, x) stays while its share exceeds 0.75 x 0.75 = 0.5625.
+TEST_F(ModelPeakRules, AModelKeepsAnIonWhoseApexShareExceedsThreeQuartersOfTheFirstIons) {
+  struct Case {
+    float side;
+    int ions;
+  } cases[] = {
+      {34, 2},  // 90 / 158 = 0.570
+      {35, 1},  // 90 / 160 = 0.5625
+      {36, 1},  // 90 / 162 = 0.556
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "side " << c.side);
+    readings(50, kPeakScan - 1, {100, 600, 100});
+    readings(60, kPeakScan - 1, {c.side, 90, c.side});
+    seal_all();
+    examine(kPeakScan - 2, true);
+    examine(kPeakScan - 1, false);
+    const int count = examine(kPeakScan, false);
+    int ion_models = 0;
+    for (int m = 0; m < count; ++m) {
+      if (models[static_cast<std::size_t>(m)].kind != kModelIons) continue;
+      ++ion_models;
+      const ModelPeak& model = models[static_cast<std::size_t>(m)];
+      EXPECT_EQ(model.apex_scan, kPeakScan);
+      ASSERT_EQ(model.ion_count, c.ions);
+      EXPECT_EQ(model.ions[0], 50);
+      if (c.ions == 2) {
+        EXPECT_EQ(model.ions[1], 60);
+      }
+    }
+    EXPECT_EQ(ion_models, 1);
+  }
+}
+
+// A first height between the ion threshold T and T (w + 4) / w is measured again over the peak
+// width, and the threshold is multiplied once more by (w' + 4) / w' of the new window.
+TEST_F(ModelPeakRules, AMeasureRepeatedOverThePeakWidthCompoundsTheIonThreshold) {
+  constexpr int kMz = 70;
+  // A peak on a pedestal: its first window ends at the zeros beside the pedestal and has its base
+  // on it; the window over the peak width has its base on the zeros and a larger height.
+  readings(kMz, 15, {100, 100, 100, 100, 100, 400, 100, 100, 100, 100, 100});
+  seal_all();
+  int w = 0, wide = 0;
+  const double h = height(kMz, 1, false, &w);
+  const double h_wide = height(kMz, rows.params.width, false, &wide);
+  ASSERT_GT(w, 0);
+  ASSERT_GT(wide, w);
+  const double narrow_factor = (w + 4.0) / w, wide_factor = (wide + 4.0) / wide;
+  const double compounded_bound = h_wide / (narrow_factor * wide_factor);
+  struct Case {
+    const char* name;
+    double threshold;
+    bool measured_again;
+    bool kept;
+  } cases[] = {
+      {"clear of the first bound", 0.98 * h / narrow_factor, false, true},
+      {"below the compounded bound", 0.98 * compounded_bound, true, true},
+      {"above the compounded bound", 1.02 * compounded_bound, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.measured_again) {  // the fixture's first height lies between T and T (w + 4) / w
+      ASSERT_LT(c.threshold, h);
+      ASSERT_LT(h, c.threshold * narrow_factor);
+    }
+    rows.params.sensitivity_constants[0] = c.threshold;
+    examine(kPeakScan - 2, true);
+    EXPECT_EQ(newest().bin_mark[kMz] != 0, c.kept);
+    if (!c.kept) continue;
+    const double expected = c.measured_again ? h_wide - c.threshold * narrow_factor * wide_factor
+                                             : h - c.threshold * narrow_factor;
+    EXPECT_NEAR(newest().height_excess[kMz], expected, 1e-4 * h);
+  }
+}
+
+// The zeros beside a peak read as the floor 1.414 x MinAb x sqrt(onset rate); with more than 25 %
+// uncertain and more than 10 % merged points they are raised to the window's smallest reading.
+TEST_F(ModelPeakRules, HeightsFloorToTheWindowMinimumWithManyUncertainAndMergedPoints) {
+  constexpr int kMz = 70;
+  readings(kMz, 18, {40, 150, 400, 150, 40});
+  seal_all();
+  rows.noise.segment_count = 1;
+  rows.noise.segment_length = 100;
+  rows.noise.onset_counts[0][kMz] = 100;  // onset rate 1
+  rows.params.sensitivity_constants[0] = 1;
+  int w = 0;
+  const double floored = height(kMz, 1, true, &w);
+  const double plain = height(kMz, 1, false, &w);
+  ASSERT_NE(floored, plain);
+  struct Case {
+    int uncertain_percent;
+    int merged_percent;
+    bool floor_to_minimum;
+  } cases[] = {
+      {26, 11, true},
+      {25, 11, false},
+      {26, 10, false},
+      {90, 90, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.uncertain_percent << " % uncertain, " << c.merged_percent << " % merged");
+    rows.noise.high_defect_percent = c.uncertain_percent;
+    rows.noise.merged_percent = c.merged_percent;
+    examine(kPeakScan - 2, true);
+    ASSERT_NE(newest().bin_mark[kMz], 0);
+    const double h = c.floor_to_minimum ? floored : plain;
+    EXPECT_NEAR(newest().height_excess[kMz], h - (w + 4.0) / w, 1e-4 * h);
+  }
+}
+
+}  // namespace
