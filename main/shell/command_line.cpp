@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "main/engine/analysis_settings.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr std::size_t kPathValueLimit = 260;   // characters kept of "/F:", "/PATH:", "/DEST:"
+constexpr std::size_t kPathValueLimit = 260;   // characters kept of "/PATH:", "/DEST:"
 constexpr std::size_t kOtherValueLimit = 259;  // characters kept of any other value
 
 bool starts_with_nocase(std::string_view word, std::string_view prefix) {
@@ -40,7 +41,8 @@ std::string folder_value(std::string_view value) {
 }
 
 // "/R=first:last" (or "/Range=first=last"): the range is on only when both scans were read, the
-// first is 0 or more, the last above 0 and the first below the last.
+// first is 0 or more, the last above 0 and the first below the last, and neither lies beyond the
+// largest scan a range may name (the settings' RANGE_HI rule).
 void read_scan_range(std::string_view value, CommandLine& line) {
   std::size_t equals = value.find('=');
   if (equals == std::string_view::npos) return;
@@ -52,6 +54,9 @@ void read_scan_range(std::string_view value, CommandLine& line) {
   while (*next == '=' || *next == ':') ++next;
   double last = std::strtod(next, &end);
   if (end == next) return;
+  // Only numbers inside that span become scans (this also turns NaN and infinities away).
+  auto in_span = [](double scan) { return scan > -1.0 && scan < kMaxScanNumber + 1.0; };
+  if (!in_span(first) || !in_span(last)) return;
   int first_scan = static_cast<int>(first);
   int last_scan = static_cast<int>(last);
   if (first_scan >= 0 && last_scan > 0 && first_scan < last_scan) {
@@ -74,7 +79,7 @@ bool take_switch(const std::string& word, CommandLine& line, int& type_rank) {
   bool single_value_word = body.find('/') == std::string_view::npos;
 
   if (starts_with_nocase(body, "F:")) {
-    line.ini_file = limited(trimmed(body.substr(2)), kPathValueLimit);
+    line.ini_file = trimmed(body.substr(2));  // whole: start-up refuses one too long to keep
     return true;
   }
   if (starts_with_nocase(body, "PATH:")) {

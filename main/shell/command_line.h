@@ -9,7 +9,7 @@ constexpr int kNoAnalysisTypeSwitch = -1;
 // What the words of a command line ask for. The automatic flag, the direct-data-window flag and
 // the analysis type are applied in the switch order of the program, not the order of the words.
 struct CommandLine {
-  std::string ini_file;     // "/F:": the INI file; empty when not given
+  std::string ini_file;     // "/F:": the INI file, never cut; empty when not given
   std::string path_folder;  // "/PATH:": folder of the da-zido database, spectra and schedule
   std::string dest_folder;  // "/DEST:": output folder and folder of the site and library files
   bool direct_data_window = false;            // "/D"

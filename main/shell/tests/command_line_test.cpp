@@ -43,6 +43,10 @@ TEST(CommandLine, ReadsSwitchesDataPathAndSampleFields) {
       {"lower-case INI switch",
        {"/f:other.ini", "x.cdf"},
        {"x.cdf", "other.ini", false, false, false, kNone, "", ""}},
+      // Kept whole, so that start-up can refuse it rather than use a cut path.
+      {"an INI value longer than a path field",
+       {"/F:/tmp/" + std::string(300, 'i') + ".ini", "x.cdf"},
+       {"x.cdf", "/tmp/" + std::string(300, 'i') + ".ini", false, false, false, kNone, "", ""}},
       {"direct data window", {"/D", "x.cdf"}, {"x.cdf", "", false, false, true, kNone, "", ""}},
       {"later analysis type of the program's order wins",
        {"/N", "/S", "x"},
@@ -112,6 +116,44 @@ TEST(CommandLine, ScanRangeNeedsTwoScansInOrder) {
       {"/r=0:100", true, 0, 100},     {"/R=5:5", false, 0, 0},
       {"/R=10:5", false, 0, 0},       {"/R", false, 0, 0},
       {"/R=7", false, 0, 0},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.word);
+    CommandLine line = parse_command_line({c.word, "x.cdf"});
+    EXPECT_EQ(line.data_path, "x.cdf");
+    EXPECT_EQ(line.scan_range_on, c.on);
+    EXPECT_EQ(line.first_scan, c.first);
+    EXPECT_EQ(line.last_scan, c.last);
+  }
+}
+
+// Numbers at and beyond the int limits never become scans the run cannot walk to.
+TEST(CommandLine, ScanRangeBeyondTheLargestScanStaysOff) {
+  struct RangeCase {
+    const char* word;
+    bool on;
+    int first;
+    int last;
+  };
+  const RangeCase cases[] = {
+      {"/R:0-2147483647", false, 0, 0},  // no "="
+      {"/R=0-2147483647", false, 0, 0},  // the second number is negative
+      {"/R:-5-3", false, 0, 0},
+      {"/R=-5:3", false, 0, 0},
+      {"/R=0:2147483647", false, 0, 0},
+      {"/R=0:2147483648", false, 0, 0},
+      {"/R=100:99999999999999999999", false, 0, 0},
+      {"/R=1e10:2e10", false, 0, 0},
+      {"/R=-1e300:5", false, 0, 0},
+      {"/R=0:1e300", false, 0, 0},
+      {"/R=nan:5", false, 0, 0},
+      {"/R=0:inf", false, 0, 0},
+      {"/R=-inf:5", false, 0, 0},
+      {"/R=0:10000000", true, 0, 10000000},
+      {"/R=9999999:10000000.9", true, 9999999, 10000000},
+      {"/R=0:10000001", false, 0, 0},
+      {"/R=-0.5:3", true, 0, 3},  // truncated: -0.5 is scan 0
+      {"/R=2.9:7.9", true, 2, 7},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.word);
