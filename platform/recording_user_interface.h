@@ -24,7 +24,7 @@ struct UiEvent {
   std::string text;
   int value = 0;  // the percent, or the answer given to a question
   ProgressId progress = 0;
-  std::vector<std::string> buttons;  // the button texts of a question, in their order
+  std::vector<std::string> buttons{};  // the button texts of a question, in their order
 };
 
 class KELVO_PLATFORM_API RecordingUserInterface : public UserInterface {

@@ -125,7 +125,9 @@ TEST(SearchRulesTest, EarlyRejectionTwentyBelowTheMinimum) {
     list->retention.retention_window = 1;
     list->retention.no_library_penalty = 10;
     Judged judged = judge(*list, entry_of(peaks, c.reverse_only));
-    if (c.reverse_only) EXPECT_NEAR(judged.hit.reverse_factor, 71.83098591549296, 1e-9) << c.what;
+    if (c.reverse_only) {
+      EXPECT_NEAR(judged.hit.reverse_factor, 71.83098591549296, 1e-9) << c.what;
+    }
     EXPECT_EQ(judged.hit.retention_penalty, c.reaches_retention_check ? -10 : 0) << c.what;
     EXPECT_EQ(judged.verdict, c.verdict) << c.what;
   }
