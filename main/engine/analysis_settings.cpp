@@ -172,6 +172,12 @@ void read_filter_keys(SettingsReader& read, AnalysisSettings& s) {
 
 }  // namespace
 
+int read_scan_number_setting(const char* ini_file, const char* section, const char* key) {
+  int number = 0;
+  SettingsReader(ini_file, section).integer(key, number, 0, 0, kMaxScanNumber);
+  return number;
+}
+
 int load_analysis_settings(const char* section) {
   EngineState& state = engine_state();
   AnalysisSettings& s = state.context.settings;

@@ -120,6 +120,9 @@ struct AnalysisSettings {
 // only); the path keys and the type keys go to the context. Returns the value of ENABLEFILTERS_EX.
 int load_analysis_settings(const char* section);
 
+// A scan number key (RANGE_LOW, RANGE_HI): 0 when missing or outside 0..kMaxScanNumber.
+int read_scan_number_setting(const char* ini_file, const char* section, const char* key);
+
 // Reads NSCANSET and the LOWMASSn/HIGHMASSn/TIMEENDn keys into `record`; returns the set count.
 int read_scan_sets(const char* ini_file, const char* section, ScanSetRecord* record);
 

@@ -50,10 +50,9 @@ bool set_path(char* field, std::size_t size, const std::string& path) {
 // The scan range from RANGE_LOW and RANGE_HI of the program's INI when the settings hold none.
 void default_scan_range(AnalysisSettings& s) {
   if (s.scan_range_on) return;
-  int low = 0, high = 0;
-  read_int_setting(program_ini(), kMainSection, "RANGE_LOW", &low, 0);
+  const int low = read_scan_number_setting(program_ini(), kMainSection, "RANGE_LOW");
   if (low > 0) s.range_start = low;
-  read_int_setting(program_ini(), kMainSection, "RANGE_HI", &high, 0);
+  const int high = read_scan_number_setting(program_ini(), kMainSection, "RANGE_HI");
   if (high > 0 && high > s.range_start) {
     s.range_end = high;
     s.scan_range_on = 1;
@@ -248,7 +247,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     end = s.range_end;
   } else {
     start = std::max(s.range_start - 2 * width - 2, 0);
-    end = s.range_end + 2 * width + 2;
+    // Past the last scan and its margin there is nothing left to find.
+    end = std::min(s.range_end + 2 * width + 2, end);
   }
 
   int code = 0, count = 0, key = 0, last_percent = -1;

@@ -88,6 +88,10 @@ TEST_F(RunWalkRules, AScanRangeWalksTwoWidthsAndTwoScansBeyondEitherEnd) {
       {"no range", kScans, 0, 0, 226, 0, kScans},
       // scans 0 to 86, each with its own percent
       {"no range, 60 scans", 60, 0, 0, 86, 0, 60},
+      // 74 to 226: a range beyond the last scan ends where the run without a range ends
+      {"range 100-5000000", kScans, 100, 5'000'000, 152, 100, kScans},
+      // a last scan beyond any run is no range
+      {"range 100-2147483647", kScans, 100, 2'147'483'647, 226, 0, kScans},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
