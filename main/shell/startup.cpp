@@ -261,6 +261,12 @@ int init_program_settings(const std::string& program_folder,
   set_auto_exit(shell.command_line.auto_exit);
   ProgramPaths& paths = shell.paths;
 
+  // WIN.INI names the programs this one starts: one that another user controls is not used.
+  const std::string config_problem = platform::config_refusal();
+  if (!config_problem.empty())
+    platform::user_interface().show_message(nullptr, kIniCaption,
+                                            "WIN.INI is not used:\r\n" + config_problem,
+                                            platform::MessageIcon::Warning);
   const std::string win_ini = platform::win_ini_path();
   const std::string folder_with_separator = program_folder + "/";
   platform::profile_write_string(win_ini, kSearchProgramSection, "Kelvo32Path",

@@ -224,6 +224,35 @@ TEST_F(StartupTest, IniThatIsNoRegularFileIsRefusedBeforeItIsUsed) {
   }
 }
 
+TEST_F(StartupTest, AWinIniOthersMayWriteIsNamedAndLeftAlone) {
+  const std::string planted = "[VORNMS]\r\nPath32=/elsewhere/\r\n";
+  dir.write("win.ini", planted);
+  struct Case {
+    const char* name;
+    std::filesystem::perms mode;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the user's own", std::filesystem::perms(0600), false},
+      {"writable by the group", std::filesystem::perms(0620), true},
+      {"writable by everyone", std::filesystem::perms(0602), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    platform::profile_clear_cache();
+    ui->events.clear();
+    dir.write("win.ini", planted);
+    std::filesystem::permissions(win_ini, c.mode);
+    EXPECT_EQ(init_program_settings(dir.path(), {}), -1);  // no data path: the start goes on
+    const std::vector<std::string> texts = ui->message_texts();
+    const bool warned = !texts.empty() && texts[0].find("WIN.INI is not used") != std::string::npos;
+    EXPECT_EQ(warned, c.refused);
+    if (warned) EXPECT_NE(texts[0].find(win_ini), std::string::npos) << texts[0];
+    EXPECT_EQ(dir.read("win.ini") == planted, c.refused);
+  }
+}
+
 TEST_F(StartupTest, DataPathThatIsNoRegularFileIsRefusedBeforeItIsOpened) {
   const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nLASTDATA=/old/run.cdf\r\n");
   const std::string data = write_data_set();
