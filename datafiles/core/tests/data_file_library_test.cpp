@@ -8,11 +8,13 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
 
 using dorax::TGenericFile;
+using testing_support::request_from_one;
 
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
@@ -140,14 +142,6 @@ class DataFileLibraryTest : public ::testing::Test {
     path_ = temp_.write("RUN1.TXT", "three scans\n");
   }
 
-  ReadRequest Request(int number, std::uint16_t unit = kTimeUnitMilliseconds) {
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    request.number = number;
-    request.timeUnit = unit;
-    return request;
-  }
-
   testing_support::TempDir temp_;
   std::string path_;
   dorax::DataFileLibrary library_{TestFactory};
@@ -164,7 +158,7 @@ TEST_F(DataFileLibraryTest, TimeUnitsAboveMinutesReadAsMillisecondsAndAreResetIn
       {3, 90000.0, 0}, {7, 90000.0, 0}, {65535, 90000.0, 0},
   };
   for (const Case& c : cases) {
-    ReadRequest request = Request(1, c.unit);
+    ReadRequest request = request_from_one(1, c.unit);
     ScanRecord record{};
     ASSERT_EQ(library_.ReadRecord(&record, &request), kStatusOk) << c.unit;
     EXPECT_DOUBLE_EQ(+record.time, c.time) << c.unit;
@@ -224,7 +218,7 @@ TEST_F(DataFileLibraryTest, EachReadRecordsItsOperationInTheRequest) {
        kOperationPeak},
   };
   for (const Case& c : cases) {
-    ReadRequest request = Request(2);
+    ReadRequest request = request_from_one(2);
     c.read(library_, request, &value);
     EXPECT_EQ(+request.operation, c.operation) << c.name;
   }
@@ -233,9 +227,9 @@ TEST_F(DataFileLibraryTest, EachReadRecordsItsOperationInTheRequest) {
 TEST_F(DataFileLibraryTest, AnOutOfRangeReadDoesNotAnswerForTheNextRead) {
   ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatAscii), kStatusOk);
   ScanRecord record{};
-  ReadRequest beyond = Request(9);
+  ReadRequest beyond = request_from_one(9);
   EXPECT_EQ(library_.ReadRecord(&record, &beyond), kStatusOutOfRange);
-  ReadRequest second = Request(2);
+  ReadRequest second = request_from_one(2);
   EXPECT_EQ(library_.ReadRecord(&record, &second), kStatusOk);
   EXPECT_DOUBLE_EQ(+record.time, 120000.0);
   EXPECT_EQ(+record.scanNumber, 2);
@@ -246,7 +240,7 @@ TEST_F(DataFileLibraryTest, AFailureOfTheFileItselfStays) {
   ASSERT_EQ(library_.ReadFileOpen(bad.c_str(), kFormatAscii), kStatusOk);
   for (int number : {1, 2}) {
     ScanRecord record{};
-    ReadRequest request = Request(number);
+    ReadRequest request = request_from_one(number);
     EXPECT_EQ(library_.ReadRecord(&record, &request), kStatusReadFailure) << number;
   }
 }
@@ -254,7 +248,7 @@ TEST_F(DataFileLibraryTest, AFailureOfTheFileItselfStays) {
 TEST_F(DataFileLibraryTest, TheQuantitationStatusIsClearedOnceAnswered) {
   ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatAscii), kStatusOk);
   QuantInfo info{};
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   EXPECT_EQ(library_.ReadQuantInfo(&info, &request), kStatusReadFailure);
   EXPECT_EQ(library_.read_context().objects[0]->status, kStatusOk);
 }
@@ -263,7 +257,7 @@ TEST_F(DataFileLibraryTest, TheHeaderIsClearedBeforeTheFormatFillsIt) {
   ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatAscii), kStatusOk);
   HeaderInfo header;
   std::memset(&header, 0x5A, sizeof header);
-  ReadRequest request = Request(0);
+  ReadRequest request = request_from_one(0);
   EXPECT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk);
   EXPECT_EQ(+header.scanCount, 3);
   EXPECT_EQ(+header.title, nullptr);
@@ -332,7 +326,7 @@ TEST_F(DataFileLibraryTest, AFailedOpenLeavesTheContextClosed) {
   }
   EXPECT_EQ(g_live_objects, 0);
   ScanRecord record{};
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   EXPECT_EQ(library_.ReadRecord(&record, &request), kStatusReadFailure);
 }
 
@@ -351,7 +345,7 @@ TEST_F(DataFileLibraryTest, TheOpenStampsTheFilesCreationTime) {
 TEST_F(DataFileLibraryTest, DirectFormatsAreDrivenByTheirOwnOperations) {
   ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatNetCdfMs), kStatusOk);
   ScanRecord record{};
-  ReadRequest request = Request(5);
+  ReadRequest request = request_from_one(5);
   EXPECT_EQ(library_.ReadRecord(&record, &request), kStatusOk);
   EXPECT_EQ(+record.scanNumber, 5);
   double value = 0;
@@ -416,7 +410,7 @@ TEST_F(DataFileLibraryTest, ADirectOutputThatFailsToCloseIsAFailedWrite) {
 TEST_F(DataFileLibraryTest, MissingRecordsOrRequestsAreRefused) {
   ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatAscii), kStatusOk);
   ScanRecord record{};
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   EXPECT_EQ(library_.ReadRecord(nullptr, &request), kStatusReadFailure);
   EXPECT_EQ(library_.ReadRecord(&record, nullptr), kStatusReadFailure);
   EXPECT_EQ(library_.ReadFileOpen(nullptr, kFormatAscii), kStatusReadFailure);

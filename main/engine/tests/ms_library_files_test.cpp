@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "datafiles/core/exports.h"
+#include "datafiles/core/tests/read_request.h"
 #include "main/engine/data_file_access.h"
 #include "main/engine/ms_reader.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
 namespace {
+
+using testing_support::request_from_one;
 
 constexpr std::int16_t kChemStationMs = 0;  // the library's format id of DATA.MS
 constexpr double kMassDefectOffset = 0.351;
@@ -62,14 +65,6 @@ std::vector<IntegerPoint> LibrarySpectrumAsEngine(const ScanRecord& record) {
     spectrum.push_back({mz, abundance});
   }
   return spectrum;
-}
-
-ReadRequest MinutesRequest(int number) {
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.number = number;
-  request.timeUnit = kTimeUnitMinutes;
-  return request;
 }
 
 TEST(MsLibraryFilesTest, TheLibrarysFileReadsBackInTheEngineWithTheSameSpectra) {
@@ -129,7 +124,7 @@ TEST(MsLibraryFilesTest, RealRunsReadTheSameThroughTheLibraryAndTheEngine) {
     EngineFile engine(*path);
     ASSERT_TRUE(engine.header_ok) << file;
     ASSERT_EQ(ReadFileOpen(path->c_str(), kChemStationMs), kStatusOk) << file;
-    ReadRequest request = MinutesRequest(0);
+    ReadRequest request = request_from_one(0, kTimeUnitMinutes);
     HeaderInfo header{};
     ASSERT_EQ(ReadHeaderInfo(&header, &request), kStatusOk) << file;
     ASSERT_EQ(header.scanCount, engine.data->scan_count) << file;
@@ -140,7 +135,7 @@ TEST(MsLibraryFilesTest, RealRunsReadTheSameThroughTheLibraryAndTheEngine) {
     for (int s = 0; s < engine.data->scan_count && differing < 5; ++s) {
       const int points = read_ms_scan_number(engine.data.get(), s);
       ASSERT_GE(points, 0) << file << " scan " << s;
-      request = MinutesRequest(s + 1);
+      request = request_from_one(s + 1, kTimeUnitMinutes);
       ScanRecord record{};
       ASSERT_EQ(ReadRecord(&record, &request), kStatusOk) << file << " scan " << s;
       const bool same = record.absoluteTime == engine.data->scan_time &&

@@ -13,6 +13,7 @@
 #include "datafiles/core/chemstation/hp_header.h"
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -78,9 +79,7 @@ class HpGcFileTest : public ::testing::Test {
   }
   ReadRequest Request(int number, std::int16_t channel) {
     channels_[0] = channel;
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    request.number = number;
+    ReadRequest request = testing_support::request_from_one(number);
     request.channels = channels_;
     return request;
   }

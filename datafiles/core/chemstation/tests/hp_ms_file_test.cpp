@@ -12,11 +12,14 @@
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/read_request.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
+
+using testing_support::request_from_one;
 
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
@@ -73,17 +76,8 @@ class HpMsFileTest : public ::testing::Test {
   void Open(const std::string& bytes) {
     ASSERT_EQ(library_.ReadFileOpen(Save(bytes).c_str(), 0), kStatusOk);
   }
-  static ReadRequest Request(int number, std::uint16_t unit = kTimeUnitMilliseconds,
-                             bool relative = false) {
-    ReadRequest request{};
-    request.relativeTime = relative ? 1 : 0;
-    request.numberFromOne = 1;
-    request.number = number;
-    request.timeUnit = unit;
-    return request;
-  }
   std::int16_t Read(int number, ScanRecord& record) {
-    ReadRequest request = Request(number);
+    ReadRequest request = request_from_one(number);
     return library_.ReadRecord(&record, &request);
   }
 
@@ -161,13 +155,13 @@ TEST_F(HpMsFileTest, TimesFollowTheRequestsUnitAndRelativeFlag) {
       {kTimeUnitMilliseconds, true, 1500, 121500},
   };
   for (const Case& c : cases) {
-    ReadRequest request = Request(2, c.unit, c.relative);
+    ReadRequest request = request_from_one(2, c.unit, c.relative);
     ScanRecord record{};
     ASSERT_EQ(library_.ReadRecord(&record, &request), kStatusOk);
     EXPECT_DOUBLE_EQ(+record.time, c.time) << c.unit << c.relative;
     EXPECT_DOUBLE_EQ(+record.absoluteTime, c.absolute) << c.unit << c.relative;
   }
-  ReadRequest request = Request(0, kTimeUnitMinutes, true);
+  ReadRequest request = request_from_one(0, kTimeUnitMinutes, true);
   HeaderInfo header{};
   ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk);
   EXPECT_DOUBLE_EQ(+header.startTime, 0);
@@ -192,7 +186,7 @@ TEST_F(HpMsFileTest, SelectedIonWindowsSumTheirPairs) {
       {1, {50, 0}, {-3, 0}, kStatusBadMassWindow, {}},
   };
   for (Case& c : cases) {
-    ReadRequest request = Request(c.scan);
+    ReadRequest request = request_from_one(c.scan);
     request.lowMasses = c.low.data();
     request.highMasses = c.high.data();
     std::vector<double> values(4, -7);
@@ -205,7 +199,7 @@ TEST_F(HpMsFileTest, SelectedIonWindowsSumTheirPairs) {
 
 TEST_F(HpMsFileTest, TheTotalIonSignalComesFromTheDirectory) {
   Open(WithTotals(ThreeScans().bytes(), {5000, 7, 900}));
-  ReadRequest request = Request(3, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(3, kTimeUnitSeconds);
   double value = 0;
   SignalPoint point{0, &value};
   ASSERT_EQ(library_.ReadSignal(&point, &request), kStatusOk);
@@ -222,7 +216,7 @@ TEST_F(HpMsFileTest, HeaderGivesTextsCountsAndRate) {
   PutBE32(bytes, kMsMaxTicOffset, 9000);
   PutBE32(bytes, kMsMinTicOffset, 20);
   Open(bytes);
-  ReadRequest request = Request(0, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(0, kTimeUnitSeconds);
   HeaderInfo header{};
   ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk);
   EXPECT_STREQ(header.title, "mix ma");
@@ -255,7 +249,7 @@ TEST_F(HpMsFileTest, TheRateOfOneScanOrOfEqualTimesIsUnknown) {
     MsTestFile file;
     for (std::uint32_t t : c.times) file.scans.push_back({t, {{1000, 5}}});
     Open(file.bytes());
-    ReadRequest request = Request(0);
+    ReadRequest request = request_from_one(0);
     HeaderInfo header{};
     ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk);
     EXPECT_DOUBLE_EQ(+header.scanRate, c.rate) << c.times.size();
@@ -266,7 +260,7 @@ TEST_F(HpMsFileTest, FilesOfOtherKindsAreNotGcMsFiles) {
   std::string bytes = ThreeScans().bytes();
   PutBE32(bytes, 0, static_cast<std::uint32_t>(kGcBlockKindCode) << 16);
   Open(bytes);
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   HeaderInfo header{};
   EXPECT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusNotImplemented);
   ScanRecord record{};
@@ -300,7 +294,7 @@ TEST_F(HpMsFileTest, CutOrInconsistentFilesGiveErrorsNotGarbage) {
   };
   for (const Case& c : cases) {
     Open(c.bytes);
-    ReadRequest request = Request(0);
+    ReadRequest request = request_from_one(0);
     HeaderInfo header{};
     ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), c.header) << c.name;
     if (c.header != kStatusOk) continue;
@@ -334,7 +328,7 @@ TEST_F(HpMsFileTest, AFileCutInItsDirectoryEndsWithItsLastWholeScanAndSaysSo) {
   for (const Case& c : cases) {
     testing_support::RecordingUi ui;
     Open(whole.substr(0, whole.size() - c.cut));
-    ReadRequest request = Request(0);
+    ReadRequest request = request_from_one(0);
     HeaderInfo header{};
     ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk) << c.cut;
     EXPECT_EQ(+header.scanCount, c.scans) << c.cut;
@@ -475,7 +469,7 @@ TEST_F(HpMsWriterTest, WrittenScansReadBack) {
   ASSERT_EQ(library_.WriteFileClose(), kStatusOk);
 
   ASSERT_EQ(library_.ReadFileOpen(temp_.file("OUT.MS").c_str(), 0), kStatusOk);
-  ReadRequest request = Request(0);
+  ReadRequest request = request_from_one(0);
   HeaderInfo header{};
   ASSERT_EQ(library_.ReadHeaderInfo(&header, &request), kStatusOk);
   EXPECT_EQ(std::string(header.title), std::string(title, 60));

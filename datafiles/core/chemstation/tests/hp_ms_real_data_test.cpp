@@ -11,6 +11,7 @@
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/chemstation/tests/ms_cut_points.h"
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/testing/recording_ui.h"
@@ -56,9 +57,7 @@ RunSummary ReadRun(const std::string& path, bool collect_masses = false) {
   dorax::DataFileLibrary library;
   run.open = library.ReadFileOpen(path.c_str(), 0);
   if (run.open != kStatusOk) return run;
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.timeUnit = kTimeUnitMinutes;
+  ReadRequest request = testing_support::request_from_one(0, kTimeUnitMinutes);
   HeaderInfo header{};
   run.header_status = library.ReadHeaderInfo(&header, &request);
   if (run.header_status != kStatusOk) return run;
@@ -179,9 +178,7 @@ std::vector<TicRow> StoredTotals(const std::string& path) {
   std::vector<TicRow> rows;
   dorax::DataFileLibrary library;
   if (library.ReadFileOpen(path.c_str(), 0) != kStatusOk) return rows;
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.timeUnit = kTimeUnitMinutes;
+  ReadRequest request = testing_support::request_from_one(0, kTimeUnitMinutes);
   HeaderInfo header{};
   if (library.ReadHeaderInfo(&header, &request) != kStatusOk) return rows;
   for (int n = 1; n <= header.scanCount; ++n) {

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/testing/test_data.h"
 
 namespace {
@@ -20,9 +21,7 @@ void BM_ReadAllScansOfAgilentRun(benchmark::State& state) {
       return;
     }
     HeaderInfo header{};
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    request.timeUnit = kTimeUnitMinutes;
+    ReadRequest request = testing_support::request_from_one(0, kTimeUnitMinutes);
     library.ReadHeaderInfo(&header, &request);
     points = 0;
     for (int number = 1; number <= header.scanCount; ++number) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -22,8 +23,7 @@ std::vector<Scan> ReadRun(const std::string& path) {
   std::vector<Scan> scans;
   if (library.ReadFileOpen(path.c_str(), kFormatNetCdfMs) != 0) return scans;
   HeaderInfo header{};
-  ReadRequest request{};
-  request.numberFromOne = 1;
+  ReadRequest request = testing_support::request_from_one(0);
   if (library.ReadHeaderInfo(&header, &request) != 0) return scans;
   for (int number = 1; number <= header.scanCount; ++number) {
     Scan scan;

@@ -8,6 +8,7 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/notices/short_file_notice.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/files.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
@@ -15,15 +16,9 @@
 
 namespace {
 
-constexpr int kCuts = 10;  // places each file is cut at
+using testing_support::request_from_one;
 
-ReadRequest Absolute(int number) {
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.number = number;
-  request.timeUnit = kTimeUnitMilliseconds;
-  return request;
-}
+constexpr int kCuts = 10;  // places each file is cut at
 
 struct ScanValues {
   double time = 0;
@@ -39,7 +34,7 @@ std::vector<ScanValues> ReadScans(dorax::DataFileLibrary& library, int count) {
   std::vector<ScanValues> scans;
   for (int number = 1; number <= count; ++number) {
     ScanRecord record{};
-    ReadRequest request = Absolute(number);
+    ReadRequest request = request_from_one(number);
     if (library.ReadRecord(&record, &request) != 0) return {};
     ScanValues scan;
     scan.time = record.absoluteTime;
@@ -81,7 +76,7 @@ TEST(CdfCutFilesTest, CutMassSpectrometryFilesKeepOnlyTheirCompleteScans) {
     const std::string copy = dir.write("whole.cdf", bytes);
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = Absolute(0);
+    ReadRequest request = request_from_one(0);
     ASSERT_EQ(library.ReadFileOpen(copy.c_str(), kFormatNetCdfMs), 0) << file;
     ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << file;
     const int announced = header.scanCount;
@@ -94,7 +89,7 @@ TEST(CdfCutFilesTest, CutMassSpectrometryFilesKeepOnlyTheirCompleteScans) {
       const std::string cut = CutCopy(dir, bytes, length);
       testing_support::RecordingUi ui;
       header = HeaderInfo{};
-      request = Absolute(0);
+      request = request_from_one(0);
       if (library.ReadFileOpen(cut.c_str(), kFormatNetCdfMs) != 0 ||
           library.ReadHeaderInfo(&header, &request) != 0) {
         ++refused;
@@ -122,7 +117,7 @@ TEST(CdfCutFilesTest, CutMassSpectrometryFilesKeepOnlyTheirCompleteScans) {
           EXPECT_DOUBLE_EQ(+header.scanRate, (last - first) / (kept - 1) / 1000.0) << file;
         }
         ScanRecord record{};
-        request = Absolute(kept + 1);
+        request = request_from_one(kept + 1);
         EXPECT_EQ(library.ReadRecord(&record, &request), 3) << file << " cut at " << length;
       } else {
         EXPECT_TRUE(ui->message_texts().empty()) << file << " cut at " << length;
@@ -148,7 +143,7 @@ TEST(CdfCutFilesTest, CutChromatogramsAreRefusedOrReadWhole) {
     ASSERT_TRUE(platform::read_whole_file(*path, bytes)) << file;
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = Absolute(0);
+    ReadRequest request = request_from_one(0);
     const std::string copy = dir.write("whole.cdf", bytes);
     ASSERT_EQ(library.ReadFileOpen(copy.c_str(), kFormatNetCdfGc), 0) << file;
     ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << file;
@@ -158,7 +153,7 @@ TEST(CdfCutFilesTest, CutChromatogramsAreRefusedOrReadWhole) {
       for (int number = 1; number <= points; ++number) {
         double value = 0;
         SignalPoint point{0, &value};
-        request = Absolute(number);
+        request = request_from_one(number);
         if (library.ReadSignal(&point, &request) != 0) break;
         values.push_back(value);
       }
@@ -171,7 +166,7 @@ TEST(CdfCutFilesTest, CutChromatogramsAreRefusedOrReadWhole) {
     for (int k = 1; k <= kCuts; ++k) {
       const std::size_t length = bytes.size() * k / (kCuts + 1);
       const std::string cut = CutCopy(dir, bytes, length);
-      request = Absolute(0);
+      request = request_from_one(0);
       if (library.ReadFileOpen(cut.c_str(), kFormatNetCdfGc) != 0 ||
           library.ReadHeaderInfo(&header, &request) != 0) {
         ++refused;

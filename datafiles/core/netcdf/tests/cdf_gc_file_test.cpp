@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
@@ -16,17 +17,9 @@ namespace {
 using cdf_fixture::GcFile;
 using cdf_fixture::Peak;
 using dorax::TCDFGCFile;
+using testing_support::request_from_one;
 
 // Packed record fields are compared as copies (unary +): gtest binds its arguments to references.
-
-ReadRequest Request(int number, std::uint16_t unit, bool relative = true) {
-  ReadRequest request{};
-  request.relativeTime = relative ? 1 : 0;
-  request.numberFromOne = 1;
-  request.number = number;
-  request.timeUnit = unit;
-  return request;
-}
 
 class CdfGcFileTest : public ::testing::Test {
  protected:
@@ -51,7 +44,7 @@ TEST_F(CdfGcFileTest, IntervalGivesTheRateOfHeaderAndSignalTimes) {
   file.delay = 10;
   file.retentionUnit = "Seconds";
   Open(file);
-  ReadRequest request = Request(0, kTimeUnitMinutes);
+  ReadRequest request = request_from_one(0, kTimeUnitMinutes, true);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_DOUBLE_EQ(+header.endTime, 100 / 2.0 * 1000 / 60000);
   EXPECT_DOUBLE_EQ(+header.scanRate, 2.0);
@@ -64,7 +57,7 @@ TEST_F(CdfGcFileTest, IntervalGivesTheRateOfHeaderAndSignalTimes) {
     double seconds;
   } cases[] = {{true, 1.0}, {false, 11.0}};
   for (const Case& c : cases) {
-    ReadRequest third = Request(3, kTimeUnitSeconds, c.relative);
+    ReadRequest third = request_from_one(3, kTimeUnitSeconds, c.relative);
     ASSERT_EQ(reader.ReadSignal(&point, &third), 0);
     EXPECT_DOUBLE_EQ(point.time, c.seconds) << c.relative;
     EXPECT_EQ(value, 2.0);
@@ -86,7 +79,7 @@ TEST_F(CdfGcFileTest, RetentionUnitSetsTheTimeScale) {
     cdf_fixture::Write(path, file);
     TCDFGCFile gc;
     ASSERT_EQ(gc.OpenRead(path.c_str()), 0);
-    ReadRequest request = Request(0, kTimeUnitMilliseconds);
+    ReadRequest request = request_from_one(0, kTimeUnitMilliseconds, true);
     ASSERT_EQ(gc.ReadHeaderInfo(&header, &request), 0) << c.unit;
     EXPECT_DOUBLE_EQ(+header.endTime, c.end_ms) << c.unit;
     gc.CloseRead();
@@ -97,7 +90,7 @@ TEST_F(CdfGcFileTest, RunLengthGivesTheRateWhenNoIntervalIsStored) {
   GcFile file;
   file.runLength = 25;  // 100 points in 25 s
   Open(file);
-  ReadRequest request = Request(0, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(0, kTimeUnitSeconds, true);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_DOUBLE_EQ(+header.scanRate, 4.0);
   EXPECT_DOUBLE_EQ(+header.endTime, 25.0);
@@ -107,7 +100,7 @@ TEST_F(CdfGcFileTest, UnusableRunLengthFailsTheDescription) {
   GcFile file;
   file.runLength = 0;
   Open(file);
-  ReadRequest request = Request(0, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(0, kTimeUnitSeconds, true);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2);
   EXPECT_EQ(reader.ReadHeaderInfo(nullptr, nullptr), 2) << "the failure stays";
 }
@@ -117,7 +110,7 @@ TEST_F(CdfGcFileTest, WithoutRateTheFileIsDescribedButHasNoTimes) {
   EXPECT_EQ(reader.GetFileType(), 100) << "not described yet";
   EXPECT_EQ(reader.ReadHeaderInfo(&header, nullptr), 0);
   EXPECT_EQ(reader.GetFileType(), 9);
-  ReadRequest request = Request(1, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(1, kTimeUnitSeconds, true);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2);
   EXPECT_EQ(reader.ReadSignal(&point, &request), 2);
 }
@@ -130,7 +123,7 @@ TEST_F(CdfGcFileTest, MassSpectraAreTypedAsMsAndRefusedAsChromatograms) {
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, nullptr), 0) << "file-type detection's description";
   EXPECT_EQ(reader.GetFileType(), 10);
-  ReadRequest request = Request(0, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(0, kTimeUnitSeconds, true);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2);
 }
 
@@ -138,7 +131,7 @@ TEST_F(CdfGcFileTest, PointOutOfRangeFailsEveryLaterRead) {
   GcFile file;
   file.interval = 1;
   Open(file);
-  ReadRequest request = Request(101, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(101, kTimeUnitSeconds, true);
   EXPECT_EQ(reader.ReadSignal(&point, &request), 3);
   request.number = 0;
   EXPECT_EQ(reader.ReadSignal(&point, &request), 3);
@@ -157,7 +150,7 @@ TEST_F(CdfGcFileTest, PeaksNeedTheQuantitationReadAndFillMissingValues) {
   };
   Open(file);
   PeakInfo peak{};
-  ReadRequest request = Request(1, kTimeUnitSeconds, false);
+  ReadRequest request = request_from_one(1, kTimeUnitSeconds);
   EXPECT_EQ(reader.ReadPeakInfo(&peak, &request), 3) << "no peaks before the quantitation read";
 
   QuantInfo quant{};
@@ -197,7 +190,7 @@ TEST_F(CdfGcFileTest, MultiDimensionalValuesAreNotRead) {
 
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, nullptr), 0);
-  ReadRequest request = Request(1, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(1, kTimeUnitSeconds, true);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2) << "no usable sampling interval";
 }
 
@@ -249,7 +242,7 @@ TEST(CdfGcWriteTest, WrittenPointsReadBackWithTheirSummary) {
 
   TCDFGCFile reader;
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
-  ReadRequest request = Request(0, kTimeUnitMilliseconds);
+  ReadRequest request = request_from_one(0, kTimeUnitMilliseconds, true);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_EQ(+header.scanCount, 3);
   EXPECT_STREQ(header.title, "Written");
@@ -284,7 +277,7 @@ TEST(CdfGcWriteTest, AFileClosedEarlyReadsBackWithThePointsWritten) {
 
   TCDFGCFile reader;
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
-  ReadRequest request = Request(0, kTimeUnitMilliseconds, false);
+  ReadRequest request = request_from_one(0, kTimeUnitMilliseconds);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_EQ(+header.scanCount, 2);
   EXPECT_DOUBLE_EQ(+header.startTime, 2000);

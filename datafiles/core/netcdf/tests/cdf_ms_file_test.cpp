@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
@@ -18,17 +19,9 @@ namespace {
 using cdf_fixture::MsFile;
 using cdf_fixture::Scan;
 using dorax::TCDFMSFile;
+using testing_support::request_from_one;
 
 // Packed record fields are compared as copies (unary +): gtest binds its arguments to references.
-
-ReadRequest Request(int number, bool from_one = true, std::uint16_t unit = kTimeUnitMilliseconds) {
-  ReadRequest request{};
-  request.relativeTime = 0;
-  request.numberFromOne = from_one ? 1 : 0;
-  request.number = number;
-  request.timeUnit = unit;
-  return request;
-}
 
 // Three scans, 0.5 s apart, of two, one and three points.
 MsFile ThreeScans() {
@@ -60,7 +53,7 @@ TEST_F(CdfMsFileTest, HeaderGivesTimesCountsAndTexts) {
   MsFile file = ThreeScans();
   file.timeUnits = "Seconds";
   Open(file);
-  ReadRequest request = Request(0);
+  ReadRequest request = request_from_one(0);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_DOUBLE_EQ(+header.startTime, 500);
   EXPECT_DOUBLE_EQ(+header.endTime, 1500);
@@ -82,7 +75,7 @@ TEST_F(CdfMsFileTest, TimeUnitsAreReadWhateverTheVariableId) {
   file.timeUnits = "Minutes";
   file.timeValuesFirst = true;  // variable id 0
   Open(file);
-  ReadRequest request = Request(2, true, kTimeUnitSeconds);
+  ReadRequest request = request_from_one(2, kTimeUnitSeconds);
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   EXPECT_DOUBLE_EQ(+record.absoluteTime, 60.0);
 }
@@ -98,11 +91,13 @@ TEST_F(CdfMsFileTest, ScanNumbersFollowTheFileOrCountFromOne) {
   } cases[] = {{101, false, 0}, {103, false, 0}, {100, false, 3}, {104, false, 3},
                {1, true, 0},    {0, true, 3},    {4, true, 3}};
   for (const Case& c : cases) {
-    ReadRequest request = Request(c.number, c.from_one);
+    ReadRequest request = request_from_one(c.number);
+    request.numberFromOne = c.from_one ? 1 : 0;
     EXPECT_EQ(reader.ReadRecord(&record, &request), c.status) << c.number << " " << c.from_one;
     reader.ClearRequestFailure();
   }
-  ReadRequest request = Request(101, false);
+  ReadRequest request = request_from_one(101);
+  request.numberFromOne = 0;  // the file's own scan number
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   EXPECT_EQ(+record.pointCount, 2);
   EXPECT_EQ(+record.scanNumber, 101);
@@ -113,7 +108,7 @@ TEST_F(CdfMsFileTest, ScanNumbersFollowTheFileOrCountFromOne) {
 
 TEST_F(CdfMsFileTest, RecordGivesTheScanWithItsExtremes) {
   Open(ThreeScans());
-  ReadRequest request = Request(3);
+  ReadRequest request = request_from_one(3);
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   ASSERT_EQ(+record.pointCount, 3);
   EXPECT_DOUBLE_EQ(record.masses[0], 60.4f);
@@ -146,7 +141,7 @@ TEST_F(CdfMsFileTest, UnusableTotalsAreTheSumsOfTheirScans) {
     ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
     double value = 0;
     SignalPoint point{0, &value};
-    ReadRequest request = Request(1);
+    ReadRequest request = request_from_one(1);
     ASSERT_EQ(ms.ReadSignal(&point, &request), 0) << c.name;
     EXPECT_DOUBLE_EQ(value, c.first_read) << c.name;
     request.number = 2;
@@ -165,7 +160,7 @@ TEST_F(CdfMsFileTest, ShortIntensitiesTakeScaleAndOffset) {
   file.intensityScale = 2;
   file.intensityOffset = 10;
   Open(file);
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   EXPECT_DOUBLE_EQ(record.abundances[0], 20.0);
   EXPECT_DOUBLE_EQ(record.abundances[1], 24.0);
@@ -177,7 +172,7 @@ TEST_F(CdfMsFileTest, FillValuesAreMissingPointsNeverMassesOrIntensities) {
   const double library_fill = NC_FILL_FLOAT;
   file.scans = {{1.0, 0, {50.0, -1.0, 52.0, 53.0}, {10.0, 20.0, library_fill, 40.0}}};
   Open(file);
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   ASSERT_EQ(+record.pointCount, 2);
   EXPECT_DOUBLE_EQ(record.masses[0], 50.0);
@@ -201,7 +196,7 @@ TEST_F(CdfMsFileTest, CountsComeFromTheScanIndexWithoutPointCount) {
   Open(file);
   const int expected[] = {2, 1, 3};
   for (int i = 0; i < 3; ++i) {
-    ReadRequest request = Request(i + 1);
+    ReadRequest request = request_from_one(i + 1);
     ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
     EXPECT_EQ(+record.pointCount, expected[i]) << i;
   }
@@ -211,7 +206,7 @@ TEST_F(CdfMsFileTest, UncountedTailPointsAreNotRead) {
   MsFile file = ThreeScans();
   file.extraPoints = 50;
   Open(file);
-  ReadRequest request = Request(3);
+  ReadRequest request = request_from_one(3);
   ASSERT_EQ(reader.ReadRecord(&record, &request), 0);
   EXPECT_EQ(+record.pointCount, 3);
 }
@@ -237,7 +232,7 @@ TEST_F(CdfMsFileTest, IndexOutsideThePointVariablesFailsTheFile) {
     cdf_fixture::Write(path, file);
     TCDFMSFile ms;
     ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
-    ReadRequest request = Request(1);
+    ReadRequest request = request_from_one(1);
     EXPECT_EQ(ms.ReadHeaderInfo(&header, &request), 1) << c.name;
     EXPECT_EQ(ms.ReadRecord(&record, &request), 1) << c.name;
     ms.CloseRead();
@@ -268,7 +263,7 @@ TEST_F(CdfMsFileTest, MissingIndexValuesGiveScansWithoutPoints) {
     TCDFMSFile ms;
     ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
     for (int i = 0; i < 3; ++i) {
-      ReadRequest request = Request(i + 1);
+      ReadRequest request = request_from_one(i + 1);
       ASSERT_EQ(ms.ReadRecord(&record, &request), 0) << c.name << " scan " << i + 1;
       EXPECT_EQ(+record.pointCount, c.counts[i]) << c.name << " scan " << i + 1;
     }
@@ -293,7 +288,7 @@ TEST_F(CdfMsFileTest, SelectedIonWindowsSumTheirPoints) {
     std::vector<double> lows = c.lows, highs = c.highs;
     std::vector<double> values(lows.size(), -1);
     SignalPoint point{0, values.data()};
-    ReadRequest request = Request(3);
+    ReadRequest request = request_from_one(3);
     request.lowMasses = lows.data();
     request.highMasses = highs.data();
     reader.ClearRequestFailure();
@@ -311,7 +306,7 @@ TEST_F(CdfMsFileTest, RefusesFilesThatAreNotMassSpectra) {
   chromatogram.interval = 1;
   cdf_fixture::Write(path, chromatogram);
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
-  ReadRequest request = Request(1);
+  ReadRequest request = request_from_one(1);
   EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 2) << "a chromatogram has no scans";
   EXPECT_EQ(reader.ReadRecord(&record, &request), 2);
 }
@@ -359,7 +354,7 @@ TEST(CdfMsWriteTest, WrittenScansReadBackTheSame) {
 
   TCDFMSFile reader;
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
-  ReadRequest request = Request(0);
+  ReadRequest request = request_from_one(0);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_STREQ(header.title, "Round trip");
   EXPECT_EQ(+header.scanCount, 3);
@@ -409,7 +404,7 @@ TEST(CdfMsWriteTest, AFileClosedEarlyReadsBackWithTheScansWritten) {
 
   TCDFMSFile reader;
   ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
-  ReadRequest request = Request(0);
+  ReadRequest request = request_from_one(0);
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_EQ(+header.scanCount, 2);
   EXPECT_DOUBLE_EQ(+header.startTime, 1000);

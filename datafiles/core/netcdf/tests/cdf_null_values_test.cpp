@@ -12,22 +12,17 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/netcdf/classic_header.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
 namespace {
 
+using testing_support::request_from_one;
+
 constexpr double kNull = -9999.0;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-ReadRequest Absolute(int number) {
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.number = number;
-  request.timeUnit = kTimeUnitMilliseconds;
-  return request;
-}
 
 // A real file's bytes, to be patched value by value where its classic header places them.
 class PatchedFile {
@@ -79,14 +74,14 @@ constexpr const char* kGcFile = "andi-netcdf/cheminfo-agilent-gcms-tic.cdf";
 std::optional<std::vector<double>> ScanTimes(const std::string& path) {
   dorax::DataFileLibrary library;
   HeaderInfo header{};
-  ReadRequest request = Absolute(0);
+  ReadRequest request = request_from_one(0);
   if (library.ReadFileOpen(path.c_str(), kFormatNetCdfMs) != 0 ||
       library.ReadHeaderInfo(&header, &request) != 0)
     return std::nullopt;
   std::vector<double> times;
   for (int number = 1; number <= header.scanCount; ++number) {
     ScanRecord record{};
-    request = Absolute(number);
+    request = request_from_one(number);
     if (library.ReadRecord(&record, &request) != 0) return std::nullopt;
     times.push_back(+record.absoluteTime);  // a copy: the record is packed
   }
@@ -146,7 +141,7 @@ TEST(CdfNullValuesTest, AFileWithoutOneScanTimeIsRefused) {
     for (std::size_t i = 0; i < whole->size(); ++i) file.Put("scan_acquisition_time", i, missing);
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = Absolute(0);
+    ReadRequest request = request_from_one(0);
     ASSERT_EQ(library.ReadFileOpen(file.Write(dir).c_str(), kFormatNetCdfMs), 0) << missing;
     EXPECT_EQ(library.ReadHeaderInfo(&header, &request), 1) << missing;
   }
@@ -160,7 +155,7 @@ TEST(CdfNullValuesTest, MissingPointValuesAreLeftOutOfTheirScan) {
   auto read_scan = [&](const std::string& path, std::vector<double>* masses, int* first) {
     dorax::DataFileLibrary library;
     ScanRecord record{};
-    ReadRequest request = Absolute(kScan);
+    ReadRequest request = request_from_one(kScan);
     ASSERT_EQ(library.ReadFileOpen(path.c_str(), kFormatNetCdfMs), 0);
     ASSERT_EQ(library.ReadRecord(&record, &request), 0);
     masses->assign(record.masses, record.masses + record.pointCount);
@@ -213,13 +208,13 @@ TEST(CdfNullValuesTest, MissingChromatogramValuesAreNotReadAsData) {
     file.Put(c.variable, c.variable == std::string("ordinate_values") ? kPoint - 1 : 0, c.value);
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = Absolute(0);
+    ReadRequest request = request_from_one(0);
     ASSERT_EQ(library.ReadFileOpen(file.Write(dir).c_str(), kFormatNetCdfGc), 0);
     ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << c.variable << " " << c.value;
     double value = 0;
     SignalPoint point{0, &value};
     for (int number : {kPoint - 1, kPoint, kPoint + 1}) {
-      request = Absolute(number);
+      request = request_from_one(number);
       EXPECT_EQ(library.ReadSignal(&point, &request), number == kPoint ? c.signal_status : 0)
           << c.variable << " " << c.value << " point " << number;
       EXPECT_TRUE(std::isfinite(value) && value != NC_FILL_FLOAT && value != kNull);
@@ -227,9 +222,9 @@ TEST(CdfNullValuesTest, MissingChromatogramValuesAreNotReadAsData) {
     QuantInfo quant{};
     ASSERT_EQ(library.ReadQuantInfo(&quant, &request), 0);
     PeakInfo peak{};
-    request = Absolute(1);
+    request = request_from_one(1);
     EXPECT_EQ(library.ReadPeakInfo(&peak, &request), c.peak_status) << c.variable << " " << c.value;
-    request = Absolute(2);
+    request = request_from_one(2);
     EXPECT_EQ(library.ReadPeakInfo(&peak, &request), 0) << c.variable << " " << c.value;
   }
 }

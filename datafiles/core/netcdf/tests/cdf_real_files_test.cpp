@@ -7,19 +7,14 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/netcdf/cdf_gc_file.h"
+#include "datafiles/core/tests/read_request.h"
 #include "platform/testing/test_data.h"
 
 namespace {
 
-// Packed record fields are compared as copies (unary +): gtest binds its arguments to references.
+using testing_support::request_from_one;
 
-ReadRequest FromOne(int number) {
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  request.number = number;
-  request.timeUnit = kTimeUnitSeconds;
-  return request;
-}
+// Packed record fields are compared as copies (unary +): gtest binds its arguments to references.
 
 struct MsTotals {
   int scans = 0;
@@ -33,7 +28,7 @@ MsTotals ReadAllScans(dorax::DataFileLibrary& library, int scans) {
   MsTotals totals;
   for (int number = 1; number <= scans; ++number) {
     ScanRecord record{};
-    ReadRequest request = FromOne(number);
+    ReadRequest request = request_from_one(number, kTimeUnitSeconds);
     if (library.ReadRecord(&record, &request) != 0) {
       ADD_FAILURE() << "scan " << number;
       break;
@@ -67,7 +62,7 @@ TEST(CdfRealFilesTest, MassSpectrometryFilesReadEveryCountedPoint) {
     dorax::DataFileLibrary library;
     ASSERT_EQ(library.ReadFileOpen(path->c_str(), kFormatNetCdfMs), 0) << c.file;
     HeaderInfo header{};
-    ReadRequest request = FromOne(0);
+    ReadRequest request = request_from_one(0, kTimeUnitSeconds);
     ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << c.file;
     EXPECT_EQ(+header.scanCount, c.scans) << c.file;
     const MsTotals totals = ReadAllScans(library, c.scans);
@@ -105,7 +100,7 @@ TEST(CdfRealFilesTest, ChromatographyFilesReadAsChromatogramsOnly) {
     if (!path) GTEST_SKIP() << "no test data";
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = FromOne(0);
+    ReadRequest request = request_from_one(0, kTimeUnitSeconds);
     ASSERT_EQ(library.ReadFileOpen(path->c_str(), kFormatNetCdfMs), 0) << c.file;
     EXPECT_EQ(library.ReadHeaderInfo(&header, &request), 2) << c.file << " refused as MS";
 
