@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include "datafiles/core/generic_file.h"
+#include "platform/files.h"
+
 namespace cdf_fixture {
 
 namespace {
@@ -161,6 +164,15 @@ void Write(const std::string& path, const GcFile& file) {
     Check(nc_put_vara_text(ncid, name, origin, extent, text.data()), "peak_name");
   }
   Check(nc_close(ncid), "close");
+}
+
+void ExpectAnEmptyWriteFailsAndLeavesNoFile(dorax::TGenericFile& writer, const std::string& path) {
+  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
+  HeaderInfo header{};
+  header.scanCount = 3;
+  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
+  EXPECT_EQ(writer.CloseWrite(), 10);
+  EXPECT_FALSE(platform::file_exists(path)) << "no file is left";
 }
 
 std::vector<double> ReadVariable(const std::string& path, const char* name) {

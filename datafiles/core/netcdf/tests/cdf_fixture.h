@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace dorax {
+class TGenericFile;
+}
+
 namespace cdf_fixture {
 
 struct Scan {
@@ -54,6 +58,10 @@ struct GcFile {
 // Write the file and fail the calling test (ADD_FAILURE) on any netCDF error.
 void Write(const std::string& path, const MsFile& file);
 void Write(const std::string& path, const GcFile& file);
+
+// Opens `writer` on `path`, announces three scans or points and closes it before writing any: the
+// close must fail as a write error (10) and leave no file behind.
+void ExpectAnEmptyWriteFailsAndLeavesNoFile(dorax::TGenericFile& writer, const std::string& path);
 
 // The values of a 1-D variable of a file, read as doubles.
 std::vector<double> ReadVariable(const std::string& path, const char* name);

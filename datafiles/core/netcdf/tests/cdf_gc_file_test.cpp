@@ -5,11 +5,12 @@
 #include <netcdf.h>
 
 #include <cfloat>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
 #include "datafiles/core/tests/read_request.h"
-#include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -20,6 +21,23 @@ using dorax::TCDFGCFile;
 using testing_support::request_from_one;
 
 // Packed record fields are compared as copies (unary +): gtest binds its arguments to references.
+
+struct Point {
+  double time;  // in the request's unit
+  double value;
+};
+
+// Reads points 1, 2, ... through `request` and checks each one's time and value.
+void ExpectPoints(TCDFGCFile& reader, ReadRequest request, const std::vector<Point>& expected) {
+  double value = 0;
+  SignalPoint read{0, &value};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    request.number = static_cast<int>(i) + 1;
+    ASSERT_EQ(reader.ReadSignal(&read, &request), 0) << i;
+    EXPECT_DOUBLE_EQ(read.time, expected[i].time) << i;
+    EXPECT_EQ(value, expected[i].value) << i;
+  }
+}
 
 class CdfGcFileTest : public ::testing::Test {
  protected:
@@ -246,14 +264,7 @@ TEST(CdfGcWriteTest, WrittenPointsReadBackWithTheirSummary) {
   ASSERT_EQ(reader.ReadHeaderInfo(&header, &request), 0);
   EXPECT_EQ(+header.scanCount, 3);
   EXPECT_STREQ(header.title, "Written");
-  double value = 0;
-  SignalPoint read{0, &value};
-  for (int i = 0; i < 3; ++i) {
-    request.number = i + 1;
-    ASSERT_EQ(reader.ReadSignal(&read, &request), 0);
-    EXPECT_DOUBLE_EQ(read.time, 500.0 * i);
-    EXPECT_EQ(value, values[i][0]);
-  }
+  ExpectPoints(reader, request, {{0, 5}, {500, 7}, {1000, 6}});
   reader.CloseRead();
 }
 
@@ -284,14 +295,9 @@ TEST(CdfGcWriteTest, AFileClosedEarlyReadsBackWithThePointsWritten) {
   EXPECT_DOUBLE_EQ(+header.scanRate, 2.0) << "points per second";
   EXPECT_DOUBLE_EQ(+header.rangeLow, 5);
   EXPECT_DOUBLE_EQ(+header.rangeHigh, 7);
+  ExpectPoints(reader, request, {{2000, 5}, {2500, 7}});
   double value = 0;
   SignalPoint read{0, &value};
-  for (int i = 0; i < 2; ++i) {
-    request.number = i + 1;
-    ASSERT_EQ(reader.ReadSignal(&read, &request), 0) << i;
-    EXPECT_DOUBLE_EQ(read.time, 2000 + 500.0 * i) << i;
-    EXPECT_EQ(value, values[i]) << i;
-  }
   request.number = 3;
   EXPECT_EQ(reader.ReadSignal(&read, &request), 3) << "no point beyond the written ones";
   reader.CloseRead();
@@ -299,14 +305,8 @@ TEST(CdfGcWriteTest, AFileClosedEarlyReadsBackWithThePointsWritten) {
 
 TEST(CdfGcWriteTest, AFileClosedBeforeItsFirstPointIsAFailedWriteAndRemoved) {
   testing_support::TempDir dir;
-  const std::string path = dir.file("empty.cdf");
   TCDFGCFile writer;
-  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
-  HeaderInfo header{};
-  header.scanCount = 3;
-  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
-  EXPECT_EQ(writer.CloseWrite(), 10);
-  EXPECT_FALSE(platform::file_exists(path)) << "no file is left";
+  cdf_fixture::ExpectAnEmptyWriteFailsAndLeavesNoFile(writer, dir.file("empty.cdf"));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 #include <cfloat>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/core/netcdf/tests/cdf_fixture.h"
 #include "datafiles/core/tests/read_request.h"
-#include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -34,11 +34,24 @@ MsFile ThreeScans() {
   return file;
 }
 
+// ThreeScans with an index of its own: each scan's first point, its count, and whether the counts
+// are stored at all.
+MsFile ThreeScansIndexed(std::vector<int> scan_index, std::vector<int> point_count,
+                         bool with_point_count) {
+  MsFile file = ThreeScans();
+  file.scanIndex = std::move(scan_index);
+  file.pointCount = std::move(point_count);
+  file.withPointCount = with_point_count;
+  return file;
+}
+
 class CdfMsFileTest : public ::testing::Test {
  protected:
-  void Open(const MsFile& file) {
+  void Open(const MsFile& file) { Open(file, reader); }
+  // Writes `file` over the last one and opens it in `into`, a reader of one case's own.
+  void Open(const MsFile& file, TCDFMSFile& into) {
     cdf_fixture::Write(path, file);
-    ASSERT_EQ(reader.OpenRead(path.c_str()), 0);
+    ASSERT_EQ(into.OpenRead(path.c_str()), 0);
   }
   void TearDown() override { reader.CloseRead(); }
 
@@ -136,9 +149,8 @@ TEST_F(CdfMsFileTest, UnusableTotalsAreTheSumsOfTheirScans) {
     MsFile file = ThreeScans();
     file.scans[0].total = 1000;  // differs from its sum, 30
     file.scans[1].total = c.second_total;
-    cdf_fixture::Write(path, file);
     TCDFMSFile ms;
-    ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(file, ms)) << c.name;
     double value = 0;
     SignalPoint point{0, &value};
     ReadRequest request = request_from_one(1);
@@ -225,13 +237,10 @@ TEST_F(CdfMsFileTest, IndexOutsideThePointVariablesFailsTheFile) {
       {"index going back without counts", {0, 3, 2}, {}, false},
   };
   for (const Case& c : cases) {
-    MsFile file = ThreeScans();
-    file.scanIndex = c.scan_index;
-    file.pointCount = c.point_count;
-    file.withPointCount = c.with_point_count;
-    cdf_fixture::Write(path, file);
     TCDFMSFile ms;
-    ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        Open(ThreeScansIndexed(c.scan_index, c.point_count, c.with_point_count), ms))
+        << c.name;
     ReadRequest request = request_from_one(1);
     EXPECT_EQ(ms.ReadHeaderInfo(&header, &request), 1) << c.name;
     EXPECT_EQ(ms.ReadRecord(&record, &request), 1) << c.name;
@@ -255,13 +264,10 @@ TEST_F(CdfMsFileTest, MissingIndexValuesGiveScansWithoutPoints) {
       {"fill first point without counts", {0, NC_FILL_INT, 3}, {}, false, {3, 0, 3}},
   };
   for (const Case& c : cases) {
-    MsFile file = ThreeScans();
-    file.scanIndex = c.scan_index;
-    file.pointCount = c.point_count;
-    file.withPointCount = c.with_point_count;
-    cdf_fixture::Write(path, file);
     TCDFMSFile ms;
-    ASSERT_EQ(ms.OpenRead(path.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        Open(ThreeScansIndexed(c.scan_index, c.point_count, c.with_point_count), ms))
+        << c.name;
     for (int i = 0; i < 3; ++i) {
       ReadRequest request = request_from_one(i + 1);
       ASSERT_EQ(ms.ReadRecord(&record, &request), 0) << c.name << " scan " << i + 1;
@@ -430,14 +436,8 @@ TEST(CdfMsWriteTest, AFileClosedEarlyReadsBackWithTheScansWritten) {
 
 TEST(CdfMsWriteTest, AFileClosedBeforeItsFirstScanIsAFailedWriteAndRemoved) {
   testing_support::TempDir dir;
-  const std::string path = dir.file("empty.cdf");
   TCDFMSFile writer;
-  ASSERT_EQ(writer.OpenWrite(path.c_str()), 0);
-  HeaderInfo header{};
-  header.scanCount = 3;
-  ASSERT_EQ(writer.FillHeaderInfo(&header), 0);
-  EXPECT_EQ(writer.CloseWrite(), 10);
-  EXPECT_FALSE(platform::file_exists(path)) << "no file is left";
+  cdf_fixture::ExpectAnEmptyWriteFailsAndLeavesNoFile(writer, dir.file("empty.cdf"));
 }
 
 }  // namespace
