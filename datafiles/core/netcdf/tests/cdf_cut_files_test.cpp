@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,24 @@ std::vector<ScanValues> ReadScans(dorax::DataFileLibrary& library, int count) {
   return scans;
 }
 
+// Opens `path` as `format` and reads its header, times in milliseconds: the first failing code, or
+// 0.
+std::int16_t OpenWithHeader(dorax::DataFileLibrary& library, const std::string& path,
+                            std::int16_t format, HeaderInfo& header) {
+  const std::int16_t opened = library.ReadFileOpen(path.c_str(), format);
+  if (opened != 0) return opened;
+  header = HeaderInfo{};
+  ReadRequest request = request_from_one(0);
+  return library.ReadHeaderInfo(&header, &request);
+}
+
+// The lengths each file is cut to: kCuts places spread evenly inside it.
+std::vector<std::size_t> CutLengths(std::size_t size) {
+  std::vector<std::size_t> lengths;
+  for (int k = 1; k <= kCuts; ++k) lengths.push_back(size * k / (kCuts + 1));
+  return lengths;
+}
+
 // The first `length` bytes of `bytes` as a file of the folder.
 std::string CutCopy(const testing_support::TempDir& dir, const std::string& bytes,
                     std::size_t length) {
@@ -76,22 +96,16 @@ TEST(CdfCutFilesTest, CutMassSpectrometryFilesKeepOnlyTheirCompleteScans) {
     const std::string copy = dir.write("whole.cdf", bytes);
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = request_from_one(0);
-    ASSERT_EQ(library.ReadFileOpen(copy.c_str(), kFormatNetCdfMs), 0) << file;
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << file;
+    ASSERT_EQ(OpenWithHeader(library, copy, kFormatNetCdfMs, header), 0) << file;
     const int announced = header.scanCount;
     const std::vector<ScanValues> whole = ReadScans(library, announced);
     ASSERT_EQ(whole.size(), static_cast<std::size_t>(announced)) << file;
     library.ReadFileClose();
 
-    for (int k = 1; k <= kCuts; ++k) {
-      const std::size_t length = bytes.size() * k / (kCuts + 1);
+    for (std::size_t length : CutLengths(bytes.size())) {
       const std::string cut = CutCopy(dir, bytes, length);
       testing_support::RecordingUi ui;
-      header = HeaderInfo{};
-      request = request_from_one(0);
-      if (library.ReadFileOpen(cut.c_str(), kFormatNetCdfMs) != 0 ||
-          library.ReadHeaderInfo(&header, &request) != 0) {
+      if (OpenWithHeader(library, cut, kFormatNetCdfMs, header) != 0) {
         ++refused;
         library.ReadFileClose();
         continue;
@@ -117,7 +131,7 @@ TEST(CdfCutFilesTest, CutMassSpectrometryFilesKeepOnlyTheirCompleteScans) {
           EXPECT_DOUBLE_EQ(+header.scanRate, (last - first) / (kept - 1) / 1000.0) << file;
         }
         ScanRecord record{};
-        request = request_from_one(kept + 1);
+        ReadRequest request = request_from_one(kept + 1);
         EXPECT_EQ(library.ReadRecord(&record, &request), 3) << file << " cut at " << length;
       } else {
         EXPECT_TRUE(ui->message_texts().empty()) << file << " cut at " << length;
@@ -143,17 +157,15 @@ TEST(CdfCutFilesTest, CutChromatogramsAreRefusedOrReadWhole) {
     ASSERT_TRUE(platform::read_whole_file(*path, bytes)) << file;
     dorax::DataFileLibrary library;
     HeaderInfo header{};
-    ReadRequest request = request_from_one(0);
     const std::string copy = dir.write("whole.cdf", bytes);
-    ASSERT_EQ(library.ReadFileOpen(copy.c_str(), kFormatNetCdfGc), 0) << file;
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), 0) << file;
+    ASSERT_EQ(OpenWithHeader(library, copy, kFormatNetCdfGc, header), 0) << file;
     const int points = header.scanCount;
     auto read_points = [&] {
       std::vector<double> values;
       for (int number = 1; number <= points; ++number) {
         double value = 0;
         SignalPoint point{0, &value};
-        request = request_from_one(number);
+        ReadRequest request = request_from_one(number);
         if (library.ReadSignal(&point, &request) != 0) break;
         values.push_back(value);
       }
@@ -163,12 +175,9 @@ TEST(CdfCutFilesTest, CutChromatogramsAreRefusedOrReadWhole) {
     ASSERT_EQ(whole.size(), static_cast<std::size_t>(points)) << file;
     library.ReadFileClose();
 
-    for (int k = 1; k <= kCuts; ++k) {
-      const std::size_t length = bytes.size() * k / (kCuts + 1);
+    for (std::size_t length : CutLengths(bytes.size())) {
       const std::string cut = CutCopy(dir, bytes, length);
-      request = request_from_one(0);
-      if (library.ReadFileOpen(cut.c_str(), kFormatNetCdfGc) != 0 ||
-          library.ReadHeaderInfo(&header, &request) != 0) {
+      if (OpenWithHeader(library, cut, kFormatNetCdfGc, header) != 0) {
         ++refused;
         library.ReadFileClose();
         continue;
