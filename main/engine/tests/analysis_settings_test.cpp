@@ -2,6 +2,7 @@
 #include "main/engine/analysis_settings.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -13,7 +14,21 @@
 
 namespace {
 
-using AnalysisSettingsTest = EngineFixture;
+class AnalysisSettingsTest : public EngineFixture {
+ protected:
+  // Loads the settings from an INI that holds `keys` alone, read afresh.
+  void load_keys(const std::string& keys) {
+    platform::profile_clear_cache();
+    write_ini(keys);
+    load_analysis_settings("DA-ZIDO PARMS");
+  }
+  // The same for a fresh engine, whose context names the test's INI again.
+  void load_keys_fresh(const std::string& keys) {
+    reset_engine_state();
+    set_context_path(context().ini_file, ini.c_str());
+    load_keys(keys);
+  }
+};
 
 TEST_F(AnalysisSettingsTest, NoIniGivesTheDefaults) {
   load_analysis_settings("DA-ZIDO PARMS");  // the INI file does not exist
@@ -134,6 +149,14 @@ constexpr DoubleKey kDoubleKeys[] = {
     {"THRESHOLD_EX", 1.0, &AnalysisSettings::threshold_ex},
 };
 
+// The entry of `keys` for `key`, or null.
+template <class Key, std::size_t N>
+const Key* find_key(const Key (&keys)[N], const char* key) {
+  for (const Key& k : keys)
+    if (std::strcmp(k.key, key) == 0) return &k;
+  return nullptr;
+}
+
 // A value for every key that differs from its default and from every other key's value and that no
 // load rule replaces (the doubles stay below 1, the mass-defect offset's limit).
 int stored_integer(int index) {
@@ -157,9 +180,7 @@ TEST_F(AnalysisSettingsTest, EveryKeyHasItsDefaultAndFillsItsField) {
   keys +=
       "LIB=/l/t.msl\r\nCALIBLIB=/l/c.cal\r\nEXTERNRI=/l/e.csl\r\nINTERNRI=/l/i.isl\r\nINFILE=15\r\n"
       "RUN_MODE=3\r\nAUTO_ANALYSIS=1\r\nANALMODE=5\r\nUSELOCAL=4\r\n";
-  write_ini(keys);
-  platform::profile_clear_cache();
-  load_analysis_settings("DA-ZIDO PARMS");
+  load_keys(keys);
   for (int i = 0; i < static_cast<int>(std::size(kIntegerKeys)); ++i)
     EXPECT_EQ(settings().*kIntegerKeys[i].field, stored_integer(i)) << kIntegerKeys[i].key;
   for (int i = 0; i < static_cast<int>(std::size(kDoubleKeys)); ++i)
@@ -201,11 +222,7 @@ TEST_F(AnalysisSettingsTest, ValuesOutOfRangeAreReplaced) {
       {"OMITEDMZ=18 28\r\nOMITMZ=9\r\n", 40, 400, 0, 0, 1, 2},
   };
   for (const Case& c : cases) {
-    reset_engine_state();
-    platform::profile_clear_cache();
-    set_context_path(context().ini_file, ini.c_str());
-    write_ini(c.keys);
-    load_analysis_settings("DA-ZIDO PARMS");
+    load_keys_fresh(c.keys);
     const AnalysisSettings& s = settings();
     EXPECT_EQ(s.low_mz, c.low_mz) << c.keys;
     EXPECT_EQ(s.max_mz, c.max_mz) << c.keys;
@@ -316,48 +333,19 @@ TEST_F(AnalysisSettingsTest, OutOfRangeNumbersLoadAsSafeValues) {
       {"RTLEVEL", "-1", 1},
       {"RINOLIB", "2147483647", INT_MAX},
   };
-  struct Field {
-    const char* key;
-    double AnalysisSettings::*real;
-    std::int32_t AnalysisSettings::*integer;
-  };
-  const Field fields[] = {
-      {"MASSDEFECTOFFSET", &AnalysisSettings::mass_defect_offset, nullptr},
-      {"RTWINDOW", &AnalysisSettings::rt_window, nullptr},
-      {"SN_EX", &AnalysisSettings::sn, nullptr},
-      {"WEIGHTSN_EX", &AnalysisSettings::weight_sn, nullptr},
-      {"FRACTIONSIGNAL_EX", &AnalysisSettings::fraction_signal, nullptr},
-      {"TOTALSIGNAL_EX", &AnalysisSettings::total_signal, nullptr},
-      {"THRESHOLD_EX", &AnalysisSettings::threshold_ex, nullptr},
-      {"WEIGHTMODELPEAKS_EX", &AnalysisSettings::weight_model_peaks, nullptr},
-      {"PEAKWIDTH", nullptr, &AnalysisSettings::peak_width},
-      {"NIONS", nullptr, &AnalysisSettings::ion_count},
-      {"SCANDIR", nullptr, &AnalysisSettings::scan_direction},
-      {"RIMAX", nullptr, &AnalysisSettings::ri_max},
-      {"RINOLIB", nullptr, &AnalysisSettings::ri_no_lib},
-      {"RILEVEL", nullptr, &AnalysisSettings::ri_level},
-      {"RTMAX", nullptr, &AnalysisSettings::rt_max},
-      {"RTNOLIB", nullptr, &AnalysisSettings::rt_no_lib},
-      {"RTLEVEL", nullptr, &AnalysisSettings::rt_level},
-  };
   for (const Case& c : cases) {
-    const Field* field = nullptr;
-    for (const Field& f : fields)
-      if (std::strcmp(f.key, c.key) == 0) field = &f;
-    ASSERT_NE(field, nullptr) << c.key;
-    platform::profile_clear_cache();
-    write_ini(std::string(c.key) + "=" + c.text + "\r\n");
-    load_analysis_settings("DA-ZIDO PARMS");
-    if (field->real != nullptr)
-      EXPECT_DOUBLE_EQ(settings().*field->real, c.loaded) << c.key << "=" << c.text;
+    const DoubleKey* real = find_key(kDoubleKeys, c.key);
+    const IntegerKey* integer = find_key(kIntegerKeys, c.key);
+    ASSERT_TRUE(real != nullptr || integer != nullptr) << c.key;
+    load_keys(std::string(c.key) + "=" + c.text + "\r\n");
+    if (real != nullptr)
+      EXPECT_DOUBLE_EQ(settings().*real->field, c.loaded) << c.key << "=" << c.text;
     else
-      EXPECT_EQ(settings().*field->integer, static_cast<std::int32_t>(c.loaded))
+      EXPECT_EQ(settings().*integer->field, static_cast<std::int32_t>(c.loaded))
           << c.key << "=" << c.text;
   }
   // The run's copy of the offset is the loaded one.
-  write_ini("MASSDEFECTOFFSET=nan\r\n");
-  platform::profile_clear_cache();
-  load_analysis_settings("DA-ZIDO PARMS");
+  load_keys("MASSDEFECTOFFSET=nan\r\n");
   EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.351);
 }
 
@@ -373,11 +361,7 @@ TEST_F(AnalysisSettingsTest, ScanRangeBeyondTheLargestScanStaysOff) {
       {"RANGE_LOW=100\r\nRANGE_HI=10000000\r\n", 1, 100, kMaxScanNumber},
   };
   for (const Case& c : cases) {
-    reset_engine_state();
-    platform::profile_clear_cache();
-    set_context_path(context().ini_file, ini.c_str());
-    write_ini(c.keys);
-    load_analysis_settings("DA-ZIDO PARMS");
+    load_keys_fresh(c.keys);
     EXPECT_EQ(settings().scan_range_on, c.on) << c.keys;
     EXPECT_EQ(settings().range_start, c.start) << c.keys;
     EXPECT_EQ(settings().range_end, c.end) << c.keys;
@@ -428,9 +412,7 @@ TEST_F(AnalysisSettingsTest, ExtremeKeptValuesDeriveSafeParameters) {
       {"SCANDIR=2147483647\r\nINSTYPE=3\r\n", 1, 500.0, 3, 1},
   };
   for (const Case& c : cases) {
-    platform::profile_clear_cache();
-    write_ini(c.keys);
-    load_analysis_settings("DA-ZIDO PARMS");
+    load_keys(c.keys);
     set_context_path(context().data_path, dir.file("run1.cdf").c_str());
     char base[256];
     AnalysisParameters& p = engine_state().parameters;
@@ -459,11 +441,7 @@ TEST_F(AnalysisSettingsTest, OverrideTextNumbersOutOfRangeLeaveTheLoadedValues) 
       {"S1,5,40,70000", 0.3, 0.4, 0, 40.0, -1.0, 9999.0},
   };
   for (const Case& c : cases) {
-    reset_engine_state();
-    platform::profile_clear_cache();
-    set_context_path(context().ini_file, ini.c_str());
-    write_ini("MASSDEFECTOFFSET=0.3\r\nRTWINDOW=0.4\r\n");
-    load_analysis_settings("DA-ZIDO PARMS");
+    load_keys_fresh("MASSDEFECTOFFSET=0.3\r\nRTWINDOW=0.4\r\n");
     set_context_path(settings().scan_set_text, c.text);
     parse_scan_set_text(&context());
     EXPECT_DOUBLE_EQ(settings().mass_defect_offset, c.offset) << c.text;
@@ -507,14 +485,10 @@ TEST_F(AnalysisSettingsTest, RunWithOutOfRangeSettingsCompletes) {
   const std::string data = example_data_file(compounds, {200, 40, 199});
   const std::string library = dir.write("targets.msl", example_library_text(compounds));
   for (const Case& c : cases) {
-    reset_engine_state();
-    platform::profile_clear_cache();
-    set_context_path(context().ini_file, ini.c_str());
-    // Of two equal keys the first is read, so the case's keys win over the run's own.
-    write_ini(std::string(c.keys) + "LIB=" + library +
-              "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
     dir.write("RUN1.D/DATA.MS", data);
-    load_analysis_settings("DA-ZIDO PARMS");
+    // Of two equal keys the first is read, so the case's keys win over the run's own.
+    load_keys_fresh(std::string(c.keys) + "LIB=" + library +
+                    "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
     set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
     context().data_file_type = 0;
     settings().preprocessing_needed = 1;
