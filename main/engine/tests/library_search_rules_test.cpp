@@ -10,16 +10,8 @@
 
 namespace {
 
+using library_support::entry_of;
 using library_support::Peak;
-
-LibraryEntry entry_of(const std::vector<Peak>& peaks, int reverse_only = 0) {
-  LibraryEntry entry;
-  for (const Peak& peak : peaks)
-    entry.peaks.push_back(
-        {static_cast<std::int16_t>(peak.mz), static_cast<std::int16_t>(peak.abundance)});
-  entry.reverse_only = reverse_only;
-  return entry;
-}
 
 // Five equal peaks shared by the query and the entry: every factor is 100, no peak-count share is
 // lost and the spread is too wide for damping, so the net factor before the noise term is 100.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -171,6 +172,16 @@ inline void fill_query(SearchHitList& list, const std::vector<Peak>& peaks) {
   list.min_net_match_factor = 35;
   list.mz_range[0] = 2;
   list.mz_range[1] = kSearchSpectrumLength - 1;
+}
+
+// A library entry of the given peaks; `reverse_only` set: matched by the reverse criterion only.
+inline LibraryEntry entry_of(const std::vector<Peak>& peaks, int reverse_only = 0) {
+  LibraryEntry entry;
+  for (const Peak& peak : peaks)
+    entry.peaks.push_back(
+        {static_cast<std::int16_t>(peak.mz), static_cast<std::int16_t>(peak.abundance)});
+  entry.reverse_only = reverse_only;
+  return entry;
 }
 
 }  // namespace library_support

@@ -16,17 +16,9 @@
 
 namespace {
 
+using library_support::entry_of;
 using library_support::Peak;
 using library_support::SpectrumRecord;
-
-LibraryEntry entry_of(const std::vector<Peak>& peaks, int reverse_only = 0) {
-  LibraryEntry entry;
-  for (const Peak& peak : peaks)
-    entry.peaks.push_back(
-        {static_cast<std::int16_t>(peak.mz), static_cast<std::int16_t>(peak.abundance)});
-  entry.reverse_only = reverse_only;
-  return entry;
-}
 
 TEST(SearchRetentionPenalty, PenalisesTheExcessOverTheWindow) {
   struct Case {

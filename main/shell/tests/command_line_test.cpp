@@ -104,37 +104,35 @@ TEST(CommandLine, FolderSwitchesDropOneTrailingSeparator) {
   EXPECT_EQ(line.data_path, "x");
 }
 
+// A scan-range switch before the data path, and the range it sets.
+struct RangeCase {
+  const char* word;
+  bool on;
+  int first;
+  int last;
+};
+
+void ExpectRange(const RangeCase& c) {
+  SCOPED_TRACE(c.word);
+  CommandLine line = parse_command_line({c.word, "x.cdf"});
+  EXPECT_EQ(line.data_path, "x.cdf");
+  EXPECT_EQ(line.scan_range_on, c.on);
+  EXPECT_EQ(line.first_scan, c.first);
+  EXPECT_EQ(line.last_scan, c.last);
+}
+
 TEST(CommandLine, ScanRangeNeedsTwoScansInOrder) {
-  struct RangeCase {
-    const char* word;
-    bool on;
-    int first;
-    int last;
-  };
   const RangeCase cases[] = {
       {"/R=120:480", true, 120, 480}, {"/Range=120=480", true, 120, 480},
       {"/r=0:100", true, 0, 100},     {"/R=5:5", false, 0, 0},
       {"/R=10:5", false, 0, 0},       {"/R", false, 0, 0},
       {"/R=7", false, 0, 0},
   };
-  for (const RangeCase& c : cases) {
-    SCOPED_TRACE(c.word);
-    CommandLine line = parse_command_line({c.word, "x.cdf"});
-    EXPECT_EQ(line.data_path, "x.cdf");
-    EXPECT_EQ(line.scan_range_on, c.on);
-    EXPECT_EQ(line.first_scan, c.first);
-    EXPECT_EQ(line.last_scan, c.last);
-  }
+  for (const RangeCase& c : cases) ExpectRange(c);
 }
 
 // Numbers at and beyond the int limits never become scans the run cannot walk to.
 TEST(CommandLine, ScanRangeBeyondTheLargestScanStaysOff) {
-  struct RangeCase {
-    const char* word;
-    bool on;
-    int first;
-    int last;
-  };
   const RangeCase cases[] = {
       {"/R:0-2147483647", false, 0, 0},  // no "="
       {"/R=0-2147483647", false, 0, 0},  // the second number is negative
@@ -155,14 +153,7 @@ TEST(CommandLine, ScanRangeBeyondTheLargestScanStaysOff) {
       {"/R=-0.5:3", true, 0, 3},  // truncated: -0.5 is scan 0
       {"/R=2.9:7.9", true, 2, 7},
   };
-  for (const RangeCase& c : cases) {
-    SCOPED_TRACE(c.word);
-    CommandLine line = parse_command_line({c.word, "x.cdf"});
-    EXPECT_EQ(line.data_path, "x.cdf");
-    EXPECT_EQ(line.scan_range_on, c.on);
-    EXPECT_EQ(line.first_scan, c.first);
-    EXPECT_EQ(line.last_scan, c.last);
-  }
+  for (const RangeCase& c : cases) ExpectRange(c);
 }
 
 TEST(CommandLine, OverrideTextIsUpperCaseOnly) {
