@@ -347,21 +347,8 @@ TEST(MsReaderRealDataTest, TruncatedCopiesGiveErrorsOrFewerScansAndSaySo) {
     testing_support::RecordingUi ui;
     RunSummary run = read_whole_run(dir.write("cut.ms", bytes.substr(0, length)));
     EXPECT_EQ(run.opened, length >= cuts.directory) << length;
-    EXPECT_LT(run.read, whole.read) << length;
-    EXPECT_EQ(run.read, run.scans) << length;
-    EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
-    for (int s = 0; s < run.read; ++s)
-      ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
-    if (!run.opened) {
-      EXPECT_TRUE(ui->message_texts().empty()) << length;
-      continue;
-    }
-    EXPECT_EQ(ui->message_texts(), std::vector<std::string>{"Data file ends after scan " +
-                                                            std::to_string(run.read) + " of 1307"})
-        << length;
-    EXPECT_DOUBLE_EQ(run.first_time, whole.first_time) << length;
-    EXPECT_NEAR(run.last_time, run.read > 0 ? whole.times[run.read - 1] : whole.first_time, 1e-9)
-        << length;
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_cut_copy(run, whole, run.opened, cuts, length,
+                                                             ui->message_texts()));
   }
 }
 

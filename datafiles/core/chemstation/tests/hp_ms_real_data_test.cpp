@@ -146,21 +146,12 @@ TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFailAndSaySo) {
   for (std::size_t length : cuts.lengths) {
     testing_support::RecordingUi ui;
     RunSummary run = ReadRun(dir.write("cut.ms", bytes.substr(0, length)));
-    EXPECT_LT(run.read, whole.read) << length;
-    EXPECT_EQ(run.scans, cuts.whole_entries(length)) << length;
-    EXPECT_EQ(run.read, run.scans) << length;
-    for (int s = 0; s < run.read; ++s)
-      ASSERT_EQ(run.digests[s], whole.digests[s]) << length << " scan " << s;
-    if (run.header_status != kStatusOk) {
-      EXPECT_TRUE(ui->message_texts().empty()) << length;
-      continue;
-    }
-    EXPECT_EQ(ui->message_texts(), std::vector<std::string>{"Data file ends after scan " +
-                                                            std::to_string(run.read) + " of 1307"})
-        << length;
-    EXPECT_DOUBLE_EQ(run.first_time, whole.first_time) << length;
+    const bool opened = run.header_status == kStatusOk;
+    ASSERT_NO_FATAL_FAILURE(
+        testing_support::expect_cut_copy(run, whole, opened, cuts, length, ui->message_texts()));
+    if (!opened) continue;
+    // The rate is that of the scans read.
     const double end = run.read > 0 ? whole.times[run.read - 1] : whole.first_time;
-    EXPECT_NEAR(run.last_time, end, 1e-9) << length;
     if (run.read > 1)
       EXPECT_NEAR(run.rate, (run.read - 1) / ((end - run.first_time) * 60), 1e-9) << length;
     else

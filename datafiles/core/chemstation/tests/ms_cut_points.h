@@ -1,6 +1,9 @@
 // Cut points through a real MS file for truncation tests: the header, the scan records and the
-// directory, which real files keep behind the records; and that layout for a built file.
+// directory, which real files keep behind the records; that layout for a built file; and the
+// checks every reader of a cut copy passes.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +58,30 @@ inline MsCutPoints ms_cut_points(const std::string& bytes) {
                   bytes.size() - kMsDirectoryEntrySize,
                   bytes.size() - 1};
   return cuts;
+}
+
+// Checks the reading `run` of a copy cut to `length` against `whole`, the whole file's: fewer
+// scans, exactly those of the whole directory entries, each as in the whole file (a digest per
+// scan). A copy that `opened` tells the user once that it ends early, and starts and ends at the
+// times of its first and last scan read; one that did not says nothing. `Run` has scans, read,
+// digests, times, first_time and last_time.
+template <class Run>
+void expect_cut_copy(const Run& run, const Run& whole, bool opened, const MsCutPoints& cuts,
+                     std::size_t length, const std::vector<std::string>& messages) {
+  SCOPED_TRACE("cut to " + std::to_string(length));
+  EXPECT_LT(run.read, whole.read);
+  EXPECT_EQ(run.scans, cuts.whole_entries(length));
+  EXPECT_EQ(run.read, run.scans);
+  for (int s = 0; s < run.read; ++s) ASSERT_EQ(run.digests[s], whole.digests[s]) << "scan " << s;
+  if (!opened) {
+    EXPECT_TRUE(messages.empty());
+    return;
+  }
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"Data file ends after scan " + std::to_string(run.read) +
+                                     " of " + std::to_string(whole.read)});
+  EXPECT_DOUBLE_EQ(run.first_time, whole.first_time);
+  EXPECT_NEAR(run.last_time, run.read > 0 ? whole.times[run.read - 1] : whole.first_time, 1e-9);
 }
 
 }  // namespace testing_support
