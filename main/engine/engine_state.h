@@ -6,6 +6,7 @@
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/data_view.h"
 #include "main/engine/identified_components.h"
+#include "main/engine/library_cache.h"
 #include "main/engine/library_store.h"
 #include "main/engine/model_peak_finder.h"
 #include "main/engine/resolved_component.h"
@@ -29,6 +30,7 @@ struct EngineState {
   int component_counter = 1;    // the next component number of the .ELU file
   ResolvedComponent component;  // the component of the current fit
   LibraryStore library;
+  LibraryCache library_cache;       // parsed library files, reused while their files are unchanged
   ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context
   IdentifiedComponents identified;  // the compounds of the run's .FIN file
 };

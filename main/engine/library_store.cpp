@@ -6,7 +6,7 @@
 #include <new>
 
 #include "main/engine/engine_state.h"
-#include "main/engine/library_loader.h"
+#include "main/engine/library_cache.h"
 #include "main/engine/library_search.h"
 #include "main/engine/search_hit_list.h"
 
@@ -22,8 +22,8 @@ int load_library(LibraryStore& store, const std::int32_t* ri_column, int reverse
   bool first = store.library_paths[0].empty();
   int library = first ? 0 : 1;
   store.library_paths[library] = path;
-  int result =
-      load_msl_library(store, path, library, ri_column != nullptr ? *ri_column : 0, reverse_only);
+  int result = load_library_cached(store, engine_state().library_cache, path, library,
+                                   ri_column != nullptr ? *ri_column : 0, reverse_only);
   if (first && result > 0) store.first_library_count = result;
   return result;
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -377,6 +379,190 @@ TEST_F(LibraryStoreTest, FreeEmptiesTheStoreForTheNextRun) {
   std::int32_t ri_column = 0;
   EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, second.c_str()), 1);
   EXPECT_EQ(engine_state().library.first_library_count, 1);
+}
+
+// Loads through the store reuse the entries parsed from an unchanged file.
+class LibraryCacheTest : public EngineFixture {
+ protected:
+  static constexpr const char* kText =
+      "NAME:A\nRI: 1200,1300\nNum Peaks: 2\n(41 100)(57 50)\n\n"
+      "NAME:B\nTYPE: REV\nRI: 1500,1600\nNum Peaks: 1\n(91 10)\n\n";
+
+  void SetUp() override {
+    EngineFixture::SetUp();
+    start();
+  }
+
+  // A fresh state and the library file, dated long ago like a library nobody is editing.
+  void start() {
+    reset_engine_state();
+    path = dir.write("lib.msl", kText);
+    set_time(path, kLongAgo);
+  }
+
+  static void set_time(const std::string& file, std::chrono::seconds ago) {
+    std::filesystem::last_write_time(file, kEpoch - ago);
+  }
+
+  int load(const std::string& file, int ri_column = 0, int reverse_only = 0) {
+    std::int32_t column = ri_column;
+    return library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
+  }
+  static void free_store() { library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr); }
+  static int parses() { return engine_state().library_cache.parses; }
+
+  // The entries a parse of `file` as it is now gives.
+  static std::vector<LibraryEntry> parsed(const std::string& file, int library, int ri_column,
+                                          int reverse_only) {
+    LibraryStore store;
+    EXPECT_GT(load_msl_library(store, file, library, ri_column, reverse_only), 0);
+    return store.entries;
+  }
+
+  static void expect_same_entries(const std::vector<LibraryEntry>& actual,
+                                  const std::vector<LibraryEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE(i);
+      const LibraryEntry& a = actual[i];
+      const LibraryEntry& e = expected[i];
+      EXPECT_EQ(peaks_of(a), peaks_of(e));
+      EXPECT_EQ(a.text_position, e.text_position);
+      EXPECT_EQ(a.record_number, e.record_number);
+      EXPECT_EQ(a.library, e.library);
+      EXPECT_EQ(a.reverse_only, e.reverse_only);
+      EXPECT_EQ(a.smallest_abundance, e.smallest_abundance);
+      EXPECT_EQ(a.retention_index, e.retention_index);
+      EXPECT_EQ(a.retention_time, e.retention_time);
+    }
+  }
+
+  static inline const std::filesystem::file_time_type kEpoch =
+      std::filesystem::file_time_type::clock::now();
+  static constexpr std::chrono::seconds kLongAgo{3600};
+  std::string path;
+};
+
+TEST_F(LibraryCacheTest, AnUnchangedFileIsParsedOnceAndAChangedOneAgain) {
+  struct Case {
+    const char* name;
+    // Changes the library or names another file; gives the path of the next load.
+    std::function<std::string(const testing_support::TempDir&, const std::string&)> change;
+    int ri_column;
+    bool parsed_again;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const testing_support::TempDir&, const std::string& path) { return path; },
+       0, false},
+      {"modification time alone",
+       [](const testing_support::TempDir&, const std::string& path) {
+         set_time(path, kLongAgo - std::chrono::seconds(1));
+         return path;
+       },
+       0, true},
+      {"size alone",
+       [](const testing_support::TempDir& dir, const std::string& path) {
+         std::string text = kText;
+         text.replace(text.find("(91 10)"), 7, "(91 10)(92 5)");
+         dir.write("lib.msl", text);
+         set_time(path, kLongAgo);
+         return path;
+       },
+       0, true},
+      {"replaced by a file of the same size and time",
+       [](const testing_support::TempDir& dir, const std::string& path) {
+         std::string text = kText;
+         text.replace(text.find("(57 50)"), 7, "(58 50)");
+         std::string other = dir.write("new.msl", text);
+         set_time(other, kLongAgo);
+         std::filesystem::rename(other, path);
+         return path;
+       },
+       0, true},
+      {"another path to an equal file",
+       [](const testing_support::TempDir& dir, const std::string&) {
+         std::string copy = dir.write("copy.msl", kText);
+         set_time(copy, kLongAgo);
+         return copy;
+       },
+       0, true},
+      {"another RI column",
+       [](const testing_support::TempDir&, const std::string& path) { return path; }, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    ASSERT_EQ(load(path), 2);
+    ASSERT_EQ(parses(), 1);
+    free_store();
+    const std::string next = c.change(dir, path);
+    ASSERT_EQ(load(next, c.ri_column), 2);
+    EXPECT_EQ(parses(), c.parsed_again ? 2 : 1);
+    expect_same_entries(engine_state().library.entries, parsed(next, 0, c.ri_column, 0));
+    EXPECT_EQ(engine_state().library.library_paths[0], next);
+  }
+}
+
+// The switch and the place of a load apply to the reused entries, and leave the kept ones as the
+// file says.
+TEST_F(LibraryCacheTest, ReusedEntriesTakeTheSwitchAndLibraryOfTheirLoad) {
+  struct Case {
+    int first_switch;
+    int reload_switch;
+    bool as_second_library;
+  };
+  const Case cases[] = {{1, 0, false}, {0, 1, false}, {0, 0, true}, {1, 1, true}, {0, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first_switch << c.reload_switch << c.as_second_library);
+    start();
+    ASSERT_EQ(load(path, 0, c.first_switch), 2);
+    free_store();
+    std::string other = dir.write("other.msl", "NAME:X\nNum Peaks: 1\n(60 20)\n\n");
+    if (c.as_second_library) {
+      ASSERT_EQ(load(other), 1);
+    }
+    const int first = engine_state().library.total();
+    ASSERT_EQ(load(path, 0, c.reload_switch), first + 2);
+    EXPECT_EQ(parses(), c.as_second_library ? 2 : 1);
+    std::vector<LibraryEntry> reused(engine_state().library.entries.begin() + first,
+                                     engine_state().library.entries.end());
+    expect_same_entries(reused, parsed(path, first > 0 ? 1 : 0, 0, c.reload_switch));
+  }
+}
+
+TEST_F(LibraryCacheTest, AFailedLoadIsParsedAgainEachTime) {
+  std::string text = "NAME:A\nNum Peaks: 1\n(41 100)\n\nNAME:Big\nNum Peaks: 600\n";
+  for (int mz = 2; mz < 602; ++mz) text += "(" + std::to_string(mz) + " 5)";
+  std::string big = dir.write("big.msl", text + "\n\n");
+  set_time(big, kLongAgo);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    free_store();
+    EXPECT_EQ(load(big), kLibraryTooManyPeaks);
+    EXPECT_EQ(engine_state().library.total(), 1);  // the entries before the refused record stay
+    EXPECT_EQ(parses(), attempt);
+    EXPECT_TRUE(engine_state().library_cache.files.empty());
+  }
+}
+
+TEST_F(LibraryCacheTest, KeepsTheTargetAndTheStandardsLibraryAcrossRuns) {
+  std::string standards = dir.write("standards.isl", "NAME:S0\nNum Peaks: 1\n(60 20)\n\n");
+  set_time(standards, kLongAgo);
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(load(path), 2);
+    ASSERT_EQ(load(standards), 3);
+    EXPECT_EQ(engine_state().library.first_library_count, 2);
+    EXPECT_EQ(engine_state().library.entries[2].library, 1);
+    free_store();
+  }
+  EXPECT_EQ(parses(), 2);
+  // A third file pushes out the one loaded longest ago.
+  std::string third = dir.write("third.msl", kText);
+  ASSERT_EQ(load(third), 2);
+  free_store();
+  ASSERT_EQ(load(standards), 1);
+  EXPECT_EQ(parses(), 3);
+  ASSERT_EQ(load(path), 3);
+  EXPECT_EQ(parses(), 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -370,6 +371,28 @@ class ScopedLocale {
   std::string previous_;
   bool set_ = false;
 };
+
+// The second run of the process parses its unchanged library no more and writes the same files as
+// the first.
+TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
+  const auto library_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::string outputs[2][2];
+  for (int run = 0; run < 2; ++run) {
+    prepare(synthetic_file(kCompounds, 200));
+    // Written again with the same bytes: dated as before, the file is unchanged.
+    std::filesystem::last_write_time(dir.file("targets.msl"), library_time);
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    EXPECT_EQ(engine_state().library_cache.parses, 1);
+    EXPECT_EQ(engine_state().library.total(), 0);  // the store is freed after the run
+    outputs[run][0] = dir.read("RUN1.ELU");
+    outputs[run][1] = dir.read("RUN1.FIN");
+    std::remove(dir.file("RUN1.ELU").c_str());
+    std::remove(dir.file("RUN1.FIN").c_str());
+  }
+  EXPECT_EQ(outputs[1][0], outputs[0][0]);
+  EXPECT_EQ(outputs[1][1], outputs[0][1]);
+  EXPECT_NE(outputs[0][1].find("3 Identified Compounds"), std::string::npos);
+}
 
 TEST_F(RunDriverTest, ADecimalCommaLocaleWritesTheSameFiles) {
   std::string outputs[2][2];

@@ -1,0 +1,30 @@
+// The parsed entries of the library files loaded last, kept for the process: a load of a file that
+// is unchanged since (same resolved path, size, modification time, device and inode) and read with
+// the same RI column copies them instead of parsing the text again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main/engine/library_store.h"
+#include "platform/files.h"
+
+constexpr int kCachedLibraryFiles = 2;  // the target library and the internal-standard library
+
+struct CachedLibraryFile {
+  std::string resolved_path;          // the file once every symbolic link is followed
+  platform::FileStatus status;        // its size, modification time, device and inode when parsed
+  int ri_column = 0;                  // the retention keys were read from this column
+  std::vector<LibraryEntry> entries;  // as parsed: reverse only as the records say
+};
+
+struct LibraryCache {
+  std::vector<CachedLibraryFile> files;  // most recently loaded first
+  int parses = 0;                        // library texts parsed by loads through the cache
+};
+
+// load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
+// copied from the cache when the file is unchanged, else parsed (and kept when the parse succeeded
+// and the file did not change while it was read). Same results as load_msl_library.
+int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
+                        int library, int ri_column, int reverse_only);
