@@ -34,6 +34,10 @@ std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
   return code;
 }
 
+int run_unattended_analysis(AnalysisContext& context, void* owner, const AnalysisRunner& analyze) {
+  return run_automatic_analysis(context, owner, analyze).value_or(kErrorNoProgressWindow);
+}
+
 std::string analysis_failure_text(int code) {
   std::string message = error_message_text(code);
   for (char& c : message)

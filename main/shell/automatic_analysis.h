@@ -22,5 +22,9 @@ std::string format_analysis_caption(const AnalysisContext& context);
 std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
                                           const AnalysisRunner& analyze);
 
+// The automatic analysis of a run that nobody attends: its code, or kErrorNoProgressWindow when
+// no window could be opened and nothing ran, so that such a run never passes for a success.
+int run_unattended_analysis(AnalysisContext& context, void* owner, const AnalysisRunner& analyze);
+
 // The text a failed run leaves on stderr: its code and, where there is one, its message.
 std::string analysis_failure_text(int code);

@@ -4,13 +4,9 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
-#include "main/engine/result_options.h"
-#include "main/engine/shell_services.h"
 #include "main/shell/command_event.h"
 #include "main/shell/results_dialog.h"
-#include "main/shell/startup.h"
+#include "main/shell/results_dialog_steps.h"
 
 namespace {
 
@@ -18,7 +14,6 @@ constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 constexpr int kMinimumWidth = 500;
 constexpr int kMinimumHeight = 250;
-constexpr int kResultsLevel = 2;  // security level the first results dialog asks for
 
 }  // namespace
 
@@ -57,11 +52,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::run_results_dialog(int parameter) {
-  ShellState& shell = shell_state();
-  AnalysisContext& context = engine_state().context;
   results_dialog_state_ = 0;
-  context.settings.preprocessing_needed = 1;
-  if (shell.selected_component < 0 && require_security_level(this, kResultsLevel) != 0) {
+  if (!begin_results_dialog(this)) {
     close();
     return;
   }
@@ -72,8 +64,7 @@ void MainFrame::run_results_dialog(int parameter) {
   if (dialog.analysis_code()) analysis_code_ = dialog.analysis_code();
   // Without data windows a confirmed result has nowhere to go: the dialog always leaves.
   setWindowTitle(QStringLiteral("KELVO GC/MS Analysis"));
-  write_int_setting(context.ini_file, kMainSection, "LASTMODE", 0);
-  delete_results_callback(this, 0, 0, 0);
+  end_results_dialog(this);
   results_dialog_state_ = -1;
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

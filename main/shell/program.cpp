@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "main/engine/shell_services.h"
 #include "main/libraries/stale_index_files.h"
 #include "main/shell/command_event.h"
+#include "main/shell/command_line.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/qt_notices.h"
 #include "main/shell/qt_user_interface.h"
+#include "main/shell/results_dialog_steps.h"
 #include "main/shell/startup.h"
 #include "platform/paths.h"
 
@@ -45,22 +48,59 @@ void report_failure(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// An unattended run ("/E", "/Z") on the offscreen platform shows nothing to anybody: it needs no
+// widgets, so it starts only Qt's core and reports through the headless user-interface service.
+bool runs_without_windows(const std::vector<std::string>& words) {
+  return qgetenv("QT_QPA_PLATFORM") == "offscreen" && parse_command_line(words).auto_exit;
+}
+
+// The frame runs the results dialog and its message loop. False when the INI cannot be used.
+bool run_in_frame(const AnalysisRunner& analyze, std::optional<int>& code) {
+  const ShellState& shell = shell_state();
+  MainFrame frame(analyze);
+  if (check_ini_writable(&frame) < 0) return false;
+  // The mailslot stays closed: commands from outside come only on the command line for now.
+  if (shell.no_data) {
+    frame.show();
+  } else {
+    // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
+    post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
+  }
+  QApplication::exec();
+  code = frame.analysis_code();
+  return true;
+}
+
+// The results dialog's steps and its automatic analysis without the windows nobody would see.
+bool run_without_windows(const AnalysisRunner& analyze, std::optional<int>& code) {
+  if (check_ini_writable(nullptr) < 0) return false;
+  if (!begin_results_dialog(nullptr)) return true;
+  code = run_unattended_analysis(engine_state().context, nullptr, analyze);
+  end_results_dialog(nullptr);
+  return true;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
   select_platform_without_display();
   drop_offscreen_notices();
-  QApplication application(argc, argv);
-  // Qt takes the process locale from the environment; numbers in files are written in the C one.
+  std::vector<std::string> words(argv + 1, argv + argc);
+  const bool without_windows = runs_without_windows(words);
+  // Qt takes the process locale from the environment in both; numbers in files are written in
+  // the C one.
+  std::unique_ptr<QCoreApplication> application =
+      without_windows ? std::make_unique<QCoreApplication>(argc, argv)
+                      : std::make_unique<QApplication>(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  InstalledUserInterface user_interface;
+  std::optional<InstalledUserInterface> user_interface;
+  if (!without_windows) user_interface.emplace();
 
   AnalysisContext& context = engine_state().context;
   context.progress_callback = update_progress;
   context.settings = AnalysisSettings{};
   context.settings.preprocessing_needed = 1;
 
-  std::vector<std::string> words(argv + 1, argv + argc);
   ShellState& shell = shell_state();
   const int start = init_program_settings(platform::program_folder(), words);
   if (start == kStartRefused) return kExitStartFailed;  // the error is shown
@@ -72,22 +112,14 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
     }
   }
 
-  MainFrame frame(analyze);
-  if (check_ini_writable(&frame) < 0) {
+  std::optional<int> code;
+  const bool ini_usable =
+      without_windows ? run_without_windows(analyze, code) : run_in_frame(analyze, code);
+  if (!ini_usable) {
     report_failure(std::string("KELVO: the INI file cannot be used: ") + context.ini_file);
     return kExitStartFailed;
   }
-  // The mailslot stays closed: commands from outside come only on the command line for now.
-  if (shell.no_data) {
-    frame.show();
-  } else {
-    // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
-    post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
-  }
-  QApplication::exec();
   delete_stale_index_files(shell.paths.program_folder, context.ini_file);
-
-  std::optional<int> code = frame.analysis_code();
   if (code && *code != 0) {
     report_failure(analysis_failure_text(*code));
     return kExitAnalysisFailed;

@@ -31,15 +31,15 @@ void ResultsDialog::customEvent(QEvent* event) {
 void ResultsDialog::analyze() {
   AnalysisContext& context = engine_state().context;
   setEnabled(false);
-  const std::optional<int> code = run_automatic_analysis(context, this, analyze_);
-  setEnabled(true);
-  raise();
   if (is_auto_exit() != 0) {
     // Nobody is there to close the dialog: it ends also when no analysis could run.
-    analysis_code_ = code.value_or(kErrorNoProgressWindow);
+    analysis_code_ = run_unattended_analysis(context, this, analyze_);
     leave();
     return;
   }
+  const std::optional<int> code = run_automatic_analysis(context, this, analyze_);
+  setEnabled(true);
+  raise();
   if (!code) return;
   analysis_code_ = code;
   if (*code != 0) show_error_message(this, "KELVO Analysis", *code);

@@ -132,6 +132,55 @@ TEST_F(ProgramRunTest, WithoutADisplayTheProgramRunsOffscreen) {
     EXPECT_EQ(result.errors.find(notice), std::string::npos) << result.errors;
 }
 
+// The lines of `text` that begin with `head`.
+std::vector<std::string> lines_beginning(const std::string& text, const std::string& head) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (line.starts_with(head)) lines.push_back(line);
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// Without a display nobody sees a progress window: an unattended run reports its progress on
+// stderr, a line at each tenth of the percent, and paints none.
+TEST_F(ProgramRunTest, UnattendedRunsWithoutADisplayReportProgressOnStderr) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  struct Case {
+    const char* name;
+    bool platform_given;
+    const char* auto_exit;
+  } cases[] = {
+      {"offscreen named, /E", true, "/E"},
+      {"no platform named, /E", false, "/E"},
+      {"offscreen named, /Z", true, "/Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("RUN1.FIN"));
+    RunResult result = run({"/A", c.auto_exit, "/F:" + ini, dir.file("RUN1.D")}, c.platform_given);
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
+    EXPECT_EQ(lines_beginning(result.errors, "progress: KELVO: ").size(), 1u) << result.errors;
+    EXPECT_EQ(lines_beginning(result.errors, "progress: Done").size(), 1u) << result.errors;
+    const std::vector<std::string> percents = lines_beginning(result.errors, "progress: ");
+    int previous_tenth = -1;
+    int percent_lines = 0;
+    for (const std::string& line : percents) {
+      int percent = 0;
+      if (std::sscanf(line.c_str(), "progress: %d %%", &percent) != 1) continue;
+      ++percent_lines;
+      EXPECT_NE(percent / 10, previous_tenth) << line;
+      previous_tenth = percent / 10;
+    }
+    EXPECT_GT(percent_lines, 0) << result.errors;
+  }
+}
+
 // An unattended run whose INI cannot be used ends with its error on stderr; it never waits in a
 // box, nor on a FIFO.
 TEST_F(ProgramRunTest, UnattendedRunsEndWhenTheirIniCannotBeUsed) {

@@ -1,0 +1,23 @@
+// The results dialog's steps that need no window.
+#include "main/shell/results_dialog_steps.h"
+
+#include "main/engine/engine_state.h"
+#include "main/engine/ini_access.h"
+#include "main/engine/result_options.h"
+#include "main/shell/startup.h"
+
+namespace {
+
+constexpr int kResultsLevel = 2;  // security level the first results dialog asks for
+
+}  // namespace
+
+bool begin_results_dialog(void* owner) {
+  engine_state().context.settings.preprocessing_needed = 1;
+  return shell_state().selected_component >= 0 || require_security_level(owner, kResultsLevel) == 0;
+}
+
+void end_results_dialog(void* owner) {
+  write_int_setting(engine_state().context.ini_file, kMainSection, "LASTMODE", 0);
+  delete_results_callback(owner, 0, 0, 0);
+}
