@@ -248,7 +248,9 @@ TEST_F(StartupTest, AWinIniOthersMayWriteIsNamedAndLeftAlone) {
     const std::vector<std::string> texts = ui->message_texts();
     const bool warned = !texts.empty() && texts[0].find("WIN.INI is not used") != std::string::npos;
     EXPECT_EQ(warned, c.refused);
-    if (warned) EXPECT_NE(texts[0].find(win_ini), std::string::npos) << texts[0];
+    if (warned) {
+      EXPECT_NE(texts[0].find(win_ini), std::string::npos) << texts[0];
+    }
     EXPECT_EQ(dir.read("win.ini") == planted, c.refused);
   }
 }
