@@ -59,7 +59,7 @@ int fit_and_extract(int m, const ModelSet& set, int apex, float* const* rows,
 
 int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
                  const NoiseStatistics& noise, const AnalysisParameters& p) {
-  auto hits = std::make_unique<SearchHitList>();
+  SearchHitList* hits = &engine_state().search_list;
   auto set = std::make_unique<ModelSet>();
   const int first_apex = models[key].apex_scan;
   const int width = p.width;
@@ -179,8 +179,7 @@ int select_neighbour_models(int key, int apex_scan, const ModelPeak* models, int
 int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* rows,
                       const AnalysisParameters& p, const ModelPeak& key,
                       const NoiseStatistics& noise) {
-  list = SearchHitList{};
-  list.max_hits = kMaxSearchHits;
+  clear_search_list(list);
   list.high_mz = p.max_mz;
   list.min_match_factor = p.min_match_factor;
   list.min_net_match_factor = p.min_net_match_factor;

@@ -12,6 +12,7 @@
 #include "main/engine/resolved_component.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/scan_ring.h"
+#include "main/engine/search_hit_list.h"
 #include "main/engine/shell_services.h"
 
 constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
@@ -29,6 +30,7 @@ struct EngineState {
   ModelPeakWorkspace model_workspace;
   int component_counter = 1;    // the next component number of the .ELU file
   ResolvedComponent component;  // the component of the current fit
+  SearchHitList search_list;    // the query and hits of the current component's search
   LibraryStore library;
   LibraryCache library_cache;       // parsed library files, reused while their files are unchanged
   ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context

@@ -1,10 +1,32 @@
-// The penalty of a retention mismatch.
+// Emptying a hit list for a new search, and the penalty of a retention mismatch.
 #include "main/engine/search_hit_list.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "main/engine/analysis_parameters.h"
+
+void clear_search_list(SearchHitList& list) {
+  list.hit_count = 0;
+  list.max_hits = kMaxSearchHits;
+  list.best_net_factor = 0;
+  list.best_reverse_factor = 0;
+  std::fill(std::begin(list.spectrum), std::end(list.spectrum), std::int16_t{0});
+  std::fill(std::begin(list.flags), std::end(list.flags), char{0});
+  std::fill(std::begin(list.flag_values), std::end(list.flag_values), 0.0f);
+  list.noise = 0;
+  list.signal_fraction = 0;
+  list.model_mz = 0;
+  list.model_count = 0;
+  list.high_mz = 0;
+  list.min_match_factor = 0;
+  list.min_net_match_factor = 0;
+  list.analysis_type = 0;
+  list.noise_factor = 0;
+  list.retention = RetentionBlock{};
+  list.mz_range[0] = list.mz_range[1] = 0;
+}
 
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,
                          double library_rt) {

@@ -84,6 +84,11 @@ struct SearchHitList {
   double mz_range[2] = {};  // lowest and highest m/z the comparison uses
 };
 
+// Empties the list for a new search: the hit count, the best factors and the whole query go back to
+// their start values. The hit slots keep what they hold: a search clears each slot before filling
+// it, and nothing reads a slot at or beyond the hit count.
+void clear_search_list(SearchHitList& list);
+
 // The retention penalty (<= 0) of a library entry with the given RI, RI window (0 = none) and RT.
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,
                          double library_rt);

@@ -153,9 +153,10 @@ inline int record_count(std::string_view text) {
 }
 
 // A clean query of the given peaks, scaled so that the largest is 999, searched over m/z 2-1999
-// with no retention window, no noise and a purity that adds nothing to the net factor.
+// with no retention window, no noise and a purity that adds nothing to the net factor. The list is
+// emptied as the deconvolution empties it, so a list of an earlier search may be passed.
 inline void fill_query(SearchHitList& list, const std::vector<Peak>& peaks) {
-  list = SearchHitList();
+  clear_search_list(list);
   long base = 0;
   for (const Peak& peak : peaks)
     if (peak.mz < kSearchSpectrumLength) base = std::max(base, peak.abundance);

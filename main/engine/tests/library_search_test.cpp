@@ -236,6 +236,51 @@ TEST_F(SearchLibraryTest, HitTextsComeFromTheFileKeptOpen) {
   EXPECT_STREQ(list->hits[1].name, "Second");
 }
 
+// The deconvolution keeps one list for every search: what an earlier search left in the query or
+// in the hit slots must not reach the next one.
+TEST_F(SearchLibraryTest, AReusedListFindsWhatAFreshListFinds) {
+  const std::vector<Peak> first = {{50, 999}, {60, 500}, {70, 300}, {80, 200}, {90, 100}};
+  const std::vector<Peak> second = {{50, 999}, {61, 300}, {71, 450}, {81, 120}, {90, 200}};
+  SpectrumRecord named = record("Named", first);
+  named.formula = "C6H6";
+  named.cas = "71432";
+  load("lib.msl", {named, record("Bare", {{50, 999}, {61, 500}, {71, 300}, {81, 200}, {90, 100}}),
+                   record("Also named", first)});
+
+  // The earlier search: a noisy query with a flagged m/z of the later one and a retention window
+  // that penalises every entry without a retention time, judged against a lower minimum. Its best
+  // factors lie above the later search's.
+  library_support::fill_query(*list, first);
+  list->min_match_factor = 40;
+  list->noise = 150;
+  list->flags[61] = 'N';
+  list->flag_values[61] = 9;
+  list->retention.retention_window = 1;
+  list->retention.rt_mode = 1;
+  list->retention.no_library_penalty = 1;
+  ASSERT_EQ(library_request(kLibrarySearch, list.get(), 0, 2, kSearchSpectrumLength, nullptr), 2);
+  ASSERT_STREQ(list->hits[0].formula, "C6H6");
+  ASSERT_EQ(list->hits[0].retention_penalty, -1);
+
+  auto fresh = std::make_unique<SearchHitList>();
+  library_support::fill_query(*fresh, second);
+  const int expected =
+      library_request(kLibrarySearch, fresh.get(), 0, 2, kSearchSpectrumLength, nullptr);
+  ASSERT_GE(expected, 1);
+  ASSERT_EQ(search(second), expected);
+  EXPECT_DOUBLE_EQ(list->best_net_factor, fresh->best_net_factor);
+  EXPECT_DOUBLE_EQ(list->best_reverse_factor, fresh->best_reverse_factor);
+  for (int i = 0; i < expected; ++i) {
+    SCOPED_TRACE(fresh->hits[i].name);
+    EXPECT_STREQ(list->hits[i].name, fresh->hits[i].name);
+    EXPECT_STREQ(list->hits[i].formula, fresh->hits[i].formula);
+    EXPECT_STREQ(list->hits[i].cas_number, fresh->hits[i].cas_number);
+    EXPECT_DOUBLE_EQ(list->hits[i].net_factor, fresh->hits[i].net_factor);
+    EXPECT_DOUBLE_EQ(list->hits[i].weighted_factor, fresh->hits[i].weighted_factor);
+    EXPECT_DOUBLE_EQ(list->hits[i].retention_penalty, fresh->hits[i].retention_penalty);
+  }
+}
+
 TEST_F(SearchLibraryTest, SearchRequestFollowsTheRunsInstrumentType) {
   load("lib.msl", {record("Close", {{50, 999}, {60, 999}})});
   struct Case {
