@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 
 namespace {
@@ -59,11 +60,13 @@ TEST_F(QtUserInterfaceTest, ProgressWindowShowsTextPercentAndCancel) {
 }
 
 // Presses the button with `text` of the question box once it is shown (the box is closed when it
-// has none), noting the texts of all its buttons.
-void press_when_shown(const QString& text, std::vector<std::string>* shown) {
-  QTimer::singleShot(10, [text, shown] {
+// has none), noting the texts of all its buttons; `picture` names its screenshot.
+void press_when_shown(const QString& text, std::vector<std::string>* shown,
+                      const QString& picture = {}) {
+  QTimer::singleShot(10, [text, shown, picture] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return press_when_shown(text, shown);
+    if (box == nullptr) return press_when_shown(text, shown, picture);
+    if (!picture.isEmpty()) testing_support::save_screenshot(*box, picture);
     QAbstractButton* pressed = nullptr;
     for (QAbstractButton* button : box->buttons()) {
       shown->push_back(button->text().toStdString());
@@ -88,13 +91,15 @@ TEST_F(QtUserInterfaceTest, QuestionBoxShowsTheLabelsAndAnswersWithThePressedOne
     const char* press;
     int answer;
     std::vector<std::string> shown;  // in any order: the box lays its buttons out by role
+    const char* picture = "";        // the screenshot's name, or none
   } cases[] = {
       {"Options...",
        platform::MessageButtons::YesNoCancel,
        delete_options_keep,
        "Options...",
        platform::kAnswerNo,
-       {"Delete", "Keep", "Options..."}},
+       {"Delete", "Keep", "Options..."},
+       "question_delete_results"},
       {"Keep",
        platform::MessageButtons::YesNoCancel,
        delete_options_keep,
@@ -106,7 +111,8 @@ TEST_F(QtUserInterfaceTest, QuestionBoxShowsTheLabelsAndAnswersWithThePressedOne
        autofix,
        "Autofix",
        platform::kAnswerYes,
-       {"Autofix", "No"}},
+       {"Autofix", "No"},
+       "question_autofix"},
       {"plain question",
        platform::MessageButtons::OkCancel,
        {},
@@ -117,7 +123,7 @@ TEST_F(QtUserInterfaceTest, QuestionBoxShowsTheLabelsAndAnswersWithThePressedOne
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> shown;
-    press_when_shown(c.press, &shown);
+    press_when_shown(c.press, &shown, c.picture);
     EXPECT_EQ(ui.ask(nullptr, "Delete Result Files for RUN1.D", "Delete?", c.buttons,
                      platform::MessageIcon::Question, platform::kAnswerCancel, c.labels),
               c.answer);
