@@ -63,6 +63,11 @@ bool folder_exists(std::string_view path) {
   return status && status->is_folder;
 }
 
+bool same_file_version(const FileStatus& a, const FileStatus& b) {
+  return a.size == b.size && a.modified_ns == b.modified_ns && a.device == b.device &&
+         a.inode == b.inode;
+}
+
 bool regular_file_exists(std::string_view path) {
   std::optional<FileStatus> status = file_status(path);
   return status && status->is_regular;

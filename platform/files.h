@@ -29,6 +29,10 @@ KELVO_PLATFORM_API std::optional<FileStatus> file_status(std::string_view path);
 KELVO_PLATFORM_API bool file_exists(
     std::string_view path);  // a regular file or anything but a folder
 KELVO_PLATFORM_API bool folder_exists(std::string_view path);
+// True while two statuses of one path show the same contents: same size, modification time,
+// device and inode (a file replaced by a rename has a new inode, even at the same size and time).
+KELVO_PLATFORM_API bool same_file_version(const FileStatus& a, const FileStatus& b);
+
 // A regular file, or a link that resolves to one; devices, FIFOs and sockets are not.
 KELVO_PLATFORM_API bool regular_file_exists(std::string_view path);
 

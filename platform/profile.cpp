@@ -116,17 +116,11 @@ std::shared_ptr<ParsedProfile> parse_profile(std::string_view bytes) {
 // A parsed file is reused while its size, modification time and inode stay: a rewrite by any
 // process renames a new file over the old, so even a change within the clock's resolution is seen.
 struct CacheEntry {
-  std::uint64_t size = 0;
-  std::int64_t modified_ns = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+  FileStatus status;
   std::uint64_t last_use = 0;
   std::shared_ptr<const ParsedProfile> profile;
 
-  bool matches(const FileStatus& status) const {
-    return size == status.size && modified_ns == status.modified_ns && device == status.device &&
-           inode == status.inode;
-  }
+  bool matches(const FileStatus& now) const { return same_file_version(status, now); }
 };
 
 struct ProfileCache {
@@ -141,8 +135,7 @@ struct ProfileCache {
           [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
       entries.erase(oldest);
     }
-    entries[path] = CacheEntry{status.size, status.modified_ns, status.device, status.inode,
-                               ++clock,     std::move(profile)};
+    entries[path] = CacheEntry{status, ++clock, std::move(profile)};
   }
 };
 

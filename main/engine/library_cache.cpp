@@ -25,15 +25,9 @@ std::optional<FileIdentity> identify(const std::string& path) {
   return FileIdentity{std::move(*resolved), *status};
 }
 
-// A file replaced by a rename has a new inode, even at the same size and time.
-bool same_status(const platform::FileStatus& a, const platform::FileStatus& b) {
-  return a.size == b.size && a.modified_ns == b.modified_ns && a.device == b.device &&
-         a.inode == b.inode;
-}
-
 bool matches(const CachedLibraryFile& file, const FileIdentity& id, int ri_column) {
-  return file.resolved_path == id.resolved_path && same_status(file.status, id.status) &&
-         file.ri_column == ri_column;
+  return file.resolved_path == id.resolved_path &&
+         platform::same_file_version(file.status, id.status) && file.ri_column == ri_column;
 }
 
 // Marks the entries from `first` on as library `library`, all reverse only with the switch on.
@@ -64,7 +58,8 @@ int append_cached(LibraryStore& store, const CachedLibraryFile& file, int librar
 void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
                  const LibraryStore& store, std::size_t first, const std::string& path) {
   std::optional<FileIdentity> after = identify(path);
-  if (!after || after->resolved_path != id.resolved_path || !same_status(after->status, id.status))
+  if (!after || after->resolved_path != id.resolved_path ||
+      !platform::same_file_version(after->status, id.status))
     return;
   CachedLibraryFile file;
   file.resolved_path = id.resolved_path;
