@@ -143,6 +143,48 @@ inline std::optional<std::vector<SpectrumRecord>> massbank_records() {
   return parse_msp(*text, kDefaultMassDefectOffset);
 }
 
+// `count` records made of the source records for library sizes beyond the real one: the source
+// records first, then copies with every abundance shifted by up to half of itself, about one peak
+// in seven dropped and up to three peaks added. Every 50th copy is exact (ties with its source) and
+// every 101st lies 1000 m/z higher (outside most search ranges). The same seed gives the same
+// records on every machine.
+inline std::vector<SpectrumRecord> perturbed_records(const std::vector<SpectrumRecord>& source,
+                                                     std::size_t count, std::uint32_t seed = 1) {
+  std::vector<SpectrumRecord> records;
+  if (source.empty()) return records;
+  records.reserve(count);
+  std::uint64_t state = seed;
+  auto next = [&state](std::uint32_t bound) {  // 0 <= value < bound
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>((state >> 33) % bound);
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    SpectrumRecord record = source[i % source.size()];
+    if (i >= source.size()) {
+      std::size_t copy = i / source.size();
+      record.name += " #" + std::to_string(copy);
+      if (i % 50 != 0) {
+        std::map<int, long> peaks;
+        for (const Peak& peak : record.peaks) {
+          if (next(7) == 0) continue;
+          long shift = static_cast<long>(next(101)) - 50;  // percent
+          peaks[peak.mz] = std::max(1L, peak.abundance + peak.abundance * shift / 100);
+        }
+        int high = record.peaks.empty() ? 100 : record.peaks.back().mz + 20;
+        for (std::uint32_t added = next(4); added > 0; --added)
+          peaks[30 + static_cast<int>(next(static_cast<std::uint32_t>(std::max(high - 30, 1))))] +=
+              1 + static_cast<long>(next(300));
+        record.peaks.clear();
+        for (auto [mz, abundance] : peaks) record.peaks.push_back({mz, abundance});
+      }
+      if (i % 101 == 0)
+        for (Peak& peak : record.peaks) peak.mz += 1000;
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
 // The number of records of a library or component text: its "NAME:" lines.
 inline int record_count(std::string_view text) {
   int count = 0;
