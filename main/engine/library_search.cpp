@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace {
 
-constexpr int kScreenPeaks = 4;              // largest in-range peaks the screen compares
 constexpr double kScreenLeastSquares = 0.1;  // least sum of squares of either side
 constexpr double kScreenLeastRatio = 0.2;    // least (sum y*l)^2 / (sum l^2 * sum y^2)
 constexpr double kScale = 999.0;             // abundance of the largest peak
@@ -140,20 +141,21 @@ bool uses_mass_weighting(const AnalysisParameters& parameters) {
   return std::abs(parameters.scan_direction_code) != 3;
 }
 
-bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list) {
-  int counted = 0;
+bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list) {
   double sum_ll = 0, sum_yy = 0, sum_yl = 0;
-  for (const LibraryPeak& peak : entry.peaks) {
-    if (!in_search_range(list, peak.mz)) continue;
-    double l = peak.abundance;
-    double y = spectrum_at(list, peak.mz);
+  for (int k = 0; k < screen.count; ++k) {
+    double l = screen.abundance[k];
+    double y = spectrum_at(list, screen.mz[k]);
     sum_ll += l * l;
     sum_yy += y * y;
     sum_yl += y * l;
-    if (++counted == kScreenPeaks) break;
   }
   return sum_ll >= kScreenLeastSquares && sum_yy >= kScreenLeastSquares &&
          sum_yl * sum_yl >= kScreenLeastRatio * sum_ll * sum_yy;
+}
+
+bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list) {
+  return screen_passes(screen_peaks_of(entry, list.mz_range[0], list.mz_range[1]), list);
 }
 
 SpectrumSummary summarise_spectrum(const SearchHitList& list, int first_mz,
@@ -196,6 +198,17 @@ ComparisonFigures compute_match_factors(SearchHit* hit, const SearchHitList& lis
     double y = spectrum_at(list, peak.mz);
     double l = peak.abundance;
     char flag = flag_at(list, peak.mz);
+    if (y == 0 && is_clean(flag)) {
+      // A clean peak the spectrum lacks adds nothing but its share of the library sums; most
+      // peaks of most entries are of this kind.
+      if (options.damped) l = damp(l, options.damping);
+      double lw = l * weight(peak.mz, options);
+      figures.library_sum += l;
+      double share = static_cast<int>(l) > threshold ? lw : lw / 2;
+      d1 += share;
+      d2 += share;
+      continue;
+    }
     double v = flag_root_at(list, peak.mz);
     if (is_clean(flag) && options.damped) {
       y = damp(y, options.damping);
@@ -285,22 +298,58 @@ int judge_hit(SearchHit* hit, const SearchHitList& list, const LibraryEntry& ent
   return net >= list.min_match_factor;
 }
 
-int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
-                   const MatchOptions& options) {
-  MatchOptions undamped = options;
-  undamped.damped = false;
-  const SpectrumSummary summary = summarise_spectrum(*list, first_mz, undamped);
-  const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
-  for (const LibraryEntry& entry : store.entries) {
-    if (list->hit_count >= max_hits) break;
-    if (!prescreen_entry(entry, *list)) continue;
+namespace {
+
+constexpr std::size_t kCandidatesPerPart = 256;  // fewer are not worth handing to another thread
+constexpr int kPartsPerThread = 4;               // small parts even out the threads' loads
+
+// An entry that the comparison judged a hit, with the best factors of its part up to it.
+struct JudgedEntry {
+  std::int32_t entry = 0;
+  SearchHit hit;
+  double best_net_factor = 0;
+  double best_reverse_factor = 0;
+};
+
+// What the comparison found in one run of consecutive candidates.
+struct SearchPart {
+  std::vector<JudgedEntry> judged;
+  double best_net_factor = std::numeric_limits<double>::lowest();
+  double best_reverse_factor = std::numeric_limits<double>::lowest();
+};
+
+// Screens, compares and judges the candidates [begin, end). Reads the list and the store only.
+void compare_candidates(const LibraryStore& store, const SearchHitList& list,
+                        const std::vector<std::int32_t>& candidates, std::size_t begin,
+                        std::size_t end, int first_mz, const SpectrumSummary& summary,
+                        const MatchOptions& options, SearchPart& part) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::int32_t index = candidates[i];
+    if (!screen_passes(store.screen_index.screen(static_cast<std::size_t>(index)), list)) continue;
+    const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
+    SearchHit hit;
+    ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
+    int judged = judge_hit(&hit, list, entry, figures, first_mz, options);
+    part.best_net_factor = std::max(part.best_net_factor, hit.net_factor);
+    part.best_reverse_factor = std::max(part.best_reverse_factor, hit.reverse_factor);
+    if (judged) part.judged.push_back({index, hit, part.best_net_factor, part.best_reverse_factor});
+  }
+}
+
+void raise_best_factors(SearchHitList* list, double net_factor, double reverse_factor) {
+  list->best_net_factor = std::max(list->best_net_factor, net_factor);
+  list->best_reverse_factor = std::max(list->best_reverse_factor, reverse_factor);
+}
+
+// Takes the judged entries in library order, as a search of one entry after the other would: the
+// record texts are read here, and the search ends at the list's most hits, with the best factors
+// of the entries compared up to then. False once the list is full.
+bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part, int max_hits) {
+  for (const JudgedEntry& judged : part.judged) {
+    raise_best_factors(list, judged.best_net_factor, judged.best_reverse_factor);
+    const LibraryEntry& entry = store.entries[static_cast<std::size_t>(judged.entry)];
     SearchHit& hit = list->hits[list->hit_count];
-    hit = SearchHit();
-    ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, undamped);
-    int judged = judge_hit(&hit, *list, entry, figures, first_mz, undamped);
-    list->best_net_factor = std::max(list->best_net_factor, hit.net_factor);
-    list->best_reverse_factor = std::max(list->best_reverse_factor, hit.reverse_factor);
-    if (!judged) continue;
+    hit = judged.hit;
     // A hit whose record text cannot be read is left out; the others still count.
     if (read_entry_details(store.texts, entry.text_position, &hit,
                            store.library_paths[entry.library], entry.library,
@@ -313,6 +362,38 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
     hit.rf = entry.rf;
     hit.rc = entry.rc;
     if (hit.net_factor >= list->min_match_factor || entry.reverse_only) ++list->hit_count;
+    if (list->hit_count >= max_hits) return false;
   }
+  raise_best_factors(list, part.best_net_factor, part.best_reverse_factor);
+  return true;
+}
+
+}  // namespace
+
+int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
+                   const MatchOptions& options, platform::ThreadPool& pool) {
+  MatchOptions undamped = options;
+  undamped.damped = false;
+  const SpectrumSummary summary = summarise_spectrum(*list, first_mz, undamped);
+  const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
+  if (list->hit_count >= max_hits) return list->hit_count;
+
+  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]);
+  std::vector<std::int32_t> candidates;
+  store.screen_index.candidates(*list, candidates);
+
+  // The parts are compared side by side and taken in order, so that the hits are those of one
+  // entry after the other, whatever the number of threads.
+  const std::size_t most_parts = static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
+  const std::size_t parts =
+      std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
+  std::vector<SearchPart> found(parts);
+  pool.run(static_cast<int>(parts), [&](int part) {
+    const std::size_t p = static_cast<std::size_t>(part);
+    compare_candidates(store, *list, candidates, candidates.size() * p / parts,
+                       candidates.size() * (p + 1) / parts, first_mz, summary, undamped, found[p]);
+  });
+  for (const SearchPart& part : found)
+    if (!take_hits(store, list, part, max_hits)) break;
   return list->hit_count;
 }

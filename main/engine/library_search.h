@@ -5,6 +5,7 @@
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/library_store.h"
 #include "main/engine/search_hit_list.h"
+#include "platform/thread_pool.h"
 
 constexpr int kTicModelMz = 1;  // model m/z of a component modelled on the TIC
 
@@ -33,12 +34,17 @@ struct ComparisonFigures {
 };
 
 // Searches every entry of the store with the list's query; spectrum figures start at `first_mz`.
-// A hit whose record text cannot be read is left out. Returns the hit count (at most 500).
+// A hit whose record text cannot be read is left out. Returns the hit count (at most 500). The
+// entries are compared on the pool's threads; the hits and their order are those of one entry
+// after the other in library order.
 int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
-                   const MatchOptions& options);
+                   const MatchOptions& options,
+                   platform::ThreadPool& pool = platform::shared_thread_pool());
 
 // True when the entry's four largest peaks within the list's m/z range may match the spectrum.
 bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list);
+// The same screen of an entry's screen peaks.
+bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list);
 
 // Sums the query spectrum from `first_mz` up to the list's high m/z.
 SpectrumSummary summarise_spectrum(const SearchHitList& list, int first_mz,

@@ -22,6 +22,7 @@ int load_library(LibraryStore& store, const std::int32_t* ri_column, int reverse
   bool first = store.library_paths[0].empty();
   int library = first ? 0 : 1;
   store.library_paths[library] = path;
+  store.screen_index.clear();
   int result = load_library_cached(store, engine_state().library_cache, path, library,
                                    ri_column != nullptr ? *ri_column : 0, reverse_only);
   if (first && result > 0) store.first_library_count = result;

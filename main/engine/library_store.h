@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/engine/library_entry_text.h"
+#include "main/engine/search_index.h"
 
 constexpr int kLibraryEntryGrowth = 500;  // entries the array grows by when it is full
 constexpr int kMaxLibraryPeaks = 600;     // a record keeping this many peaks or more is refused
@@ -64,6 +65,7 @@ struct LibraryStore {
   std::int32_t first_library_count = 0;
   std::string library_paths[2];  // first and second library; empty when not loaded
   LibraryEntryTexts texts;       // the library files, kept open while hits read their texts
+  SearchIndex screen_index;      // built by the first search, cleared by every load
 
   std::int32_t total() const { return static_cast<std::int32_t>(entries.size()); }
 };

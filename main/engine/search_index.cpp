@@ -1,0 +1,60 @@
+// Building the screen index and finding a query's candidate entries.
+#include "main/engine/search_index.h"
+
+#include <algorithm>
+
+#include "main/engine/library_store.h"
+#include "main/engine/search_hit_list.h"
+
+ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high) {
+  ScreenPeaks screen;
+  for (const LibraryPeak& peak : entry.peaks) {
+    if (!(peak.mz >= low && peak.mz <= high)) continue;  // as the search tests its range
+    screen.mz[screen.count] = peak.mz;
+    screen.abundance[screen.count] = peak.abundance;
+    if (++screen.count == kScreenPeaks) break;
+  }
+  return screen;
+}
+
+void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
+  clear();
+  screens_.reserve(entries.size());
+  entries_by_mz_.resize(kSearchSpectrumLength);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ScreenPeaks& screen = screens_.emplace_back(screen_peaks_of(entries[i], low, high));
+    for (int k = 0; k < screen.count; ++k) {
+      const int mz = screen.mz[k];
+      // A peak can repeat its m/z only in an entry built by hand; list the entry once.
+      if (mz < 0 || mz >= kSearchSpectrumLength) continue;
+      auto& listed = entries_by_mz_[static_cast<std::size_t>(mz)];
+      if (listed.empty() || listed.back() != static_cast<std::int32_t>(i))
+        listed.push_back(static_cast<std::int32_t>(i));
+    }
+  }
+  marks_.assign(entries.size(), 0);
+  built_ = true;
+  entry_count_ = entries.size();
+  low_ = low;
+  high_ = high;
+}
+
+void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) {
+  found.clear();
+  const int end = std::min(list.high_mz, kSearchSpectrumLength);
+  std::size_t marked = 0;
+  for (int mz = 0; mz < end; ++mz) {
+    if (list.spectrum[mz] == 0) continue;
+    for (std::int32_t entry : entries_by_mz_[static_cast<std::size_t>(mz)]) {
+      marked += marks_[static_cast<std::size_t>(entry)] == 0;
+      marks_[static_cast<std::size_t>(entry)] = 1;
+    }
+  }
+  found.reserve(marked);
+  for (std::size_t i = 0; i < marks_.size() && found.size() < marked; ++i) {
+    if (marks_[i] == 0) continue;
+    marks_[i] = 0;
+    found.push_back(static_cast<std::int32_t>(i));
+  }
+}

@@ -1,0 +1,44 @@
+// The library's screen index: for every entry the four largest peaks within a search's m/z range,
+// and for every m/z the entries with one of those peaks there, so that a search visits only the
+// entries that can pass the four-peak screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct LibraryEntry;
+struct SearchHitList;
+
+constexpr int kScreenPeaks = 4;  // largest in-range peaks the screen compares
+
+// An entry's screen peaks: its largest peaks within the range, largest first.
+struct ScreenPeaks {
+  std::int16_t mz[kScreenPeaks] = {};
+  std::int16_t abundance[kScreenPeaks] = {};
+  int count = 0;
+};
+
+// The screen peaks of an entry for the range [low, high] of m/z.
+ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high);
+
+class SearchIndex {
+ public:
+  // Builds the index for the entries and the range unless it holds them already. Whoever changes
+  // the entries clears the index.
+  void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
+  void clear() { *this = SearchIndex(); }
+
+  const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }
+
+  // The entries, ascending, with a screen peak where the list's spectrum is not 0: every other
+  // entry fails the screen.
+  void candidates(const SearchHitList& list, std::vector<std::int32_t>& found);
+
+ private:
+  bool built_ = false;
+  std::size_t entry_count_ = 0;
+  double low_ = 0, high_ = 0;
+  std::vector<ScreenPeaks> screens_;
+  std::vector<std::vector<std::int32_t>> entries_by_mz_;  // below kSearchSpectrumLength only
+  std::vector<std::uint8_t> marks_;  // scratch of candidates(), all 0 between calls
+};

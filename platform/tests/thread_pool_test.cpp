@@ -1,0 +1,74 @@
+// The worker pool: every part runs once per run, on several threads when there are workers, and the
+// thread count follows KELVO_THREADS.
+#include "platform/thread_pool.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ThreadPoolTest, RunsEveryPartOnceInEveryRun) {
+  struct Case {
+    int threads;
+    int parts;
+  };
+  for (Case c : {Case{1, 7}, Case{4, 1}, Case{4, 3}, Case{4, 100}, Case{3, 0}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.parts) + " parts");
+    platform::ThreadPool pool(c.threads);
+    EXPECT_EQ(pool.threads(), c.threads);
+    for (int run = 0; run < 20; ++run) {
+      std::vector<std::atomic<int>> calls(static_cast<std::size_t>(c.parts));
+      pool.run(c.parts, [&](int part) { ++calls[static_cast<std::size_t>(part)]; });
+      for (int part = 0; part < c.parts; ++part)
+        ASSERT_EQ(calls[static_cast<std::size_t>(part)], 1) << "run " << run << " part " << part;
+    }
+  }
+}
+
+TEST(ThreadPoolTest, PartsRunSideBySideOnTheWorkers) {
+  platform::ThreadPool pool(4);
+  std::mutex mutex;
+  std::set<std::thread::id> seen;
+  std::atomic<int> waiting{0};
+  // Every part waits until all four have started: only four threads at once can finish the run.
+  pool.run(4, [&](int) {
+    ++waiting;
+    while (waiting < 4) std::this_thread::yield();
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(ThreadPoolTest, ThreadCountFollowsTheSetting) {
+  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+  struct Case {
+    const char* value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"1", 1}, {"3", 3}, {"64", 64}, {"0", -1}, {"65", -1}, {"2x", -1}, {"", -1}, {nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+    if (c.value != nullptr)
+      setenv("KELVO_THREADS", c.value, 1);
+    else
+      unsetenv("KELVO_THREADS");
+    const int expected =
+        c.expected > 0 ? c.expected
+                       : static_cast<int>(std::min(machine, unsigned{platform::kMaxPoolThreads}));
+    EXPECT_EQ(platform::configured_thread_count(), expected);
+  }
+  unsetenv("KELVO_THREADS");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The worker pool: workers wait for a run, take its parts one at a time and report when all are
+// done.
+#include "platform/thread_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+int configured_thread_count() {
+  if (const char* asked = std::getenv("KELVO_THREADS"); asked != nullptr && *asked != '\0') {
+    char* end = nullptr;
+    long value = std::strtol(asked, &end, 10);
+    if (*end == '\0' && value >= 1 && value <= kMaxPoolThreads) return static_cast<int>(value);
+  }
+  unsigned machine = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(machine), 1, kMaxPoolThreads);
+}
+
+ThreadPool::ThreadPool(int threads) {
+  const int workers = std::clamp(threads, 1, kMaxPoolThreads) - 1;
+  workers_.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
+  while (next_part_ < parts_) {
+    const int part = next_part_++;
+    const std::function<void(int)>& call = *part_;
+    lock.unlock();
+    call(part);
+    lock.lock();
+    if (--unfinished_ == 0) done_.notify_all();
+  }
+}
+
+void ThreadPool::work() {
+  std::size_t joined = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || generation_ != joined; });
+    if (stopping_) return;
+    joined = generation_;
+    take_parts(lock);
+  }
+}
+
+void ThreadPool::run(int parts, const std::function<void(int)>& part) {
+  if (parts <= 0) return;
+  if (workers_.empty() || parts == 1) {
+    for (int i = 0; i < parts; ++i) part(i);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  part_ = &part;
+  parts_ = parts;
+  next_part_ = 0;
+  unfinished_ = parts;
+  ++generation_;
+  wake_.notify_all();
+  take_parts(lock);
+  done_.wait(lock, [&] { return unfinished_ == 0; });
+  part_ = nullptr;
+  parts_ = 0;
+}
+
+ThreadPool& shared_thread_pool() {
+  static ThreadPool pool(configured_thread_count());
+  return pool;
+}
+
+}  // namespace platform
