@@ -10,6 +10,12 @@
 
 namespace dorax {
 
+namespace {
+
+constexpr std::size_t kBlockPoints = 1 << 15;  // points of consecutive scans read at once
+
+}  // namespace
+
 bool TCDFMSScan::ReadValues(int ncid, const AndiVariableInfo& variable, std::size_t first,
                             std::size_t count, double* values) {
   if (count == 0) return true;
@@ -32,6 +38,36 @@ bool TCDFMSScan::ReadValues(int ncid, const AndiVariableInfo& variable, std::siz
   }
 }
 
+bool TCDFMSScan::ReadBlock(int ncid, std::int32_t i, std::size_t most) {
+  blockCount_ = 0;
+  const auto first = static_cast<std::size_t>(index_.firstPoints[i]);
+  std::size_t end = first + static_cast<std::size_t>(index_.pointCounts[i]);
+  for (std::int32_t j = i + 1; j < index_.scanCount; ++j) {
+    const auto next = static_cast<std::size_t>(index_.firstPoints[j]);
+    const auto count = static_cast<std::size_t>(index_.pointCounts[j]);
+    if (next != end || end + count - first > most) break;
+    end += count;
+  }
+  const std::size_t points = end - first;
+  try {
+    if (blockMasses_.size() < points) {
+      blockMasses_.resize(points);
+      blockIntensities_.resize(points);
+    }
+    if (bytes_.size() < points) bytes_.resize(points);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const TCDFMSDescription& d = description_;
+  if (!ReadValues(ncid, d.layout[AndiVariable::mass_values], first, points, blockMasses_.data()) ||
+      !ReadValues(ncid, d.layout[AndiVariable::intensity_values], first, points,
+                  blockIntensities_.data()))
+    return false;
+  blockFirst_ = first;
+  blockCount_ = points;
+  return true;
+}
+
 std::int16_t TCDFMSScan::Read(int ncid, std::int32_t i) {
   if (status != kStatusOk) return status;
   lowestMass = DBL_MAX;
@@ -52,16 +88,31 @@ std::int16_t TCDFMSScan::Read(int ncid, std::int32_t i) {
   const TCDFMSDescription& d = description_;
   const auto first = static_cast<std::size_t>(index_.firstPoints[i]);
   const auto count = static_cast<std::size_t>(index_.pointCounts[i]);
-  if (!ReadValues(ncid, d.layout[AndiVariable::mass_values], first, count, masses.data()) ||
-      !ReadValues(ncid, d.layout[AndiVariable::intensity_values], first, count, intensities.data()))
+  const double* raw_masses = masses.data();
+  const double* raw_intensities = intensities.data();
+  const bool held =
+      blockCount_ > 0 && first >= blockFirst_ && first + count <= blockFirst_ + blockCount_;
+  // A scan whose points follow on from the last ones read opens a block of the scans after it; a
+  // jump (a single scan, reads from the end) reads the scan alone.
+  const bool follows = blockCount_ > 0 && first == blockFirst_ + blockCount_;
+  if (count == 0) {
+    // Nothing to read.
+  } else if (held || ReadBlock(ncid, i, follows ? kBlockPoints : count)) {
+    raw_masses = blockMasses_.data() + (first - blockFirst_);
+    raw_intensities = blockIntensities_.data() + (first - blockFirst_);
+  } else if (!ReadValues(ncid, d.layout[AndiVariable::mass_values], first, count, masses.data()) ||
+             !ReadValues(ncid, d.layout[AndiVariable::intensity_values], first, count,
+                         intensities.data())) {
+    // The block could not be read; the scan alone decides whether the file fails here.
     return status = kStatusReadFailure;
+  }
 
   const MissingValues& missing_mass = d.layout[AndiVariable::mass_values].missing;
   const MissingValues& missing_intensity = d.layout[AndiVariable::intensity_values].missing;
   std::size_t kept = 0;
   for (std::size_t p = 0; p < count; ++p) {
-    const double raw_mass = masses[p];
-    const double raw_intensity = intensities[p];
+    const double raw_mass = raw_masses[p];
+    const double raw_intensity = raw_intensities[p];
     if (missing_mass.IsMissing(raw_mass) || missing_intensity.IsMissing(raw_intensity)) continue;
     const double mass = raw_mass * d.massScale;
     const double intensity = raw_intensity * d.intensityScale + d.intensityOffset;

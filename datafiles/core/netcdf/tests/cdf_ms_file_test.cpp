@@ -441,3 +441,49 @@ TEST(CdfMsWriteTest, AFileClosedBeforeItsFirstScanIsAFailedWriteAndRemoved) {
 }
 
 }  // namespace
+
+// Scans spanning several reads of consecutive points, one of them larger than such a read, one
+// empty and one with a fill value, read in three orders: each gives its own points.
+TEST_F(CdfMsFileTest, ScansReadInAnyOrderGiveTheirOwnPoints) {
+  MsFile file;
+  file.massFill = -1.0;
+  std::vector<int> sizes(30, 1500);
+  sizes.insert(sizes.end(), {0, 40000, 10, 10, 10});
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    Scan scan{1.0 + static_cast<double>(s), 0, {}, {}};
+    for (int p = 0; p < sizes[s]; ++p) {
+      scan.masses.push_back(50.0 + p / 8.0);
+      scan.intensities.push_back(static_cast<double>(s) * 1000 + p);
+    }
+    file.scans.push_back(std::move(scan));
+  }
+  file.scans[10].masses[7] = -1.0;
+  cdf_fixture::Write(path, file);
+
+  const int last = static_cast<int>(sizes.size()) - 1;
+  std::vector<int> ascending, descending;
+  for (int s = 0; s <= last; ++s) ascending.push_back(s);
+  descending.assign(ascending.rbegin(), ascending.rend());
+  const std::vector<int> orders[] = {ascending, descending, {33, 0, 31, 15, 16, 2, 29, 30, 14}};
+  for (const std::vector<int>& order : orders) {
+    TCDFMSFile fresh;
+    ASSERT_EQ(fresh.OpenRead(path.c_str()), 0);
+    for (int s : order) {
+      ReadRequest request = request_from_one(s + 1);
+      ASSERT_EQ(fresh.ReadRecord(&record, &request), 0) << s;
+      std::vector<double> masses, intensities;
+      const Scan& written = file.scans[static_cast<std::size_t>(s)];
+      for (std::size_t p = 0; p < written.masses.size(); ++p) {
+        if (written.masses[p] == -1.0) continue;
+        masses.push_back(written.masses[p]);
+        intensities.push_back(written.intensities[p]);
+      }
+      ASSERT_EQ(+record.pointCount, masses.size()) << s;
+      EXPECT_EQ(std::vector<double>(record.masses, record.masses + record.pointCount), masses) << s;
+      EXPECT_EQ(std::vector<double>(record.abundances, record.abundances + record.pointCount),
+                intensities)
+          << s;
+    }
+    fresh.CloseRead();
+  }
+}
