@@ -300,8 +300,8 @@ int judge_hit(SearchHit* hit, const SearchHitList& list, const LibraryEntry& ent
 
 namespace {
 
-constexpr std::size_t kCandidatesPerPart = 256;  // fewer are not worth handing to another thread
-constexpr int kPartsPerThread = 4;               // small parts even out the threads' loads
+constexpr std::size_t kCandidatesPerPart = 64;  // fewer are not worth handing to another thread
+constexpr int kPartsPerThread = 4;              // small parts even out the threads' loads
 
 // An entry that the comparison judged a hit, with the best factors of its part up to it.
 struct JudgedEntry {
