@@ -7,6 +7,8 @@
 
 constexpr int kMaxScanPoints = 2000;  // points a scan holds
 
+class ScanCache;
+
 struct DataFileContext {
   std::int32_t type = 0;       // DataFileType
   std::FILE* file = nullptr;   // the open file of the own readers
@@ -41,6 +43,7 @@ struct DataFileContext {
   double mass_defect_offset = 0;
   std::int32_t table_length = 0;  // entries of the two tables
   std::int64_t file_size = 0;     // own readers: bytes in the file, the bound of every offset read
+  ScanCache* scan_cache = nullptr;  // the run's kept scans, which the scan reader gives and fills
 };
 
 // The number of points a scan may store.

@@ -199,7 +199,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
           build_mass_index(&data, index_name, data.scan_count, context, &ignored);
         }
         close_pass_data(data, opened_by_library, reader_code);
-        manage_scan_ring(ring, 0, kRingFree, nullptr, *context, fresh);
+        // The next allocation sizes the rows anew and clears the rest; the decoded scans stay,
+        // since they do not depend on the m/z range.
         continue;
       }
     }

@@ -11,6 +11,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/library_reader.h"
 #include "main/engine/ms_reader.h"
+#include "main/engine/scan_cache.h"
 #include "outside/gateway/gcms_gate.h"
 
 namespace {
@@ -58,6 +59,25 @@ double sweep_position(int direction, int i, int span, int corrected, int points)
   }
 }
 
+// Reads scan `scan` into the point lists through its route: the point count or the route's code.
+int read_route_points(DataFileContext* data, DataRoute route, int scan) {
+  switch (route) {
+    case DataRoute::OwnMs: {
+      const int points = read_ms_scan_number(data, scan);
+      return points < 0 ? kErrorCannotGetScan : points;
+    }
+    case DataRoute::OwnMsf:
+      return kErrorCannotGetLibraryScan;  // the Bruker reader is not built yet
+    case DataRoute::Gateway:
+      if (read_gcmsObjScan(data, data->gateway_handle, scan) < 0) return kErrorCannotGetScan;
+      return data->point_count;
+    case DataRoute::Library:
+      if (read_library_scan(data, scan) < 0) return kErrorCannotGetLibraryScan;
+      return data->point_count;
+  }
+  return kErrorCannotGetScan;
+}
+
 int read_and_correct(DataFileContext* data, CorrectionRing& ring, int scan, int direction,
                      double* smallest) {
   int points = read_scan_points(data, scan);
@@ -71,22 +91,16 @@ int read_and_correct(DataFileContext* data, CorrectionRing& ring, int scan, int 
 int read_scan_points(DataFileContext* data, int scan) {
   if (data == nullptr) return kErrorCannotGetScan;
   data->mass_defect_offset = engine_state().mass_defect_offset;
+  const DataRoute route = route_of_reader_code(FormatFromType(data->type));
+  // The gateway may fill more of the context than the kept points and times restore.
+  ScanCache* cache = route == DataRoute::Gateway ? nullptr : data->scan_cache;
   int points = 0;
-  switch (route_of_reader_code(FormatFromType(data->type))) {
-    case DataRoute::OwnMs:
-      points = read_ms_scan_number(data, scan);
-      if (points < 0) return kErrorCannotGetScan;
-      break;
-    case DataRoute::OwnMsf:
-      return kErrorCannotGetLibraryScan;  // the Bruker reader is not built yet
-    case DataRoute::Gateway:
-      if (read_gcmsObjScan(data, data->gateway_handle, scan) < 0) return kErrorCannotGetScan;
-      points = data->point_count;
-      break;
-    case DataRoute::Library:
-      if (read_library_scan(data, scan) < 0) return kErrorCannotGetLibraryScan;
-      points = data->point_count;
-      break;
+  if (cache != nullptr && cache->take(scan, data)) {
+    points = data->point_count;
+  } else {
+    points = read_route_points(data, route, scan);
+    if (points < 0) return points;
+    if (cache != nullptr) cache->keep(scan, *data);
   }
   if (data->threshold != 0) {
     // Lowered by the whole part of the threshold; one beyond the float range (or not a number)

@@ -6,8 +6,8 @@
 #include "main/engine/data_file_context.h"
 #include "main/engine/scan_rows.h"
 
-constexpr int kErrorCannotGetScan = -16;           // own .MS or gateway read failed
-constexpr int kErrorCannotGetLibraryScan = -17;    // .MSF or data-file library read failed
+constexpr int kErrorCannotGetScan = -16;         // own .MS or gateway read failed
+constexpr int kErrorCannotGetLibraryScan = -17;  // .MSF or data-file library read failed
 
 constexpr int kCorrectionRowLength = 2000;
 
@@ -26,7 +26,8 @@ struct CorrectionRing {
 int read_scan(DataFileContext* data, int first_read);
 
 // Reads scan `scan` through its route into the point lists, threshold applied: the point count or
-// kErrorCannotGetScan / kErrorCannotGetLibraryScan.
+// kErrorCannotGetScan / kErrorCannotGetLibraryScan. With a scan cache in the context, a scan it
+// holds is taken from there and one read from the file is put there (not for the gateway route).
 int read_scan_points(DataFileContext* data, int scan);
 
 // Fills the context's m/z row: the points as read (direction 0 or scan 0), or the corrected scan

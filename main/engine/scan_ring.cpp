@@ -42,6 +42,12 @@ int manage_scan_ring(ScanRing& ring, int row_length, int mode, NoiseStatistics* 
         context.retention_times.empty() ? nullptr : context.retention_times.data();
     ring.data.table_length = static_cast<std::int32_t>(
         std::min(context.scan_positions.size(), context.retention_times.size()));
+    // Only a run that preprocesses reads its scans more than once.
+    if (context.settings.preprocessing_needed)
+      ring.scans.open(data.scan_count);
+    else
+      ring.scans.close();
+    ring.data.scan_cache = &ring.scans;
   } catch (const std::bad_alloc&) {
     ring = ScanRing{};
     return -5;

@@ -8,6 +8,7 @@
 #include "main/engine/data_file_context.h"
 #include "main/engine/model_peak.h"
 #include "main/engine/noise_statistics.h"
+#include "main/engine/scan_cache.h"
 #include "main/engine/scan_rows.h"
 
 struct ScanRing {
@@ -17,13 +18,15 @@ struct ScanRing {
   int row_length = 0;  // 0: not allocated
   std::vector<ModelPeak> models;
   DataFileContext data;
+  ScanCache scans;  // the decoded scans of the first pass, for the passes after it
 };
 
 constexpr int kRingAllocate = 0;
 constexpr int kRingFree = -1;
 
 // Mode kRingAllocate allocates what is missing (or clears the rows when allocated) and binds the
-// context's tables, sized to the scan count when the settings ask for preprocessing; kRingFree
-// frees everything. 0, or -5 when memory runs out.
+// context's tables, sized to the scan count when the settings ask for preprocessing, when the
+// run's first pass also starts keeping its decoded scans; kRingFree frees everything. 0, or -5 when
+// memory runs out.
 int manage_scan_ring(ScanRing& ring, int row_length, int mode, NoiseStatistics* noise,
                      AnalysisContext& context, const DataFileContext& data);
