@@ -96,6 +96,33 @@ std::int32_t read_ms_directory_entry(std::FILE* file, int scan, std::int32_t ind
   return position > 0 && position <= INT32_MAX ? static_cast<std::int32_t>(position) : 0;
 }
 
+namespace {
+
+constexpr int kDirectoryBlock = 512;  // directory entries read at once into the position table
+
+// Fills the empty slots of the position table from `scan` on with one read of the directory, so
+// that reading the scans in order does not turn from the records to the directory and back for
+// every scan. Entries the read does not reach, or that give no usable position, stay empty and
+// are read one at a time as before.
+void fill_positions_from(DataFileContext& data, int scan) {
+  const int count = std::min({kDirectoryBlock, data.table_length - scan, data.scan_count - scan});
+  std::uint8_t block[kDirectoryBlock * kMsDirectoryEntrySize];
+  const std::size_t size = static_cast<std::size_t>(count) * kMsDirectoryEntrySize;
+  if (count <= 0 ||
+      !read_at(data.file,
+               data.index_position + static_cast<std::int64_t>(kMsDirectoryEntrySize) * scan, block,
+               size))
+    return;
+  for (int k = 0; k < count; ++k) {
+    std::int32_t& slot = data.scan_positions[scan + k];
+    if (slot != 0) continue;
+    std::int64_t position = MsWordToOffset(ReadBE32(block + k * kMsDirectoryEntrySize));
+    if (position > 0 && position <= INT32_MAX) slot = static_cast<std::int32_t>(position);
+  }
+}
+
+}  // namespace
+
 int read_ms_scan(DataFileContext* data, std::int32_t record_position) {
   if (data == nullptr || data->file == nullptr) return -1;
   if ((data->file_size > 0 ? !MsRecordOffsetUsable(record_position, data->file_size)
@@ -149,6 +176,7 @@ int read_ms_scan(DataFileContext* data, std::int32_t record_position) {
 int read_ms_scan_number(DataFileContext* data, int scan) {
   if (data == nullptr || scan < 0 || scan >= data->scan_count) return -1;
   bool cached = data->scan_positions != nullptr && scan < data->table_length;
+  if (cached && data->scan_positions[scan] == 0) fill_positions_from(*data, scan);
   std::int32_t position = cached ? data->scan_positions[scan] : 0;
   if (position == 0) {
     position = read_ms_directory_entry(data->file, scan, data->index_position, nullptr);
