@@ -34,6 +34,39 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Reads what the file holds from its current offset on; `expected` sizes the buffer.
+bool read_all(int fd, std::size_t expected, std::string& bytes) {
+  bytes.clear();
+  if (expected > 0) bytes.reserve(expected);
+  char chunk[65536];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+// Writes a private temporary file beside `target`, gives it `mode`, flushes it when `flush` is
+// set and renames it over `target`; the temporary file is removed on any failure.
+bool write_through_temp_file(const std::string& target, std::string_view bytes, mode_t mode,
+                             bool flush) {
+  std::string folder = parent_folder(target);
+  std::string temp = join_path(folder.empty() ? "." : folder,
+                               "." + std::string(target.substr(file_name_start(target)))) +
+                     ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && (!flush || fsync(fd) == 0);
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
 }  // namespace
 
 std::optional<FileStatus> file_status(std::string_view path) {
@@ -106,20 +139,7 @@ bool read_whole_file(std::string_view path, std::string& bytes) {
     close(fd);
     return false;
   }
-  bytes.clear();
-  if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  char chunk[65536];
-  bool ok = true;
-  for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<size_t>(got));
-  }
+  bool ok = read_all(fd, info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, bytes);
   close(fd);
   return ok;
 }
@@ -154,17 +174,30 @@ bool replace_file_contents(std::string_view path, std::string_view bytes, unsign
     mode &= ~mask;
   }
 
-  std::string folder = parent_folder(target);
-  std::string temp = join_path(folder.empty() ? "." : folder,
-                               "." + std::string(target.substr(file_name_start(target)))) +
-                     ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  return write_through_temp_file(target, bytes, mode, true);
+}
+
+bool make_private_folder(std::string_view path) {
+  std::string native = to_native_separators(path);
+  if (!folder_exists(native) && !make_folders(native, 0700)) return false;
+  return is_owned_by_user(native, OwnedKind::folder, 077, false);
+}
+
+bool read_private_file(std::string_view path, std::string& bytes) {
+  std::string native = to_native_separators(path);
+  // O_NOFOLLOW refuses a link at the name; the checks are made on the file that was opened.
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            (info.st_mode & 077) == 0;
+  if (ok) ok = read_all(fd, static_cast<std::size_t>(info.st_size), bytes);
+  close(fd);
   return ok;
+}
+
+bool write_private_file(std::string_view path, std::string_view bytes) {
+  return write_through_temp_file(to_native_separators(path), bytes, 0600, false);
 }
 
 bool make_folders(std::string_view path, unsigned mode) {

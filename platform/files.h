@@ -74,6 +74,21 @@ KELVO_PLATFORM_API std::optional<std::string> make_temp_folder(std::string_view 
 KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes,
                                               unsigned new_file_mode = 0666);
 
+// Creates the folder and its missing parents with mode 0700 when it is missing. True when `path`
+// is then a folder of the calling user, no symbolic link, that no one else may look into (none of
+// the bits 077): a folder for data of the user alone.
+KELVO_PLATFORM_API bool make_private_folder(std::string_view path);
+
+// Reads the whole file when it is a regular file of the calling user, no symbolic link, that no one
+// else may read or write (none of the bits 077); false otherwise or when a read fails.
+KELVO_PLATFORM_API bool read_private_file(std::string_view path, std::string& bytes);
+
+// Writes `bytes` as the file `path` with mode 0600: through a private temporary file in the same
+// folder and a rename, so the name holds the old or the new file whole, never a mix. A symbolic
+// link at the name is replaced, never written through. Not flushed to the disk: meant for files
+// that are checked when read back (caches). False on any failure; the old file then stays.
+KELVO_PLATFORM_API bool write_private_file(std::string_view path, std::string_view bytes);
+
 // Creates the folder and its missing parents with mode `mode` (before the umask).
 KELVO_PLATFORM_API bool make_folders(std::string_view path, unsigned mode = 0777);
 

@@ -61,6 +61,14 @@ std::string home_folder() {
   return password_home_folder();
 }
 
+std::string user_cache_folder() {
+  const char* cache = getenv("XDG_CACHE_HOME");
+  // A relative value is ignored, as the base-directory rules say.
+  if (cache != nullptr && cache[0] == '/') return join_path(cache, "kelvo");
+  std::string home = home_folder();
+  return home.empty() ? std::string() : join_path(join_path(home, ".cache"), "kelvo");
+}
+
 std::string temp_folder() {
   const char* tmpdir = getenv("TMPDIR");
   std::string folder = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";

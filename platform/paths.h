@@ -21,6 +21,10 @@ KELVO_PLATFORM_API std::string program_folder();
 // user; empty when neither names one.
 KELVO_PLATFORM_API std::string home_folder();
 
+// The program's folder for cached data of the calling user: "kelvo" in $XDG_CACHE_HOME when that
+// is an absolute path, else ~/.cache/kelvo; empty when no home folder is known. Not created here.
+KELVO_PLATFORM_API std::string user_cache_folder();
+
 // $TMPDIR, else /tmp; without a trailing "/".
 KELVO_PLATFORM_API std::string temp_folder();
 

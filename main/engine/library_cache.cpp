@@ -4,17 +4,16 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 
+#include "main/engine/library_cache_file.h"
 #include "main/engine/library_loader.h"
 #include "platform/files.h"
 
 namespace {
 
-struct FileIdentity {
-  std::string resolved_path;
-  platform::FileStatus status;
-};
+using FileIdentity = LibraryFileIdentity;
 
 // The regular file the path names, or nothing (the loader then gives its own code).
 std::optional<FileIdentity> identify(const std::string& path) {
@@ -38,39 +37,56 @@ void set_library(LibraryStore& store, std::size_t first, int library, int revers
   }
 }
 
-// Appends the cached entries, growing the array in the loader's steps of kLibraryEntryGrowth.
+// Appends the cached entries, growing the array as the loader does.
 int append_cached(LibraryStore& store, const CachedLibraryFile& file, int library,
                   int reverse_only) {
   auto& entries = store.entries;
   const std::size_t first = entries.size();
-  const std::size_t needed = first + file.entries.size();
-  if (needed > entries.capacity()) {
-    const std::size_t growth = kLibraryEntryGrowth;
-    entries.reserve(entries.capacity() +
-                    (needed - entries.capacity() + growth - 1) / growth * growth);
-  }
+  reserve_library_entries(entries, first + file.entries.size());
   entries.insert(entries.end(), file.entries.begin(), file.entries.end());
   set_library(store, first, library, reverse_only);
   return store.total();
 }
 
-// Keeps the entries parsed from `first` on, unless the file changed while it was read.
+// Puts the file first in the cache, pushing out the one loaded longest ago.
+void remember(LibraryCache& cache, CachedLibraryFile file) {
+  auto& files = cache.files;
+  if (files.size() >= kCachedLibraryFiles) files.pop_back();
+  files.insert(files.begin(), std::move(file));
+}
+
+// The entries of the file's cache file in the user's cache folder, kept in the process cache too;
+// false when there is no such file that fits the library file as it is now.
+bool read_cache_file(LibraryCache& cache, const FileIdentity& id, int ri_column) {
+  CachedLibraryFile file;
+  if (!read_library_cache_file(id, ri_column, file.entries)) return false;
+  file.resolved_path = id.resolved_path;
+  file.status = id.status;
+  file.ri_column = ri_column;
+  remember(cache, std::move(file));
+  return true;
+}
+
+// Keeps the entries parsed from `first` on in the cache file and in the process cache, unless the
+// file changed while it was read.
 void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
                  const LibraryStore& store, std::size_t first, const std::string& path) {
   std::optional<FileIdentity> after = identify(path);
   if (!after || after->resolved_path != id.resolved_path ||
       !platform::same_file_version(after->status, id.status))
     return;
-  CachedLibraryFile file;
-  file.resolved_path = id.resolved_path;
-  file.status = id.status;
-  file.ri_column = ri_column;
+  const std::span<const LibraryEntry> parsed(
+      store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
-    file.entries.assign(store.entries.begin() + static_cast<std::ptrdiff_t>(first),
-                        store.entries.end());
-    auto& files = cache.files;
-    if (files.size() >= kCachedLibraryFiles) files.pop_back();
-    files.insert(files.begin(), std::move(file));
+    // Written before the copy is made, so that its bytes and the copy are never held together.
+    // A cache file that cannot be written only means that the next process parses again.
+    write_library_cache_file(id, ri_column, parsed);
+    CachedLibraryFile file;
+    file.resolved_path = id.resolved_path;
+    file.status = id.status;
+    file.ri_column = ri_column;
+    file.entries.assign(parsed.begin(), parsed.end());
+    remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     // The load itself succeeded; without room for a copy the next load parses again.
   }
@@ -94,6 +110,8 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
     std::erase_if(files, [&](const CachedLibraryFile& file) {
       return file.resolved_path == id->resolved_path;
     });
+    if (read_cache_file(cache, *id, ri_column))
+      return append_cached(store, files.front(), library, reverse_only);
   }
 
   // Parsed without the reverse-only switch, so that the kept entries say what the records say.

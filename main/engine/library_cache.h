@@ -1,6 +1,7 @@
 // The parsed entries of the library files loaded last, kept for the process: a load of a file that
 // is unchanged since (same resolved path, size, modification time, device and inode) and read with
-// the same RI column copies them instead of parsing the text again.
+// the same RI column copies them instead of parsing the text again. Behind it, the cache files of
+// the user's cache folder keep parsed entries across processes.
 #pragma once
 
 #include <string>
@@ -20,11 +21,12 @@ struct CachedLibraryFile {
 
 struct LibraryCache {
   std::vector<CachedLibraryFile> files;  // most recently loaded first
-  int parses = 0;                        // library texts parsed by loads through the cache
+  int parses = 0;  // library texts parsed by loads through the cache (cache-file reads are none)
 };
 
 // load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
-// copied from the cache when the file is unchanged, else parsed (and kept when the parse succeeded
-// and the file did not change while it was read). Same results as load_msl_library.
+// copied from the process cache or read from the cache file when the file is unchanged, else
+// parsed (and kept in both when the parse succeeded and the file did not change while it was
+// read). Same results as load_msl_library.
 int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
                         int library, int ri_column, int reverse_only);

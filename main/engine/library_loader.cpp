@@ -28,9 +28,10 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Every maximal run of digits in `text`, in order; a run right after a "-" is a negative number.
-std::vector<long long> digit_runs(std::string_view text) {
-  std::vector<long long> numbers;
+// Every maximal run of digits in `text`, in order, into `numbers`; a run right after a "-" is a
+// negative number.
+void digit_runs(std::string_view text, std::vector<long long>& numbers) {
+  numbers.clear();
   for (std::size_t i = 0; i < text.size();) {
     if (!is_digit(text[i])) {
       ++i;
@@ -42,7 +43,6 @@ std::vector<long long> digit_runs(std::string_view text) {
       value = std::min(value * 10 + (text[i] - '0'), kLargestNumber);
     numbers.push_back(negative ? -value : value);
   }
-  return numbers;
 }
 
 std::string_view skip_blanks(std::string_view line) {
@@ -107,8 +107,9 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
 }
 
 // Reads the pairs after a "Num Peaks" line. Returns the pairs read; stops before a "NAME" line,
-// which is pushed back to open the next record.
-int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work) {
+// which is pushed back to open the next record. `numbers` is room for the numbers of a line.
+int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work,
+                   std::vector<long long>& numbers) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
@@ -118,7 +119,7 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
       reader.push_back();
       break;
     }
-    std::vector<long long> numbers = digit_runs(line);
+    digit_runs(line, numbers);
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
       ++read;
       long long mz = numbers[i];
@@ -156,7 +157,7 @@ class LibraryLoad {
       }
       if (starts_with_nocase(line, "Num Peaks")) {
         open_ = true;
-        read_peak_list(reader, declared_count(line), work_);
+        read_peak_list(reader, declared_count(line), work_, numbers_);
         if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
       } else if (name_line || starts_with_nocase(line, "NAME")) {
         work_.fields.text_position = start;
@@ -170,26 +171,26 @@ class LibraryLoad {
   }
 
  private:
-  static int declared_count(std::string_view line) {
-    std::vector<long long> numbers =
-        digit_runs(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())));
+  int declared_count(std::string_view line) {
+    digit_runs(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())), numbers_);
     // Not capped at the peak limit: pairs with abundance 0 count as read but are not kept.
-    return numbers.empty() ? 0
-                           : static_cast<int>(std::min<long long>(numbers.front(),
-                                                                  std::numeric_limits<int>::max()));
+    return numbers_.empty() ? 0
+                            : static_cast<int>(std::min<long long>(
+                                  numbers_.front(), std::numeric_limits<int>::max()));
   }
 
   void close_record() {
     LibraryEntry entry = work_.fields;
-    build_library_entry(work_, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    build_library_entry(work_.pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
     auto& entries = store_.entries;
-    if (entries.size() == entries.capacity())
-      entries.reserve(entries.capacity() + kLibraryEntryGrowth);
+    reserve_library_entries(entries, entries.size() + 1);
     entries.push_back(std::move(entry));
-    work_ = LibraryWorkRecord();
+    // The pairs keep their room for the next record.
+    work_.pairs.clear();
+    work_.fields = LibraryEntry();
     open_ = false;
     started_ = false;
   }
@@ -199,8 +200,9 @@ class LibraryLoad {
   const int ri_column_;
   const int reverse_only_;
   LibraryWorkRecord work_;
-  bool open_ = false;     // the record's "Num Peaks" line has been read
-  bool started_ = false;  // a line of the record has been read
+  std::vector<long long> numbers_;  // the numbers of the line being read
+  bool open_ = false;               // the record's "Num Peaks" line has been read
+  bool started_ = false;            // a line of the record has been read
   int records_ = 0;
 };
 
@@ -224,32 +226,44 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
   }
 }
 
-int build_library_entry(const LibraryWorkRecord& work, LibraryEntry* entry, int max_peaks,
-                        int lowest_mz) {
-  std::vector<LibraryWorkRecord::Pair> pairs = work.pairs;
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const auto& a, const auto& b) { return a.mz < b.mz; });
-  std::vector<LibraryWorkRecord::Pair> merged;
-  for (const auto& pair : pairs) {
-    if (!merged.empty() && merged.back().mz == pair.mz)
-      merged.back().abundance += pair.abundance;
+void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t needed) {
+  if (needed <= entries.capacity()) return;
+  const std::size_t grown =
+      entries.capacity() + std::max<std::size_t>(kLibraryEntryGrowth, entries.capacity() / 2);
+  entries.reserve(std::max(needed, grown));
+}
+
+int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
+                        int max_peaks, int lowest_mz) {
+  // Stable, so that equal m/z are summed in the order of the text. Most texts list their peaks by
+  // m/z already.
+  const auto by_mz = [](const auto& a, const auto& b) { return a.mz < b.mz; };
+  if (!std::is_sorted(pairs.begin(), pairs.end(), by_mz))
+    std::stable_sort(pairs.begin(), pairs.end(), by_mz);
+  // Equal m/z merged in place: the first of each run takes the sum.
+  std::size_t merged = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (merged > 0 && pairs[merged - 1].mz == pairs[i].mz)
+      pairs[merged - 1].abundance += pairs[i].abundance;
     else
-      merged.push_back(pair);
+      pairs[merged++] = pairs[i];
   }
-  std::stable_sort(merged.begin(), merged.end(),
-                   [](const auto& a, const auto& b) { return a.abundance > b.abundance; });
+  pairs.resize(merged);
+  // The m/z are unique now: ordering equal abundances by m/z is the stable order of the list.
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+    return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
+  });
 
   entry->peaks.clear();
   entry->smallest_abundance = 0;
-  double base = 0;
-  for (const auto& pair : merged) {
-    if (pair.mz >= lowest_mz) {
-      base = pair.abundance;
-      break;
-    }
-  }
-  if (base <= 0) return 0;
-  for (const auto& pair : merged) {
+  const auto usable = [lowest_mz](const auto& pair) { return pair.mz >= lowest_mz; };
+  const auto largest = std::find_if(pairs.begin(), pairs.end(), usable);
+  if (largest == pairs.end() || largest->abundance <= 0) return 0;
+  const double base = largest->abundance;
+  // Sized once: the peak lists of a large library are most of its memory.
+  const auto kept = std::count_if(largest, pairs.end(), usable);
+  entry->peaks.reserve(static_cast<std::size_t>(std::min<std::ptrdiff_t>(kept, max_peaks)));
+  for (const auto& pair : pairs) {
     if (static_cast<int>(entry->peaks.size()) >= max_peaks) break;
     if (pair.mz < lowest_mz) continue;
     int abundance =

@@ -1,6 +1,7 @@
 // Loading an MSL, ISL or CSL library text into the library store.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
 
 // Merges equal m/z, keeps up to `max_peaks` peaks of m/z >= `lowest_mz`, largest first, scaled so
 // that the largest is 999. Returns 1, or 0 when no usable peak is left (the entry has no peaks).
-int build_library_entry(const LibraryWorkRecord& work, LibraryEntry* entry, int max_peaks,
-                        int lowest_mz);
+// `pairs` is left merged and ordered by abundance.
+int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
+                        int max_peaks, int lowest_mz);
+
+// Makes room for `needed` entries. The array grows by half its capacity and at least by
+// kLibraryEntryGrowth entries, so that loading n records moves O(n) entries, not O(n^2).
+void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t needed);

@@ -128,6 +128,77 @@ TEST(FilesTest, TellsWhatOnlyTheUserControls) {
   EXPECT_FALSE(platform::is_owned_by_user(own, OwnedKind::folder, 077));
 }
 
+TEST(FilesTest, PrivateFolderIsMadeOrRefusedWhenOthersMayLookIn) {
+  TempDir dir;
+  const std::string made = dir.file("a/b/cache");
+  EXPECT_TRUE(platform::make_private_folder(made));
+  EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(platform::make_private_folder(made));  // an existing one is used as it is
+
+  const std::string shared = dir.file("shared");
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const std::string link = dir.file("link");
+  fs::create_symlink(made, link);
+  const std::string file = dir.write("file", "x");
+  struct Case {
+    std::string path;
+    const char* what;
+  } refused[] = {{shared, "others may look in"}, {link, "a link"}, {file, "a file"}};
+  for (const Case& c : refused) EXPECT_FALSE(platform::make_private_folder(c.path)) << c.what;
+
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  ASSERT_EQ(chown(made.c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_FALSE(platform::make_private_folder(made));
+}
+
+TEST(FilesTest, PrivateFilesAreReadOnlyWhenNoOneElseControlsThem) {
+  TempDir dir;
+  const std::string own = dir.file("own");
+  ASSERT_TRUE(platform::write_private_file(own, "cached"));
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string readable = dir.write("readable", "cached");
+  fs::permissions(readable,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const std::string link = dir.file("link");
+  fs::create_symlink(own, link);
+  struct Case {
+    std::string path;
+    bool read;
+  } cases[] = {{own, true},
+               {readable, false},
+               {link, false},
+               {dir.file("fifo"), false},
+               {dir.file("none"), false}};
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  for (const Case& c : cases) {
+    std::string bytes;
+    EXPECT_EQ(platform::read_private_file(c.path, bytes), c.read) << c.path;
+    if (c.read) {
+      EXPECT_EQ(bytes, "cached");
+    }
+  }
+
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_EQ(chown(own.c_str(), kOtherUser, kOtherUser), 0);
+  std::string bytes;
+  EXPECT_FALSE(platform::read_private_file(own, bytes));
+}
+
+TEST(FilesTest, PrivateWriteReplacesALinkInsteadOfWritingThroughIt) {
+  TempDir dir;
+  const std::string target = dir.write("target", "theirs");
+  const std::string link = dir.file("link");
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(platform::write_private_file(link, "ours"));
+  EXPECT_EQ(kind_of(link), fs::file_type::regular);
+  EXPECT_EQ(dir.read("link"), "ours");
+  EXPECT_EQ(dir.read("target"), "theirs");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_FALSE(platform::write_private_file(dir.file("missing/file"), "ours"));
+}
+
 TEST(FilesTest, ReadsOnlyRegularFilesAndNeverWaits) {
   TempDir dir;
   std::string file = dir.write("f.txt", "contents");

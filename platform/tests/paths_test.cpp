@@ -63,6 +63,28 @@ TEST(PathsTest, TempFolderComesFromTmpdir) {
   }
 }
 
+TEST(PathsTest, UserCacheFolderComesFromXdgCacheHomeElseTheHomeFolder) {
+  struct Case {
+    const char* cache_home;  // null: unset
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/scratch/cache", "/home/u", "/scratch/cache/kelvo"},
+      {"/scratch/cache/", "/home/u", "/scratch/cache/kelvo"},
+      {nullptr, "/home/u", "/home/u/.cache/kelvo"},
+      {"", "/home/u", "/home/u/.cache/kelvo"},
+      {"relative/cache", "/home/u", "/home/u/.cache/kelvo"},  // only an absolute path counts
+  };
+  testing_support::ScopedEnvironment cache_home("XDG_CACHE_HOME", nullptr);
+  testing_support::ScopedEnvironment home("HOME", nullptr);
+  for (const Case& c : cases) {
+    cache_home.set(c.cache_home);
+    home.set(c.home);
+    EXPECT_EQ(platform::user_cache_folder(), c.expected)
+        << (c.cache_home ? c.cache_home : "(unset)");
+  }
+}
+
 TEST(PathsTest, HomeFolderComesFromHomeElseThePasswordDatabase) {
   const passwd* entry = getpwuid(geteuid());
   ASSERT_NE(entry, nullptr);

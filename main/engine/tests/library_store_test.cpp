@@ -18,6 +18,7 @@
 #include "main/engine/library_loader.h"
 #include "main/engine/search_hit_list.h"
 #include "main/engine/tests/engine_fixture.h"
+#include "platform/testing/scoped_environment.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ TEST_F(LibraryLoaderTest, KeepsNonZeroPairsMergedAndScaledLargestFirst) {
       {"a pair read past still counts as read",
        "Num Peaks: 2\n(-73 100)(50 10)\n(60 20)\n",
        {{50, 999}}},
+      {"equal abundances by m/z, whatever the order of the text",
+       "Num Peaks: 4\n(60 50)(57 100)(41 50)(45 50)\n",
+       {{57, 999}, {41, 500}, {45, 500}, {60, 500}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,9 +397,11 @@ class LibraryCacheTest : public EngineFixture {
     start();
   }
 
-  // A fresh state and the library file, dated long ago like a library nobody is editing.
+  // A fresh state with an empty cache folder and the library file, dated long ago like a library
+  // nobody is editing.
   void start() {
     reset_engine_state();
+    std::filesystem::remove_all(dir.file("cache"));
     path = dir.write("lib.msl", kText);
     set_time(path, kLongAgo);
   }
@@ -440,6 +446,7 @@ class LibraryCacheTest : public EngineFixture {
   static inline const std::filesystem::file_time_type kEpoch =
       std::filesystem::file_time_type::clock::now();
   static constexpr std::chrono::seconds kLongAgo{3600};
+  testing_support::ScopedEnvironment cache_home{"XDG_CACHE_HOME", dir.file("cache").c_str()};
   std::string path;
 };
 
@@ -555,7 +562,9 @@ TEST_F(LibraryCacheTest, KeepsTheTargetAndTheStandardsLibraryAcrossRuns) {
     free_store();
   }
   EXPECT_EQ(parses(), 2);
-  // A third file pushes out the one loaded longest ago.
+  // A third file pushes out the one loaded longest ago (the cache files gone, so that only the
+  // process cache can spare a parse).
+  std::filesystem::remove_all(dir.file("cache"));
   std::string third = dir.write("third.msl", kText);
   ASSERT_EQ(load(third), 2);
   free_store();

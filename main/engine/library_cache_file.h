@@ -1,0 +1,44 @@
+// The parsed entries of a library file kept across runs: one cache file per library file and RI
+// column in the user's cache folder, read back only while the library file is unchanged.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/engine/library_store.h"
+#include "platform/files.h"
+
+// The library file as it was when its entries were parsed.
+struct LibraryFileIdentity {
+  std::string resolved_path;    // the file once every symbolic link is followed
+  platform::FileStatus status;  // its size, modification time, device and inode
+};
+
+// The cache file of the library and RI column in the user's cache folder, which is created (mode
+// 0700) when missing; nothing when that folder cannot be used (another owner, other users may look
+// into it, or it is a symbolic link).
+std::optional<std::string> library_cache_file_path(const std::string& resolved_path, int ri_column);
+
+// The bytes of a cache file: a header with the format version and the library file's identity and
+// RI column, then the entries (without their library, which each load sets).
+std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                 std::span<const LibraryEntry> entries);
+
+// The entries of cache file bytes made for this identity and RI column. False, with `entries`
+// empty, for bytes of another format version, library file, file version or column, and for
+// truncated or damaged bytes.
+bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
+                          std::vector<LibraryEntry>& entries);
+
+// Reads the entries of the library's cache file; false when there is none that fits (see
+// decode_library_cache), it cannot be used, or there is no room for its entries.
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column,
+                             std::vector<LibraryEntry>& entries);
+
+// Writes the library's cache file whole or not at all; false when it could not be written (also
+// for want of memory).
+bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column,
+                              std::span<const LibraryEntry> entries);
