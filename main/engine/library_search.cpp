@@ -250,8 +250,7 @@ ComparisonFigures compute_match_factors(SearchHit* hit, const SearchHitList& lis
         reverse_numerator += is_flagged(flag) ? c / shrink : c;
       }
     } else {
-      d1 += lw / 2;
-      if (is_clean(flag)) d2 += lw / 2;
+      d1 += lw / 2;  // a flagged peak the spectrum lacks; the clean ones took the way above
     }
   }
 

@@ -1,6 +1,7 @@
-// Speed of one library search over the real EI library (1722 entries) and over 20,000 entries made
-// of the same spectra repeated; reports the time per entry and the share of entries that pass the
-// four-peak screen, for the benchmark's query and on average over every record as the query.
+// Speed of one library search over the real EI library (1722 entries) and over 20,000 and 100,000
+// entries made of its spectra and perturbed copies of them; reports the time per entry and the
+// share of entries that pass the four-peak screen, for the benchmark's query and on average over
+// every record as the query. KELVO_THREADS sets the threads the search uses.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,8 +26,8 @@ void BM_SearchLibrary(benchmark::State& state) {
   }
   const auto& records = *massbank;
   const std::size_t wanted = static_cast<std::size_t>(state.range(0));
-  std::vector<library_support::SpectrumRecord> library;
-  while (library.size() < wanted) library.push_back(records[library.size() % records.size()]);
+  std::vector<library_support::SpectrumRecord> library =
+      library_support::perturbed_records(records, wanted);
 
   testing_support::TempDir dir;
   std::string path = dir.write("library.msl", library_support::library_text(library, "\r\n"));
@@ -71,6 +72,6 @@ void BM_SearchLibrary(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   reset_engine_state();
 }
-BENCHMARK(BM_SearchLibrary)->Arg(1722)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchLibrary)->Arg(1722)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
