@@ -1,4 +1,4 @@
-// Library record texts: lines with their byte offsets, open library files and the text of a hit.
+// Library record texts: open library files and the text of a hit.
 #include "main/engine/library_entry_text.h"
 
 #include <algorithm>
@@ -29,20 +29,6 @@ bool nonzero_number(std::string_view text) {
 }
 
 }  // namespace
-
-bool LibraryLineReader::next(std::string_view& line, std::int64_t& line_start) {
-  if (pushed_back_) {
-    pushed_back_ = false;
-  } else {
-    if (!std::getline(in_, line_)) return false;
-    line_offset_ = offset_;
-    offset_ += static_cast<std::int64_t>(line_.size()) + (in_.eof() ? 0 : 1);
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  }
-  line = line_;
-  line_start = line_offset_;
-  return true;
-}
 
 std::ifstream* LibraryEntryTexts::file(const std::string& path, std::int64_t* size) {
   auto known = std::find_if(files_.begin(), files_.end(),

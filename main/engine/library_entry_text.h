@@ -1,5 +1,5 @@
-// Reading library record texts: the line reader that both the loader and the hit texts use, the
-// library files kept open for the run, and the name, CAS number and formula of an entry's record.
+// Reading library record texts: the library files kept open for the run, and the name, CAS number
+// and formula of an entry's record.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "jobs/services/library_line_reader.h"
+
 // Codes of read_entry_details.
 constexpr int kEntryTextFileNotOpened = -23;
 constexpr int kEntryTextPositionInvalid = -24;
 
 struct SearchHit;
-
-// Lines of a library text with the byte offset of each line start, whatever ends the lines (LF or
-// CR LF). Every line comes whole, however long: a peak list cut inside a number would pair the
-// wrong values.
-class LibraryLineReader {
- public:
-  explicit LibraryLineReader(std::istream& in, std::int64_t start = 0) : in_(in), offset_(start) {}
-
-  // The next line without its line end; false at the end of the text.
-  bool next(std::string_view& line, std::int64_t& line_start);
-  // Hands the line just read out again at the next call (after a successful next()).
-  void push_back() { pushed_back_ = true; }
-
- private:
-  std::istream& in_;
-  std::int64_t offset_;  // where the next line of the stream starts
-  std::string line_;     // the current line without its line end
-  std::int64_t line_offset_ = 0;
-  bool pushed_back_ = false;
-};
 
 // The library files that hit texts are read from, each opened once and kept open until clear().
 // A file that could not be opened stays unopened until then.
