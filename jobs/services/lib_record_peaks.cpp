@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kPairsPerLine = 5;
 constexpr std::size_t kMaxNoteNumber = 63;  // characters of a note value taken for reading
+constexpr std::int64_t kLargestWhole32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLargestWhole64 = std::numeric_limits<std::int64_t>::max();
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -30,13 +32,14 @@ char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The digit run at `pos` as a whole number, held at the largest 32-bit value so that a long run
-// cannot overflow; `pos` moves behind the run.
-long read_digit_run(std::string_view text, std::size_t& pos) {
-  constexpr long kLargest = std::numeric_limits<std::int32_t>::max();
-  long value = 0;
-  for (; pos < text.size() && is_digit(text[pos]); ++pos)
-    value = std::min(kLargest, value * 10 + (text[pos] - '0'));
+// The digit run at `pos` as a whole number, held at `largest` so that a long run cannot overflow;
+// `pos` moves behind the run.
+std::int64_t read_digit_run(std::string_view text, std::size_t& pos, std::int64_t largest) {
+  std::int64_t value = 0;
+  for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+    int digit = text[pos] - '0';
+    value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+  }
   return value;
 }
 
@@ -67,12 +70,12 @@ double read_note_number(std::string_view text, std::size_t& pos) {
   return value;
 }
 
-// A whole 32-bit abundance, as the pairs print it.
-int whole_abundance(double abundance) {
+// A whole abundance as the pairs print it; beyond 32 bits it is written whole rather than cut.
+long long whole_abundance(double abundance) {
   if (std::isnan(abundance)) return 0;
-  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  return static_cast<int>(std::clamp(abundance, kLow, kHigh));
+  constexpr double kLow = -9.2e18;  // inside the 64-bit range
+  constexpr double kHigh = 9.2e18;
+  return static_cast<long long>(std::clamp(abundance, kLow, kHigh));
 }
 
 void close_pair_line(std::string& text) {
@@ -104,18 +107,18 @@ int ReadPeakCount(std::string_view text, std::size_t& pos) {
   pos = end < text.size() ? end + 1 : end;
   std::size_t digit = next_digit(line, 0);
   if (digit == line.size()) return -1;
-  return static_cast<int>(read_digit_run(line, digit));
+  return static_cast<int>(read_digit_run(line, digit, kLargestWhole32));
 }
 
 bool ParsePeak(std::string_view text, std::size_t& pos, std::uint16_t& mz, double& abundance,
                char& note, double& note_value) {
   pos = next_digit(text, pos);
   if (pos == text.size()) return false;
-  long mass = read_digit_run(text, pos);
+  std::int64_t mass = read_digit_run(text, pos, kLargestWhole32);
   if (pos == text.size()) return false;
   pos = next_digit(text, pos);
   if (pos == text.size()) return false;
-  long amount = read_digit_run(text, pos);
+  std::int64_t amount = read_digit_run(text, pos, kLargestWhole64);
   char letter = 0;
   double value = 0;
   while (pos < text.size()) {
@@ -174,11 +177,11 @@ int WritePeakBlock(std::string& text, PeakList* list, bool write_notes, bool kee
     if (!note.empty() && !keep_annotated) continue;
     if (written > 0 && written % kPairsPerLine == 0) close_pair_line(pairs);
     int mz = list->mz[i];
-    int amount = whole_abundance(list->abundance[i]);
+    long long amount = whole_abundance(list->abundance[i]);
     if (!note.empty() && write_notes)
-      pairs += platform::format_c("(%d, %d %s) ", mz, amount, note.c_str());
+      pairs += platform::format_c("(%d, %lld %s) ", mz, amount, note.c_str());
     else
-      pairs += platform::format_c("(%d %d) ", mz, amount);
+      pairs += platform::format_c("(%d %lld) ", mz, amount);
     // The list keeps the pairs written, in their order.
     list->mz[written] = list->mz[i];
     list->abundance[written] = list->abundance[i];
