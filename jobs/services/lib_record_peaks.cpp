@@ -115,7 +115,6 @@ bool ParsePeak(std::string_view text, std::size_t& pos, std::uint16_t& mz, doubl
   pos = next_digit(text, pos);
   if (pos == text.size()) return false;
   std::int64_t mass = read_digit_run(text, pos, kLargestWhole32);
-  if (pos == text.size()) return false;
   pos = next_digit(text, pos);
   if (pos == text.size()) return false;
   std::int64_t amount = read_digit_run(text, pos, kLargestWhole64);

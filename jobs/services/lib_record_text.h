@@ -39,7 +39,7 @@ class CLibRecordText {
   // Kind 3 only (else 0): the identification text, trimmed.
   int GetIdText(std::string& out);
   // Normalises the identification text and converts to the current kind, so its tags fill the
-  // fields the text lacks; the length of the identification text given.
+  // fields the text lacks; the normalised length.
   int SetIdText(std::string_view text);
 
   // The pairs of the peak block; 0 for a null list or a text without peak block.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/services/tests/example_run.h"
 #include "platform/testing/msp_library.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -154,6 +156,9 @@ TEST(LibRecordTextTest, PeakBlocksReadTheirPairs) {
        "\nNUM PEAKS: 2\n(1 2 X-) (3 4)",
        {{1, 2, 'X', 0}, {3, 4, 0, 0}}},
       {"negative note value", "\nNUM PEAKS: 1\n(1 2 Q-1.5)\n", {{1, 2, 'Q', -1.5}}},
+      {"note value of a sign and a point",
+       "\nNUM PEAKS: 2\n(1 2 Q-.5) (3 4 R.25)\n",
+       {{1, 2, 'Q', -0.5}, {3, 4, 'R', 0.25}}},
       {"abundance beyond 32 bits",
        "\nNUM PEAKS: 1\n(41 4611686018427387904)\n",
        {{41, 4611686018427387904.0, 0, 0}}},
@@ -583,6 +588,58 @@ TEST(LibRecordTextTest, MassBankRecordsReadTheirPeaks) {
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+// The pairs of one .ELU record's peak block as the engine wrote them, and how many carry a note.
+struct WrittenPairs {
+  int pairs = 0;
+  int noted = 0;
+};
+
+WrittenPairs written_pairs(const std::string& record) {
+  WrittenPairs written;
+  for (std::size_t open = record.find('(', record.find("NUM PEAKS")); open != std::string::npos;
+       open = record.find('(', open + 1)) {
+    ++written.pairs;
+    std::size_t close = record.find(')', open);
+    std::string pair = record.substr(open, close - open);
+    if (pair.find(' ') + 1 < pair.size()) ++written.noted;
+  }
+  return written;
+}
+
+// Every component record of the .ELU the program writes for the example run gives its pairs, and
+// without annotated peaks only those without note.
+TEST(LibRecordTextTest, ExampleRunComponentsReadTheirPeaks) {
+  testing_support::TempDir dir;
+  std::string skip;
+  if (!example_run::analyse(dir, &skip)) {
+    if (HasFailure()) return;
+    GTEST_SKIP() << skip;
+  }
+  const std::string elu = dir.read("EXAMPLE.ELU");
+  ASSERT_FALSE(elu.empty());
+  int records = 0;
+  for (std::size_t start = 0; start < elu.size();) {
+    std::size_t end = elu.find("\r\n\r\n", start);
+    end = end == std::string::npos ? elu.size() : end + 4;
+    const std::string record = elu.substr(start, end - start);
+    start = end;
+    if (record.find("NAME:") != 0) continue;
+    ++records;
+    SCOPED_TRACE(record.substr(0, 40));
+    WrittenPairs written = written_pairs(record);
+    CLibRecordText all, clean;
+    all.SetText(1, record);
+    clean.SetOption(false);
+    clean.SetText(1, record);
+    EXPECT_EQ(static_cast<int>(read_pairs(all).size()), written.pairs);
+    EXPECT_EQ(static_cast<int>(read_pairs(clean).size()), written.pairs - written.noted);
+    std::string rt;
+    all.GetRetentionTime(rt);
+    EXPECT_EQ(rt, brenix::ExtractTaggedValue(record, "|RT"));
+  }
+  EXPECT_GT(records, 0);
 }
 
 }  // namespace
