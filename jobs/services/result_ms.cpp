@@ -85,29 +85,16 @@ void copy_text(char* out, std::size_t length, std::string_view value) {
   out[n] = '\0';
 }
 
-// The profile behind the "RE" line that ends at `pos`: integers over any number of lines, until
-// `expected` values are read or a line begins with "N" (the peak block).
+// The profile behind the "RE" line that ends at `pos`: whole numbers over any number of lines,
+// until `expected` values are read or something else comes (the peak block's line at the latest).
 void read_profile(std::string_view text, std::size_t pos, int expected, EluSpectrum& spectrum) {
   const std::string rest(text.substr(pos));
   const char* at = rest.c_str();
-  int count = 0;
-  bool line_start = true;
-  while (count < expected) {
-    if (line_start && (*at == 'N' || *at == 'n')) break;
-    line_start = false;
-    if (*at == ' ' || *at == '\t' || *at == '\r') {
-      ++at;
-      continue;
-    }
-    if (*at == '\n') {
-      ++at;
-      line_start = true;
-      continue;
-    }
+  for (int count = 0; count < expected; ++count) {
     char* end = nullptr;
-    long value = std::strtol(at, &end, 10);
-    if (end == at) break;  // no number: the profile ends
-    spectrum.profile[count++] = static_cast<double>(value);
+    long value = std::strtol(at, &end, 10);  // blanks and line ends before it are skipped
+    if (end == at) break;
+    spectrum.profile[count] = static_cast<double>(value);
     at = end;
   }
 }

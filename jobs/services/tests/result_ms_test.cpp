@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +150,20 @@ TEST_F(ResultMSTest, SelectLargestMarksTheLargestBestModelsOfTheClass) {
     EXPECT_EQ(marks(result), c.marked);
     EXPECT_EQ(count, static_cast<int>(std::count(c.marked.begin(), c.marked.end(), '1')));
   }
+}
+
+TEST_F(ResultMSTest, SelectLargestTakesEqualAmountsInFileOrder) {
+  // Enough components that the ordering cannot get away with a simple insertion sort.
+  std::vector<std::string> tags;
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    tags.push_back("|SC" + std::to_string(i) + "|RT" + std::to_string(i) + "|RA" +
+                   (i == 30 ? "20" : "10"));
+    expected += i < 10 || i == 30 ? '1' : '0';
+  }
+  open("RUN.ELU", elu_text(tags));
+  EXPECT_EQ(result.SelectLargest(11, kClassAll), 11);
+  EXPECT_EQ(marks(result), expected);
 }
 
 TEST_F(ResultMSTest, SelectComponentsKeepsTheIdentificationsOfListedComponentsOnly) {
@@ -408,18 +421,24 @@ TEST_F(ResultMSTest, EluSpectrumHoldsTheTagsProfileAndPeaksOfTheRecord) {
 }
 
 TEST_F(ResultMSTest, EluSpectrumKeepsAtMostItsCapacities) {
+  auto spectrum = std::make_unique<EluSpectrum>();
   std::string text =
       "NAME: |SC1|FR1-200|MP" + std::string(300, 'm') + "|PC" + std::string(100, 'p') + "\nRE\n";
   for (int i = 0; i < 200; ++i) text += std::to_string(i + 1) + (i % 5 == 4 ? "\n" : " ");
-  text += "NUM PEAKS: 900\n";
-  for (int i = 0; i < 900; ++i) text += "(" + std::to_string(i + 1) + ",10 )";
-  auto spectrum = std::make_unique<EluSpectrum>();
-  result.GetEluSpectrum(0, true, spectrum.get(), text);
+  result.GetEluSpectrum(0, true, spectrum.get(), text + "NUM PEAKS: 1\n(40,10 )");
   EXPECT_EQ(std::string(spectrum->model_peaks), std::string(kEluModelPeakTextLength, 'm'));
   EXPECT_EQ(std::string(spectrum->purity), std::string(kEluFieldTextLength, 'p'));
   EXPECT_DOUBLE_EQ(spectrum->profile[kEluProfileCapacity - 1], kEluProfileCapacity);
+  // Nothing written behind the profile.
+  EXPECT_EQ(std::count(spectrum->peak_flags, spectrum->peak_flags + kEluPeakCapacity, '\0'),
+            kEluPeakCapacity);
+
+  text = "NAME: |SC1\nNUM PEAKS: 900\n";
+  for (int i = 0; i < 900; ++i) text += "(" + std::to_string(i + 1) + ",10 )";
+  result.GetEluSpectrum(0, true, spectrum.get(), text);
   EXPECT_EQ(spectrum->peak_count, kEluPeakCapacity);
   EXPECT_EQ(spectrum->mz[kEluPeakCapacity - 1], kEluPeakCapacity);
+  EXPECT_DOUBLE_EQ(spectrum->fg, 0);  // the field behind the peaks
 }
 
 TEST(ResultMSRealDataTest, MassBankLibraryIndexesEveryRecordWithCrLfAndLf) {
@@ -461,10 +480,7 @@ TEST(ResultMSRealDataTest, MassBankLibraryIndexesEveryRecordWithCrLfAndLf) {
           << record.name;
       for (std::size_t p = 0; p < record.peaks.size(); ++p) {
         EXPECT_EQ(peaks->mz[p], record.peaks[p].mz) << record.name;
-        // Abundances are 32-bit whole numbers in record texts; a few MassBank ones lie above.
-        EXPECT_EQ(peaks->abundance[p], std::min<long>(record.peaks[p].abundance,
-                                                      std::numeric_limits<std::int32_t>::max()))
-            << record.name;
+        EXPECT_EQ(peaks->abundance[p], record.peaks[p].abundance) << record.name;
       }
     }
   }
