@@ -12,12 +12,14 @@
 //   17: GetParentDir
 //   18: FormatFromType
 //   23: IsPerkinElmer
+//   27: MergeFINs
 //   28: RenameResult
 //   32: MyMessage
 //   35: ReplaceExtension (_ReplaceExtension@12)
 #pragma once
 
 #include "jobs/services/data_file_probes.h"
+#include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"
 #include "jobs/services/message_boxes.h"
 #include "jobs/services/result_deletion.h"

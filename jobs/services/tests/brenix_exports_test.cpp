@@ -21,7 +21,7 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
   for (const char* name :
        {"AutoFix", "YesNo", "IsFileGood", "GetFileAtrib", "BuildOutputFileName",
         "SettingDeleteResults", "DeleteResults", "BuildFileName", "GetParentDir", "FormatFromType",
-        "IsPerkinElmer", "RenameResult", "MyMessage", "ReplaceExtension"})
+        "IsPerkinElmer", "MergeFINs", "RenameResult", "MyMessage", "ReplaceExtension"})
     EXPECT_NE(platform::module_symbol(library, name), nullptr) << name;
   EXPECT_EQ(
       platform::module_symbol(
