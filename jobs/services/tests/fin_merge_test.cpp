@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,16 @@ TEST(MergeFINsTest, FindsTheFilesWithoutRegardToCase) {
     EXPECT_EQ(dir.read(c.fmn), merged("RUN1", 4, {kFin5, kFnn5, kFnn7, kFin9}));
     EXPECT_EQ(files_in(dir), 3);
   }
+}
+
+// Paths from INI files and job files may use "\" as separator.
+TEST(MergeFINsTest, TakesEitherSeparator) {
+  TempDir dir;
+  write(dir, &kFinBlocks, &kFnnBlocks);
+  std::string path = dir.file("RUN1.FIN");
+  std::replace(path.begin(), path.end(), '/', '\\');
+  ASSERT_EQ(MergeFINs(path.c_str()), 0);
+  EXPECT_EQ(dir.read("RUN1.FMN"), merged("RUN1", 4, {kFin5, kFnn5, kFnn7, kFin9}));
 }
 
 // A merge that cannot be written whole answers -1 and leaves what was there.
