@@ -381,6 +381,13 @@ int CLibRecordText::WriteReBlock(const ProfileValues* values) {
     block += platform::format_c("%.0f ", values->value[i]);
   }
   block += '\n';
+  // An old block is taken out whole first: replacing the tag's value would replace its first
+  // line only and leave the old values behind it.
+  std::size_t at = text_.find(kProfileTag);
+  if (at != std::string::npos) {
+    std::ptrdiff_t peaks = FindPeakBlock(std::string_view(text_).substr(at));
+    text_.erase(at + 1, peaks >= 0 ? static_cast<std::size_t>(peaks) - 1 : std::string::npos);
+  }
   WriteField(kProfileTag, block);
   return count;
 }

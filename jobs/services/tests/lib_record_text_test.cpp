@@ -344,6 +344,8 @@ TEST(LibRecordTextTest, SettersAnswerByKindAndValue) {
   } cases[] = {
       {"empty value", 3, kLine, &CLibRecordText::SetComments, "", false, 0},
       {"blank value", 4, kLine, &CLibRecordText::SetCasNo, " \t ", false, 0},
+      {"blank list of kind 3", 3, kLine, &CLibRecordText::SetRetentionIndex, " ", false, 0},
+      {"blank schedule of kind 3", 3, kLine, &CLibRecordText::SetSchedule, "\t", false, 0},
       {"blank value tagged", 1, kTagged, &CLibRecordText::SetRetentionTime, "  ", false, 0},
       {"formula of kind 1", 1, kTagged, &CLibRecordText::SetFormula, "C6H6", false, -1},
       {"comments of kind 2", 2, kTagged, &CLibRecordText::SetComments, "x", false, -1},
@@ -357,14 +359,17 @@ TEST(LibRecordTextTest, SettersAnswerByKindAndValue) {
   for (const Case& c : cases) {
     CLibRecordText record;
     record.SetText(c.kind, c.text);
-    std::string before = text_of(record);
+    std::string before = text_of(record), id_before, id_after;
+    record.GetIdText(id_before);
     int result = (record.*c.setter)(c.value);
+    record.GetIdText(id_after);
     if (c.changes) {
       EXPECT_EQ(result, static_cast<int>(text_of(record).size())) << c.name;
       EXPECT_NE(text_of(record), before) << c.name;
     } else {
       EXPECT_EQ(result, c.result) << c.name;
       EXPECT_EQ(text_of(record), before) << c.name;
+      EXPECT_EQ(id_after, id_before) << c.name;
     }
   }
 }
@@ -564,6 +569,13 @@ TEST(LibRecordTextTest, ProfileBlockBelongsToKind1Only) {
   brenix::ProfileValues back;
   EXPECT_EQ(fresh.ReadReBlock(&back), 7);
   EXPECT_EQ(back.value[6], 62);
+  // A second block takes the place of the first.
+  profile.count = 2;
+  EXPECT_EQ(fresh.WriteReBlock(&profile), 2);
+  EXPECT_EQ(text_of(fresh), "\nNAME: |SC1\nRE\n0 10 \nNUM PEAKS:0\n");
+  profile.count = 6;
+  EXPECT_EQ(fresh.WriteReBlock(&profile), 6);
+  EXPECT_EQ(text_of(fresh), "\nNAME: |SC1\nRE\n0 10 21 31 42 \n52 \nNUM PEAKS:0\n");
   std::string ignored;
   record.GetText(3, ignored);
   EXPECT_EQ(record.ReadReBlock(&back), 0);
