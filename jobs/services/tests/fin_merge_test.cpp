@@ -110,7 +110,9 @@ TEST(MergeFINsTest, NeitherFileWithAHeaderCreatesNothing) {
       EXPECT_EQ(MergeFINs(dir.file("RUN1.FIN").c_str()), -1);
       EXPECT_EQ(files_in(dir), before);
       EXPECT_EQ(platform::file_exists(dir.file("RUN1.FMN")), older);
-      if (older) EXPECT_EQ(dir.read("RUN1.FMN"), "older merge");
+      if (older) {
+        EXPECT_EQ(dir.read("RUN1.FMN"), "older merge");
+      }
     }
   }
 }
