@@ -2,7 +2,9 @@
 #include "modules.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -81,6 +83,21 @@ bool free_module(ModuleHandle module) {
   if (dlclose(module) == 0) return true;
   last_error = take_dl_error("cannot unload the module");
   return false;
+}
+
+std::optional<std::string> module_folder(const void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr)
+    return std::nullopt;
+  // The program itself has an empty name in the loader's list.
+  if (map->l_name == nullptr || map->l_name[0] == '\0') return program_folder();
+  // The loader keeps the path a library was loaded by, which may be relative or hold "..".
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::absolute(map->l_name, error);
+  if (error) return std::nullopt;
+  return parent_folder(file.lexically_normal().string());
 }
 
 std::string module_error() {

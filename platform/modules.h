@@ -2,6 +2,7 @@
 // their symbols.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ KELVO_PLATFORM_API void* module_symbol(ModuleHandle module, std::string_view nam
 
 // Unloads the module once every load of it is freed; false for null or when unloading fails.
 KELVO_PLATFORM_API bool free_module(ModuleHandle module);
+
+// The folder, without a trailing "/", of the file of the loaded module (the program or a shared
+// library) whose code or data holds `address`; nothing when no loaded module holds it.
+KELVO_PLATFORM_API std::optional<std::string> module_folder(const void* address);
 
 // Why the calling thread's last load_module, module_symbol or free_module failed.
 KELVO_PLATFORM_API std::string module_error();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/paths.h"
 #include "platform/testing/temp_dir.h"
@@ -76,6 +79,27 @@ TEST(ModulesTest, MissingSymbolGivesNullAndAnErrorText) {
       << platform::module_error();
   EXPECT_TRUE(platform::free_module(module));
   EXPECT_FALSE(platform::free_module(nullptr));
+}
+
+TEST(ModulesTest, ModuleFolderIsTheFolderOfTheFileHoldingTheAddress) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::copy_file(platform::program_folder() + "/libsample_module.so",
+                             dir.file("sub/libcopied.so"));
+  // Loaded through a path with a ".." part, which the answer does not keep.
+  ModuleHandle module = platform::load_module(dir.path() + "/sub/../sub/copied.dll");
+  ASSERT_NE(module, nullptr) << platform::module_error();
+  void* code = platform::module_symbol(module, "sample_module_answer");
+  ASSERT_NE(code, nullptr) << platform::module_error();
+  EXPECT_EQ(platform::module_folder(code), dir.file("sub"));
+  EXPECT_TRUE(platform::free_module(module));
+
+  // Code of the program itself.
+  EXPECT_EQ(platform::module_folder(reinterpret_cast<const void*>(&call_answer)),
+            platform::program_folder());
+  // Memory that no module holds.
+  auto heap = std::make_unique<int>(0);
+  EXPECT_EQ(platform::module_folder(heap.get()), std::nullopt);
 }
 
 }  // namespace
