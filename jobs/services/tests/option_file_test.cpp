@@ -33,6 +33,8 @@ TEST(OptionFileTest, ExtractsTheOptionWordAndLeavesTheOthers) {
       {"/A run1.D /O:\"/data/my opts.ini\" ", 2, "/data/my opts.ini", "/A run1.D"},
       {"run1.D /O:'/data/b.ini' /E", 2, "/data/b.ini", "run1.D /E"},
       {"\"/O:/data/a b.ini\" /E", 2, "/data/a b.ini", "/E"},
+      {"\"/O:'/data/c.ini'\"", 2, "/data/c.ini", ""},
+      {"'/O:\"x.ini' /E", 2, "\"x.ini", "/E"},
       {"/Oxyz /A", 1, "/O", "/A"},
       {"/A /O", 1, "/O", "/A"},
       {"/O: /S", 2, "", "/S"},
