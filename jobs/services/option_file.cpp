@@ -2,7 +2,6 @@
 #include "jobs/services/option_file.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +15,6 @@ constexpr const char* kSection = "DA-ZIDO PARMS";
 constexpr const char* kFlagKey = "OPTIONSUPDATEPARAMETER";  // tells the run an options file applied
 constexpr const char* kCopiedKeys[] = {"LIB",        "CALIBLIB", "MINMF",     "PEAKWIDTH",
                                        "RESOLUTION", "SENSIT",   "PEAKSHAPE", "DECLEVEL"};
-constexpr std::uint32_t kValueBufferSize = 260;  // a value longer than 259 characters is cut
 
 bool exists_on_disk(std::string_view path) {
   return platform::file_exists(path) || platform::folder_exists(path);
@@ -89,12 +87,12 @@ int OptionsUpdateParameter(char* command_line, const char* settings_ini) {
   std::memcpy(command_line, line.c_str(), line.size() + 1);  // never longer than it was
   if (result == brenix::kOptionWithoutFile) return 2;
 
-  // Every value is one line in the settings file, so an options file cannot add keys or sections.
+  // Values are copied whole: a folder path here may be longer than a Windows path buffer. Every
+  // value is one line in the settings file, so an options file cannot add keys or sections.
   if (!name.empty()) {
     for (const char* key : kCopiedKeys) {
-      char value[kValueBufferSize];
-      if (platform::profile_get_string(name.c_str(), kSection, key, "", value, sizeof(value)) > 0)
-        platform::profile_write_string(settings_ini, kSection, key, value);
+      std::string value = platform::profile_read_string(name, kSection, key, "");
+      if (!value.empty()) platform::profile_write_string(settings_ini, kSection, key, value);
     }
   }
   return static_cast<int>(name.size());

@@ -124,15 +124,21 @@ TEST_F(OptionsUpdateTest, OptionWithoutFileWritesOnlyTheFlag) {
 }
 
 TEST_F(OptionsUpdateTest, CopiesTheNonEmptyAnalysisKeysOfTheOptionsFile) {
-  std::string options = dir_.write("opts.ini",
-                                   "[DA-ZIDO PARMS]\r\nLIB=/lib/new.msl\r\nMINMF=600\r\nSENSIT=\r\n"
-                                   "PEAKWIDTH=12\r\nDECLEVEL=\"4\"\r\nHIGHMZAUTO=1\r\n"
-                                   "[OTHER]\r\nCALIBLIB=/lib/other.msl\r\n");
+  const std::string long_folder = "/data/" + std::string(300, 'c');
+  std::string options =
+      dir_.write("opts.ini", "[DA-ZIDO PARMS]\r\nLIB=/lib/new.msl\r\nCALIBLIB=" + long_folder +
+                                 "/calib.msl\r\nMINMF=600\r\nSENSIT=\r\n"
+                                 "PEAKWIDTH=12\r\nDECLEVEL=\"4\"\r\nHIGHMZAUTO=1\r\n"
+                                 "[OTHER]\r\nCALIBLIB=/lib/other.msl\r\n");
   EXPECT_EQ(update("/A /O:" + options + " run1.D"), static_cast<int>(options.size()));
   EXPECT_EQ(rest_, "/A run1.D");
-  Keys expected = {{"LIB", "/lib/new.msl"}, {"SENSIT", "3"},
-                   {"RESOLUTION", "2"},     {"OPTIONSUPDATEPARAMETER", "1"},
-                   {"MINMF", "600"},        {"PEAKWIDTH", "12"},
+  Keys expected = {{"LIB", "/lib/new.msl"},
+                   {"SENSIT", "3"},
+                   {"RESOLUTION", "2"},
+                   {"OPTIONSUPDATEPARAMETER", "1"},
+                   {"CALIBLIB", long_folder + "/calib.msl"},
+                   {"MINMF", "600"},
+                   {"PEAKWIDTH", "12"},
                    {"DECLEVEL", "4"}};
   EXPECT_EQ(settings(), expected);
 }
