@@ -115,7 +115,7 @@ TEST(GetSpecFromStringTest, FillsHeaderAndSlotsFromThePeakList) {
     EXPECT_EQ(spectrum->highest_slot, c.placed);
     EXPECT_EQ(spectrum->first_mz, c.first_mz);
     EXPECT_EQ(spectrum->highest_mz, c.highest_mz);
-    EXPECT_EQ(spectrum->mz_offset, c.first_mz);
+    EXPECT_EQ(double{spectrum->mz_offset}, c.first_mz);  // a copy: the packed double is unaligned
     EXPECT_EQ(spectrum->reserved, 0.0f);
     EXPECT_EQ(spectrum->largest, 1000.0f);  // a fixed scale, not the list's largest
     EXPECT_EQ(spectrum->peak_largest, c.peak_largest);
