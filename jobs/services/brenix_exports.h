@@ -9,19 +9,29 @@
 //   12: SettingDeleteResults
 //   13: DeleteResults
 //   14: BuildFileName
+//   15: OpenMailSlotForHP
+//   16: CheckMailSlotForHP
 //   17: GetParentDir
 //   18: FormatFromType
 //   23: IsPerkinElmer
+//   24: OptionsUpdateParameter
 //   27: MergeFINs
 //   28: RenameResult
+//   30: GetLibRecord
+//   31: GetSpecFromString
 //   32: MyMessage
+//   33: ExtractOptionsCommandEx (_ExtractOptionsCommandEx@12)
 //   35: ReplaceExtension (_ReplaceExtension@12)
 #pragma once
 
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"
+#include "jobs/services/hp_mailslot.h"
 #include "jobs/services/message_boxes.h"
+#include "jobs/services/option_file.h"
+#include "jobs/services/record_exports.h"
 #include "jobs/services/result_deletion.h"
 #include "jobs/services/result_names.h"
 #include "jobs/services/result_variants.h"
+#include "jobs/services/spectrum_from_text.h"

@@ -18,10 +18,28 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
   if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
   platform::ModuleHandle library = platform::load_module(platform::join_path(*bin, "brenix32.dll"));
   ASSERT_NE(library, nullptr) << platform::module_error();
-  for (const char* name :
-       {"AutoFix", "YesNo", "IsFileGood", "GetFileAtrib", "BuildOutputFileName",
-        "SettingDeleteResults", "DeleteResults", "BuildFileName", "GetParentDir", "FormatFromType",
-        "IsPerkinElmer", "MergeFINs", "RenameResult", "MyMessage", "ReplaceExtension"})
+  const char* const exports[] = {"AutoFix",
+                                 "YesNo",
+                                 "IsFileGood",
+                                 "GetFileAtrib",
+                                 "BuildOutputFileName",
+                                 "SettingDeleteResults",
+                                 "DeleteResults",
+                                 "BuildFileName",
+                                 "OpenMailSlotForHP",
+                                 "CheckMailSlotForHP",
+                                 "GetParentDir",
+                                 "FormatFromType",
+                                 "IsPerkinElmer",
+                                 "OptionsUpdateParameter",
+                                 "MergeFINs",
+                                 "RenameResult",
+                                 "GetLibRecord",
+                                 "GetSpecFromString",
+                                 "MyMessage",
+                                 "ExtractOptionsCommandEx",
+                                 "ReplaceExtension"};
+  for (const char* name : exports)
     EXPECT_NE(platform::module_symbol(library, name), nullptr) << name;
   EXPECT_EQ(
       platform::module_symbol(
