@@ -67,7 +67,7 @@ void finish_peaks(const std::vector<double>& numbers, LibrarySpectrum& spectrum)
   for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
     double mass = std::round(numbers[i]);
     double abundance = std::round(std::min(numbers[i + 1], kLargestAbundance));
-    if (!(mass >= 1) || mass > kLargestAbundance || !(abundance >= 1)) continue;
+    if (!(mass >= 1) || mass > kLargestLibraryMz || !(abundance >= 1)) continue;
     spectrum.peaks.push_back(
         {static_cast<std::int32_t>(mass), static_cast<std::int32_t>(abundance)});
   }

@@ -9,6 +9,10 @@
 
 namespace vornms {
 
+// Library peaks lie at m/z 1 to this; a search keeps a table of the query by m/z up to the
+// largest library m/z, which this bounds.
+inline constexpr std::int32_t kLargestLibraryMz = 100000;
+
 struct LibraryPeak {
   std::int32_t mz;
   std::int32_t abundance;
@@ -25,8 +29,8 @@ struct LibrarySpectrum {
 // "CAS#:" (or "CASNO:"), "Formula:" (or "FORM:") and "Num Peaks:" follow; the lines after
 // "Num Peaks:" up to a blank line or the next "Name:" hold the peaks as pairs of numbers split at
 // blanks, tabs, ";", ",", "(" and ")", with words that do not start with a digit skipped. Masses
-// are rounded and abundances rounded to integers, peaks below m/z 1 or with an abundance below 1
-// dropped, abundances of equal m/z summed.
+// are rounded and abundances rounded to integers, peaks outside m/z 1 to kLargestLibraryMz or with
+// an abundance below 1 dropped, abundances of equal m/z summed.
 std::vector<LibrarySpectrum> parse_spectra_text(std::string_view text);
 
 // The spectra as MSP text with CR LF line ends and a blank line after each record.

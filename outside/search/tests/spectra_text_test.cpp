@@ -32,6 +32,7 @@ TEST(SpectraText, PeakLinesOfEveryForm) {
       {"masses rounded, equal m/z summed", "56.6 10\n57.2 5\n57 1\n", {{57, 16}}},
       {"annotations skipped", "41 100 \"C3H5\"\n57 999 \"C4H9\"\n", {{41, 100}, {57, 999}}},
       {"m/z below 1 and no abundance dropped", "0.2 50\n41 0\n43 7\n", {{43, 7}}},
+      {"m/z above the largest dropped", "100000 5\n100001 9\n3000000000 9\n", {{100000, 5}}},
       {"exponent abundances", "116.1 2.5e+06\n", {{116, 2500000}}},
       {"abundances rounded, below one half dropped",
        "41 0.4\n43 2.6\n44 0.5\n",

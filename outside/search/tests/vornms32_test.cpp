@@ -177,7 +177,7 @@ TEST_F(SearchStandin, FactorsOfTheQueries) {
     }
     if (c.hits == 0) continue;
     ASSERT_GT(search.list.hit_count, 0);
-    EXPECT_EQ(search.list.references[0].entry, c.first_entry);
+    EXPECT_EQ(int(search.list.references[0].entry), c.first_entry);
     if (c.first_factor >= 0) {
       EXPECT_EQ(search.list.first_factor[0], c.first_factor);
     } else {
@@ -238,9 +238,9 @@ TEST_F(SearchStandin, OneSpectrumInTwoLibrariesListsThemInLibraryOrder) {
   const int expected[2][3] = {{1, 1, 0}, {2, 2, 1}};  // entry, library number, position
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(search.list.first_factor[i], 999);
-    EXPECT_EQ(search.list.references[i].entry, expected[i][0]);
-    EXPECT_EQ(search.list.references[i].library_number, expected[i][1]);
-    EXPECT_EQ(search.list.references[i].library_position, expected[i][2]);
+    EXPECT_EQ(int(search.list.references[i].entry), expected[i][0]);
+    EXPECT_EQ(int(search.list.references[i].library_number), expected[i][1]);
+    EXPECT_EQ(int(search.list.references[i].library_position), expected[i][2]);
   }
   ASSERT_EQ(search.fetch(1), kVornOk);
   EXPECT_STREQ(search.record.name, "Alpha again");
@@ -267,7 +267,7 @@ TEST_F(SearchStandin, HitsStopAtTheStatedCapacitiesAndAHundred) {
     small.list.names_size = c.names * kVornNameLength;
     ASSERT_EQ(small.search({{41, 999}}), kVornOk);
     EXPECT_EQ(small.list.hit_count, 3);
-    EXPECT_EQ(small.list.references[3].entry, kSentinel);
+    EXPECT_EQ(int(small.list.references[3].entry), kSentinel);
     for (const std::int32_t* scores : {small.list.first_factor, small.list.second_factor,
                                        small.list.probability, small.list.cas})
       EXPECT_EQ(scores[3], kSentinel);
