@@ -22,9 +22,16 @@
 //   32: MyMessage
 //   33: ExtractOptionsCommandEx (_ExtractOptionsCommandEx@12)
 //   35: ReplaceExtension (_ReplaceExtension@12)
+//  100: free_vornms_io
+//  101: get_elu_handle
+//  102: init_vornms_io
+//  103: release_elu_handle
+//  104: set_max_ncomp
+//  105: write_vornms_final_result
 #pragma once
 
 #include "jobs/services/data_file_probes.h"
+#include "jobs/services/elu_handle.h"
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"
 #include "jobs/services/hp_mailslot.h"
@@ -34,4 +41,6 @@
 #include "jobs/services/result_deletion.h"
 #include "jobs/services/result_names.h"
 #include "jobs/services/result_variants.h"
+#include "jobs/services/search_connection.h"
+#include "jobs/services/search_result_file.h"
 #include "jobs/services/spectrum_from_text.h"

@@ -38,7 +38,13 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
                                  "GetSpecFromString",
                                  "MyMessage",
                                  "ExtractOptionsCommandEx",
-                                 "ReplaceExtension"};
+                                 "ReplaceExtension",
+                                 "free_vornms_io",
+                                 "get_elu_handle",
+                                 "init_vornms_io",
+                                 "release_elu_handle",
+                                 "set_max_ncomp",
+                                 "write_vornms_final_result"};
   for (const char* name : exports)
     EXPECT_NE(platform::module_symbol(library, name), nullptr) << name;
   EXPECT_EQ(

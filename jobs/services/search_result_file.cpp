@@ -1,0 +1,103 @@
+// The search result file: header, one block per component with hits, and the count of those
+// blocks patched into the count line at the end.
+#include "jobs/services/search_result_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "jobs/services/elu_record_reader.h"
+#include "jobs/services/fin_entry_writer.h"
+#include "jobs/services/query_scaling.h"
+#include "jobs/services/search_connection.h"
+#include "jobs/services/search_library.h"
+#include "platform/c_locale.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kCountLine[] = "            Identified Compounds";  // the count goes over the blanks
+constexpr int kDone = 0;
+constexpr int kCancelled = 1;
+constexpr int kNoHandle = -1;
+constexpr int kNoComponentFile = -2;
+constexpr int kNoResultFile = -3;
+constexpr int kNoMemory = -4;
+
+// The header lines up to and including the count line's empty follower; `count_at` gets the count
+// line's position.
+std::string header(const FinalResultRequest& request, std::size_t& count_at) {
+  const char* name = request.data_name != nullptr && request.data_name[0] != '\0'
+                         ? request.data_name
+                         : request.handle->path;
+  std::string text = std::string("STATE: |FLVORNMS32.DLL") + kLineEnd + "|FI" + name + kLineEnd;
+  const VornSearchOptions& options = request.options;
+  text += options.low_mz >= 0 && options.high_mz >= 0
+              ? platform::format_c("NOISE: LoHi=%d:%d ", options.low_mz, options.high_mz)
+              : std::string("NOISE: ");
+  text += kLineEnd;
+  text += std::string("LAST: ") + kLineEnd;
+  count_at = text.size();
+  text += std::string(kCountLine) + kLineEnd + kLineEnd;
+  return text;
+}
+
+// Searches one parsed component; true when its block was written.
+bool search_component(std::ostream& out, const brenix::EluSpectrum& spectrum,
+                      VornCommandBlock& block, const FinalResultRequest& request) {
+  if (brenix::ScaleEluSpectrumTo999(spectrum, block.query, false) == 0) return false;
+  if (brenix::SendSearchCommand(kVornSetQuery, &block) != kVornOk) return false;
+  if (brenix::SendSearchCommand(kVornSearch, &block) != kVornOk) return false;
+  return brenix::WriteFinEntry(out, spectrum, &block, request.hit_mode, request.hit_limit) == 1;
+}
+
+}  // namespace
+
+int write_vornms_final_result(FinalResultRequest* request) {
+  if (request == nullptr || request->handle == nullptr) return kNoHandle;
+  const EluHandle& handle = *request->handle;
+  std::ifstream elu(handle.path, std::ios::binary);
+  if (!elu.is_open()) return kNoComponentFile;
+  const std::string target = request->result_path != nullptr ? request->result_path : "";
+  if (target.empty() || platform::folder_exists(target)) return kNoResultFile;
+  std::unique_ptr<brenix::EluSpectrum> spectrum(new (std::nothrow) brenix::EluSpectrum);
+  if (!spectrum) return kNoMemory;
+
+  VornCommandBlock& block = brenix::SearchConnection();
+  const bool connected = block.query != nullptr && block.options != nullptr;
+  if (connected) {
+    *block.options = request->options;
+    if (request->use_mz_limits == 0) block.options->low_mz = block.options->high_mz = -1;
+  }
+  std::size_t count_at = 0;
+  std::ostringstream out;
+  out << header(*request, count_at);
+
+  const int total = static_cast<int>(std::count_if(handle.nodes.begin(), handle.nodes.end(),
+                                                   [](const EluNode& n) { return n.selected; }));
+  int written = 0;
+  int n = 0;
+  for (const EluNode& node : handle.nodes) {
+    if (!node.selected) continue;
+    ++n;
+    if (request->callback != nullptr) {
+      const std::string text = platform::format_c("Spectrum #%d of %d.", n, total);
+      if (request->callback(request->user_value, (n - 1) * 100 / total, text.c_str()) == 0)
+        return kCancelled;
+    }
+    elu.clear();
+    elu.seekg(node.offset);
+    if (!connected || !brenix::ReadEluSpectrum(elu, spectrum.get())) continue;
+    if (search_component(out, *spectrum, block, *request)) ++written;
+  }
+  if (request->callback != nullptr) request->callback(request->user_value, 100, "");
+  out << kLineEnd;
+  std::string text = out.str();
+  const std::string count = std::to_string(written);
+  text.replace(count_at, std::min(count.size(), sizeof kCountLine - 1), count);
+  return platform::replace_file_contents(target, text) ? kDone : kNoResultFile;
+}
