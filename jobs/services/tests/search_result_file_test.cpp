@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "jobs/services/fin_entry_writer.h"
 #include "jobs/services/search_connection.h"
+#include "jobs/services/tests/example_run.h"
 #include "jobs/services/tests/fake_search_library.h"
+#include "outside/search/library_writer.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -215,6 +219,64 @@ TEST(WriteVornmsFinalResultTest, ReportsWhatItCannotDo) {
     EXPECT_FALSE(std::filesystem::exists(fixture.result));
   }
   EXPECT_EQ(write_vornms_final_result(nullptr), -1);
+}
+
+// The name of each component block's first hit, by the block's component number; `name_tag`
+// is what stands before the name in the hit's line.
+std::map<int, std::string> first_hits(const std::string& text, const std::string& name_tag) {
+  std::map<int, std::string> hits;
+  std::istringstream lines(text);
+  std::string line;
+  int component = 0;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("|SC") && line.find("|CN") != std::string::npos) {
+      component = std::stoi(line.substr(line.find("|CN") + 3));
+    } else if (line.starts_with("|CA") && component != 0) {
+      const std::size_t name = line.find(name_tag);
+      if (name != std::string::npos) hits[component] = line.substr(name + name_tag.size());
+      component = 0;
+    }
+  }
+  return hits;
+}
+
+// The example run's component file searched with the stand-in against a library of the example
+// library: every component the program identified has that compound as its first hit.
+TEST(WriteVornmsFinalResultTest, FindsTheProgramsIdentificationsOfTheExampleRun) {
+  TempDir dir;
+  std::string skip;
+  if (!example_run::analyse(dir, &skip)) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    return;
+  }
+  const std::optional<std::string> source = vornms::read_source_text(dir.file("bin/dazido.msl"));
+  ASSERT_TRUE(source);
+  const std::string folder = dir.file("library/EXAMPLE");
+  ASSERT_TRUE(vornms::write_search_library(kVornMainLibrary, folder, {*source}));
+  Handle handle(get_elu_handle(dir.file("EXAMPLE.ELU").c_str(), 0));
+  ASSERT_NE(handle, nullptr);
+  std::string path = folder;
+  SearchLibraryEntry library{path.data(), kVornMainLibrary, {}};
+  ASSERT_EQ(init_vornms_io(1, &library, dir.path().c_str()), 0);
+  const std::string result = dir.file("EXAMPLE.FIO");
+  FinalResultRequest request{};
+  request.handle = handle.get();
+  request.result_path = result.c_str();
+  request.hit_mode = brenix::kHitModeCount;
+  request.hit_limit = 3;
+  request.options = VornSearchOptions{'I', 1, 0, -1, -1, 1, {}};
+  EXPECT_EQ(write_vornms_final_result(&request), 0);
+  free_vornms_io();
+
+  const std::map<int, std::string> identified = first_hits(dir.read("EXAMPLE.FIN"), "|NA");
+  const std::map<int, std::string> searched = first_hits(dir.read("EXAMPLE.FIO"), "|NA>");
+  ASSERT_FALSE(identified.empty());
+  for (const auto& [component, name] : identified) {
+    SCOPED_TRACE(component);
+    ASSERT_TRUE(searched.contains(component));
+    EXPECT_EQ(searched.at(component), name);
+  }
 }
 
 }  // namespace
