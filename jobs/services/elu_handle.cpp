@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <string_view>
 
 #include "jobs/services/library_line_reader.h"

@@ -12,7 +12,7 @@ constexpr int kLibraryPathLength = 260;  // characters of a library folder's pat
 
 // One library chosen for the search.
 struct SearchLibraryEntry {
-  char* path;         // the folder, kLibraryPathLength + 1 bytes
+  char* path;         // the folder; at most kLibraryPathLength characters are taken
   std::uint8_t kind;  // a VornLibraryKind
   std::uint8_t unused[3];
 };
