@@ -34,6 +34,8 @@ int listed_hits(const HitList& list) {
 }
 
 std::vector<int> choose_hits(const VornCommandBlock& block, int hit_mode, int n) {
+  if (hit_mode != kHitModeCount && hit_mode != kHitModeMatch && hit_mode != kHitModeProbability)
+    return {};
   const HitList& list = *block.hit_list;
   const int count = listed_hits(list);
   std::vector<int> order(static_cast<std::size_t>(count));
@@ -49,8 +51,6 @@ std::vector<int> choose_hits(const VornCommandBlock& block, int hit_mode, int n)
     if (hit_mode == kHitModeCount && static_cast<int>(taken.size()) >= n) break;
     if (hit_mode == kHitModeMatch && factor[hit] <= n) break;
     if (hit_mode == kHitModeProbability && list.probability[hit] <= n) break;
-    if (hit_mode != kHitModeCount && hit_mode != kHitModeMatch && hit_mode != kHitModeProbability)
-      break;
     if (std::find(cas_taken.begin(), cas_taken.end(), list.cas[hit]) != cas_taken.end()) continue;
     cas_taken.push_back(list.cas[hit]);
     taken.push_back(hit);
