@@ -127,6 +127,17 @@ std::optional<std::string> resolve_links(std::string_view path) {
   return resolved;
 }
 
+std::optional<std::string> canonical_folder_path(std::string_view path) {
+  std::string native = to_native_separators(path);
+  if (native.empty()) return std::nullopt;
+  char* real = realpath(native.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string resolved = real;
+  free(real);
+  if (!folder_exists(resolved)) return std::nullopt;
+  return resolved;
+}
+
 bool read_whole_file(std::string_view path, std::string& bytes) {
   std::string native = to_native_separators(path);
   // Looked at before it is opened, so no device is ever opened; opened without waiting and looked

@@ -50,6 +50,11 @@ KELVO_PLATFORM_API bool is_owned_by_user(std::string_view path, OwnedKind kind,
 // exists there yet (a new file); nothing when a link leads nowhere or loops.
 KELVO_PLATFORM_API std::optional<std::string> resolve_links(std::string_view path);
 
+// The canonical absolute path of an existing folder: every link followed, no "." or ".." and no
+// trailing "/" left ("/" for the root); a relative path is taken from the current folder. Nothing
+// when `path` names no folder (a file, or nothing).
+KELVO_PLATFORM_API std::optional<std::string> canonical_folder_path(std::string_view path);
+
 // Reads the whole regular file (or the regular file a link names) as bytes; false when it cannot be
 // opened or read, and for folders, devices, FIFOs and sockets, which are never opened for reading
 // (a FIFO would block, a device may never end).

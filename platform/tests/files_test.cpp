@@ -82,6 +82,30 @@ TEST(FilesTest, OnlyRegularFilesAndLinksToThemAreRegular) {
     EXPECT_EQ(platform::regular_file_exists(c.path), c.regular) << c.path;
 }
 
+TEST(FilesTest, CanonicalFolderPathOnlyForExistingFolders) {
+  TempDir dir;
+  const std::string root = fs::canonical(dir.path()).string();
+  fs::create_directories(dir.file("a/b"));
+  fs::create_directory_symlink(dir.file("a/b"), dir.file("link"));
+  dir.write("a/file", "x");
+  struct Case {
+    std::string path;
+    std::optional<std::string> canonical;
+  };
+  for (const Case& c : std::vector<Case>{
+           {dir.file("a/b/"), root + "/a/b"},
+           {dir.file("a/./b/../b//"), root + "/a/b"},
+           {dir.file("link"), root + "/a/b"},
+           {dir.file("a\\b\\"), root + "/a/b"},
+           {"/", "/"},
+           {dir.file("a/file"), std::nullopt},
+           {dir.file("link/file"), std::nullopt},
+           {dir.file("none"), std::nullopt},
+           {"", std::nullopt},
+       })
+    EXPECT_EQ(platform::canonical_folder_path(c.path), c.canonical) << c.path;
+}
+
 TEST(FilesTest, TellsWhatOnlyTheUserControls) {
   TempDir dir;
   std::string own = dir.file("own");
