@@ -13,6 +13,8 @@
 //   16: CheckMailSlotForHP
 //   17: GetParentDir
 //   18: FormatFromType
+//   21: GetPathVORNMSLib
+//   22: FreeNMLibs
 //   23: IsPerkinElmer
 //   24: OptionsUpdateParameter
 //   27: MergeFINs
@@ -35,6 +37,7 @@
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"
 #include "jobs/services/hp_mailslot.h"
+#include "jobs/services/library_list.h"
 #include "jobs/services/message_boxes.h"
 #include "jobs/services/option_file.h"
 #include "jobs/services/record_exports.h"

@@ -30,6 +30,8 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
                                  "CheckMailSlotForHP",
                                  "GetParentDir",
                                  "FormatFromType",
+                                 "GetPathVORNMSLib",
+                                 "FreeNMLibs",
                                  "IsPerkinElmer",
                                  "OptionsUpdateParameter",
                                  "MergeFINs",

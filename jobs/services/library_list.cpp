@@ -1,0 +1,45 @@
+// The library-list exports: folder resolution with the library kind, and the freeing of a list.
+#include "jobs/services/library_list.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "jobs/services/search_locator.h"
+#include "platform/ascii_text.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The kind a library folder's last name gives.
+int kind_of_folder(std::string_view folder) {
+  std::string native = platform::to_native_separators(platform::trim_blanks(folder));
+  while (!native.empty() && native.back() == '/') native.pop_back();
+  const std::string_view name = std::string_view(native).substr(platform::file_name_start(native));
+  if (platform::iequals(name, "MainLib")) return brenix::kMainLibraryKind;
+  if (platform::iequals(name, "RepLib")) return brenix::kReplicatesLibraryKind;
+  return brenix::kUserLibraryKind;
+}
+
+}  // namespace
+
+int GetPathVORNMSLib(char* folder, int* kind) {
+  if (folder == nullptr) return 0;
+  const void* end = std::memchr(folder, '\0', kLibraryPathLength);
+  const std::string given(
+      folder, end != nullptr ? static_cast<const char*>(end) - folder : kLibraryPathLength);
+  const int library_kind = kind_of_folder(given);
+  if (kind != nullptr) *kind = library_kind;
+  std::optional<std::string> resolved = brenix::ResolveLibraryFolder(given);
+  if (!resolved || resolved->size() >= static_cast<std::size_t>(kLibraryPathLength)) return 0;
+  std::memcpy(folder, resolved->c_str(), resolved->size() + 1);
+  return brenix::HasLibraryFiles(*resolved, library_kind);
+}
+
+void FreeNMLibs(int count, SearchLibraryEntry* libraries) {
+  if (libraries == nullptr) return;
+  for (int i = 0; i < count; ++i) std::free(libraries[i].path);
+  std::free(libraries);
+}
