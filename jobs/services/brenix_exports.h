@@ -17,6 +17,7 @@
 //   22: FreeNMLibs
 //   23: IsPerkinElmer
 //   24: OptionsUpdateParameter
+//   26: BuildAndSearchVORN
 //   27: MergeFINs
 //   28: RenameResult
 //   30: GetLibRecord
@@ -32,6 +33,7 @@
 //  105: write_vornms_final_result
 #pragma once
 
+#include "jobs/dialogs/unattended_search.h"
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/elu_handle.h"
 #include "jobs/services/fin_merge.h"

@@ -34,6 +34,7 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
                                  "FreeNMLibs",
                                  "IsPerkinElmer",
                                  "OptionsUpdateParameter",
+                                 "BuildAndSearchVORN",
                                  "MergeFINs",
                                  "RenameResult",
                                  "GetLibRecord",
