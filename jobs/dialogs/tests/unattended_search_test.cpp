@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "jobs/dialogs/selected_user_libs.h"
+#include "jobs/services/tests/example_run.h"
 #include "jobs/services/tests/fake_search_library.h"
 #include "jobs/services/tests/fin_text.h"
+#include "jobs/services/tests/first_hits.h"
 #include "outside/search/library_writer.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -191,6 +195,49 @@ TEST_F(BuildAndSearchVORNTest, AFailedWriteLeavesTheOlderResult) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fii(), "older result\r\n");
   EXPECT_EQ(fake.count_of(kVornClose), 1);
+}
+
+// The example run analysed by the program and searched with the search library stand-in against a
+// main library made of the example library: each identified component finds the compound the
+// program named as its first hit. The search takes each component's best model, which need not be
+// the model the program identified, so blocks are matched by the component's scan.
+TEST(BuildAndSearchVORNExampleTest, FindsTheProgramsIdentificationsOfTheExampleRun) {
+  TempDir dir;
+  std::string skip;
+  if (!example_run::analyse(dir, &skip)) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    return;
+  }
+  const std::optional<std::string> source = vornms::read_source_text(dir.file("bin/dazido.msl"));
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(vornms::write_search_library(kVornMainLibrary, dir.file("libs/MainLib"), {*source}));
+  const std::string ini = dir.write("search.ini",
+                                    "[Batch]\r\nUSE_COMP_FOR_SEARCH=2\r\nUSE_LARGEST_COMP=0\r\n"
+                                    "USE_N_LARGEST_COMP=10\r\n"
+                                    "[VORNMS]\r\nPATHTOMAINLIB=" +
+                                        dir.file("libs") +
+                                        "\r\nMAXHITS=1\r\n"
+                                        "[SelectedUsersLibs]\r\nNUserLibs=1\r\n"
+                                        "SELUSERLIBS0=//MainLib\r\n");
+  const std::string fin = dir.file("EXAMPLE.FIN");
+  ASSERT_EQ(BuildAndSearchVORN(fin.c_str(), ini.c_str(), kSection), 1);
+
+  const std::string fii = dir.read("EXAMPLE.FII");
+  EXPECT_NE(fii.find("\r\n6" + std::string(11, ' ') + "Identified Compounds\r\n"),
+            std::string::npos)
+      << fii;
+  const std::map<int, std::string> identified =
+      result_hits::first_hits(dir.read("EXAMPLE.FIN"), "|NA", "|SC");
+  const std::map<int, std::string> searched = result_hits::first_hits(fii, "|NA>", "|SC");
+  const std::map<int, int> factors = result_hits::first_hit_match_factors(fii, "|SC");
+  ASSERT_EQ(identified.size(), 6u);
+  for (const auto& [scan, name] : identified) {
+    SCOPED_TRACE(scan);
+    ASSERT_TRUE(searched.contains(scan));
+    EXPECT_EQ(searched.at(scan), name);
+    ASSERT_TRUE(factors.contains(scan));
+    EXPECT_GT(factors.at(scan), 80);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "jobs/services/search_connection.h"
 #include "jobs/services/tests/example_run.h"
 #include "jobs/services/tests/fake_search_library.h"
+#include "jobs/services/tests/first_hits.h"
 #include "outside/search/library_writer.h"
 #include "platform/testing/temp_dir.h"
 
@@ -221,26 +222,6 @@ TEST(WriteVornmsFinalResultTest, ReportsWhatItCannotDo) {
   EXPECT_EQ(write_vornms_final_result(nullptr), -1);
 }
 
-// The name of each component block's first hit, by the block's component number; `name_tag`
-// is what stands before the name in the hit's line.
-std::map<int, std::string> first_hits(const std::string& text, const std::string& name_tag) {
-  std::map<int, std::string> hits;
-  std::istringstream lines(text);
-  std::string line;
-  int component = 0;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.starts_with("|SC") && line.find("|CN") != std::string::npos) {
-      component = std::stoi(line.substr(line.find("|CN") + 3));
-    } else if (line.starts_with("|CA") && component != 0) {
-      const std::size_t name = line.find(name_tag);
-      if (name != std::string::npos) hits[component] = line.substr(name + name_tag.size());
-      component = 0;
-    }
-  }
-  return hits;
-}
-
 // The example run's component file searched with the stand-in against a library of the example
 // library: every component the program identified has that compound as its first hit.
 TEST(WriteVornmsFinalResultTest, FindsTheProgramsIdentificationsOfTheExampleRun) {
@@ -269,8 +250,10 @@ TEST(WriteVornmsFinalResultTest, FindsTheProgramsIdentificationsOfTheExampleRun)
   EXPECT_EQ(write_vornms_final_result(&request), 0);
   free_vornms_io();
 
-  const std::map<int, std::string> identified = first_hits(dir.read("EXAMPLE.FIN"), "|NA");
-  const std::map<int, std::string> searched = first_hits(dir.read("EXAMPLE.FIO"), "|NA>");
+  const std::map<int, std::string> identified =
+      result_hits::first_hits(dir.read("EXAMPLE.FIN"), "|NA");
+  const std::map<int, std::string> searched =
+      result_hits::first_hits(dir.read("EXAMPLE.FIO"), "|NA>");
   ASSERT_FALSE(identified.empty());
   for (const auto& [component, name] : identified) {
     SCOPED_TRACE(component);
