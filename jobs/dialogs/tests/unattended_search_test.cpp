@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
 
 namespace {
 
@@ -197,10 +200,38 @@ TEST_F(BuildAndSearchVORNTest, AFailedWriteLeavesTheOlderResult) {
   EXPECT_EQ(fake.count_of(kVornClose), 1);
 }
 
+// The first hits of one search of the example run, by the component's scan.
+struct ExampleHits {
+  std::map<int, std::string> names;
+  std::map<int, int> factors;
+  std::map<int, std::string> libraries;
+};
+
+// Chooses the libraries, searches the example run and reads the first hits of its X.FII, which
+// must hold six blocks.
+void search_example(const TempDir& dir, const std::string& ini,
+                    const std::vector<std::string>& chosen, ExampleHits& hits) {
+  brenix::SelectedUserLibs names;
+  std::copy(chosen.begin(), chosen.end(), names.begin());
+  ASSERT_EQ(brenix::SaveSelectedUserLibs(static_cast<int>(chosen.size()), names, ini),
+            static_cast<int>(chosen.size()));
+  const std::string fin = dir.file("EXAMPLE.FIN");
+  ASSERT_EQ(BuildAndSearchVORN(fin.c_str(), ini.c_str(), kSection), 1);
+  const std::string fii = dir.read("EXAMPLE.FII");
+  EXPECT_NE(fii.find("\r\n6" + std::string(11, ' ') + "Identified Compounds\r\n"),
+            std::string::npos)
+      << fii;
+  hits.names = result_hits::first_hits(fii, "|NA>", "|SC");
+  hits.factors = result_hits::first_hit_match_factors(fii, "|SC");
+  hits.libraries = result_hits::first_hit_libraries(fii, "|SC");
+}
+
 // The example run analysed by the program and searched with the search library stand-in against a
 // main library made of the example library: each identified component finds the compound the
 // program named as its first hit. The search takes each component's best model, which need not be
-// the model the program identified, so blocks are matched by the component's scan.
+// the model the program identified, so blocks are matched by the component's scan. With the
+// MassBank library added as a user library a first hit changes only to a MassBank spectrum that
+// matches at least as well.
 TEST(BuildAndSearchVORNExampleTest, FindsTheProgramsIdentificationsOfTheExampleRun) {
   TempDir dir;
   std::string skip;
@@ -215,29 +246,45 @@ TEST(BuildAndSearchVORNExampleTest, FindsTheProgramsIdentificationsOfTheExampleR
                                     "[Batch]\r\nUSE_COMP_FOR_SEARCH=2\r\nUSE_LARGEST_COMP=0\r\n"
                                     "USE_N_LARGEST_COMP=10\r\n"
                                     "[VORNMS]\r\nPATHTOMAINLIB=" +
-                                        dir.file("libs") +
-                                        "\r\nMAXHITS=1\r\n"
-                                        "[SelectedUsersLibs]\r\nNUserLibs=1\r\n"
-                                        "SELUSERLIBS0=//MainLib\r\n");
-  const std::string fin = dir.file("EXAMPLE.FIN");
-  ASSERT_EQ(BuildAndSearchVORN(fin.c_str(), ini.c_str(), kSection), 1);
-
-  const std::string fii = dir.read("EXAMPLE.FII");
-  EXPECT_NE(fii.find("\r\n6" + std::string(11, ' ') + "Identified Compounds\r\n"),
-            std::string::npos)
-      << fii;
+                                        dir.file("libs") + "\r\nMAXHITS=1\r\n");
   const std::map<int, std::string> identified =
       result_hits::first_hits(dir.read("EXAMPLE.FIN"), "|NA", "|SC");
-  const std::map<int, std::string> searched = result_hits::first_hits(fii, "|NA>", "|SC");
-  const std::map<int, int> factors = result_hits::first_hit_match_factors(fii, "|SC");
   ASSERT_EQ(identified.size(), 6u);
+
+  ExampleHits main_only;
+  ASSERT_NO_FATAL_FAILURE(search_example(dir, ini, {"MainLib"}, main_only));
   for (const auto& [scan, name] : identified) {
     SCOPED_TRACE(scan);
-    ASSERT_TRUE(searched.contains(scan));
-    EXPECT_EQ(searched.at(scan), name);
-    ASSERT_TRUE(factors.contains(scan));
-    EXPECT_GT(factors.at(scan), 80);
+    ASSERT_TRUE(main_only.names.contains(scan) && main_only.factors.contains(scan) &&
+                main_only.libraries.contains(scan));
+    EXPECT_EQ(main_only.names.at(scan), name);
+    EXPECT_GT(main_only.factors.at(scan), 80);
+    EXPECT_EQ(main_only.libraries.at(scan), "MainLib");
   }
+
+  const std::optional<std::string> massbank =
+      testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+  if (!massbank) GTEST_SKIP() << "no test data: the search with the MassBank library is left out";
+  const std::optional<std::string> text = vornms::read_source_text(*massbank);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(vornms::write_search_library(kVornUserLibrary, dir.file("libs/MassBank"), {*text}));
+  ExampleHits both;
+  ASSERT_NO_FATAL_FAILURE(search_example(dir, ini, {"MainLib", "MassBank"}, both));
+  int kept = 0;
+  for (const auto& [scan, name] : identified) {
+    SCOPED_TRACE(scan);
+    ASSERT_TRUE(both.names.contains(scan) && both.factors.contains(scan) &&
+                both.libraries.contains(scan));
+    if (both.libraries.at(scan) == "MainLib") {
+      EXPECT_EQ(both.names.at(scan), name);
+      EXPECT_EQ(both.factors.at(scan), main_only.factors.at(scan));
+      ++kept;
+    } else {
+      EXPECT_EQ(both.libraries.at(scan), "MassBank");
+      EXPECT_GE(both.factors.at(scan), main_only.factors.at(scan));
+    }
+  }
+  std::cout << kept << " of 6 first hits stay in the main library with the MassBank library\n";
 }
 
 }  // namespace

@@ -55,4 +55,26 @@ inline std::map<int, int> first_hit_match_factors(const std::string& text,
   return factors;
 }
 
+// The library named on the library spectrum of each component block's first hit ("NAME: Library
+// Entry #1 <MainLib>" names MainLib), keyed as first_hits does.
+inline std::map<int, std::string> first_hit_libraries(const std::string& text,
+                                                      const std::string& key_tag = "|CN") {
+  std::map<int, std::string> libraries;
+  std::istringstream lines(text);
+  std::string line;
+  int component = 0;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const int key = component_key(line, key_tag); key != 0) {
+      component = key;
+    } else if (line.starts_with("NAME: Library Entry #") && component != 0) {
+      const std::size_t open = line.find('<');
+      if (open != std::string::npos && line.back() == '>')
+        libraries[component] = line.substr(open + 1, line.size() - open - 2);
+      component = 0;
+    }
+  }
+  return libraries;
+}
+
 }  // namespace result_hits
