@@ -1,5 +1,5 @@
 // The synthetic example run: Gaussian elution profiles over a flat background with counting noise,
-// written record by record with the ChemStation codec.
+// as a scan list that the DATA.MS and .MSF writers take.
 #include "tools/example/example_run.h"
 
 #include <algorithm>
@@ -8,15 +8,12 @@
 #include <numbers>
 #include <random>
 
-#include "datafiles/core/chemstation/ms_format.h"
-
 namespace {
 
 constexpr double kBackgroundCounts = 20.0;  // mean counts of every m/z in every scan
 constexpr double kPeakSigmaScans = 1.5;     // width of the elution profiles
 constexpr std::uint32_t kFirstScanMs = 60000;
 constexpr std::uint32_t kScanIntervalMs = 500;
-constexpr int kRecordWordsBeyondPairs = 14;  // record length in words is 2 n + this
 
 // Counting noise drawn from the raw numbers of a fixed generator, so that the output does not
 // depend on how a standard library implements its distributions: Poisson by multiplication for
@@ -47,18 +44,14 @@ class CountingNoise {
   std::mt19937 generator_;
 };
 
-struct Scan {
-  std::uint32_t time_ms;
-  std::vector<std::pair<int, double>> points;  // m/z descending, as the files store them
-  double total;
-};
+}  // namespace
 
-std::vector<Scan> example_scans(const std::vector<ExampleCompound>& compounds,
-                                const SyntheticRunShape& shape) {
+std::vector<SyntheticScan> example_scans(const std::vector<ExampleCompound>& compounds,
+                                         const SyntheticRunShape& shape) {
   CountingNoise noise(shape.seed);
-  std::vector<Scan> scans;
+  std::vector<SyntheticScan> scans;
   for (int s = 0; s < shape.scans; ++s) {
-    Scan scan{kFirstScanMs + kScanIntervalMs * static_cast<std::uint32_t>(s), {}, 0};
+    SyntheticScan scan{kFirstScanMs + kScanIntervalMs * static_cast<std::uint32_t>(s), {}, 0};
     for (int mz = shape.high_mz; mz >= shape.low_mz; --mz) {
       double mean = kBackgroundCounts;
       for (const ExampleCompound& c : compounds) {
@@ -75,32 +68,6 @@ std::vector<Scan> example_scans(const std::vector<ExampleCompound>& compounds,
   }
   return scans;
 }
-
-void append_record(const Scan& scan, std::vector<std::uint8_t>& file) {
-  const std::size_t n = scan.points.size();
-  const std::size_t start = file.size();
-  file.resize(start + kMsRecordHeadSize + kMsPairSize * n + kMsRecordTailSize, 0);
-  std::uint8_t* head = &file[start];
-  WriteBE16(static_cast<std::uint16_t>(2 * n + kRecordWordsBeyondPairs), head);
-  WriteBE32(scan.time_ms, head + kMsRecordTimeOffset);
-  WriteBE16(static_cast<std::uint16_t>(n), head + kMsRecordPairCountOffset);
-  auto base = std::max_element(scan.points.begin(), scan.points.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (base != scan.points.end()) {
-    WriteMzBE16(base->first * kMsMzUnitsPerMass, head + kMsRecordBaseMzOffset);
-    EncodeAbundance(base->second, head + kMsRecordBaseAbundanceOffset);
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    std::uint8_t* pair = head + kMsRecordHeadSize + kMsPairSize * k;
-    WriteMzBE16(scan.points[k].first * kMsMzUnitsPerMass, pair);
-    EncodeAbundance(scan.points[k].second, pair + 2);
-  }
-  std::uint8_t* tail = head + kMsRecordHeadSize + kMsPairSize * n;
-  std::copy(std::begin(kMsRecordTailMarker), std::end(kMsRecordTailMarker), tail);
-  WriteDoubleBE32(scan.total, tail + sizeof kMsRecordTailMarker);
-}
-
-}  // namespace
 
 const std::vector<ExampleCompound>& example_compounds() {
   static const std::vector<ExampleCompound> compounds = {
@@ -134,40 +101,7 @@ const std::vector<ExampleCompound>& example_compounds() {
 
 std::string example_data_file(const std::vector<ExampleCompound>& compounds,
                               const SyntheticRunShape& shape) {
-  const std::vector<Scan> scans = example_scans(compounds, shape);
-  std::vector<std::uint8_t> file(kMsLibraryHeaderSize, 0);
-  std::uint8_t* header = file.data();
-  WriteBE32(static_cast<std::uint32_t>(kMsGcMsKindCode) << 16, header + kMsKindOffset);
-  TextToSlot("GC / MS Data File", kMsKindTextMax, header + kMsKindTextOffset);
-  TextToSlot("Synthetic example run", kMsSampleNameMax, header + kMsSampleNameOffset);
-  TextToSlot("made-up spectra, not measured", kMsSampleInfoMax, header + kMsSampleInfoOffset);
-  TextToSlot("synthetic", kMsOperatorMax, header + kMsOperatorOffset);
-  TextToSlot("01 Jan 2024", kMsDateMax, header + kMsDateOffset);
-  TextToSlot("none", kMsInstrumentMax, header + kMsInstrumentOffset);
-  TextToSlot("GC", kMsInletMax, header + kMsInletOffset);
-  WriteBE32(MsOffsetToWord(kMsLibraryHeaderSize), header + kMsDirectoryWordOffset);
-  const std::size_t directory_end = kMsLibraryHeaderSize + kMsDirectoryEntrySize * scans.size();
-  WriteBE32(MsOffsetToWord(static_cast<std::int64_t>(directory_end)),
-            header + kMsFirstRecordWordOffset);
-  WriteBE32(static_cast<std::uint32_t>(scans.size()), header + kMsScanCountOffset);
-  if (!scans.empty()) {
-    WriteBE32(scans.front().time_ms, header + kMsFirstTimeOffset);
-    WriteBE32(scans.back().time_ms, header + kMsLastTimeOffset);
-    auto [smallest, largest] = std::minmax_element(
-        scans.begin(), scans.end(), [](const Scan& a, const Scan& b) { return a.total < b.total; });
-    WriteDoubleBE32(largest->total, header + kMsMaxTicOffset);
-    WriteDoubleBE32(smallest->total, header + kMsMinTicOffset);
-  }
-
-  file.resize(directory_end, 0);
-  for (std::size_t s = 0; s < scans.size(); ++s) {
-    std::uint8_t* entry = &file[kMsLibraryHeaderSize + kMsDirectoryEntrySize * s];
-    WriteBE32(MsOffsetToWord(static_cast<std::int64_t>(file.size())), entry);
-    WriteBE32(scans[s].time_ms, entry + 4);
-    WriteDoubleBE32(scans[s].total, entry + 8);
-    append_record(scans[s], file);
-  }
-  return std::string(file.begin(), file.end());
+  return ms_data_file(example_scans(compounds, shape));
 }
 
 std::string example_library_text(const std::vector<ExampleCompound>& compounds) {

@@ -1,11 +1,13 @@
-// Synthetic runs: made-up compounds as ChemStation DATA.MS bytes and as target library text; the
-// example run of six compounds that the build puts into the program folder.
+// Synthetic runs: made-up compounds as scan lists, ChemStation DATA.MS bytes and target library
+// text; the example run of six compounds that the build puts into the program folder.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/example/synthetic_scans.h"
 
 struct ExampleCompound {
   const char* name;
@@ -25,7 +27,12 @@ struct SyntheticRunShape {
 // The compounds of the example; two pairs co-elute 1.8 and 1.5 scans apart.
 const std::vector<ExampleCompound>& example_compounds();
 
-// The whole DATA.MS file: header block, directory, scan records.
+// The scans of a synthetic run of these compounds: elution profiles over the background, with
+// counting noise from the shape's seed.
+std::vector<SyntheticScan> example_scans(const std::vector<ExampleCompound>& compounds,
+                                         const SyntheticRunShape& shape = {});
+
+// The whole DATA.MS file of example_scans: header block, directory, scan records.
 std::string example_data_file(const std::vector<ExampleCompound>& compounds,
                               const SyntheticRunShape& shape = {});
 
