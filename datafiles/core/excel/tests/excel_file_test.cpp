@@ -74,29 +74,31 @@ TEST_F(ExcelFileTest, ThreePointsMakeTheSheetByteForByte) {
   EXPECT_EQ(Write(60000, 2), kStatusOk);
   EXPECT_EQ(Write(120000, 3), kStatusOk);
   EXPECT_EQ(library_.WriteFileClose(), kStatusOk);
-  const std::string expected = Bof() + Row(0, 0, 1) + Row(1, 1, 2) + Row(2, 2, 3) + Eof();
-  ASSERT_EQ(expected.size(), 126u);
-  EXPECT_EQ(temp_.read("signal.xls"), expected);
+  const std::string file = temp_.read("signal.xls");
+  EXPECT_EQ(file.size(), 126u);
+  EXPECT_EQ(file, Bof() + Row(0, 0, 1) + Row(1, 1, 2) + Row(2, 2, 3) + Eof());
 }
 
 TEST_F(ExcelFileTest, TheSheetEndsAfterTheRowOfDblMaxOrWhenClosedEarly) {
   struct Case {
     const char* name;
     std::vector<double> values;  // at 0, 30000, ... ms
+    std::size_t size;
     std::string expected;
   } cases[] = {
-      {"DBL_MAX", {1, DBL_MAX}, Bof() + Row(0, 0, 1) + Row(1, 0.5, DBL_MAX) + Eof()},
-      {"closed after 2 of 3", {1, 2}, Bof() + Row(0, 0, 1) + Row(1, 0.5, 2) + Eof()},
-      {"closed before a point", {}, ""},
+      {"DBL_MAX", {1, DBL_MAX}, 88, Bof() + Row(0, 0, 1) + Row(1, 0.5, DBL_MAX) + Eof()},
+      {"closed after 2 of 3", {1, 2}, 88, Bof() + Row(0, 0, 1) + Row(1, 0.5, 2) + Eof()},
+      {"closed before a point", {}, 0, ""},
   };
   for (const Case& c : cases) {
     Start(3);
     for (std::size_t i = 0; i < c.values.size(); ++i)
       EXPECT_EQ(Write(30000.0 * static_cast<double>(i), c.values[i]), kStatusOk) << c.name;
     EXPECT_EQ(library_.WriteFileClose(), kStatusOk) << c.name;
-    EXPECT_EQ(temp_.read("signal.xls"), c.expected) << c.name;
+    const std::string file = temp_.read("signal.xls");
+    EXPECT_EQ(file.size(), c.size) << c.name;
+    EXPECT_EQ(file, c.expected) << c.name;
   }
-  EXPECT_EQ(Bof().size() + 2 * Row(0, 0, 0).size() + Eof().size(), 88u);
 }
 
 TEST_F(ExcelFileTest, APointAfterTheEndIsRefusedAndTheFileKept) {
