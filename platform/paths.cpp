@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ascii_text.h"
+#include "files.h"
 
 namespace platform {
 
@@ -67,6 +68,23 @@ std::string user_cache_folder() {
   if (cache != nullptr && cache[0] == '/') return join_path(cache, "kelvo");
   std::string home = home_folder();
   return home.empty() ? std::string() : join_path(join_path(home, ".cache"), "kelvo");
+}
+
+std::string work_folder(std::string_view program_folder) {
+  std::optional<FileStatus> status = file_status(program_folder);
+  if (!program_folder.empty() && status && status->is_folder && status->writable)
+    return to_native_separators(program_folder);
+  const char* state = getenv("XDG_STATE_HOME");
+  // A relative value is ignored, as the base-directory rules say.
+  std::string folder;
+  if (state != nullptr && state[0] == '/') {
+    folder = join_path(state, "kelvo");
+  } else {
+    std::string home = home_folder();
+    if (home.empty()) return std::string();
+    folder = join_path(join_path(join_path(home, ".local"), "state"), "kelvo");
+  }
+  return make_private_folder(folder) ? folder : std::string();
 }
 
 std::string temp_folder() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -83,6 +84,42 @@ TEST(PathsTest, UserCacheFolderComesFromXdgCacheHomeElseTheHomeFolder) {
     EXPECT_EQ(platform::user_cache_folder(), c.expected)
         << (c.cache_home ? c.cache_home : "(unset)");
   }
+}
+
+TEST(PathsTest, WorkFolderIsAWritableProgramFolderElseThePrivateStateFolder) {
+  testing_support::TempDir dir;
+  const std::string writable = dir.file("bin");
+  const std::string read_only = dir.file("installed");
+  ASSERT_TRUE(platform::make_folders(writable));
+  ASSERT_TRUE(platform::make_folders(read_only));
+  ASSERT_EQ(chmod(read_only.c_str(), 0555), 0);
+  const bool read_only_holds = !platform::file_status(read_only)->writable;
+  const std::string state = dir.file("state");
+  const std::string blocked = dir.write("a-file", "");  // no folder can be made under a file
+  struct Case {
+    std::string program_folder;
+    const char* state_home;  // null: unset
+    std::string expected;
+  } cases[] = {
+      {writable, "/never/used", writable},
+      {read_only, state.c_str(), dir.file("state/kelvo")},
+      {dir.file("missing"), state.c_str(), dir.file("state/kelvo")},
+      {read_only, nullptr, dir.file("home/.local/state/kelvo")},
+      {read_only, "relative/state", dir.file("home/.local/state/kelvo")},
+      {read_only, blocked.c_str(), ""},
+      {"", state.c_str(), dir.file("state/kelvo")},
+  };
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", nullptr);
+  testing_support::ScopedEnvironment home("HOME", dir.file("home").c_str());
+  for (const Case& c : cases) {
+    if (c.program_folder == read_only && !read_only_holds) continue;  // root writes anywhere
+    state_home.set(c.state_home);
+    EXPECT_EQ(platform::work_folder(c.program_folder), c.expected) << c.program_folder;
+    if (c.expected.empty() || c.expected == c.program_folder) continue;
+    EXPECT_TRUE(platform::is_owned_by_user(c.expected, platform::OwnedKind::folder, 077, false))
+        << c.expected;
+  }
+  chmod(read_only.c_str(), 0755);
 }
 
 TEST(PathsTest, HomeFolderComesFromHomeElseThePasswordDatabase) {
