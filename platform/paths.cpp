@@ -72,7 +72,11 @@ std::string user_cache_folder() {
 
 std::string work_folder(std::string_view program_folder) {
   std::optional<FileStatus> status = file_status(program_folder);
-  if (!program_folder.empty() && status && status->is_folder && status->writable)
+  // A program folder that stands in for an unwritable one may be the shared temp folder, where
+  // other users could read or plant the files.
+  const std::optional<std::string> canonical = canonical_folder_path(program_folder);
+  const bool shared = canonical && canonical == canonical_folder_path(temp_folder());
+  if (!program_folder.empty() && status && status->is_folder && status->writable && !shared)
     return to_native_separators(program_folder);
   const char* state = getenv("XDG_STATE_HOME");
   // A relative value is ignored, as the base-directory rules say.

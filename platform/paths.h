@@ -28,7 +28,8 @@ KELVO_PLATFORM_API std::string user_cache_folder();
 // The folder the program writes its own files in (the performance log and its report):
 // `program_folder` when it is a folder the calling user may write, else the private per-user
 // folder "kelvo" in $XDG_STATE_HOME when that is an absolute path, else ~/.local/state/kelvo, made
-// with mode 0700 when missing. Empty when neither can be had; never the shared temp folder.
+// with mode 0700 when missing. Empty when neither can be had; never the shared temp folder, not
+// even when that is the program folder given.
 KELVO_PLATFORM_API std::string work_folder(std::string_view program_folder);
 
 // $TMPDIR, else /tmp; without a trailing "/".

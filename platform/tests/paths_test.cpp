@@ -95,6 +95,9 @@ TEST(PathsTest, WorkFolderIsAWritableProgramFolderElseThePrivateStateFolder) {
   ASSERT_EQ(chmod(read_only.c_str(), 0555), 0);
   const bool read_only_holds = !platform::file_status(read_only)->writable;
   const std::string state = dir.file("state");
+  const std::string shared_temp = dir.file("tmp");
+  ASSERT_TRUE(platform::make_folders(shared_temp));
+  testing_support::ScopedEnvironment tmpdir("TMPDIR", shared_temp.c_str());
   const std::string blocked = dir.write("a-file", "");  // no folder can be made under a file
   struct Case {
     std::string program_folder;
@@ -108,6 +111,7 @@ TEST(PathsTest, WorkFolderIsAWritableProgramFolderElseThePrivateStateFolder) {
       {read_only, "relative/state", dir.file("home/.local/state/kelvo")},
       {read_only, blocked.c_str(), ""},
       {"", state.c_str(), dir.file("state/kelvo")},
+      {shared_temp, state.c_str(), dir.file("state/kelvo")},
   };
   testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", nullptr);
   testing_support::ScopedEnvironment home("HOME", dir.file("home").c_str());
