@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "datafiles/core/data_file_codes.h"
 #include "jobs/services/format_from_type.h"
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/library_reader.h"
 #include "main/engine/ms_reader.h"
+#include "main/engine/msf_reader.h"
 #include "main/engine/shell_services.h"
 #include "outside/gateway/gcms_gate.h"
 #include "platform/files.h"
@@ -35,8 +37,12 @@ std::FILE* open_own_data_file(const char* path) {
 
 int detect_file_format(const char* path) {
   if (path == nullptr) return -1;
-  // The Bruker .MSF test joins here with that reader; until then the library's answer stands.
-  return reader_type_to_data_type(data_library_calls().find_file_type(path, 0));
+  const int found = data_library_calls().find_file_type(path, 0);
+  // The library knows no .MSF file: one it takes for no data file, or for netCDF, may be one.
+  if ((found == kNotADataFile || found == data_type_to_reader_type(kTypeNetCdf)) &&
+      is_msf_file(path) == 1)
+    return kTypeBruker;
+  return reader_type_to_data_type(found);
 }
 
 std::unique_ptr<DataFileContext> open_data_context(const ViewDataHeader* view) {
@@ -109,7 +115,10 @@ int open_data_for_analysis(AnalysisContext* context, char* description, int capa
     case DataRoute::OwnMs:
       return read_ms_header(data, description, capacity) == 1 ? 0 : kErrorCannotOpenThroughReader;
     case DataRoute::OwnMsf:
-      return kErrorCannotOpenThroughReader;  // the Bruker reader is not built yet
+      if (read_msf_header(data, context->scan_positions) == 0) return kErrorCannotOpenThroughReader;
+      if (description != nullptr && capacity > 0)
+        std::snprintf(description, capacity, "%s", "Bruker Data Acquisition");
+      return 0;
     case DataRoute::Gateway:
       if (description != nullptr && capacity > 0)
         std::snprintf(description, capacity, "%s", "P-E File");

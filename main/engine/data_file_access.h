@@ -10,7 +10,8 @@
 
 constexpr int kErrorCannotOpenThroughReader = -3;  // the data file does not open through its reader
 
-// The type of a data file as the data-file library detects it; -1 when it is none.
+// The type of a data file as the data-file library detects it, or 1 for an .MSF file that the
+// library takes for no data file or for netCDF; -1 when it is none.
 int detect_file_format(const char* path);
 
 // Opens the view's data file for the display: a context bound to the view's analysis context with

@@ -16,6 +16,7 @@
 #include "main/engine/mass_index.h"
 #include "main/engine/mass_index_builder.h"
 #include "main/engine/ms_reader.h"
+#include "main/engine/msf_reader.h"
 #include "main/engine/scan_list.h"
 #include "main/engine/scan_reader.h"
 #include "outside/gateway/gcms_gate.h"
@@ -42,10 +43,11 @@ struct FileCloser {
 };
 
 // Reads the header through the file's route into the context and the view's header text.
-int read_header(ViewDataHeader& view, DataFileContext& data) {
+int read_header(ViewDataHeader& view, DataFileContext& data, AnalysisContext& context) {
   switch (data_file_route(data.type)) {
     case DataRoute::OwnMsf:
-      return kErrorMsfHeader;  // the Bruker reader is not built yet
+      view.header_text[0] = '\0';
+      return read_msf_header(&data, context.scan_positions) > 0 ? 0 : kErrorMsfHeader;
     case DataRoute::OwnMs:
       return read_ms_header(&data, view.header_text, kViewHeaderTextLength) == 1 ? 0
                                                                                  : kErrorMsHeader;
@@ -184,7 +186,7 @@ int open_data_file(ViewDataHeader* view, int build) {
   OpenData data = open_view_data(view);
   if (!data) return kErrorNotReadable;
   AnalysisContext& context = *view->context;
-  if (int code = read_header(*view, *data); code != 0) return code;
+  if (int code = read_header(*view, *data, context); code != 0) return code;
   take_header_values(*view, *data);
   size_scan_tables(context, *data);
 

@@ -11,6 +11,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/library_reader.h"
 #include "main/engine/ms_reader.h"
+#include "main/engine/msf_reader.h"
 #include "main/engine/scan_cache.h"
 #include "outside/gateway/gcms_gate.h"
 
@@ -67,7 +68,8 @@ int read_route_points(DataFileContext* data, DataRoute route, int scan) {
       return points < 0 ? kErrorCannotGetScan : points;
     }
     case DataRoute::OwnMsf:
-      return kErrorCannotGetLibraryScan;  // the Bruker reader is not built yet
+      if (read_msf_scan(data, scan) < 0) return kErrorCannotGetLibraryScan;
+      return data->point_count;
     case DataRoute::Gateway:
       if (read_gcmsObjScan(data, data->gateway_handle, scan) < 0) return kErrorCannotGetScan;
       return data->point_count;

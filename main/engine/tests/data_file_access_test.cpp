@@ -5,6 +5,8 @@
 
 #include "main/engine/tests/engine_fixture.h"
 #include "main/engine/tests/ms_file_builder.h"
+#include "platform/testing/test_data.h"
+#include "tools/example/synthetic_scans.h"
 
 namespace {
 
@@ -53,6 +55,28 @@ TEST_F(DataFileAccessTest, UnreadableOrUnavailableFilesGiveMinusThree) {
         << c.type;
     close_data_context(&data);
   }
+}
+
+TEST_F(DataFileAccessTest, DetectedFormatTakesAnMsfFileTheLibraryDoesNotKnowForBruker) {
+  const std::string msf = msf_data_file({{60000, {{57, 10.0}}, 10.0}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int type;
+  } cases[] = {
+      {"run.msf", msf, 1},
+      {"RUN.MSF", msf, 1},
+      {"run.dat", msf, -1},
+      {"text.msf", "a text, not a data file\r\n", -1},
+      {"text.txt", "a text, not a data file\r\n", -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(detect_file_format(dir.write(c.name, c.bytes).c_str()), c.type) << c.name;
+  EXPECT_EQ(detect_file_format(nullptr), -1);
+
+  const auto cdf = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  if (!cdf) GTEST_SKIP() << "no test data";
+  EXPECT_EQ(detect_file_format(cdf->c_str()), 2);
 }
 
 TEST_F(DataFileAccessTest, DisplayOpenBindsTheViewAndItsMzRange) {

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/test_data.h"
+#include "tools/example/synthetic_scans.h"
 
 namespace {
 
@@ -173,6 +174,56 @@ TEST_F(DataViewTest, ScanSpectrumCopiesThePointsAndClearsTheRest) {
   ASSERT_EQ(read_scan_spectrum(&view, &buffer), 2);
   buffer.scan = 5;
   EXPECT_EQ(read_scan_spectrum(&view, &buffer), -16);
+}
+
+TEST_F(DataViewTest, MsfRunOpensWithItsScansTimesAndPositionsAndReadsAsItsDataMsDoes) {
+  // run_file(6) as .MSF records: m/z 73 with 10 s + 1 and 50 with 100 + s, 300 with 7 in scan 2.
+  std::vector<SyntheticScan> scans;
+  for (int s = 0; s < 6; ++s) {
+    SyntheticScan scan{60000u + 1000u * static_cast<std::uint32_t>(s), {}, 0};
+    if (s == 2) scan.points.push_back({300, 7.0});
+    scan.points.push_back({73, 10.0 * s + 1});
+    scan.points.push_back({50, 100.0 + s});
+    scans.push_back(scan);
+  }
+  platform::make_folders(dir.file("RUN.D"));
+  const std::string path = dir.write("RUN.D/run.msf", msf_data_file(scans));
+  age(path);
+  set_context_path(context().data_path, path.c_str());
+  view.data_file_type = 1;
+  std::snprintf(view.header_text, sizeof view.header_text, "%s", "left from before");
+  ASSERT_EQ(open_data_file(&view, 1), 0);
+  EXPECT_EQ(view.scan_count, 6);
+  EXPECT_NEAR(view.first_scan_time, 1.0f, 1e-6);
+  EXPECT_NEAR(view.last_scan_time, 1.0f + 5 / 60.0f, 1e-6);
+  EXPECT_STREQ(view.header_text, "");
+  EXPECT_EQ(view.lowest_mz, 50);
+  EXPECT_EQ(view.highest_mz, 300);
+  ASSERT_EQ(context().scan_positions.size(), 6u);
+  for (std::int32_t position : context().scan_positions) EXPECT_GT(position, 0);
+  EXPECT_EQ(context().retention_times.size(), 6u);
+  EXPECT_TRUE(platform::file_exists(index_path()));
+
+  Traces indexed({73, 300, 50}, 1, 5);
+  ASSERT_EQ(read_ion_chromatograms(&view, &indexed.set), 0);
+  const std::vector<float> expected[] = {
+      {11, 21, 31, 41, 51}, {0, 7, 0, 0, 0}, {101, 102, 103, 104, 105}};
+  for (std::size_t t = 0; t < 3; ++t)
+    for (std::size_t k = 0; k < 5; ++k)
+      EXPECT_NEAR(indexed.values(t)[k], expected[t][k] + (expected[t][k] != 0 ? 0.01 : 0), 1e-4)
+          << t << " " << k;
+
+  // A spectrum opens the file again, without the header read.
+  std::vector<std::int32_t> mz(4, 99), abundance(4, 99);
+  ScanBuffer buffer{1, 2, 4, 0, mz.data(), abundance.data(), nullptr};
+  ASSERT_EQ(read_scan_spectrum(&view, &buffer), 3);
+  EXPECT_EQ(mz, (std::vector<std::int32_t>{50, 73, 300, 0}));
+  EXPECT_EQ(abundance, (std::vector<std::int32_t>{102, 21, 7, 0}));
+  buffer.scan = 6;
+  EXPECT_EQ(read_scan_spectrum(&view, &buffer), -16);
+
+  dir.write("RUN.D/run.msf", msf_data_file(scans, {.foreign_before_scan = 3}));
+  EXPECT_EQ(open_data_file(&view, 1), kErrorMsfHeader);
 }
 
 TEST_F(DataViewTest, IndexTimesRespectTheCapacityAndNeedACompleteIndex) {
