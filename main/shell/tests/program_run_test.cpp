@@ -297,4 +297,40 @@ TEST_F(ProgramRunTest, IdentifiesEveryCompoundOfTheSyntheticExampleRun) {
   EXPECT_NE(fin.find("6 Identified Compounds"), std::string::npos) << fin;
 }
 
+// The retention time of the component a final-results text identifies as `name`; -1 without one.
+double identified_time(const std::string& fin, const std::string& name) {
+  const std::size_t hit = fin.find("|NA" + name + "\r\n");
+  if (hit == std::string::npos) return -1;
+  const std::size_t component = fin.rfind("\r\n|SC", hit);
+  const std::size_t rt =
+      component == std::string::npos ? std::string::npos : fin.find("|RT", component);
+  return rt < hit ? std::atof(fin.c_str() + rt + 3) : -1;
+}
+
+// The same example written as .MSF records: the program identifies the six compounds that its
+// DATA.MS gives, each within one scan interval (0.5 s) of the DATA.MS retention time.
+TEST_F(ProgramRunTest, IdentifiesTheExampleCompoundsAtTheirTimesWhenWrittenAsMsf) {
+  std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
+  std::filesystem::create_directory(dir.file("msf"));
+  dir.write("msf/EXAMPLE.MSF", msf_data_file(example_scans(example_compounds())));
+  const std::string keys =
+      "[DA-ZIDO PARMS]\r\nLIB=" + program_folder + "/dazido.msl\r\nHIGHMZAUTO=1\r\n";
+  for (const char* data : {"EXAMPLE.D", "msf/EXAMPLE.MSF"}) {
+    const std::string run_ini = dir.write(std::string(data) + ".ini", keys);
+    RunResult result = run({"/A", "/E", "/F:" + run_ini, dir.file(data)});
+    ASSERT_EQ(result.exit_code, 0) << data << "\n" << result.errors;
+  }
+  const std::string ms_fin = dir.read("EXAMPLE.FIN");
+  const std::string msf_fin = dir.read("msf/EXAMPLE.FIN");
+  EXPECT_NE(msf_fin.find("6 Identified Compounds"), std::string::npos) << msf_fin;
+  for (const ExampleCompound& c : example_compounds()) {
+    const double ms_time = identified_time(ms_fin, c.name);
+    const double msf_time = identified_time(msf_fin, c.name);
+    ASSERT_GT(ms_time, 0) << c.name << "\n" << ms_fin;
+    ASSERT_GT(msf_time, 0) << c.name << "\n" << msf_fin;
+    EXPECT_NEAR(msf_time, ms_time, 0.5 / 60) << c.name;
+    std::printf("  %s: DATA.MS %.4f min, .MSF %.4f min\n", c.name, ms_time, msf_time);
+  }
+}
+
 }  // namespace
