@@ -1,10 +1,13 @@
 // Building the performance report from the newest blocks of the performance log.
 #include "jobs/services/performance_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "jobs/services/caller_buffer.h"
@@ -28,6 +31,15 @@ std::optional<std::string> absolute_file_path(std::string_view path) {
       platform::canonical_folder_path(folder.empty() ? "." : folder);
   if (!canonical) return std::nullopt;
   return platform::join_path(*canonical, name);
+}
+
+// The bytes of the log from `start` to its end; empty when none can be read.
+std::string read_log_from(const std::string& path, std::uint64_t start) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.seekg(static_cast<std::streamoff>(start))) return std::string();
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return file.bad() ? std::string() : std::move(bytes).str();
 }
 
 bool report_exists(const std::string& path) {
@@ -92,11 +104,14 @@ std::vector<std::uint64_t> CPerformance::read_offsets() const {
 
 bool CPerformance::rebuild() {
   const std::vector<std::uint64_t> offsets = read_offsets();
-  std::string log;
-  if (!offsets.empty() && !platform::read_whole_file(log_path_, log)) log.clear();
+  // Only the part of the log from the earliest kept block on is read: the log grows with every
+  // run, the report covers the last 500.
+  const std::uint64_t start =
+      offsets.empty() ? 0 : *std::min_element(offsets.begin(), offsets.end());
+  const std::string log = offsets.empty() ? std::string() : read_log_from(log_path_, start);
   entries_.reserve(kReportedBlocks);
   for (auto at = offsets.rbegin(); at != offsets.rend(); ++at)
-    add_performance_block(log, *at, entries_);
+    add_performance_block(log, *at - start, entries_);
   // Without entries the report stays as it was.
   if (entries_.empty()) return report_exists(report_path_);
   sort_performance_entries(entries_);
