@@ -192,14 +192,17 @@ void RecordParm::read_auxiliary_temperature() {
 
 void RecordParm::read_columns() {
   std::string line;
-  while (ReadLine(line)) {
+  if (!ReadLine(line)) return;
+  // The column part of the text is searched: its phase is unknown until a column classifies it.
+  phase_class_ = phase_class_name(kNoPhaseClass);
+  do {
     if (begins_with(line, "Thermal")) {
       read_auxiliary_temperature();
     } else if (begins_with(line, "Column")) {
       read_column();
       return;
     }
-  }
+  } while (ReadLine(line));
 }
 
 void RecordParm::read_column() {
@@ -229,7 +232,6 @@ void RecordParm::read_column() {
 }
 
 void RecordParm::classify_phase() {
-  phase_class_ = phase_class_name(kNoPhaseClass);
   if (column_description_.empty()) return;
   Phase2Class table;
   if (table.Open(phase_class_file_) == 1)

@@ -35,7 +35,7 @@ std::string RecordParm::GetRIText() const {
   std::string text;
   if (!method_.is_open()) return text;
   if (!compound_.empty()) {
-    // A run whose column was never classified (no column step) has no class to name either.
+    // A text that ends before its column part has no class, and names none, as an unknown one.
     text += "RI:";
     if (!phase_class_.empty() && phase_class_ != phase_class_name(kNoPhaseClass))
       text += phase_class_ + "=";

@@ -290,7 +290,7 @@ TEST(InstMethodRITest, MethodVariantsChangeTheirLines) {
         {5, ""},
         {15, ""},
         {16, ""},
-        {17, ""},
+        {17, "UNKN"},
         {18, ""},
         {22, ""},
         {23, "280C"},
