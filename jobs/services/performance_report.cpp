@@ -69,11 +69,13 @@ void CPerformance::set_paths(const char* log_path) {
   std::optional<std::string> absolute = absolute_file_path(log_path);
   if (!absolute || absolute->size() > static_cast<std::size_t>(kPathCapacity)) return;
   const std::string base(platform::strip_extension(*absolute));
-  // A log named like its own report would be overwritten by it.
-  if (base + std::string(kReportExtension) == *absolute) return;
+  const std::string report = base + std::string(kReportExtension);
+  // A log named like its report would be handed out as its own report; a report path longer than
+  // a path buffer could not be handed out at all.
+  if (report == *absolute || report.size() > static_cast<std::size_t>(kPathCapacity)) return;
   log_path_ = *absolute;
   index_path_ = base + std::string(kIndexExtension);
-  report_path_ = base + std::string(kReportExtension);
+  report_path_ = report;
 }
 
 bool CPerformance::outdated() const {

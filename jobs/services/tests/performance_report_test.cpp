@@ -249,6 +249,35 @@ TEST_F(PerformanceReportTest, OutdatedReportInAReadOnlyFolderIsKeptAndGivesNoPat
   expect_report_kept_read_only(dir.path());
 }
 
+TEST_F(PerformanceReportTest, NamesTheReportBesideTheLogByItsAbsolutePath) {
+  Log log;
+  log.add({"/data/a.cdf", kDec18, {"1 5.500 1005.5 321 4.2 1.25 88 Decane"}});
+  dir.write("runs/perform.idx", log.index);
+  dir.write("runs/perform.txt", log.text);
+  // A log named like its own report, with its index.
+  dir.write("own/perform.idx", log.index);
+  dir.write("own/perform.tDB", log.text);
+  struct Case {
+    std::string log_path;  // from the test's folder
+    std::string report;    // empty: none
+  } cases[] = {
+      {"runs/perform.txt", dir.file("runs/perform.tDB")},
+      {"runs\\perform.txt", dir.file("runs/perform.tDB")},
+      {"./runs/../runs/perform.txt", dir.file("runs/perform.tDB")},
+      {"own/perform.tDB", ""},
+      {"runs/", ""},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  for (const Case& c : cases) {
+    int result = -1;
+    EXPECT_EQ(build(c.log_path, &result), c.report) << c.log_path;
+    EXPECT_EQ(result, static_cast<int>(c.report.size())) << c.log_path;
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(dir.read("own/perform.tDB"), log.text);
+}
+
 TEST_F(PerformanceReportTest, HandsOutNoPathThatDoesNotFitTheBuffer) {
   Log log;
   log.add({"/data/a.cdf", kDec18, {"1 5.500 1005.5 321 4.2 1.25 88 Decane"}});
