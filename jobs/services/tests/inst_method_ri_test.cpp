@@ -51,7 +51,7 @@ std::string method_text(const Method& m) {
       "               INSTRUMENT CONTROL PARAMETERS:    Test GC",
       "               --------------------------------------",
       "",
-      "   C:\\msdchem\\1\\METHODS\\TEST.M",
+      "   C:\\acq\\1\\METHODS\\TEST.M",
       "      " + m.date,
       "",
       "Control Information",
@@ -98,7 +98,7 @@ std::string method_text(const Method& m) {
                  {"Column", "Column Outlet Pressure               0 psi", "Column #1", "Flow",
                   "(Initial)                            1.2 mL/min",
                   "Post Run                             1 mL/min", "",
-                  "Column Information                   Agilent 19091S-433", m.description,
+                  "Column Information                   Test column 30-5", m.description,
                   "Temperature Range                    -60 \260C--325 \260C", m.dimensions,
                   "Column lock                          Unlocked",
                   "In                                   Front SS Inlet He",
@@ -192,7 +192,7 @@ TEST(InstMethodRITest, OneRampMethodGivesEveryLine) {
       "RIDATA_12:150C\n"
       "RIDATA_13:0 min\n"
       "RIDATA_14:\n"
-      "RIDATA_15:Agilent 19091S-433\n"
+      "RIDATA_15:Test column 30-5\n"
       "RIDATA_16:HP-5MS\n"
       "RIDATA_17:SSNP\n"
       "RIDATA_18:30 m\n"
@@ -534,9 +534,22 @@ TEST(InstMethodRITest, RealUtf16Method) {
                                                {23, "250C"},
                                                {24, "230 C   maximum 250 C"},
                                                {25, "5977B GCMS"},
-                                               {26, "US1839D002"},
-                                               {27, "MassHunter"}};
+                                               {26, "US1839D002"}};
   for (const auto& [number, value] : expected) EXPECT_EQ(lines->at(number), value) << number;
+  // The owner is the folder that the fourth line names before "\Methods".
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(
+      *testing_support::test_data_path("agilent-msd/rainbow-yellow.D/acqmeth.txt"), bytes));
+  std::string text;  // the low bytes of the UTF-16 units after the byte-order mark
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
+  std::size_t start = 0;
+  for (int line = 0; line < 3; ++line) start = text.find('\n', start) + 1;
+  const std::string fourth = text.substr(start, text.find('\n', start) - start);
+  const std::size_t mark = fourth.find("\\Methods");
+  ASSERT_NE(mark, std::string::npos) << fourth;
+  const std::size_t folder = fourth.rfind('\\', mark - 1) + 1;
+  ASSERT_LT(folder, mark) << fourth;
+  EXPECT_EQ(lines->at(27), fourth.substr(folder, mark - folder));
 }
 
 }  // namespace
