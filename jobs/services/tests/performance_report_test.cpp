@@ -127,6 +127,10 @@ TEST_F(PerformanceReportTest, ReportsEntriesByNameThenOldestFirst) {
         {"/data/none.cdf", kDec19, {}}},
        "Decane\r\n"
        "   5.500 1005.5   321  4.2  1.25   88  15:47 Dec 18 2008@ A.CDF\r\n"},
+      {"a time beyond the calendar",
+       {{"/data/a.cdf", 99999999999999999, {"1 5.500 1005.5 321 4.2 1.25 88 Decane"}}},
+       "Decane\r\n"
+       "   5.500 1005.5   321  4.2  1.25   88   very very old @ A.CDF\r\n"},
       {"equal names of one run keep their order; short and empty lines give nothing",
        {{"/data/a.cdf",
          kDec20,
