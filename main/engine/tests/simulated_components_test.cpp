@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,7 +117,10 @@ TEST_F(DeviateTest, ShuffleTableIsFilledAfterEightWarmUpSteps) {
   ASSERT_EQ(above_cap, 1);
   EXPECT_EQ(capped, 1);
   // The table reorders the stream: the outputs are not the raw values in their order.
-  EXPECT_NE(outputs, std::vector<std::int32_t>(raw.begin() + 40, raw.end() - 1));
+  std::vector<std::int32_t> in_order;
+  std::copy_if(raw.begin() + 40, raw.end(), std::back_inserter(in_order),
+               [](std::int32_t x) { return x <= kCap * kModulus; });
+  EXPECT_NE(outputs, in_order);
   EXPECT_EQ(seed, raw.back());  // the seed carries the generator's value
 }
 
@@ -145,8 +149,7 @@ TEST_F(DeviateTest, NormalDeviateKeepsTheSecondOfEachPairUntilReseeded) {
   normal_deviate(&seed);
   EXPECT_NE(seed, after_pair);
 
-  normal_deviate(&seed);  // one deviate kept again
-  seed = -3;
+  seed = -3;  // the third call left one deviate kept
   EXPECT_EQ(normal_deviate(&seed), first) << "re-seeding drops the kept deviate";
   EXPECT_EQ(normal_deviate(&seed), second);
 }
