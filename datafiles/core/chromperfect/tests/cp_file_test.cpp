@@ -250,6 +250,24 @@ TEST(CpHeaderTest, ExtendedFieldsAreReadOnlyAboveLength324AndPointsStartAt344) {
   }
 }
 
+TEST(CpHeaderTest, AHeaderReadFromAFileWritesBackTheSameBytes) {
+  CpFixture fixture;
+  fixture.points.clear();
+  fixture.texts = {{2, "M"},          {5, "title"},      {67, "date"}, {101, "instrument"},
+                   {123, "operator"}, {143, "origin"},   {167, "k"},   {168, "comments"},
+                   {185, "kept one"}, {247, "kept two"}, {309, "\x05"}};
+  for (std::size_t crlf : {65, 121, 183, 245, 307}) fixture.texts.push_back({crlf, "\r\n"});
+  std::string bytes = fixture.bytes();
+  Put(bytes, 310, std::uint16_t{4321});
+  std::istringstream input(bytes);
+  TCPHeader header;
+  header.Read(input);
+  ASSERT_EQ(header.status, kStatusOk);
+  std::ostringstream output;
+  ASSERT_TRUE(header.Write(output));
+  EXPECT_EQ(output.str(), bytes);
+}
+
 // The writer over a stream that already holds marker bytes, so that what is not written shows.
 class CpWriterTest : public ::testing::Test {
  protected:
