@@ -138,6 +138,10 @@ void add_performance_block(std::string_view log, std::uint64_t offset,
   block.data_time = leading_number(lines[1]);
   for (const PerformanceEntry& taken : entries)
     if (taken.data_time == block.data_time) return;
+  // Once per run: the local time and the display name both ask the file system.
+  char name[kPerformancePathLength + 1] = {};
+  BuildFileName(block.data_path.c_str(), name);
+  block.run_text = report_time(block.data_time) + "@ " + name;
   for (std::size_t i = kBlockHeadLines; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     PerformanceEntry entry = block;
@@ -159,9 +163,7 @@ std::string performance_report_text(const std::vector<PerformanceEntry>& entries
   for (const PerformanceEntry& entry : entries) {
     if (previous == nullptr || compare_nocase(previous->name, entry.name) != 0)
       text += entry.name + "\r\n";
-    char name[kPerformancePathLength + 1] = {};
-    BuildFileName(entry.data_path.c_str(), name);
-    text += entry.values + report_time(entry.data_time) + "@ " + name + "\r\n";
+    text += entry.values + entry.run_text + "\r\n";
     previous = &entry;
   }
   return text;

@@ -18,6 +18,7 @@ struct PerformanceEntry {
   std::string name;
   std::string values;  // the report's values text: six aligned values, or "Not Identified"
   std::string data_path;
+  std::string run_text;  // the run as the report lists it: local time, "@ " and display name
 };
 
 // Adds the entries of the block that begins at `offset` of the log text: nothing unless that line
