@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr std::size_t kOwnFileBuffer = 1 << 16;  // bytes of the stdio buffer of an own data file
+
 DataRoute route_of(const DataFileContext& data) {
   return data_file_route(data.type);
 }
@@ -32,7 +34,10 @@ std::FILE* open_own_data_file(const char* path) {
   // A data-set folder stands for its run; anything else but a regular file (a FIFO would block,
   // a device may never end) is refused before it is opened.
   if (!platform::regular_file_exists(name) && !platform::folder_exists(name)) return nullptr;
-  return std::fopen(name.c_str(), "rb");
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Runs are read from start to end, scan after scan: a larger buffer saves most of the reads.
+  if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, kOwnFileBuffer);
+  return file;
 }
 
 int detect_file_format(const char* path) {

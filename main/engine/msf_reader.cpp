@@ -59,24 +59,60 @@ bool scan_areas_fit(const RecordHead& head) {
   return a >= 0 && b >= 0 && a + b <= head.length;
 }
 
-// Reads the head of the record at the file's position; the file is left after what was read.
-MsfRecord read_head(std::FILE* file, std::int64_t file_size, RecordHead& head) {
-  head.position = std::ftell(file);
-  if (head.position < 0 ||
-      std::fread(head.bytes, 1, kMsfRecordHeadSize, file) != kMsfRecordHeadSize)
-    return MsfRecord::end;
-  head.read = kMsfRecordHeadSize;
+// Decodes the head of the record at `position` from the `available` bytes there.
+MsfRecord parse_head(const std::uint8_t* bytes, std::size_t available, std::int64_t position,
+                     std::int64_t file_size, RecordHead& head) {
+  head.position = position;
+  head.read = static_cast<int>(std::min<std::size_t>(available, kMsfScanHeadSize));
+  std::memcpy(head.bytes, bytes, static_cast<std::size_t>(head.read));
+  if (head.read < kMsfRecordHeadSize) return MsfRecord::end;
   head.length = le32_signed(head.bytes);
   head.kind = head.bytes[4];
   if (head.length < kMsfRecordHeadSize) return MsfRecord::malformed;
-  if (file_size > 0 && head.position + head.length > file_size) return MsfRecord::end;
+  if (file_size > 0 && position + head.length > file_size) return MsfRecord::end;
   if (head.kind != kMsfScanKind) return MsfRecord::found;
   if (head.length < kMsfScanHeadSize) return MsfRecord::malformed;
-  constexpr std::size_t rest = kMsfScanHeadSize - kMsfRecordHeadSize;
-  if (std::fread(head.bytes + kMsfRecordHeadSize, 1, rest, file) != rest) return MsfRecord::end;
-  head.read = kMsfScanHeadSize;
+  if (head.read < kMsfScanHeadSize) return MsfRecord::end;
   return scan_areas_fit(head) ? MsfRecord::found : MsfRecord::malformed;
 }
+
+// Reads the head of the record at the file's position; the file is left after what was read.
+MsfRecord read_head(std::FILE* file, std::int64_t file_size, RecordHead& head) {
+  const std::int64_t position = std::ftell(file);
+  if (position < 0) return MsfRecord::end;
+  std::uint8_t bytes[kMsfScanHeadSize];
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  return parse_head(bytes, got, position, file_size, head);
+}
+
+// The heads of the records of a file read in large blocks, so that indexing a run reads the file
+// once from start to end instead of seeking to every record.
+class HeadReader {
+ public:
+  HeadReader(std::FILE* file, std::int64_t file_size) : file_(file), file_size_(file_size) {}
+
+  MsfRecord head_at(std::int64_t position, RecordHead& head) {
+    const std::int64_t end = start_ + static_cast<std::int64_t>(filled_);
+    if ((position < start_ || position + kMsfScanHeadSize > end) &&
+        !(position >= start_ && end == file_size_)) {
+      filled_ = 0;
+      start_ = position;
+      if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) return MsfRecord::end;
+      filled_ = std::fread(block_.data(), 1, block_.size(), file_);
+    }
+    const auto offset = static_cast<std::size_t>(position - start_);
+    const std::size_t available = filled_ > offset ? filled_ - offset : 0;
+    return parse_head(block_.data() + offset, available, position, file_size_, head);
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 1 << 18;
+  std::FILE* file_;
+  std::int64_t file_size_;
+  std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(kBlockSize);
+  std::int64_t start_ = 0;
+  std::size_t filled_ = 0;
+};
 
 std::int64_t file_length(std::FILE* file) {
   if (std::fseek(file, 0, SEEK_END) != 0) return -1;
@@ -98,14 +134,20 @@ MsfRecord read_msf_record(std::FILE* file, std::int64_t file_size,
   RecordHead head;
   const MsfRecord found = read_head(file, file_size, head);
   if (found != MsfRecord::found) return found;
+  const auto length = static_cast<std::size_t>(head.length);
+  const std::size_t kept = std::min(length, static_cast<std::size_t>(head.read));
   try {
-    record.assign(head.bytes, head.bytes + head.read);
-    record.resize(static_cast<std::size_t>(head.length));
+    record.assign(head.bytes, head.bytes + kept);
+    record.resize(length);
   } catch (const std::bad_alloc&) {
     return MsfRecord::end;
   }
-  const std::size_t rest = record.size() - static_cast<std::size_t>(head.read);
-  if (std::fread(record.data() + head.read, 1, rest, file) != rest) return MsfRecord::end;
+  if (kept < length) {
+    const std::size_t rest = length - kept;
+    if (std::fread(record.data() + kept, 1, rest, file) != rest) return MsfRecord::end;
+  } else if (std::fseek(file, static_cast<long>(head.position + head.length), SEEK_SET) != 0) {
+    return MsfRecord::end;
+  }
   return MsfRecord::found;
 }
 
@@ -128,10 +170,10 @@ int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions)
   if (data == nullptr || data->file == nullptr) return 0;
   std::FILE* file = data->file;
   const std::int64_t file_size = file_length(file);
+  if (file_size <= 0) return 0;
+  HeadReader heads(file, file_size);
   RecordHead head;
-  if (file_size <= 0 || std::fseek(file, 0, SEEK_SET) != 0 ||
-      read_head(file, file_size, head) != MsfRecord::found || head.kind != kMsfHeaderKind)
-    return 0;
+  if (heads.head_at(0, head) != MsfRecord::found || head.kind != kMsfHeaderKind) return 0;
 
   std::vector<std::int32_t> indexed;
   double lowest = kStartLowestMass;
@@ -141,9 +183,7 @@ int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions)
   std::uint32_t last_ticks = 0;
   try {
     for (;;) {
-      // Skip the rest of the record: only the heads are needed to index the run.
-      if (std::fseek(file, static_cast<long>(head.position + head.length), SEEK_SET) != 0) return 0;
-      const MsfRecord found = read_head(file, file_size, head);
+      const MsfRecord found = heads.head_at(head.position + head.length, head);
       if (found == MsfRecord::end) break;
       if (found == MsfRecord::malformed) return 0;
       if (head.kind == kMsfEndKind) break;
@@ -184,7 +224,9 @@ int read_msf_scan(DataFileContext* data, int scan) {
   // A context opened again for the display has not measured the file: its size bounds the record.
   if (data->file_size <= 0) data->file_size = file_length(data->file);
   std::vector<std::uint8_t> record;
-  if (position <= 0 || std::fseek(data->file, position, SEEK_SET) != 0 ||
+  // Scans read in order follow each other in the file: no seek is needed between them.
+  if (position <= 0 ||
+      (std::ftell(data->file) != position && std::fseek(data->file, position, SEEK_SET) != 0) ||
       read_msf_record(data->file, data->file_size, record) != MsfRecord::found ||
       record[4] != kMsfScanKind)
     return -1;

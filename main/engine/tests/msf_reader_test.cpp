@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,20 @@ std::uint32_t le32_at(const std::string& bytes, std::size_t at) {
 // The bytes of the header record that opens a written file.
 std::size_t header_length(const std::string& file) {
   return le32_at(file, 0);
+}
+
+// Where scan record `scan` of a written file begins.
+std::size_t scan_record_at(const std::string& file, int scan) {
+  std::size_t at = header_length(file);
+  for (int s = 0; s < scan; ++s) at += le32_at(file, at);
+  return at;
+}
+
+// The file with the four bytes at `at` of scan record `scan` replaced by `value`.
+std::string with_field(std::string file, int scan, std::size_t at, std::uint32_t value) {
+  const std::size_t field = scan_record_at(file, scan) + at;
+  for (int k = 0; k < 4; ++k) file[field + k] = static_cast<char>(value >> (8 * k));
+  return file;
 }
 
 class MsfReaderTest : public EngineFixture {
@@ -147,6 +162,8 @@ TEST_F(MsfReaderTest, OpenCountsEveryWholeScanRecordAndRefusesMalformedOnes) {
       {"L = 3", damaged(MsfField::length, 3), -3, 0},
       {"L = -1", damaged(MsfField::length, -1), -3, 0},
       {"L below the scan fields", damaged(MsfField::length, 47), -3, 0},
+      {"L below the scan fields, areas within it",
+       with_field(with_field(damaged(MsfField::length, 40), 1, 8, 0), 1, 28, 0), -3, 0},
       {"A = -1", damaged(MsfField::area_a, -1), -3, 0},
       {"B = -1", damaged(MsfField::area_b, -1), -3, 0},
       {"A + B beyond L", damaged(MsfField::area_b, 1000), -3, 0},
@@ -183,6 +200,12 @@ TEST_F(MsfReaderTest, HeaderGivesTheRunsTimesMassRangeAndScale) {
     EXPECT_DOUBLE_EQ(data.abundance_scale, c.expected_scale) << c.scale;
     EXPECT_DOUBLE_EQ(data.smallest_abundance, 100000000.0);
   }
+  // The run's scale is the smallest scale of a scan.
+  const std::string run = msf_data_file(small_run(3), {.abundance_scale = 4.0f});
+  ASSERT_EQ(open_run(with_field(run, 1, 44, std::bit_cast<std::uint32_t>(2.0f))), 0);
+  EXPECT_DOUBLE_EQ(data.abundance_scale, 2.0);
+  ASSERT_EQ(read_msf_scan(&data, 0), 3);
+  EXPECT_NEAR(abundance_of(57), 200.01, 1e-4);
 }
 
 TEST_F(MsfReaderTest, ScanReadRoundsMassesFromSixTenthsAndDividesByTheRunScale) {
