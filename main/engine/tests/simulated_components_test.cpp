@@ -273,6 +273,7 @@ TEST_F(SimulatedComponentTest, SimulDatStopsAtTheFirstLineWithoutFiveNumbers) {
     EXPECT_EQ(engine_state().library.total(), 0) << "the store is freed";
   }
   // The fields of the first case's second line.
+  p.program_folder = program.c_str();
   clear_simulated_components();
   testing_support::TempDir folder;
   folder.write("simul.dat", "1 20 5 300 1\r\n");
