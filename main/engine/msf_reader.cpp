@@ -102,7 +102,8 @@ class HeadReader {
     }
     const auto offset = static_cast<std::size_t>(position - start_);
     const std::size_t available = filled_ > offset ? filled_ - offset : 0;
-    return parse_head(block_.data() + offset, available, position, file_size_, head);
+    return parse_head(available > 0 ? block_.data() + offset : block_.data(), available, position,
+                      file_size_, head);
   }
 
  private:
@@ -166,8 +167,10 @@ int is_msf_file(const char* path) {
   return answer;
 }
 
-int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions) {
-  if (data == nullptr || data->file == nullptr) return 0;
+namespace {
+
+// read_msf_header on an open context; throws std::bad_alloc when memory runs out.
+int index_records(DataFileContext* data, std::vector<std::int32_t>& positions) {
   std::FILE* file = data->file;
   const std::int64_t file_size = file_length(file);
   if (file_size <= 0) return 0;
@@ -181,23 +184,19 @@ int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions)
   double scale = kStartScale;
   std::uint32_t first_ticks = 0;
   std::uint32_t last_ticks = 0;
-  try {
-    for (;;) {
-      const MsfRecord found = heads.head_at(head.position + head.length, head);
-      if (found == MsfRecord::end) break;
-      if (found == MsfRecord::malformed) return 0;
-      if (head.kind == kMsfEndKind) break;
-      if (head.kind != kMsfScanKind || head.position > INT32_MAX) return 0;
-      const std::uint32_t ticks = le32(head.bytes + kTicksOffset);
-      if (indexed.empty()) first_ticks = ticks;
-      last_ticks = ticks;
-      lowest = std::min<double>(lowest, le_float(head.bytes + kLowestMassOffset));
-      highest = std::max<double>(highest, le_float(head.bytes + kHighestMassOffset));
-      scale = std::min<double>(scale, le_float(head.bytes + kScaleOffset));
-      indexed.push_back(static_cast<std::int32_t>(head.position));
-    }
-  } catch (const std::bad_alloc&) {
-    return 0;
+  for (;;) {
+    const MsfRecord found = heads.head_at(head.position + head.length, head);
+    if (found == MsfRecord::end) break;
+    if (found == MsfRecord::malformed) return 0;
+    if (head.kind == kMsfEndKind) break;
+    if (head.kind != kMsfScanKind || head.position > INT32_MAX) return 0;
+    const std::uint32_t ticks = le32(head.bytes + kTicksOffset);
+    if (indexed.empty()) first_ticks = ticks;
+    last_ticks = ticks;
+    lowest = std::min<double>(lowest, le_float(head.bytes + kLowestMassOffset));
+    highest = std::max<double>(highest, le_float(head.bytes + kHighestMassOffset));
+    scale = std::min<double>(scale, le_float(head.bytes + kScaleOffset));
+    indexed.push_back(static_cast<std::int32_t>(head.position));
   }
   if (indexed.empty()) return 0;
 
@@ -214,6 +213,17 @@ int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions)
   data->highest_mass = whole_mass(highest);
   data->abundance_scale = scale > 0 ? scale : 1.0;
   return count;
+}
+
+}  // namespace
+
+int read_msf_header(DataFileContext* data, std::vector<std::int32_t>& positions) {
+  if (data == nullptr || data->file == nullptr) return 0;
+  try {
+    return index_records(data, positions);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 int read_msf_scan(DataFileContext* data, int scan) {
