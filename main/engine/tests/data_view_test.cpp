@@ -212,6 +212,11 @@ TEST_F(DataViewTest, MsfRunOpensWithItsScansTimesAndPositionsAndReadsAsItsDataMs
     for (std::size_t k = 0; k < 5; ++k)
       EXPECT_NEAR(indexed.values(t)[k], expected[t][k] + (expected[t][k] != 0 ? 0.01 : 0), 1e-4)
           << t << " " << k;
+  // Without the index the traces come from the file, opened again without the header read.
+  view.index_file_name[0] = '\0';
+  Traces scanned({73, 300, 50}, 1, 5);
+  ASSERT_EQ(read_ion_chromatograms(&view, &scanned.set), 0);
+  for (std::size_t t = 0; t < 3; ++t) EXPECT_EQ(scanned.values(t), indexed.values(t)) << t;
 
   // A spectrum opens the file again, without the header read.
   std::vector<std::int32_t> mz(4, 99), abundance(4, 99);
