@@ -25,6 +25,7 @@
 #include "main/engine/result_files.h"
 #include "main/engine/scan_reader.h"
 #include "main/engine/scan_ring.h"
+#include "main/engine/targeted_analysis.h"
 #include "platform/c_locale.h"
 #include "platform/paths.h"
 
@@ -319,7 +320,10 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     count = prune_model_peaks(i, count, ring.models.data(), &key, width);
   }
   report_status_message(platform::format_c("\nProcessed %d scans\n", scans).c_str());
-  if (targeted && code == 0) code = kTargetedRunFinished;
+  if (targeted && code == 0) {
+    run_targeted_fit(ring.rows.data(), ring.row_length, &p, start, end);
+    code = kTargetedRunFinished;
+  }
   close_pass_data(data, opened_by_library, reader_code);
   return code;
 }
