@@ -20,10 +20,12 @@
 //   26: BuildAndSearchVORN
 //   27: MergeFINs
 //   28: RenameResult
+//   29: BuildPerformanceDataBase
 //   30: GetLibRecord
 //   31: GetSpecFromString
 //   32: MyMessage
 //   33: ExtractOptionsCommandEx (_ExtractOptionsCommandEx@12)
+//   34: GetInstMethodRI (_GetInstMethodRI@24)
 //   35: ReplaceExtension (_ReplaceExtension@12)
 //  100: free_vornms_io
 //  101: get_elu_handle
@@ -39,9 +41,11 @@
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"
 #include "jobs/services/hp_mailslot.h"
+#include "jobs/services/inst_method_ri.h"
 #include "jobs/services/library_list.h"
 #include "jobs/services/message_boxes.h"
 #include "jobs/services/option_file.h"
+#include "jobs/services/performance_report.h"
 #include "jobs/services/record_exports.h"
 #include "jobs/services/result_deletion.h"
 #include "jobs/services/result_names.h"

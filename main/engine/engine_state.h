@@ -2,6 +2,8 @@
 // parameters, in one object so that tests and the interface library can start afresh.
 #pragma once
 
+#include "main/display/manual_deconv_request.h"
+#include "main/display/view_data_header.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/data_view.h"
@@ -14,6 +16,7 @@
 #include "main/engine/scan_ring.h"
 #include "main/engine/search_hit_list.h"
 #include "main/engine/shell_services.h"
+#include "main/engine/simulated_components.h"
 
 constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
 
@@ -35,6 +38,9 @@ struct EngineState {
   LibraryCache library_cache;       // parsed library files, reused while their files are unchanged
   ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context
   IdentifiedComponents identified;  // the compounds of the run's .FIN file
+  ManualDeconvRequest* targeted_request = nullptr;  // the request of a targeted run, for that run
+  const ViewDataHeader* targeted_view = nullptr;    // the view of that request
+  SimulatedComponents simulated;  // the simulated components and their noise generator
 };
 
 EngineState& engine_state();

@@ -73,10 +73,17 @@ std::string performance_time_text(std::time_t seconds) {
                             local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
 }
 
+std::string performance_log_path(const char* program_folder) {
+  const std::string folder = platform::work_folder(program_folder != nullptr ? program_folder : "");
+  return folder.empty() ? std::string() : platform::join_path(folder, kLogName);
+}
+
 int append_performance_log(const std::vector<BestHit>& hits, const AnalysisParameters& p) {
-  const std::string folder = p.program_folder != nullptr ? p.program_folder : "";
+  const std::string log_path = performance_log_path(p.program_folder);
+  if (log_path.empty()) return 0;
+  const std::string folder = platform::parent_folder(log_path);
   const std::time_t data_time = modification_time(p.data_path);
-  ResultText log(platform::join_path(folder, kLogName).c_str(), "a");
+  ResultText log(log_path.c_str(), "a");
   if (!log.is_open()) return 0;
   std::fseek(log.file(), 0, SEEK_END);
   const long offset = std::ftell(log.file());

@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "jobs/services/performance_report.h"
+#include "platform/files.h"
+#include "platform/testing/built_program.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -73,10 +81,77 @@ TEST(PerformanceLogTest, TimeTextHasTheFixedForm) {
 
 TEST(PerformanceLogTest, FailsWhenTheLogCannotBeOpened) {
   testing_support::TempDir dir;
+  // Neither the missing program folder nor a per-user folder under a file can take the log.
+  const std::string blocked = dir.write("a-file", "");
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", blocked.c_str());
   AnalysisParameters p;
   std::string folder = dir.file("missing");
   p.program_folder = folder.c_str();
   EXPECT_EQ(append_performance_log({}, p), 0);
+  EXPECT_EQ(performance_log_path(p.program_folder), "");
+}
+
+// Two runs logged by a copy of the program folder, writable or installed read-only, and the
+// report the job library builds from that log.
+TEST(PerformanceLogTest, TwoRunsLandInTheWorkFolderAndAreReported) {
+  std::optional<std::string> bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
+  testing_support::ScopedEnvironment utc("TZ", "UTC");
+  const std::string report =
+      "Decane\r\n"
+      "   5.500 1005.5   321  4.2  1.25   88  15:47 Dec 18 2008@ RUN1.CDF\r\n"
+      "   5.600 1005.5   321  4.2  1.25   88  15:47 Dec 19 2008@ RUN2.CDF\r\n"
+      "STD Dodecane\r\n"
+      "  Not Identified                       15:47 Dec 18 2008@ RUN1.CDF\r\n";
+  BestHit missed;
+  missed.library_ri = 1200;
+  missed.name_line = "STD Dodecane ID=112-40-3";
+  missed.score_line = "|LO1";
+  const std::vector<BestHit> runs[] = {{logged(1000, 5.5, "|CA|FO|NADecane"), missed},
+                                       {logged(1000, 5.6, "|CA|FO|NADecane")}};
+  for (bool read_only : {false, true}) {
+    testing_support::TempDir dir;
+    const std::string program = dir.file("bin");
+    std::filesystem::copy(*bin, program, std::filesystem::copy_options::recursive);
+    // A log of the built program's own runs is not this test's.
+    for (const char* name : {"perform.txt", "perform.idx", "perform.tDB"})
+      std::filesystem::remove(program + "/" + name);
+    testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", dir.file("state").c_str());
+    if (read_only) {
+      std::filesystem::permissions(program, std::filesystem::perms(0555));
+      if (platform::file_status(program)->writable) {
+        std::filesystem::permissions(program, std::filesystem::perms(0755));
+        GTEST_SKIP() << "a read-only folder is still writable for this user";
+      }
+    }
+    const std::string work = read_only ? dir.file("state/kelvo") : program;
+    const std::string data[] = {dir.write("run1.cdf", "data"), dir.write("run2.cdf", "data")};
+    const std::time_t times[] = {1229615261, 1229701661};  // 2008-12-18 and -19, 15:47:41 UTC
+    AnalysisParameters p;
+    p.program_folder = program.c_str();
+    for (int i = 0; i < 2; ++i) {
+      std::filesystem::last_write_time(
+          data[i],
+          std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(times[i])));
+      p.data_path = data[i].c_str();
+      EXPECT_EQ(append_performance_log(runs[i], p), 1) << read_only;
+    }
+    EXPECT_TRUE(platform::file_exists(work + "/perform.txt")) << read_only;
+    EXPECT_TRUE(platform::file_exists(work + "/perform.idx")) << read_only;
+    EXPECT_EQ(performance_log_path(p.program_folder), work + "/perform.txt");
+    char path[261] = "stale";
+    const int length =
+        BuildPerformanceDataBase(performance_log_path(p.program_folder).c_str(), path);
+    std::filesystem::permissions(program, std::filesystem::perms(0755));
+    EXPECT_EQ(std::string(path), work + "/perform.tDB") << read_only;
+    EXPECT_EQ(length, static_cast<int>(std::strlen(path)));
+    std::string written;
+    EXPECT_TRUE(platform::read_whole_file(work + "/perform.tDB", written));
+    EXPECT_EQ(written, report) << read_only;
+    if (read_only) {
+      EXPECT_FALSE(platform::file_exists(program + "/perform.txt"));
+    }
+  }
 }
 
 TEST(PerformanceLogTest, RisLessThanATenthApartCompareEqual) {
