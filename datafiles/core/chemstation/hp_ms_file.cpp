@@ -8,6 +8,7 @@
 
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/mass_window.h"
 
 namespace dorax {
 
@@ -180,30 +181,20 @@ SignalPoint& THpMSFile::GetSignal(SignalPoint& point) {
 void THpMSFile::SumMassWindows(SignalPoint& point, const HpIndexEntry& entry) {
   const double* low = request->lowMasses;
   const double* high = request->highMasses;
-  if (low == nullptr || high == nullptr) {
+  std::size_t windows = 0;
+  if (high == nullptr || CheckMassWindows(low, high, &windows) != kStatusOk) {
     status = kStatusBadMassWindow;
     return;
   }
-  std::size_t windows = 0;
-  for (; low[windows] != 0; ++windows) {
-    const bool total_window = low[windows] == -1;
-    if ((!total_window && low[windows] < 0) || high[windows] < 0 ||
-        (!total_window && low[windows] > high[windows])) {
+  // This format also refuses a negative high bound beside a total-intensity window.
+  for (std::size_t j = 0; j < windows; ++j) {
+    if (high[j] < 0) {
       status = kStatusBadMassWindow;
       return;
     }
   }
-  for (std::size_t j = 0; j < windows; ++j) {
-    if (low[j] == -1) {
-      point.values[j] = entry.total;
-      continue;
-    }
-    double sum = 0;
-    for (std::size_t i = 0; i < spectrum_.masses.size(); ++i)
-      if (spectrum_.masses[i] >= low[j] && spectrum_.masses[i] <= high[j])
-        sum += spectrum_.abundances[i];
-    point.values[j] = sum;
-  }
+  dorax::SumMassWindows(low, high, windows, spectrum_.masses.data(), spectrum_.abundances.data(),
+                        spectrum_.masses.size(), entry.total, point.values);
 }
 
 HeaderInfo& THpMSFile::SetHeaderInfo(HeaderInfo& header) {

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <new>
 
+#include "datafiles/core/mass_window.h"
 #include "datafiles/core/netcdf/andi_text.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
 #include "datafiles/core/notices/short_file_notice.h"
@@ -195,28 +196,18 @@ std::int16_t TCDFMSFile::ReadSEL(SignalPoint* point, ReadRequest* request) {
   if (const std::int16_t prepared = Prepare(); prepared != kStatusOk) return status = prepared;
   std::int32_t scan = 0;
   if (const std::int16_t found = ScanIndex(*request, &scan); found != kStatusOk) return found;
-  const double* lows = request->lowMasses;
-  const double* highs = request->highMasses;
-  if (lows == nullptr || point->values == nullptr) return status = kStatusBadMassWindow;
-  for (std::size_t w = 0; lows[w] != 0; ++w) {
-    const bool total_window = lows[w] == -1;
-    if (!total_window && (highs == nullptr || lows[w] < 0 || highs[w] < 0 || lows[w] > highs[w]))
-      return status = kStatusBadMassWindow;
-  }
+  std::size_t windows = 0;
+  if (point->values == nullptr ||
+      CheckMassWindows(request->lowMasses, request->highMasses, &windows) != kStatusOk)
+    return status = kStatusBadMassWindow;
   if (const std::int16_t read = ReadScan(scan); read != kStatusOk) return read;
 
   const TCDFMSScan& points = *scan_;
-  for (std::size_t w = 0; lows[w] != 0; ++w) {
-    double value = 0;
-    if (lows[w] == -1) {
-      if (!index_->StoredTotal(scan, &value)) value = points.sum;
-    } else {
-      for (std::int32_t p = 0; p < points.pointCount; ++p)
-        if (points.masses[p] >= lows[w] && points.masses[p] <= highs[w])
-          value += points.intensities[p];
-    }
-    point->values[w] = value;
-  }
+  double total = 0;
+  if (!index_->StoredTotal(scan, &total)) total = points.sum;
+  SumMassWindows(request->lowMasses, request->highMasses, windows, points.masses.data(),
+                 points.intensities.data(), static_cast<std::size_t>(points.pointCount), total,
+                 point->values);
   point->time = RelativeTime(scan, *request);
   return kStatusOk;
 }
