@@ -1,0 +1,143 @@
+// The reference-spectrum score, the cleaning of a spectrum, its pattern and the aromatic score.
+#include "main/engine/reference_spectra.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ReferenceSpectraTest, EachReferenceAgainstItselfScoresFullMarks) {
+  for (int base : {78, 79, 82, 94, 98, 110, 128, 140}) {
+    const std::vector<ScaledPeak>* reference = reference_spectrum(base);
+    ASSERT_NE(reference, nullptr) << base;
+    EXPECT_EQ(reference_spectrum_score(*reference, base), 1000) << base;
+  }
+}
+
+TEST(ReferenceSpectraTest, ScoreLosesTheDifferencesOfSharedPeaksOnly) {
+  struct Case {
+    std::vector<ScaledPeak> spectrum;
+    int base;
+    int score;
+  } cases[] = {
+      {{{47, 38}, {98, 999}}, 98, 1000},  // peaks missing from the spectrum cost nothing
+      {{{47, 138}, {98, 899}}, 98, 800},  // 100 + 100 off
+      {{{46, 500}, {98, 999}, {300, 999}}, 98, 1000},  // peaks the reference lacks cost nothing
+      {{{98, 0}, {125, 999}, {126, 999}}, 98, 0},      // never below 0
+      {{{77, 999}}, 77, 0},                            // no reference for base peak 77
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reference_spectrum_score(c.spectrum, c.base), c.score) << c.base;
+}
+
+TEST(ReferenceSpectraTest, MoreThanFortyPeaksMatchNoReference) {
+  std::vector<ScaledPeak> spectrum = *reference_spectrum(82);  // 28 peaks
+  for (int mz = 200; spectrum.size() < 40; ++mz) spectrum.push_back({mz, 5});
+  EXPECT_EQ(reference_spectrum_score(spectrum, 82), 1000);
+  spectrum.push_back({300, 5});
+  EXPECT_EQ(reference_spectrum_score(spectrum, 82), 0);
+}
+
+TEST(ReferenceSpectraTest, ClassScoreScaleBoundaries) {
+  struct Case {
+    int score;
+    int class_score;
+  } cases[] = {{1000, 100}, {931, 100}, {930, 90}, {881, 90}, {880, 80}, {861, 80}, {860, 60},
+               {841, 60},   {840, 40},  {821, 40}, {820, 20}, {801, 20}, {800, 0},  {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(reference_class_score(c.score), c.class_score) << c.score;
+}
+
+TEST(ReferenceSpectraTest, NarrowClusterLosesPeaksBelowSixTenthsOfItsLargest) {
+  struct Case {
+    int middle;
+    bool kept;
+  } cases[] = {{599, false}, {600, true}, {900, true}};
+  for (const Case& c : cases) {
+    // 100-102 is a cluster spanning 2 m/z; 200 is the last peak and in no cluster.
+    const std::vector<ScaledPeak> spectrum = {{100, 999}, {101, c.middle}, {102, 700}, {200, 999}};
+    const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(spectrum);
+    std::vector<int> masses;
+    for (const ScaledPeak& p : cleaned) masses.push_back(p.mz);
+    const std::vector<int> expected =
+        c.kept ? std::vector<int>{100, 101, 102, 200} : std::vector<int>{100, 102, 200};
+    EXPECT_EQ(masses, expected) << c.middle;
+  }
+}
+
+TEST(ReferenceSpectraTest, CleaningDropsLightAndWeakPeaksAndRescales) {
+  // Below m/z 35 goes; a weak peak stays only within 2 m/z of the last peak; the largest becomes
+  // 999.
+  const std::vector<ScaledPeak> spectrum = {{30, 500}, {60, 500}, {120, 0}, {150, 250}, {151, 1}};
+  const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(spectrum);
+  ASSERT_EQ(cleaned.size(), 3u);
+  EXPECT_EQ(cleaned[0].mz, 60);
+  EXPECT_EQ(cleaned[0].abundance, 999);
+  EXPECT_EQ(cleaned[1].abundance, 499);
+  EXPECT_EQ(cleaned[2].mz, 151);
+  EXPECT_TRUE(clean_aromatic_spectrum({{20, 999}, {34, 999}}).empty());
+}
+
+TEST(ReferenceSpectraTest, PatternTiesKeepTheLowerClassFirst) {
+  // m/z 98 is class 0, 95 class 11, 101 class 3, 102 class 4: equal signal in 0, 3 and 11.
+  const SpectrumPattern p = spectrum_pattern({{95, 500}, {98, 500}, {101, 500}, {102, 999}});
+  EXPECT_EQ(p.base_peak, 102);
+  EXPECT_EQ(p.region, 2);
+  EXPECT_EQ(p.strongest, (std::array<int, 4>{4, 0, 3, 11}));
+  EXPECT_EQ(p.classes[4], 100);
+  EXPECT_EQ(p.classes[0], 50);
+  EXPECT_EQ(p.regions, (std::array<int, 3>{0, 100, 0}));
+}
+
+TEST(ReferenceSpectraTest, EachReferencePatternAgainstItselfScoresFullMarks) {
+  for (const SpectrumPattern& r : aromatic_patterns()) EXPECT_EQ(pattern_score(r, r), 1000);
+}
+
+TEST(ReferenceSpectraTest, PatternScoreDeductions) {
+  const SpectrumPattern r = aromatic_patterns()[2];  // base 178, region 3
+  SpectrumPattern p = r;
+  p.region = 2;
+  p.base_peak = 150;
+  EXPECT_EQ(pattern_score(p, r), 1000 - 300 - 200);
+  p = r;
+  p.classes[9] = 90;  // off by 10 from a class at 100: counts double
+  p.classes[0] = 6;   // off by 5
+  EXPECT_EQ(pattern_score(p, r), 1000 - 20 - 5);
+  p = r;
+  p.strongest = {10, 9, 11, 7};  // first two swapped
+  EXPECT_EQ(pattern_score(p, r), 1000 - 10 - 10);
+  p.strongest = {9, 10, 11, 0};  // the fourth missing: 10 * 3 - 40
+  EXPECT_EQ(pattern_score(p, r), 1000 - 10);
+  p = r;
+  p.regions = {48, 27, 100};
+  p.regions[0] = 60;  // a region share above the reference's
+  p.regions[1] = 0;   // one below costs nothing
+  EXPECT_EQ(pattern_score(p, r), 1000 - 12);
+}
+
+TEST(ReferenceSpectraTest, BaseBelow91MatchesNoPatternButBenzeneReachesItsReference) {
+  const std::vector<ScaledPeak> benzene = *reference_spectrum(78);
+  const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(benzene);
+  const SpectrumPattern p = spectrum_pattern(cleaned);
+  EXPECT_EQ(p.base_peak, 78);
+  for (const SpectrumPattern& r : aromatic_patterns()) EXPECT_EQ(pattern_score(p, r), 0);
+  int raw = -1;
+  const int class_score = aromatic_score(benzene, &raw);
+  EXPECT_EQ(raw, reference_spectrum_score(cleaned, 78));
+  EXPECT_GT(raw, 800);
+  EXPECT_EQ(class_score, reference_class_score(raw));
+
+  // A base peak of 77 has neither a pattern nor a reference.
+  std::vector<ScaledPeak> shifted = benzene;
+  for (ScaledPeak& peak : shifted) peak.mz -= 1;
+  EXPECT_EQ(aromatic_score(shifted, &raw), 0);
+  EXPECT_EQ(raw, 0);
+}
+
+TEST(ReferenceSpectraTest, NothingLeftAfterCleaningScoresZero) {
+  int raw = -1;
+  EXPECT_EQ(aromatic_score({{20, 999}}, &raw), 0);
+  EXPECT_EQ(raw, 0);
+}
+
+}  // namespace
