@@ -3,9 +3,13 @@
 
 #include <new>
 
+#include "datafiles/core/ascii/ascii_file.h"
 #include "datafiles/core/chemstation/hp_gc_file.h"
 #include "datafiles/core/chemstation/hp_ms_file.h"
+#include "datafiles/core/chromperfect/cp_file.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/excel/excel_file.h"
+#include "datafiles/core/ezchrom/ez_file.h"
 #include "datafiles/core/netcdf/cdf_gc_file.h"
 #include "datafiles/core/netcdf/cdf_ms_file.h"
 #include "datafiles/core/unbuilt_formats.h"

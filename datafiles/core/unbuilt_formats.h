@@ -18,21 +18,11 @@ class UnbuiltFormat : public TGenericFile {
 };
 
 // Interchange formats of the core.
-// Companion slot 1: the results file.
-struct TEzFile : UnbuiltFormat, CompanionFiles {
-  TEzFile() : UnbuiltFormat("TEzFile") {}
-};
-struct TAsciiFile : UnbuiltFormat {
-  TAsciiFile() : UnbuiltFormat("TAsciiFile") {}
-};
 struct TJCampGCFile : UnbuiltFormat {
   TJCampGCFile() : UnbuiltFormat("TJCampGCFile") {}
 };
 struct TJCampMSFile : UnbuiltFormat {
   TJCampMSFile() : UnbuiltFormat("TJCampMSFile") {}
-};
-struct TCPFile : UnbuiltFormat {
-  TCPFile() : UnbuiltFormat("TChromPerfectFile") {}
 };
 struct TGramsGCFile : UnbuiltFormat {
   TGramsGCFile() : UnbuiltFormat("TGramsGCFile") {}
@@ -40,9 +30,6 @@ struct TGramsGCFile : UnbuiltFormat {
 // Companion slot 1: the ".cgm" chromatogram (input on reading, output on writing).
 struct TGramsMSFile : UnbuiltFormat, CompanionFiles {
   TGramsMSFile() : UnbuiltFormat("TGramsMSFile") {}
-};
-struct TExcelFile : UnbuiltFormat {
-  TExcelFile() : UnbuiltFormat("TExcelFile") {}
 };
 
 // Instrument vendor formats.

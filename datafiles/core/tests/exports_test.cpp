@@ -54,10 +54,10 @@ TEST_F(ExportsTest, ReadsOfAnOpenFileRecordTheirOperationAndResetTheTimeUnit) {
   ReadRequest request{};
   request.timeUnit = 7;
   HeaderInfo header{};
-  // The ASCII reader is not built yet: its object answers "not supported".
-  EXPECT_EQ(ReadHeaderInfo(&header, &request), kStatusNotImplemented);
+  EXPECT_EQ(ReadHeaderInfo(&header, &request), kStatusOk);
   EXPECT_EQ(+request.operation, kOperationHeader);
   EXPECT_EQ(+request.timeUnit, kTimeUnitMilliseconds);
+  // An ASCII table holds no scans: its object answers "not supported".
   ScanRecord record{};
   EXPECT_EQ(ReadRecord(&record, &request), kStatusNotImplemented);
   EXPECT_EQ(+request.operation, kOperationRecord);

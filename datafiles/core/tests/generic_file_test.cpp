@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "datafiles/core/chromperfect/cp_file.h"
 #include "datafiles/core/unbuilt_formats.h"
 
 namespace {
