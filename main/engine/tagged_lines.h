@@ -7,9 +7,32 @@
 #include <string>
 #include <string_view>
 
+// The value behind the first occurrence of `tag` (the whole tag with its leading character, found
+// anywhere in the line) up to the next occurrence of the tag's first character or the line's end:
+// the next bar for "|SC", the next blank for " K=". A short tag also matches the beginning of a
+// longer one. Nothing when the tag is absent.
+std::optional<std::string_view> tagged_field_view(std::string_view line, std::string_view tag);
+
 // The value after the first "|" + tag of the line, up to the next bar or the line's end; nothing
 // when the tag is absent.
 std::optional<std::string_view> tag_value(std::string_view line, std::string_view tag);
+
+// Removes trailing blanks, CRs and LFs, then leading blanks; tabs and everything else stay.
+void trim_line(std::string& text);
+
+// `out` gets the tagged field's value (tagged_field_view) cut at its first LF, at most
+// `capacity` - 1 characters, trimmed with trim_line; it is emptied when the tag is absent. True
+// when the tag occurs, also with an empty value.
+bool get_tagged_field(std::string_view line, std::string& out, std::string_view tag,
+                      std::size_t capacity);
+
+// Takes the tagged field out of `text`: `out` gets its value, trimmed; the tag and the value are
+// removed, the rest of the text moving up to where the tag began. False, with `text` unchanged
+// and `out` empty, when the tag is absent.
+bool take_tagged_field(std::string& text, std::string& out, std::string_view tag);
+
+// The text up to its first "|", CR or LF, without trailing blanks and leading blanks.
+std::string_view cut_field_value(std::string_view text);
 bool has_tag(std::string_view line, std::string_view tag);
 // The value read as a C-locale number (as atof reads it); 0 when the tag is absent.
 double tag_number(std::string_view line, std::string_view tag);
