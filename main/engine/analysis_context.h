@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "main/engine/analysis_settings.h"
@@ -53,6 +54,11 @@ struct AnalysisContext {
   std::vector<float> retention_times;  // minutes, one per scan
   std::int32_t run_flags = 0;
   ProgressCallback progress_callback = nullptr;
+  // The hit shown last in the results dialog, for the spectrum pane's caption.
+  std::string hit_library_name;  // short name of the target library, at most 8 characters
+  std::string hit_compound_name;
+  std::string hit_match_factor;
+  std::int32_t targets_not_found = 0;  // targets the retention-time list showed as "Not Found"
 };
 
 // Copies `text` into a path field, cut to fit.
