@@ -1,0 +1,86 @@
+// Lines, labels, time units and number texts of JCAMP-DX files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace dorax {
+
+constexpr int kJcampLineSize = 200;      // line buffer: 199 characters and the NUL
+constexpr int kJcampLabelCount = 95;     // entries of the label table
+constexpr int kJcampLabelScan = 80;      // characters of a line examined for its label
+constexpr int kJcampDataTypeSize = 200;  // normalised DATA TYPE text, with its NUL
+
+// Entries of the label table the readers act on.
+enum JcampLabel : int {
+  kLabelTitle = 0,
+  kLabelDataType = 2,
+  kLabelBlocks = 3,
+  kLabelEnd = 4,
+  kLabelSampleDescription = 7,
+  kLabelXLabel = 28,
+  kLabelYLabel = 29,
+  kLabelXUnits = 30,
+  kLabelFirstX = 32,
+  kLabelLastX = 33,
+  kLabelMaxX = 34,
+  kLabelMinX = 35,
+  kLabelMaxY = 36,
+  kLabelMinY = 37,
+  kLabelXFactor = 38,
+  kLabelYFactor = 39,
+  kLabelNPoints = 40,
+  kLabelXYData = 44,
+  kLabelXYPoints = 45,
+  kLabelPeakTable = 46,
+  kLabelPeakAssignments = 47,
+  kLabelOrigin = 49,
+  kLabelOwner = 50,
+  kLabelDate = 51,
+  kLabelTime = 52,
+  kLabelRic = 83,
+  kLabelDataTable = 90,
+  kLabelPage = 91,
+  kLabelEndNtuples = 92,
+  kLabelUnits = 94,
+};
+
+// The label table in its normalised form; the index is the entry number.
+extern const char* const kJcampLabels[kJcampLabelCount];
+
+// Reads one line from `input`, which stands at `position`: at most 199 characters up to a line
+// feed, a carriage return before it removed, into `line` (kJcampLineSize bytes). Returns the
+// position after the line, or -1 when nothing is left or the line is longer (the stream then
+// fails).
+std::int64_t ReadJcampLine(std::istream& input, std::int64_t position, char* line);
+
+// The length of `input`, which is left failed-free at an unknown position.
+std::int64_t JcampStreamLength(std::istream& input);
+
+// Cuts `line` at its first "$$" (a comment).
+void CutJcampComment(char* line);
+
+enum class NormalizeMode {
+  kLabel,   // separators "\/_ -\t" dropped, upper case, <> to (), "$$" ends the text
+  kNumber,  // only the characters "+-0123456789Ee." kept
+};
+
+// The normalised copy of at most `limit` characters of `text`.
+std::string NormalizeLabelText(std::string_view text, NormalizeMode mode,
+                               std::size_t limit = kJcampLabelScan);
+
+// 0 milliseconds, 1 seconds, 2 minutes from a unit text in any case; -1 when not recognised.
+std::int16_t ParseTimeUnit(std::string_view text);
+
+// Reads the number at the start of `text` (leading blanks and one "+" allowed) in the C locale.
+// Returns the characters used, 0 when no number begins there.
+std::size_t ReadJcampNumber(std::string_view text, double* value);
+
+// `value` with 8 significant digits in the general format of the C locale; a fixed-point text
+// always holds a decimal point with a digit after it ("150.0").
+std::string FormatJcampNumber(double value);
+
+}  // namespace dorax

@@ -1,0 +1,263 @@
+// The JCAMP-DX line, label and data-table readers, on in-code chromatogram texts.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "datafiles/core/jcamp/jcamp_data_block.h"
+#include "datafiles/core/jcamp/jcamp_info_block.h"
+#include "datafiles/core/jcamp/jcamp_text.h"
+#include "datafiles/core/jcamp/tests/jcamp_fixture.h"
+
+namespace {
+
+using jcamp_testing::Lines;
+using jcamp_testing::ReadChromatogram;
+
+// Labels of a chromatogram in `form`, followed by its data lines.
+std::string Chromatogram(const std::vector<std::string>& labels, const char* form,
+                         const std::vector<std::string>& data) {
+  std::vector<std::string> lines = {"##TITLE= test run", "##JCAMP-DX= 4.24",
+                                    "##DATA TYPE= CHROMATOGRAM"};
+  lines.insert(lines.end(), labels.begin(), labels.end());
+  lines.push_back(std::string("##XYDATA= ") + form);
+  lines.insert(lines.end(), data.begin(), data.end());
+  lines.push_back("##END=");
+  return Lines(lines);
+}
+
+constexpr const char* kForm1 = "(X++(Y..Y))";
+constexpr const char* kForm2 = "(XY..XY)";
+
+TEST(JcampDataTable, ReadsTheCompressionFormsAndNumbers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;
+    const char* form;
+    std::vector<std::string> data;
+    std::vector<double> times;  // milliseconds, the file's x unit being seconds
+    std::vector<double> values;
+  } cases[] = {
+      {"DIF lines repeat their last ordinate as check",
+       {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 9", "##NPOINTS= 10"},
+       kForm1,
+       {"0 AJJJJ", "4 EJJJJJ", "9 A0"},
+       {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"DUP repeats a difference",
+       {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 3", "##NPOINTS= 4"},
+       kForm1,
+       {"0AJU"},
+       {0, 1000, 2000, 3000},
+       {1, 2, 3, 4}},
+      {"SQZ with digits and negative pseudo-digits",
+       {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 2", "##NPOINTS= 3"},
+       kForm1,
+       {"0A23b5@"},
+       {0, 1000, 2000},
+       {123, -25, 0}},
+      {"a sign after the exponent letter stays in the number",
+       {"##XUNITS= SECONDS", "##NPOINTS= 1"},
+       kForm2,
+       {"1 1.5E+2"},
+       {1000},
+       {150}},
+      {"a sign after a digit splits the numbers",
+       {"##XUNITS= SECONDS", "##NPOINTS= 2"},
+       kForm2,
+       {"12-3", "4+5"},
+       {12000, 4000},
+       {-3, 5}},
+      {"a question mark repeats the previous value",
+       {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 2", "##NPOINTS= 3"},
+       kForm1,
+       {"0 5?7"},
+       {0, 1000, 2000},
+       {5, 5, 7}},
+      {"factors apply in the ordinate form",
+       {"##XUNITS= SECONDS", "##FIRSTX= 2", "##LASTX= 3", "##NPOINTS= 2", "##XFACTOR= 2",
+        "##YFACTOR= 10"},
+       kForm1,
+       {"1 3 4"},
+       {2000, 3000},
+       {30, 40}},
+      {"pairs are taken as written",
+       {"##XUNITS= SECONDS", "##NPOINTS= 2", "##XFACTOR= 2", "##YFACTOR= 10"},
+       kForm2,
+       {"1, 3; 2, 4"},
+       {1000, 2000},
+       {3, 4}},
+      {"comments are cut and points beyond NPOINTS left",
+       {"##XUNITS= SECONDS $$ the unit", "$$ ##NPOINTS= 9", "##NPOINTS= 2"},
+       kForm2,
+       {"1 2 $$ 3 4", "", "5 6", "7 8"},
+       {1000, 5000},
+       {2, 6}},
+      {"minutes turn into the request's unit",
+       {"##XUNITS= MINUTES", "##NPOINTS= 1"},
+       kForm2,
+       {"1.5 7"},
+       {90000},
+       {7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = ReadChromatogram(Chromatogram(c.labels, c.form, c.data));
+    ASSERT_EQ(read.status, kStatusOk);
+    ASSERT_EQ(read.values.size(), c.values.size());
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_NEAR(read.times[i], c.times[i], 1e-6) << i;
+      EXPECT_DOUBLE_EQ(read.values[i], c.values[i]) << i;
+    }
+  }
+}
+
+TEST(JcampDataTable, RequestUnitScalesMinutes) {
+  const std::string text =
+      Chromatogram({"##XUNITS= MINUTES", "##NPOINTS= 2"}, kForm2, {"1.5 7 2 8"});
+  const auto seconds = ReadChromatogram(text, kTimeUnitSeconds);
+  ASSERT_EQ(seconds.status, kStatusOk);
+  EXPECT_EQ(seconds.times, (std::vector<double>{90, 120}));
+  const auto minutes = ReadChromatogram(text, kTimeUnitMinutes);
+  EXPECT_EQ(minutes.times, (std::vector<double>{1.5, 2}));
+}
+
+TEST(JcampDataTable, RefusesFilesItCannotRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"a line of 200 characters",
+       Chromatogram({"##NPOINTS= 1"}, kForm2, {"1 2" + std::string(197, ' ')})},
+      {"an odd token count in pairs", Chromatogram({"##NPOINTS= 3"}, kForm2, {"1 2 3"})},
+      {"a number that does not read", Chromatogram({"##NPOINTS= 2"}, kForm2, {"1 2 3 -"})},
+      {"a difference without a point before it",
+       Chromatogram({"##FIRSTX= 0", "##LASTX= 1", "##NPOINTS= 2"}, kForm1, {"0 J1"})},
+      {"XYZ data", Chromatogram({"##NPOINTS= 1"}, "(XYZ..XYZ)", {"1 2 3"})},
+      {"no data form", Chromatogram({"##NPOINTS= 1"}, "(R..R)", {"1 2"})},
+      {"no points", Chromatogram({"##NPOINTS= 0"}, kForm2, {})},
+      {"no TITLE",
+       Lines({"##DATA TYPE= CHROMATOGRAM", "##NPOINTS= 1", "##XYDATA= (XY..XY)", "1 2", "##END="})},
+      {"a mass-spectral data type", Lines({"##TITLE= ms", "##DATA TYPE= MASS SPECTRUM",
+                                           "##NPOINTS= 1", "##XYDATA= (XY..XY)", "1 2", "##END="})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadChromatogram(c.text).status, kStatusReadFailure);
+  }
+}
+
+// The carriage return of a CR LF line end counts among the 199 characters.
+TEST(JcampDataTable, LineOf199CharactersReads) {
+  std::string text = Chromatogram({"##NPOINTS= 1"}, kForm2, {"1 2" + std::string(196, ' ')});
+  for (std::size_t at; (at = text.find('\r')) != std::string::npos;) text.erase(at, 1);
+  const auto read = ReadChromatogram(text);
+  EXPECT_EQ(read.status, kStatusOk);
+  EXPECT_EQ(read.values, std::vector<double>{2});
+}
+
+TEST(JcampLabels, DataTypeDecidesTheKind) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::int16_t kind;
+  } cases[] = {
+      {{"##TITLE= a", "##DATA TYPE= MASS SPECTRUM"}, 13},
+      {{"##TITLE= a", "##DATA TYPE= mass_spectrum"}, 13},
+      {{"##TITLE= a", "##DATA TYPE= CHROMATOGRAM"}, 12},
+      {{"##TITLE= a", "##DATA TYPE= INFRARED SPECTRUM"}, 12},
+      {{"##TITLE= a"}, 12},
+      {{"##DATA TYPE= MASS SPECTRUM"}, 100},
+      {{"##$$TITLE= a", "##DATA TYPE= MASS SPECTRUM"}, 100},
+  };
+  for (const Case& c : cases) {
+    dorax::TJCampInfoBlock block;
+    const std::string text = Lines(c.lines);
+    std::istringstream input(text);
+    block.streamLength = static_cast<std::int64_t>(text.size());
+    block.Read(input, 0);
+    EXPECT_EQ(block.GetKind(), c.kind) << c.lines.back();
+  }
+}
+
+TEST(JcampLabels, NamedByTheFirstTableEntryOfTheNormalisedLine) {
+  struct Case {
+    const char* line;
+    int label;
+    const char* value;
+  } cases[] = {
+      {"##TITLE=  my run", 0, "my run"},
+      {"##x_units= =SECONDS", 30, "SECONDS"},
+      {"##Data Type= MASS", 2, "MASS"},
+      {"##.RIC=     23340404", 83, "23340404"},
+      {"##PAGE=   T=305.582", 91, "T=305.582"},
+      {"##END NTUPLES= MASS SPECTRUM", 92, "MASS SPECTRUM"},
+      {"##<DATA TABLE>= (XY..XY)", -1, "(XY..XY)"},
+      {"##VAR__NAME=  MASS", 86, "MASS"},
+      {"##SCAN_NUMBER= 1", -1, "1"},
+  };
+  for (const Case& c : cases) {
+    const char* value = nullptr;
+    EXPECT_EQ(dorax::TJCampInfoBlock::FindLabel(c.line, &value), c.label) << c.line;
+    EXPECT_STREQ(value, c.value) << c.line;
+  }
+}
+
+TEST(JcampText, ParsesTimeUnits) {
+  struct Case {
+    const char* text;
+    std::int16_t unit;
+  } cases[] = {{"MINUTES", 2},
+               {"min", 2},
+               {"SECONDS", 1},
+               {"sec", 1},
+               {"MSEC", 0},
+               {"milliseconds", 0},
+               {"M/Z,  RELATIVE ABUNDANCE, SECONDS", 1},
+               {"M/Z", -1},
+               {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(dorax::ParseTimeUnit(c.text), c.unit) << c.text;
+}
+
+TEST(JcampText, FormatsNumbersWithEightDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {150, "150.0"},
+      {0.5, "0.5"},
+      {305.582, "305.582"},
+      {1.0 / 3, "0.33333333"},
+      {123456789, "1.2345679e+08"},
+      {-2, "-2.0"},
+      {1e-7, "1e-07"},
+      {0, "0.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dorax::FormatJcampNumber(c.value), c.text) << c.value;
+}
+
+TEST(JcampText, ClassifiesAsdfCharacters) {
+  using dorax::AsdfClass;
+  struct Case {
+    char c;
+    char next;
+    AsdfClass kind;
+    int digit;
+  } cases[] = {
+      {'5', ' ', AsdfClass::kPlain, 0},     {'5', '-', AsdfClass::kPlainLast, 0},
+      {'E', '+', AsdfClass::kPlain, 0},     {'E', '1', AsdfClass::kSqz, 5},
+      {'e', '1', AsdfClass::kSqz, -5},      {'@', '1', AsdfClass::kSqz, 0},
+      {'.', '5', AsdfClass::kPlain, 0},     {'.', ',', AsdfClass::kSeparator, 0},
+      {'%', '1', AsdfClass::kDif, 0},       {'R', ' ', AsdfClass::kDif, 9},
+      {'j', ' ', AsdfClass::kDif, -1},      {'S', ' ', AsdfClass::kDup, 1},
+      {'s', ' ', AsdfClass::kDup, 9},       {'?', ' ', AsdfClass::kRepeat, 0},
+      {',', ' ', AsdfClass::kSeparator, 0}, {'\r', '\n', AsdfClass::kEndOfLine, 0},
+  };
+  for (const Case& c : cases) {
+    const dorax::AsdfChar a = dorax::ClassifyAsdfChar(c.c, c.next);
+    EXPECT_EQ(a.kind, c.kind) << c.c << c.next;
+    EXPECT_EQ(a.digit, c.digit) << c.c << c.next;
+  }
+}
+
+}  // namespace
