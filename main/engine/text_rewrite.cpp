@@ -18,8 +18,10 @@ RewriteResult rewrite_text_lines(
     if (has_end && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::optional<std::string> edited = edit(line);
     if (!edited) return RewriteResult::kStopped;
-    out += *edited;
-    if (has_end) out += "\r\n";
+    if (*edited != kDropLine) {
+      out += *edited;
+      if (has_end) out += "\r\n";
+    }
     start = has_end ? end + 1 : bytes.size();
   }
   return platform::replace_file_contents(path, out) ? RewriteResult::kReplaced

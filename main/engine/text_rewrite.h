@@ -13,8 +13,11 @@ enum class RewriteResult {
   kNotWritten  // the copy could not be written or put in place: the file is unchanged
 };
 
+// An edit that gives this text drops the line with its line end.
+inline constexpr std::string_view kDropLine{"\0", 1};
+
 // Hands each line of the text at `path`, without its line end, to `edit`, which gives the line to
-// write or nothing to stop. The lines are written with CR LF.
+// write, kDropLine, or nothing to stop. The lines are written with CR LF.
 RewriteResult rewrite_text_lines(
     const std::string& path,
     const std::function<std::optional<std::string>(std::string_view line)>& edit);
