@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,41 @@ TEST(JcampDataTable, RequestUnitScalesMinutes) {
   EXPECT_EQ(seconds.times, (std::vector<double>{90, 120}));
   const auto minutes = ReadChromatogram(text, kTimeUnitMinutes);
   EXPECT_EQ(minutes.times, (std::vector<double>{1.5, 2}));
+}
+
+TEST(JcampChromatogramHeader, GivesTheTableRangeInTheRequestUnit) {
+  const std::string text =
+      Chromatogram({"##XUNITS= MINUTES", "##NPOINTS= 4", "##OWNER= lab", "##ORIGIN= converted",
+                    "##SAMPLE DESCRIPTION= mix", "##DATE= 2024-01-13", "##TIME= 01:39:09"},
+                   kForm2, {"2.0 5 1.5 -1", "1.0 9 2.5 3"});
+  struct Case {
+    std::uint16_t unit;
+    bool relative;
+    double start;
+    double end;
+  } cases[] = {{kTimeUnitSeconds, false, 60, 150},
+               {kTimeUnitMinutes, false, 1, 2.5},
+               {kTimeUnitSeconds, true, 0, 90}};
+  for (const Case& c : cases) {
+    dorax::TJCampGCFile file;
+    std::istringstream input(text);
+    ReadRequest request = testing_support::request_from_one(0, c.unit, c.relative);
+    HeaderInfo header{};
+    ASSERT_EQ(jcamp_testing::StreamRead(file, input, request, kOperationHeader, header,
+                                        &dorax::TJCampGCFile::GetHeaderInfo),
+              kStatusOk);
+    EXPECT_DOUBLE_EQ(+header.startTime, c.start);
+    EXPECT_DOUBLE_EQ(+header.endTime, c.end);
+    EXPECT_DOUBLE_EQ(+header.rangeLow, -1);
+    EXPECT_DOUBLE_EQ(+header.rangeHigh, 9);
+    EXPECT_DOUBLE_EQ(+header.scanRate, 3 / 90.0);  // points per second
+    EXPECT_EQ(+header.scanCount, 4);
+    EXPECT_STREQ(header.operatorName, "lab");
+    EXPECT_STREQ(header.commentText, "converted");
+    EXPECT_STREQ(header.miscText, "mix");
+    EXPECT_STREQ(header.dateText, "2024-01-13 01:39:09");
+    EXPECT_EQ(+header.formatId, kFormatJcampGc);
+  }
 }
 
 TEST(JcampDataTable, RefusesFilesItCannotRead) {
