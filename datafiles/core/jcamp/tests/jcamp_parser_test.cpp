@@ -231,6 +231,10 @@ TEST(JcampLabels, NamedByTheFirstTableEntryOfTheNormalisedLine) {
       {"##<DATA TABLE>= (XY..XY)", -1, "(XY..XY)"},
       {"##VAR__NAME=  MASS", 86, "MASS"},
       {"##SCAN_NUMBER= 1", -1, "1"},
+      {"##UNITS=  M/Z,  RELATIVE ABUNDANCE", 94, "M/Z,  RELATIVE ABUNDANCE"},
+      {"##MAX X= 5", 34, "5"},
+      {"##TIME= 01:39:09", 52, "01:39:09"},
+      {"##RETENTION_TIME= 120.2", -1, "120.2"},
   };
   for (const Case& c : cases) {
     const char* value = nullptr;
