@@ -90,6 +90,11 @@ class GramsExportsTest : public ::testing::Test {
         EXPECT_DOUBLE_EQ(record.masses[p], s.masses[p]) << i << " " << p;
         EXPECT_DOUBLE_EQ(record.abundances[p], s.abundances[p]) << i << " " << p;
       }
+      double total = 0;
+      SignalPoint point{0, &total};
+      ASSERT_EQ(ReadSignal(&point, &request), kStatusOk) << i;
+      EXPECT_NEAR(point.time, s.time, 1e-2) << i;
+      EXPECT_DOUBLE_EQ(total, s.total) << i;
     }
   }
 

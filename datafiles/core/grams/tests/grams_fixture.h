@@ -62,7 +62,7 @@ struct GcFixture {
   std::string comment = "sample 7";
   std::string source = "detector";
   std::string resolution = "60";
-  std::size_t cut_to = std::string::npos;  // file length after cutting
+  std::size_t length = std::string::npos;  // file length, cut or padded with zeros
 
   std::string bytes() const {
     const bool old = version == 'M';
@@ -108,7 +108,7 @@ struct GcFixture {
         file.Append(word);
     }
     std::string bytes = file.bytes();
-    if (cut_to != std::string::npos) bytes.resize(cut_to);
+    if (length != std::string::npos) bytes.resize(length);
     return bytes;
   }
 };
@@ -128,9 +128,9 @@ struct MsFixture {
   double first = 1;
   double last = 3;
   std::vector<MsSubfile> subfiles = {
-      {0, 1, {50, 51, 52}, {10, 300, 20}},
-      {1, 2, {60, 61}, {5, 6}},
-      {2, 3, {70}, {70}},
+      {0, 1, {50, 51, 52}, {10, 300, 20}, {}},
+      {1, 2, {60, 61}, {5, 6}, {}},
+      {2, 3, {70}, {70}, {}},
   };
   std::optional<std::int32_t> subfile_count;  // the number of subfiles unless set
 

@@ -260,20 +260,21 @@ TEST_F(GramsGcFileTest, HeadersAnnouncingMoreThanTheFileHoldsGiveAReadFailure) {
   };
   GcFixture huge;
   huge.count = 1000000000;
+  huge.length = 600;
   GcFixture negative;
   negative.count = -3;
   GcFixture one_more;
   one_more.count = 4;
   GcFixture cut_values;
-  cut_values.cut_to = 556 + 11;
+  cut_values.length = 556 + 11;
   GcFixture cut_header;
-  cut_header.cut_to = 500;
+  cut_header.length = 500;
   GcFixture old_huge;
   old_huge.version = 'M';
   old_huge.count = 2000000000;
   GcFixture old_short;
   old_short.version = 'M';
-  old_short.cut_to = 200;
+  old_short.length = 200;
   const Case cases[] = {{"a billion points", huge},   {"negative count", negative},
                         {"one point more", one_more}, {"values cut", cut_values},
                         {"header cut", cut_header},   {"old header, huge count", old_huge},

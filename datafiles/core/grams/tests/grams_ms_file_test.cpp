@@ -104,7 +104,9 @@ TEST_F(GramsMsFileTest, ReorderedSubfilesAreFoundByTheirOwnIndex) {
       ScanRecord record{};
       const std::int16_t answer = Record(scan, record);
       EXPECT_EQ(answer, c.status[scan - 1]) << scan;
-      if (answer == kStatusOk) EXPECT_DOUBLE_EQ(record.masses[0], c.first_mass[scan - 1]) << scan;
+      if (answer == kStatusOk) {
+        EXPECT_DOUBLE_EQ(record.masses[0], c.first_mass[scan - 1]) << scan;
+      }
     }
   }
 }
@@ -184,7 +186,9 @@ TEST_F(GramsMsFileTest, SelectedIonWindowsSumTheScansAbundances) {
     std::vector<double> values(4, -7);
     SignalPoint point{0, values.data()};
     EXPECT_EQ(library_.ReadSEL(&point, &request), c.status) << c.low[0];
-    if (c.status == kStatusOk) EXPECT_DOUBLE_EQ(point.time, 1);
+    if (c.status == kStatusOk) {
+      EXPECT_DOUBLE_EQ(point.time, 1);
+    }
     for (std::size_t j = 0; j < c.values.size(); ++j)
       EXPECT_DOUBLE_EQ(values[j], c.values[j]) << c.low[0] << " window " << j;
   }
