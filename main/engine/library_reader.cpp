@@ -7,12 +7,9 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/exports.h"
 #include "main/engine/data_file_types.h"
+#include "main/engine/scan_points.h"
 
 namespace {
-
-constexpr double kLargestMass = 2000.0;     // a mass at or above ends the scan
-constexpr double kLargestAbundance = 1e20;  // an abundance at or above is skipped
-constexpr double kSmallestMass = 2.0;       // masses at or below are skipped
 
 DataLibraryCalls library_exports() {
   return {FindFileType, ReadFileOpen, ReadFileClose, ReadHeaderInfo, ReadRecord};
@@ -91,22 +88,6 @@ int read_library_scan(DataFileContext* data, int scan) {
   if (data_library_calls().read_record(&record, &request) != 0) return -1;
   data->scan_time = record.absoluteTime;
 
-  const int capacity = scan_capacity(*data);
-  int stored = 0;
-  for (int i = 0; i < record.pointCount && stored < capacity; ++i) {
-    double mass = record.masses != nullptr ? record.masses[i] : 0;
-    double abundance = record.abundances != nullptr ? record.abundances[i] : 0;
-    if (mass >= kLargestMass || mass <= 0) break;
-    if (abundance >= kLargestAbundance || abundance < 0 || mass <= kSmallestMass) continue;
-    int mz = static_cast<int>(mass + data->mass_defect_offset);
-    if (stored > 0 && data->mz_list[stored - 1] == mz) {
-      data->abundance_list[stored - 1] += static_cast<float>(abundance);
-    } else if (abundance > 0) {
-      data->mz_list[stored] = static_cast<std::uint16_t>(mz);
-      data->abundance_list[stored] = static_cast<float>(abundance);
-      ++stored;
-    }
-  }
-  data->point_count = stored;
+  store_scan_points(*data, record.masses, record.abundances, record.pointCount);
   return 0;
 }

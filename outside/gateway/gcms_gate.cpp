@@ -1,31 +1,101 @@
-// The gateway stand-in. The vendor readers behind the gateway (PerkinElmer, Micromass/MassLynx,
-// Xcalibur) are not available on this platform, so every open answers failure and the probes
-// answer "not such a file", which is what callers expect of a missing component.
+// The gateway stand-in. It reads mzXML and mzData runs (their MS level 1 scans) as objects kept
+// in a handle table; the vendor readers behind the real gateway (PerkinElmer, Micromass/MassLynx,
+// Xcalibur) are not available on this platform, so those types answer failure, which is what
+// callers expect of a missing component.
 #include "outside/gateway/gcms_gate.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/engine/scan_points.h"
+#include "outside/gateway/mz_probe.h"
+#include "outside/gateway/mz_run.h"
+
 namespace {
+
 constexpr int kFailure = -1;
+constexpr int kMzRunType = 19;  // DataFileType of mzXML and mzData files
+
+// The open objects; handle h names objects[h - 1]. Handles are never reused, so a closed handle
+// stays invalid.
+struct GateState {
+  std::vector<std::unique_ptr<MzRun>> objects;
+};
+
+GateState& gate_state() {
+  static GateState state;
+  return state;
 }
 
-int read_gcmsObjHeader(DataFileContext*, int, char* description, int capacity) {
+MzRun* object_of(int handle) {
+  auto& objects = gate_state().objects;
+  if (handle < 1 || static_cast<std::size_t>(handle) > objects.size()) return nullptr;
+  return objects[static_cast<std::size_t>(handle) - 1].get();
+}
+
+void copy_cut(const std::string& text, char* out, int capacity) {
+  if (out == nullptr || capacity <= 0) return;
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+std::string file_name_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int read_gcmsObjHeader(DataFileContext* data, int data_file_type, char* description, int capacity) {
   if (description != nullptr && capacity > 0) description[0] = '\0';
-  return kFailure;
+  if (data == nullptr || data->path == nullptr || data_file_type != kMzRunType) return kFailure;
+  const std::string path = data->path;
+  MzRun run;
+  if (!read_mz_run(path, false, run)) return kFailure;
+  data->scan_count = static_cast<std::int32_t>(run.scans.size());
+  data->first_time = run.scans.empty() ? 0 : run.scans.front().minutes;
+  data->last_time = run.scans.empty() ? 0 : run.scans.back().minutes;
+  copy_cut(run.sample_name.empty() ? file_name_of(path) : run.sample_name, description, capacity);
+  return 0;
 }
 
-int open_gcmsObj(int* handle, int, const char*) {
-  if (handle != nullptr) *handle = 0;
-  return kFailure;
+int open_gcmsObj(int* handle, int data_file_type, const char* path) {
+  if (handle == nullptr) return kFailure;
+  *handle = 0;
+  if (path == nullptr || data_file_type != kMzRunType) return kFailure;
+  auto run = std::make_unique<MzRun>();
+  if (!read_mz_run(path, true, *run)) return kFailure;
+  auto& objects = gate_state().objects;
+  objects.push_back(std::move(run));
+  *handle = static_cast<int>(objects.size());
+  return 0;
 }
 
-int read_gcmsObjScan(DataFileContext*, int, int) {
-  return kFailure;
+int read_gcmsObjScan(DataFileContext* data, int handle, int scan) {
+  const MzRun* run = object_of(handle);
+  if (data == nullptr || run == nullptr || scan < 0 ||
+      static_cast<std::size_t>(scan) >= run->scans.size())
+    return kFailure;
+  const MzScan& read = run->scans[static_cast<std::size_t>(scan)];
+  if (!read.readable) return kFailure;
+  data->scan_time = read.minutes;
+  store_scan_points(*data, read.masses.data(), read.abundances.data(),
+                    static_cast<int>(read.masses.size()));
+  return 0;
 }
 
-int close_gcmsObj(int) {
+int close_gcmsObj(int handle) {
+  if (object_of(handle) == nullptr) return kFailure;
+  gate_state().objects[static_cast<std::size_t>(handle) - 1].reset();
   return 0;
 }
 
 int CleanOnexitXclbr() {
+  for (auto& object : gate_state().objects) object.reset();
   return 0;
 }
 
@@ -33,6 +103,6 @@ int IsXclbr(const char*, int) {
   return 0;
 }
 
-int IsMZXML(const char*, int) {
-  return 0;
+int IsMZXML(const char* path, int name_only) {
+  return path != nullptr && is_mz_run_file(path, name_only != 0) ? 1 : 0;
 }

@@ -175,7 +175,7 @@ TEST(DataFileProbesRealDataTest, RealFilesGetTheirTypes) {
       {"vendor-other/varian-STRD15.SMS", 99, 14},
       {"vendor-other/rainbow-indigo.raw", 8, 8},
       {"vendor-other/rainbow-indigo.raw/_FUNC001.DAT", 0, 8},
-      {"mzxml/psi-tiny3.0.mzXML", 99, -1},  // the gateway stand-in knows no mzXML
+      {"mzxml/psi-tiny3.0.mzXML", 99, 19},
       {"jcamp/pyms-gc01_0812_066.jdx", 99, -1},
   };
   for (const Case& c : cases) {

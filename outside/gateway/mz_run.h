@@ -1,0 +1,26 @@
+// An mzXML or mzData run as the gateway keeps it: its MS level 1 scans in file order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MzScan {
+  double minutes = 0;
+  bool readable = true;  // false when its peaks cannot be decoded as the file states them
+  std::vector<double> masses;
+  std::vector<double> abundances;
+};
+
+struct MzRun {
+  std::string sample_name;    // empty when the file names none
+  std::vector<MzScan> scans;  // MS level 1 only
+};
+
+// Reads the file at `path` into `run`, streaming it through the XML parser; with `decode_peaks`
+// false only the scans' times are read. False when the file does not open, the parser rejects
+// it, it declares entities (never expanded or fetched) or its root is neither mzXML nor mzData.
+bool read_mz_run(const std::string& path, bool decode_peaks, MzRun& run);
+
+// An xs:duration such as "PT353.43S" or "PT1M30S" in minutes; false when it is not one.
+bool parse_duration_minutes(std::string_view text, double& minutes);
