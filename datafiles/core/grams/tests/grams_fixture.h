@@ -133,11 +133,12 @@ struct MsFixture {
       {2, 3, {70}, {70}, {}},
   };
   std::optional<std::int32_t> subfile_count;  // the number of subfiles unless set
+  char version = 'K';                         // "L": every number big-endian, in both files
 
   std::string bytes() const {
-    SpcBytes file(512, false);
+    SpcBytes file(512, version == 'L');
     file.Put<std::uint8_t>(0, flags);
-    file.Put<char>(1, 'K');
+    file.Put<char>(1, version);
     file.Put<std::uint8_t>(2, 9);
     file.Put<std::uint8_t>(3, 0x80);
     file.Put<double>(8, first);
@@ -161,6 +162,7 @@ struct MsFixture {
   // abundances.
   GcFixture chromatogram() const {
     GcFixture trace;
+    trace.version = version;
     trace.first = first;
     trace.last = last;
     trace.x.clear();

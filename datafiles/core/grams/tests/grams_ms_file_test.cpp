@@ -84,6 +84,27 @@ TEST_F(GramsMsFileTest, ScansGiveTheirPointsTimesTotalsAndBasePeaks) {
   EXPECT_EQ(+header.spectraFlag, 1);
 }
 
+TEST_F(GramsMsFileTest, ABigEndianRunReadsItsScansIndexesAndTimes) {
+  MsFixture run;
+  run.version = 'L';
+  run.subfiles[0].index = 1;
+  run.subfiles[1].index = 0;
+  ASSERT_EQ(Open(run), kStatusOk);
+  HeaderInfo header{};
+  ASSERT_EQ(Header(header, kTimeUnitMinutes), kStatusOk);
+  EXPECT_EQ(+header.scanCount, 3);
+  EXPECT_DOUBLE_EQ(+header.startTime, 1);
+  EXPECT_DOUBLE_EQ(+header.endTime, 3);
+  ScanRecord record{};
+  ASSERT_EQ(Record(1, record), kStatusOk);
+  EXPECT_EQ(+record.fileScanNumber, 0);
+  EXPECT_DOUBLE_EQ(+record.absoluteTime, 2) << "the subfile stored second";
+  ASSERT_EQ(+record.pointCount, 2);
+  EXPECT_DOUBLE_EQ(record.masses[1], 61);
+  EXPECT_DOUBLE_EQ(record.abundances[1], 6);
+  EXPECT_DOUBLE_EQ(+record.totalIntensity, 330) << "the chromatogram's first point";
+}
+
 TEST_F(GramsMsFileTest, ReorderedSubfilesAreFoundByTheirOwnIndex) {
   struct Case {
     const char* name;
