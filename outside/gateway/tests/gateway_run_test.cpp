@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jobs/services/data_file_probes.h"
+#include "main/display/view_data_header.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/data_file_access.h"
 #include "main/engine/error_messages.h"
@@ -184,6 +185,47 @@ TEST_F(GatewayRouteTest, DamagedScanFailsTheEngineRead) {
   EXPECT_EQ(read_scan_points(data.get(), 0), 2);
   EXPECT_EQ(read_scan_points(data.get(), 1), kErrorCannotGetScan);
   close_data_context(data.get());
+}
+
+TEST_F(GatewayRouteTest, RunAndDataViewReadTheirOwnObjectsUntilCleanUp) {
+  auto one_scan = [](double mass, double abundance) {
+    WrittenScan scan;
+    scan.seconds = 90;
+    scan.masses = {mass};
+    scan.abundances = {abundance};
+    return std::vector<WrittenScan>{scan, scan};
+  };
+  const std::string run_path = dir.write("run.mzXML", mzxml_document(one_scan(55, 5), {}));
+  const std::string view_path =
+      dir.write("view.mzData", mzdata_document(one_scan(77, 7), 32, true));
+
+  set_context_path(context().data_path, run_path.c_str());
+  auto run = std::make_unique<DataFileContext>();
+  run->type = kMzRunType;
+  char description[80] = {};
+  ASSERT_EQ(open_data_for_analysis(&context(), description, sizeof description, nullptr, nullptr,
+                                   run.get()),
+            0);
+  set_context_path(context().data_path, view_path.c_str());
+  ViewDataHeader view;
+  view.context = &context();
+  view.data_path = context().data_path;
+  view.data_file_type = kMzRunType;
+  view.scan_count = 2;
+  std::unique_ptr<DataFileContext> shown = open_data_context(&view);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->gateway_handle, run->gateway_handle);
+
+  for (int scan : {0, 1, 0}) {
+    ASSERT_EQ(read_scan_points(run.get(), scan), 1);
+    ASSERT_EQ(read_scan_points(shown.get(), scan), 1);
+    EXPECT_EQ(run->mz_list[0], 55);
+    EXPECT_EQ(shown->mz_list[0], 77);
+    EXPECT_EQ(shown->abundance_list[0], 7.0f);
+  }
+  EXPECT_EQ(CleanOnexitXclbr(), 0);
+  EXPECT_EQ(read_scan_points(run.get(), 0), kErrorCannotGetScan);
+  EXPECT_EQ(read_scan_points(shown.get(), 0), kErrorCannotGetScan);
 }
 
 // The component records of an .ELU text: everything from its first component line on.
