@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -91,12 +90,12 @@ class MzRunReader {
     XML_SetElementHandler(parser_, &MzRunReader::on_start, &MzRunReader::on_end);
     XML_SetCharacterDataHandler(parser_, &MzRunReader::on_text);
     XML_SetEntityDeclHandler(parser_, &MzRunReader::on_entity);
-    std::unique_ptr<char[]> chunk(new char[kReadChunk]);
+    std::vector<char> chunk(kReadChunk);
     for (;;) {
-      const std::size_t got = std::fread(chunk.get(), 1, kReadChunk, file);
+      const std::size_t got = std::fread(chunk.data(), 1, kReadChunk, file);
       const bool last = got < kReadChunk;
       if (last && std::ferror(file)) return false;
-      if (XML_Parse(parser_, chunk.get(), static_cast<int>(got), last) != XML_STATUS_OK)
+      if (XML_Parse(parser_, chunk.data(), static_cast<int>(got), last) != XML_STATUS_OK)
         return false;
       if (last) break;
     }
