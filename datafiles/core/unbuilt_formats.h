@@ -17,21 +17,6 @@ class UnbuiltFormat : public TGenericFile {
   explicit UnbuiltFormat(const char* class_name) { SetClassName(class_name); }
 };
 
-// Interchange formats of the core.
-struct TJCampGCFile : UnbuiltFormat {
-  TJCampGCFile() : UnbuiltFormat("TJCampGCFile") {}
-};
-struct TJCampMSFile : UnbuiltFormat {
-  TJCampMSFile() : UnbuiltFormat("TJCampMSFile") {}
-};
-struct TGramsGCFile : UnbuiltFormat {
-  TGramsGCFile() : UnbuiltFormat("TGramsGCFile") {}
-};
-// Companion slot 1: the ".cgm" chromatogram (input on reading, output on writing).
-struct TGramsMSFile : UnbuiltFormat, CompanionFiles {
-  TGramsMSFile() : UnbuiltFormat("TGramsMSFile") {}
-};
-
 // Instrument vendor formats.
 struct TItMSFile : UnbuiltFormat {
   TItMSFile() : UnbuiltFormat("TItMSFile") {}
