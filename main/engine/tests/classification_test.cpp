@@ -231,6 +231,14 @@ TEST_F(ClassificationTest, SimilarityGroups) {
        {0, 0, 0, 1, 1}},
       {"without |RT", {{-1, 1, a, ""}, {1.3, 1, a_near, ""}}, {0, 0}},
       {"two groups", {{1, 1, a, ""}, {1, 1, b, ""}, {2, 1, a, ""}, {2, 1, b, ""}}, {1, 2, 1, 2}},
+      // Square-root spectra 20 degrees apart (similarity 88), 40 apart (58): the close group of
+      // L, X and Y gets no class, and X, already taken, is not taken again with D.
+      {"a member of a close group stays set aside",
+       {{5.0, 1, "(50,883 )(60,117 )", ""},
+        {5.01, 1, "(50,587 )(60,413 )", ""},
+        {5.02, 1, "(50,999 )", ""},
+        {9.0, 1, "(50,250 )(60,750 )", ""}},
+       {0, 0, 0, 0}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(classify_by_similarity(spectra_of(c.components, dir)), c.classes) << c.what;
@@ -274,6 +282,27 @@ TEST_F(ClassificationTest, ComparisonMarks) {
   // 3 x S/N of the partner equal to the component's own: still "Match".
   const auto equal = spectra_of({{1.0, 300, a, ""}}, dir);
   EXPECT_EQ(compare_with_other_result(equal, other, 50), (std::vector<std::string>{"Match"}));
+}
+
+TEST_F(ClassificationTest, ComparisonFindsTheBestPartnerBeyondTheNearestOnes) {
+  const std::string a = "(50,999 )(60,500 )(70,200 )";
+  const std::string a_part = "(50,999 )(60,500 )(70,200 )(90,300 )";
+  const auto file = spectra_of({{5.0, 100, a, ""}}, dir);
+  // The partner by retention time scores less than the same spectrum half a minute later; its
+  // S/N would make the mark "Larger".
+  const auto other = spectra_of({{4.0, 10, a_part, ""},
+                                 {5.0, 10, a_part, ""},
+                                 {5.5, 100, a, ""},
+                                 {6.0, 100, a_part, ""},
+                                 {5.6, 10, a, ""}},
+                                dir);
+  ASSERT_GT(comparison_score(file[0], other[1]), kMatchScore);
+  ASSERT_LT(comparison_score(file[0], other[1]), comparison_score(file[0], other[2]));
+  EXPECT_EQ(compare_with_other_result(file, other, 50), (std::vector<std::string>{"Match"}));
+  // Equal scores: the partner that comes first in the file.
+  const auto twins = spectra_of({{5.5, 10, a, ""}, {4.5, 100, a, ""}}, dir);
+  EXPECT_EQ(compare_with_other_result(file, twins, 50),
+            (std::vector<std::string>{"Match! Match/Larger"}));
 }
 
 TEST_F(ClassificationTest, ComparisonScoreWeighsMassAndRetentionTime) {
