@@ -6,6 +6,7 @@
 #include "main/display/view_data_header.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
+#include "main/engine/classifier_table.h"
 #include "main/engine/data_view.h"
 #include "main/engine/identified_components.h"
 #include "main/engine/library_cache.h"
@@ -41,6 +42,7 @@ struct EngineState {
   ManualDeconvRequest* targeted_request = nullptr;  // the request of a targeted run, for that run
   const ViewDataHeader* targeted_view = nullptr;    // the view of that request
   SimulatedComponents simulated;  // the simulated components and their noise generator
+  std::unique_ptr<ClassifierTable> classifier_table;  // 161 classifiers, made on first use
 };
 
 EngineState& engine_state();
