@@ -119,7 +119,7 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
     report_failure(std::string("KELVO: the INI file cannot be used: ") + context.ini_file);
     return kExitStartFailed;
   }
-  delete_stale_index_files(shell.paths.program_folder, context.ini_file);
+  delete_stale_index_files(shell.paths.work_folder, context.ini_file);
   if (code && *code != 0) {
     report_failure(analysis_failure_text(*code));
     return kExitAnalysisFailed;

@@ -30,6 +30,9 @@ constexpr int kStringIniMissing = 119;
 constexpr int kStringIniReadOnly = 121;
 constexpr int kStringIniNoCopy = 144;
 constexpr const char* kDataErrorCaption = "KELVO: Error";
+// The security notice.
+constexpr const char* kSecurityCaption = "KELVO: Security";
+constexpr const char* kSecurityNotice = "This action is not allowed at the current security level.";
 constexpr std::size_t kLongestPath = kContextPathLength - 1;  // characters a path field holds
 
 AnalysisContext& master() {
@@ -235,15 +238,9 @@ ShellState& shell_state() {
   return state;
 }
 
-bool check_temp_folder(std::string& folder) {
-  for (const std::string& candidate : {folder, platform::temp_folder()}) {
-    std::optional<std::string> probe = platform::make_temp_file(candidate, "~~~");
-    if (!probe) continue;
-    std::error_code ignored;
-    std::filesystem::remove(*probe, ignored);
-    folder = candidate;
-    return true;
-  }
+bool check_temp_folder(const std::string& program_folder, std::string& work_folder) {
+  work_folder = platform::work_folder(program_folder);
+  if (!work_folder.empty()) return true;
   platform::user_interface().show_message(
       nullptr, "KELVO Program",
       "ERROR. Program cannot find folder for writing.\r\nCheck the TEMP system variable.\r\n"
@@ -276,14 +273,14 @@ int init_program_settings(const std::string& program_folder,
 
   paths.ini_file = in_folder(program_folder, kIniFileName);
   paths.program_folder = program_folder;
-  check_temp_folder(paths.program_folder);
+  check_temp_folder(program_folder, paths.work_folder);
   if (!shell.command_line.ini_file.empty()) paths.ini_file = shell.command_line.ini_file;
   if (refused(ini_refusal(paths.ini_file), kIniCaption)) return kStartRefused;
   set_context_path(context.ini_file, paths.ini_file.c_str());
 
   write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
   read_search_program_path();
-  if (!is_writable_file(in_folder(paths.program_folder, "MS.IDX")))
+  if (!is_writable_file(in_folder(paths.work_folder, "MS.IDX")))
     write_string_setting(ini(), kMainSection, "BUILTINDEXFOR", "");
   build_paths(shell);
 
@@ -331,7 +328,9 @@ int check_ini_writable(void* owner) {
   return 1;
 }
 
-int require_security_level(void*, int required_level) {
-  // Above the current level the password dialog would decide; it is not part of the program yet.
-  return shell_state().security_level < required_level ? 0 : -1;
+int require_security_level(void* owner, int required_level, int, int) {
+  if (shell_state().security_level < required_level) return 0;
+  platform::user_interface().show_message(owner, kSecurityCaption, kSecurityNotice,
+                                          platform::MessageIcon::Warning);
+  return -1;
 }

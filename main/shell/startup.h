@@ -9,7 +9,8 @@
 
 // The files of the program, each at most 260 characters.
 struct ProgramPaths {
-  std::string program_folder;  // also the folder a file can be written in (see check_temp_folder)
+  std::string program_folder;  // the program's resources: libraries, site record, schedule, help
+  std::string work_folder;     // what the program writes for itself (see check_temp_folder)
   std::string ini_file;
   std::string cid_file;       // compound information of the target library
   std::string database_file;  // da-zido database "cwnames"
@@ -46,13 +47,18 @@ constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot
 // folder); a data path of that kind is refused the same way before it is opened, and gives -1.
 int init_program_settings(const std::string& program_folder, const std::vector<std::string>& words);
 
-// Makes sure a file can be written in `folder`; otherwise replaces it by the system temporary
-// folder. False when neither can be written.
-bool check_temp_folder(std::string& folder);
+// Sets `work_folder` to the folder the program writes its own files in (mass indexes, the search
+// list, the job log, the index probe): the program folder when the user may write it, else the
+// user's private state folder, never the shared temporary folder. False, with an error shown,
+// when there is none.
+bool check_temp_folder(const std::string& program_folder, std::string& work_folder);
 
 // 1 when the INI can be used, -1 when the program must end (also when it is not a regular file).
 // A read-only INI is replaced by a private temporary copy, with a warning.
 int check_ini_writable(void* owner);
 
-// 0 (allowed) when the current security level is below the required level, else -1.
-int require_security_level(void* owner, int required_level);
+// The access gate of an action: 0 (allowed), silently, when the current security level is below
+// the required level. Otherwise the security notice is shown and the answer is -1, whether or not
+// `notice_only` asks for the notice alone: no password is ever asked for, stored or compared.
+// `text_id` names the action for a password prompt and has no use without one.
+int require_security_level(void* owner, int required_level, int notice_only, int text_id);

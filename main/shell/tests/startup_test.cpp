@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "main/engine/ini_access.h"
+#include "main/engine/performance_log.h"
 #include "main/engine/shell_services.h"
 #include "main/engine/tests/ms_file_builder.h"
 #include "main/libraries/site_record.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "platform/files.h"
 #include "platform/testing/fifo.h"
+#include "platform/testing/scoped_environment.h"
 
 namespace {
 
@@ -88,9 +90,36 @@ TEST_F(StartupTest, SiteRecordOfAnyLevelLetsTheResultsDialogOpen) {
     shell_state().security_level = 5;
     init_program_settings(dir.path(), {"/F:" + ini});
     EXPECT_EQ(shell_state().security_level, 1);
-    EXPECT_EQ(require_security_level(nullptr, 2), 0);
+    EXPECT_EQ(require_security_level(nullptr, 2, 0, 0), 0);
   }
   EXPECT_EQ(ui->count(platform::UiEvent::Message), 0);
+}
+
+TEST_F(StartupTest, GateLetsActionsBelowTheLevelThroughAndRefusesTheOthersWithANotice) {
+  struct Case {
+    int current_level;
+    int required_level;
+    int notice_only;
+    int answer;
+  };
+  const Case cases[] = {
+      {1, 2, 0, 0},
+      {1, 3, 1, 0},
+      {1, 4, 0, 0},
+      // Not below: the notice, and no password is asked for, with or without the notice flag.
+      {3, 3, 1, -1},
+      {3, 3, 0, -1},
+      {5, 4, 0, -1},
+      {4, 2, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.current_level) + " for " + std::to_string(c.required_level));
+    ui->events.clear();
+    shell_state().security_level = c.current_level;
+    EXPECT_EQ(require_security_level(nullptr, c.required_level, c.notice_only, 1100), c.answer);
+    EXPECT_EQ(ui->events.size(), c.answer == 0 ? 0u : 1u);
+    EXPECT_EQ(ui->count(platform::UiEvent::Message), c.answer == 0 ? 0 : 1);
+  }
 }
 
 TEST_F(StartupTest, LibraryKeyReplacesTheProgramLibraryAndNamesItsCidFile) {
@@ -374,15 +403,66 @@ TEST_F(StartupTest, ReadOnlyIniIsReplacedByATemporaryCopy) {
   std::filesystem::remove(copy);
 }
 
-TEST_F(StartupTest, TempFolderCheckFallsBackToTheSystemFolder) {
-  std::string folder = dir.path();
-  EXPECT_TRUE(check_temp_folder(folder));
-  EXPECT_EQ(folder, dir.path());
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // the probe file is gone
+TEST_F(StartupTest, ProgramFilesStayInTheProgramFolderAndOwnFilesGoToTheWorkFolder) {
+  const std::string state = dir.file("state");
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", state.c_str());
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\nBUILTINDEXFOR=RUN1.D\r\n");
+  const std::string own = dir.file("prog");
+  std::filesystem::create_directory(own);
+  const std::string locked = dir.file("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const bool locked_is_writable = platform::file_status(locked)->writable;  // as root
+  struct Case {
+    const char* name;
+    std::string program_folder;
+    std::string work_folder;
+  };
+  const Case cases[] = {
+      {"a folder the user may write", own, own},
+      {"a read-only folder", locked, state + "/kelvo"},
+      {"a folder that is gone", dir.file("gone"), state + "/kelvo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.program_folder == locked && locked_is_writable) continue;  // nothing is read-only
+    reset_engine_state();
+    ui->events.clear();
+    write_string_setting(ini.c_str(), kMainSection, "BUILTINDEXFOR", "RUN1.D");
+    std::filesystem::remove_all(state);
+    // The index probe of the work folder decides whether the recorded indexes are kept.
+    if (c.work_folder == own) dir.write("prog/MS.IDX", "index");
+    init_program_settings(c.program_folder, {"/F:" + ini});
+    const ProgramPaths& paths = shell_state().paths;
+    EXPECT_EQ(paths.work_folder, c.work_folder);
+    EXPECT_EQ(paths.program_folder, c.program_folder);
+    EXPECT_EQ(paths.site_record, c.program_folder + "/dazido.dat");
+    EXPECT_EQ(paths.schedule_file, c.program_folder + "/schedule.dat");
+    EXPECT_EQ(paths.help_file.rfind(c.program_folder + "/", 0), 0u) << paths.help_file;
+    EXPECT_EQ(std::string(context().lib_path), c.program_folder + "/dazido.msl");
+    EXPECT_EQ(std::string(context().program_folder), c.program_folder);
+    EXPECT_EQ(performance_log_path(context().program_folder), c.work_folder + "/perform.txt");
+    EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), c.work_folder == own ? "RUN1.D" : "");
+    EXPECT_EQ(ui->count(platform::UiEvent::Message), 0);
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms(0755));
+  if (locked_is_writable) GTEST_SKIP() << "read-only folders are writable for this user";
+}
 
-  folder = dir.file("no/such/folder");
-  EXPECT_TRUE(check_temp_folder(folder));
-  EXPECT_NE(folder, dir.file("no/such/folder"));
+TEST_F(StartupTest, WorkFolderCheckNeverFallsBackToTheSharedTemporaryFolder) {
+  // No writable program folder and no state folder to be had: the user is told, and nothing is
+  // written into the shared temporary folder in place of the program folder.
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", dir.write("file", "").c_str());
+  std::string work = "unchanged";
+  EXPECT_FALSE(check_temp_folder(dir.file("gone"), work));
+  EXPECT_EQ(work, "");
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_NE(ui->message_texts()[0].find("cannot find folder for writing"), std::string::npos);
+
+  ui->events.clear();
+  EXPECT_TRUE(check_temp_folder(dir.path(), work));
+  EXPECT_EQ(work, dir.path());
+  EXPECT_TRUE(ui->events.empty());
 }
 
 }  // namespace
