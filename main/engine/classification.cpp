@@ -1,23 +1,23 @@
-// Component classification: reading the components, the four class kinds and writing their texts
-// into the component file.
+// Component classification: the four class kinds and the writing of their texts into the component
+// file.
 #include "main/engine/classification.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
-#include <unordered_map>
 
 #include "main/display/view_data_header.h"
 #include "main/engine/analysis_context.h"
+#include "main/engine/class_spectra.h"
 #include "main/engine/classifier_table.h"
 #include "main/engine/engine_state.h"
+#include "main/engine/result_comparison.h"
 #include "main/engine/rule_classes.h"
 #include "main/engine/shell_services.h"
+#include "main/engine/similarity_classes.h"
 #include "main/engine/tagged_lines.h"
 #include "main/engine/text_rewrite.h"
 #include "outside/classifier/ms_classifier.h"
@@ -60,53 +60,7 @@ const SuperClass kSuperClasses[kSuperClassCount] = {
 
 constexpr const char* kClassFileName = "160-9609.MCB";
 constexpr float kClassifierScale = 50.0f;  // passed to the classifier as it expects
-constexpr double kComparisonRtScale = 5;   // minutes in 5 / (|dRT| + 5)
-constexpr double kLargerFactor = 3;        // S/N beyond 3 times the partner's is "Larger"
 constexpr double kDefaultMinSn = 50;
-
-// ---- Reading ------------------------------------------------------------------------------------
-
-// Reads "(m/z,abundance code)" items from `text` into `c` until `remaining` peaks are read.
-void read_peaks(std::string_view text, ClassSpectrum& c, int& remaining) {
-  std::size_t at = 0;
-  while (remaining > 0 && (at = text.find('(', at)) != std::string_view::npos) {
-    ++at;
-    const std::size_t close = text.find(')', at);
-    const std::string_view item =
-        text.substr(at, close == std::string_view::npos ? text.npos : close - at);
-    at = close == std::string_view::npos ? text.size() : close + 1;
-    --remaining;
-    const std::size_t comma = item.find(',');
-    if (comma == std::string_view::npos) continue;
-    const int mz = std::atoi(std::string(item.substr(0, comma)).c_str());
-    std::size_t k = comma + 1;
-    while (k < item.size() && item[k] == ' ') ++k;
-    const int abundance = std::atoi(std::string(item.substr(k)).c_str());
-    while (k < item.size() &&
-           (item[k] == ' ' || item[k] == '-' || (item[k] >= '0' && item[k] <= '9')))
-      ++k;
-    const char code = k < item.size() ? item[k] : '\0';
-    if (code == 'U') continue;  // a peak not used
-    if (mz < 0 || mz >= kClassMaxMz) continue;
-    const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-    c.peaks.push_back({mz, abundance, letter ? code : '\0'});
-  }
-}
-
-// Puts the peaks in m/z order; of peaks at the same m/z the last read stays, as in a table by m/z.
-void order_peaks(ClassSpectrum& c) {
-  std::stable_sort(c.peaks.begin(), c.peaks.end(),
-                   [](const ClassPeak& a, const ClassPeak& b) { return a.mz < b.mz; });
-  std::vector<ClassPeak> unique;
-  for (const ClassPeak& p : c.peaks) {
-    if (!unique.empty() && unique.back().mz == p.mz)
-      unique.back() = p;
-    else
-      unique.push_back(p);
-  }
-  c.peaks = std::move(unique);
-  c.highest_mz = c.peaks.empty() ? 0 : c.peaks.back().mz;
-}
 
 // ---- Writing ------------------------------------------------------------------------------------
 
@@ -250,160 +204,6 @@ std::vector<std::string> classify_cw_components(const std::vector<ClassSpectrum>
   return texts;
 }
 
-// ---- Similarity ---------------------------------------------------------------------------------
-
-// A peak of a component as the pair search sees it: sqrt(A / sum A).
-struct RootPeak {
-  int component;
-  double root;
-};
-
-// The similarity of every pair above 64 (only such pairs can reach a geometric mean above 80),
-// by component: partner and similarity.
-std::vector<std::vector<std::pair<int, int>>> similar_pairs(
-    const std::vector<ClassSpectrum>& spectra) {
-  constexpr int kPairFloor = 64;
-  constexpr double kCandidateFloor = 0.63;  // a margin below 64 % for rounding
-  std::vector<std::vector<RootPeak>> by_mz(kClassMaxMz);
-  std::vector<std::vector<std::pair<int, double>>> roots(spectra.size());
-  for (std::size_t k = 0; k < spectra.size(); ++k) {
-    if (!spectra[k].has_rt) continue;
-    double sum = 0;
-    for (const ClassPeak& p : spectra[k].peaks) sum += p.abundance;
-    if (sum <= 0) continue;
-    for (const ClassPeak& p : spectra[k].peaks)
-      if (p.abundance > 0) {
-        const double root = std::sqrt(p.abundance / sum);
-        by_mz[p.mz].push_back({static_cast<int>(k), root});
-        roots[k].push_back({p.mz, root});
-      }
-  }
-  // Each pair once: component k against the later components sharing a peak.
-  std::vector<std::size_t> next(kClassMaxMz, 0);  // by m/z: the first posting after component k
-  std::vector<std::vector<std::pair<int, int>>> pairs(spectra.size());
-  std::vector<double> dot(spectra.size(), 0.0);
-  std::vector<int> touched;
-  for (std::size_t k = 0; k < spectra.size(); ++k) {
-    touched.clear();
-    for (const auto& [mz, root] : roots[k]) {
-      const std::vector<RootPeak>& postings = by_mz[mz];
-      std::size_t& from = next[mz];
-      while (from < postings.size() && postings[from].component <= static_cast<int>(k)) ++from;
-      for (std::size_t e = from; e < postings.size(); ++e) {
-        const int other = postings[e].component;
-        if (dot[other] == 0) touched.push_back(other);
-        dot[other] += root * postings[e].root;
-      }
-    }
-    for (int other : touched) {
-      if (dot[other] * dot[other] > kCandidateFloor) {
-        const int similarity = class_spectrum_similarity(spectra[k], spectra[other]);
-        if (similarity > kPairFloor) {
-          pairs[k].push_back({other, similarity});
-          pairs[other].push_back({static_cast<int>(k), similarity});
-        }
-      }
-      dot[other] = 0;
-    }
-  }
-  return pairs;
-}
-
-// ---- Comparison ---------------------------------------------------------------------------------
-
-struct ComparePeak {
-  int mz;
-  double root;  // sqrt(A)
-  bool clean;   // no letter code
-};
-
-// A component prepared for the comparison: its peaks and m/z-weighted sums.
-struct CompareSpectrum {
-  double rt = 0;
-  std::vector<ComparePeak> peaks;
-  double sum_all = 0;    // sum m/z * A over all peaks
-  double sum_clean = 0;  // over the peaks without a letter code
-};
-
-CompareSpectrum prepare(const ClassSpectrum& c) {
-  CompareSpectrum s;
-  s.rt = c.rt;
-  for (const ClassPeak& p : c.peaks) {
-    if (p.abundance <= 0) continue;
-    const bool clean = p.code == 0;
-    s.peaks.push_back({p.mz, std::sqrt(static_cast<double>(p.abundance)), clean});
-    s.sum_all += static_cast<double>(p.mz) * p.abundance;
-    if (clean) s.sum_clean += static_cast<double>(p.mz) * p.abundance;
-  }
-  return s;
-}
-
-double rt_factor(double x_rt, double y_rt) {
-  return kComparisonRtScale / (std::fabs(x_rt - y_rt) + kComparisonRtScale);
-}
-
-double prepared_score(const CompareSpectrum& x, const CompareSpectrum& y) {
-  double all = 0;
-  double clean = 0;
-  std::size_t j = 0;
-  for (const ComparePeak& p : x.peaks) {
-    while (j < y.peaks.size() && y.peaks[j].mz < p.mz) ++j;
-    if (j == y.peaks.size()) break;
-    if (y.peaks[j].mz != p.mz) continue;
-    const double term = p.mz * p.root * y.peaks[j].root;
-    all += term;
-    if (p.clean && y.peaks[j].clean) clean += term;
-  }
-  const double v_all = x.sum_all > 0 && y.sum_all > 0 ? all * all / (x.sum_all * y.sum_all) : 0;
-  const double v_clean =
-      x.sum_clean > 0 && y.sum_clean > 0 ? clean * clean / (x.sum_clean * y.sum_clean) : 0;
-  return rt_factor(x.rt, y.rt) * std::max(v_all, v_clean);
-}
-
-// Per component of `xs` the index of its best partner in `ys` (first of the highest scores) when
-// that score is above 0.6, else -1. Only partners near enough in retention time to beat the best
-// so far are scored: a score is at most 5 / (|dRT| + 5).
-std::vector<int> best_partners(const std::vector<ClassSpectrum>& xs,
-                               const std::vector<ClassSpectrum>& ys) {
-  std::vector<CompareSpectrum> prepared_y(ys.size());
-  std::vector<int> by_rt;
-  for (std::size_t k = 0; k < ys.size(); ++k)
-    if (ys[k].has_rt) {
-      prepared_y[k] = prepare(ys[k]);
-      by_rt.push_back(static_cast<int>(k));
-    }
-  std::stable_sort(by_rt.begin(), by_rt.end(), [&](int a, int b) { return ys[a].rt < ys[b].rt; });
-  std::vector<int> best(xs.size(), -1);
-  for (std::size_t k = 0; k < xs.size(); ++k) {
-    if (!xs[k].has_rt) continue;
-    const CompareSpectrum x = prepare(xs[k]);
-    const auto start = std::lower_bound(by_rt.begin(), by_rt.end(), x.rt,
-                                        [&](int y, double rt) { return ys[y].rt < rt; });
-    std::ptrdiff_t right = start - by_rt.begin();
-    std::ptrdiff_t left = right - 1;
-    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(by_rt.size());
-    double best_score = 0;
-    int best_index = -1;
-    for (;;) {
-      const double left_bound = left >= 0 ? rt_factor(x.rt, ys[by_rt[left]].rt) : -1;
-      const double right_bound = right < size ? rt_factor(x.rt, ys[by_rt[right]].rt) : -1;
-      const bool take_left = left_bound >= right_bound;
-      const double bound = take_left ? left_bound : right_bound;
-      // Nothing further can beat the best so far (an equal score of a later partner loses the
-      // tie only when it comes later in the file, which is checked below) or pass 0.6.
-      if (bound <= kMatchScore || bound < best_score) break;
-      const int y = take_left ? by_rt[left--] : by_rt[right++];
-      const double score = prepared_score(x, prepared_y[y]);
-      if (score > best_score || (score == best_score && best_index >= 0 && y < best_index)) {
-        best_score = score;
-        best_index = y;
-      }
-    }
-    if (best_score > kMatchScore) best[k] = best_index;
-  }
-  return best;
-}
-
 std::vector<std::string> lines_of(const std::vector<std::string>& marks) {
   std::vector<std::string> texts;
   for (const std::string& mark : marks) texts.push_back(mark.empty() ? mark : mark + "\r\n");
@@ -411,163 +211,6 @@ std::vector<std::string> lines_of(const std::vector<std::string>& marks) {
 }
 
 }  // namespace
-
-bool read_class_spectra(const std::string& path, std::vector<ClassSpectrum>* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  out->clear();
-  std::string line;
-  ClassSpectrum* current = nullptr;
-  int remaining = 0;
-  bool in_peaks = false;
-  while (read_text_line(file, line)) {
-    if (starts_with_text(line, "NAME")) {
-      if (current != nullptr) order_peaks(*current);
-      out->emplace_back();
-      current = &out->back();
-      current->has_rt = has_tag(line, "RT");
-      current->rt = tag_number(line, "RT");
-      current->am = tag_number(line, "AM");
-      current->sn = tag_number(line, "SN");
-      in_peaks = false;
-      remaining = 0;
-      continue;
-    }
-    if (current == nullptr) continue;
-    if (!in_peaks && starts_with_text(line, "NUM PEAKS")) {
-      const std::size_t colon = line.find(':');
-      current->peak_count = std::atoi(line.c_str() + (colon == std::string::npos ? 9 : colon + 1));
-      remaining = current->peak_count;
-      in_peaks = true;
-      if (colon != std::string::npos)
-        read_peaks(std::string_view(line).substr(colon + 1), *current, remaining);
-      continue;
-    }
-    if (in_peaks && remaining > 0) read_peaks(line, *current, remaining);
-  }
-  if (current != nullptr) order_peaks(*current);
-  std::fclose(file);
-  return true;
-}
-
-int class_spectrum_similarity(const ClassSpectrum& a, const ClassSpectrum& b) {
-  double common = 0;
-  double sum_a = 0;
-  double sum_b = 0;
-  for (const ClassPeak& p : a.peaks) sum_a += p.abundance;
-  for (const ClassPeak& p : b.peaks) sum_b += p.abundance;
-  if (sum_a == 0 || sum_b == 0) return 0;
-  std::size_t j = 0;
-  for (const ClassPeak& p : a.peaks) {
-    while (j < b.peaks.size() && b.peaks[j].mz < p.mz) ++j;
-    if (j < b.peaks.size() && b.peaks[j].mz == p.mz)
-      common += std::sqrt(static_cast<double>(p.abundance) * b.peaks[j].abundance);
-  }
-  return static_cast<int>(common * common / (sum_a * sum_b) * 100);
-}
-
-std::vector<int> classify_by_similarity(const std::vector<ClassSpectrum>& spectra) {
-  const int n = static_cast<int>(spectra.size());
-  std::vector<int> classes(n, 0);
-  if (n == 0) return classes;
-  const auto pairs = similar_pairs(spectra);
-  std::vector<int> partners(n, 0);
-  std::vector<std::unordered_map<int, int>> similarity(n);
-  for (int k = 0; k < n; ++k)
-    for (const auto& [other, s] : pairs[k]) {
-      similarity[k][other] = s;
-      if (s > kSimilarityThreshold) ++partners[k];
-    }
-  auto sim = [&](int a, int b) {
-    const auto found = similarity[a].find(b);
-    return found == similarity[a].end() ? 0 : found->second;
-  };
-  // A component is done once it led a pass or was taken into a group, with or without a class;
-  // components without |RT take no part.
-  std::vector<char> done(n, 0);
-  for (int k = 0; k < n; ++k) done[k] = spectra[k].has_rt ? 0 : 1;
-  std::vector<int> order(n);
-  for (int k = 0; k < n; ++k) order[k] = k;
-  std::vector<int> position(n);
-  int next_class = 1;
-  for (;;) {
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const bool open_a = classes[a] == 0 && !done[a];
-      const bool open_b = classes[b] == 0 && !done[b];
-      if (open_a != open_b) return open_a;
-      return partners[a] > partners[b];
-    });
-    const int leader = order[0];
-    if (classes[leader] != 0 || done[leader]) break;
-    for (int p = 0; p < n; ++p) position[order[p]] = p;
-    auto open = [&](int k) { return k != leader && classes[k] == 0 && !done[k]; };
-    auto by_position = [&](std::vector<int> list) {
-      std::sort(list.begin(), list.end(), [&](int a, int b) { return position[a] < position[b]; });
-      return list;
-    };
-    std::vector<int> leader_partners;
-    for (const auto& [other, s] : pairs[leader])
-      if (s > kSimilarityThreshold) leader_partners.push_back(other);
-    std::vector<int> group;
-    for (int k : by_position(leader_partners)) {
-      if (!open(k)) continue;
-      done[k] = 1;
-      --partners[k];
-      --partners[leader];
-      group.push_back(k);
-      std::vector<int> near_k;
-      for (const auto& [other, s] : pairs[k]) near_k.push_back(other);
-      for (int m : by_position(near_k)) {
-        if (!open(m)) continue;
-        if (sim(m, k) * sim(m, leader) <= kSimilarityThreshold * kSimilarityThreshold) continue;
-        done[m] = 1;
-        --partners[m];
-        --partners[k];
-        group.push_back(m);
-      }
-    }
-    done[leader] = 1;
-    if (group.empty()) break;
-    group.push_back(leader);
-    double low = spectra[leader].rt;
-    double high = low;
-    for (int k : group) {
-      low = std::min(low, spectra[k].rt);
-      high = std::max(high, spectra[k].rt);
-    }
-    if (high - low > kSimilaritySpread) {
-      for (int k : group) classes[k] = next_class;
-      ++next_class;
-    }
-  }
-  return classes;
-}
-
-double comparison_score(const ClassSpectrum& x, const ClassSpectrum& y) {
-  return prepared_score(prepare(x), prepare(y));
-}
-
-std::vector<std::string> compare_with_other_result(const std::vector<ClassSpectrum>& file,
-                                                   const std::vector<ClassSpectrum>& other,
-                                                   double min_sn) {
-  std::vector<std::string> marks(file.size());
-  const std::vector<int> partners = best_partners(file, other);
-  std::unordered_map<double, std::vector<int>> same_rt;
-  for (std::size_t k = 0; k < file.size(); ++k)
-    if (file[k].has_rt) same_rt[file[k].rt].push_back(static_cast<int>(k));
-  for (std::size_t k = 0; k < file.size(); ++k) {
-    if (partners[k] < 0) continue;
-    const char* mark =
-        kLargerFactor * other[partners[k]].sn >= file[k].sn ? "Match" : "Match! Match/Larger";
-    marks[k] = mark;
-    for (int z : same_rt[file[k].rt])
-      if (marks[z] != "Match") marks[z] = mark;
-  }
-  for (std::size_t k = 0; k < file.size(); ++k)
-    if (file[k].has_rt && marks[k].empty())
-      marks[k] = file[k].sn < min_sn ? "Unique/Trace" : "Unique/Significant";
-  return marks;
-}
 
 int classify_elu_components(int bits, const char* elu_path, const char* class_folder,
                             const ClassifierTable* view_table, const char* second_path) {

@@ -7,7 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "main/engine/class_spectra.h"
 #include "main/engine/classification.h"
+#include "main/engine/result_comparison.h"
+#include "main/engine/similarity_classes.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // written after "|CL", similarity groups, the comparison with a second file and the display's
 // entries.
 #include "main/engine/classification.h"
+#include "main/engine/class_spectra.h"
+#include "main/engine/result_comparison.h"
+#include "main/engine/similarity_classes.h"
 
 #include <gtest/gtest.h>
 
