@@ -9,6 +9,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 #include "platform/c_locale.h"
 
 namespace dorax {
@@ -86,9 +87,7 @@ float AsciiTable::Value(std::int32_t row, int column) const {
 
 std::int16_t AsciiTable::Read(std::istream& input) {
   Reset();
-  input.clear();
-  input.seekg(0, std::ios::end);
-  const std::int64_t size = std::max<std::int64_t>(static_cast<std::int64_t>(input.tellg()), 0);
+  const std::int64_t size = StreamLength(input);
   input.seekg(0, std::ios::beg);
 
   std::int16_t answer = kStatusOk;

@@ -8,6 +8,7 @@
 
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -44,10 +45,7 @@ std::int16_t THpGCFile::GetFormatInfo(FormatInfo* info) {
 std::istream& THpGCFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
   status = kStatusOk;
-  if (fileLength_ == 0) {
-    input.seekg(0, std::ios::end);
-    fileLength_ = std::max<std::int64_t>(static_cast<std::int64_t>(input.tellg()), 0);
-  }
+  if (fileLength_ == 0) fileLength_ = StreamLength(input);
   if (!header_.loaded) {
     status = header_.Load(input, fileLength_);
     if (status != kStatusOk) return input;

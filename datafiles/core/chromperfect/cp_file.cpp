@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -30,13 +31,6 @@ void TakeText(const char* text, char (&field)[N]) {
   if (text == nullptr) return;
   std::memset(field, 0, N);
   std::memcpy(field, text, strnlen(text, N - 1));
-}
-
-std::int64_t StreamLength(std::istream& input) {
-  input.seekg(0, std::ios::end);
-  const std::int64_t length = static_cast<std::int64_t>(input.tellg());
-  input.clear();
-  return std::max<std::int64_t>(length, 0);
 }
 
 // Values and times that a float field holds (times in milliseconds, so their minutes fit too).

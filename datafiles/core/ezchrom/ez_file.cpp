@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -61,11 +62,7 @@ std::int16_t TEzFile::GetFormatInfo(FormatInfo* info) {
 
 std::istream& TEzFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (fileLength_ < 0) {
-    input.seekg(0, std::ios::end);
-    fileLength_ = std::max<std::int64_t>(static_cast<std::int64_t>(input.tellg()), 0);
-    input.clear();
-  }
+  if (fileLength_ < 0) fileLength_ = StreamLength(input);
   header_.Read(input, fileLength_);
   status = header_.status;
   if (status != kStatusOk) return input;

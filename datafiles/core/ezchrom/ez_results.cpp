@@ -6,6 +6,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/ezchrom/ez_file.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -44,14 +45,6 @@ bool SameTextIgnoringCase(const char* a, const char* b, std::size_t length) {
         std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-std::int64_t StreamLength(std::istream& input) {
-  input.clear();
-  input.seekg(0, std::ios::end);
-  const std::int64_t length = static_cast<std::int64_t>(input.tellg());
-  input.clear();
-  return length;
 }
 
 }  // namespace

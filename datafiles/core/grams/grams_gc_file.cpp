@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -84,7 +85,7 @@ std::int16_t TGramsGCFile::GetFormatInfo(FormatInfo* info) {
 
 std::istream& TGramsGCFile::BindInputStream(std::istream& input) {
   if (!header_.parsed) {
-    const std::int64_t length = GramsFileLength(input);
+    const std::int64_t length = StreamLength(input);
     status = header_.Read(input, length);
     if (status == kStatusOk && header_.Type() != kFormatGramsGc) status = kStatusNotImplemented;
     if (status == kStatusOk) status = ReadPoints(input, length);

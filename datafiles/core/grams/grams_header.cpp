@@ -77,14 +77,6 @@ std::uint32_t PackedDateOfNow() {
 
 }  // namespace
 
-std::int64_t GramsFileLength(std::istream& input) {
-  input.clear();
-  input.seekg(0, std::ios::end);
-  const auto length = static_cast<std::int64_t>(input.tellg());
-  input.clear();
-  return std::max<std::int64_t>(length, 0);
-}
-
 std::string GramsResolutionText(double first_minutes, double last_minutes, std::int64_t count) {
   char text[kNumberTextCapacity];
   FormatNumber((last_minutes - first_minutes) * 60 / static_cast<double>(count), text, 5,

@@ -24,9 +24,6 @@ constexpr std::uint8_t kGramsMultiFile = 4;  // more than one subfile
 constexpr std::uint8_t kGramsSubfileX = 64;  // each subfile holds its own X array
 constexpr std::uint8_t kGramsXGiven = 128;   // X values are stored, not spaced evenly
 
-// Length of the file behind `input`, leaving it readable at an unknown position.
-std::int64_t GramsFileLength(std::istream& input);
-
 constexpr int kGramsCommentCapacity = 129;   // characters of the comment field, less its end
 constexpr int kGramsResolutionCapacity = 8;  // characters of the resolution text the writers fill
 

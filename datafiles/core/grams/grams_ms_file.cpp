@@ -8,6 +8,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/mass_window.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -60,7 +61,7 @@ std::istream& TGramsMSFile::BindInputStream(std::istream& input) {
 
 // The header, the chromatogram of the ".cgm" companion, and the scan index, which must agree.
 std::int16_t TGramsMSFile::Open(std::istream& input) {
-  const std::int64_t length = GramsFileLength(input);
+  const std::int64_t length = StreamLength(input);
   if (const std::int16_t read = header_.Read(input, length); read != kStatusOk) return read;
   if (header_.Type() != kFormatGramsMs) return kStatusNotImplemented;
   // Each announced subfile takes at least its header.

@@ -10,6 +10,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/jcamp/jcamp_text.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -65,7 +66,7 @@ std::istream& TJCampGCFile::BindInputStream(std::istream& input) {
   if (!parsed_) {
     parsed_ = true;
     info_ = std::make_unique<TJCampInfoBlock>();
-    info_->streamLength = JcampStreamLength(input);
+    info_->streamLength = StreamLength(input);
     info_->Read(input, 0);
     if (GetFileType() != kFormatJcampGc) {
       status = kStatusReadFailure;

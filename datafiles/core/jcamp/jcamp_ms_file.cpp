@@ -13,6 +13,7 @@
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/number_text.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -107,7 +108,7 @@ std::istream& TJCampMSFile::BindInputStream(std::istream& input) {
   if (!parsed_) {
     parsed_ = true;
     info_ = std::make_unique<TJCampInfoBlock>();
-    info_->streamLength = JcampStreamLength(input);
+    info_->streamLength = StreamLength(input);
     info_->Read(input, 0);
     if (GetFileType() != kFormatJcampMs) {
       status = kStatusReadFailure;

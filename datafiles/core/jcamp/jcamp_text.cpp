@@ -119,14 +119,6 @@ std::int64_t ReadJcampLine(std::istream& input, std::int64_t position, char* lin
   return after;
 }
 
-std::int64_t JcampStreamLength(std::istream& input) {
-  input.clear();
-  input.seekg(0, std::ios::end);
-  const std::int64_t length = static_cast<std::int64_t>(input.tellg());
-  input.clear();
-  return std::max<std::int64_t>(length, 0);
-}
-
 void CutJcampComment(char* line) {
   if (char* comment = std::strstr(line, "$$")) *comment = '\0';
 }

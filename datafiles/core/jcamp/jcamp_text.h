@@ -57,9 +57,6 @@ extern const char* const kJcampLabels[kJcampLabelCount];
 // fails).
 std::int64_t ReadJcampLine(std::istream& input, std::int64_t position, char* line);
 
-// The length of `input`, which is left failed-free at an unknown position.
-std::int64_t JcampStreamLength(std::istream& input);
-
 // Cuts `line` at its first "$$" (a comment).
 void CutJcampComment(char* line);
 
