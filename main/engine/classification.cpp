@@ -3,6 +3,7 @@
 #include "main/engine/classification.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
