@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 
 namespace dorax {
 
@@ -93,16 +94,9 @@ HeaderInfo& TAsciiFile::GetHeaderInfo(HeaderInfo& header) {
   header.scanCount = rows;
   header.dateText = dateText;
   header.formatId = kFormatAscii;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
+  MarkNoHeaderCodes(header);
   header.channelCount = static_cast<std::int16_t>(columns - 1);
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = low;
-  header.displayHigh = high;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   header.option1 = 1;
   header.option2 = 0;
   return header;

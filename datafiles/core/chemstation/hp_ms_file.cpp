@@ -8,6 +8,7 @@
 
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/stream_length.h"
 
@@ -121,12 +122,7 @@ HeaderInfo& THpMSFile::GetHeaderInfo(HeaderInfo& header) {
   header_.FillCommonHeader(header, divisor, kHpMsFormatId);
   header.miscText = header_.sampleInfo;
   header.channelCount = 1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   header.reservedWord3 = -1;
   header.spectraFlag = 1;
   return header;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -132,16 +133,9 @@ HeaderInfo& TCPFile::GetHeaderInfo(HeaderInfo& header) {
   header.miscText = header_.origin;
   header.commentText = header_.comments;
   header.formatId = kFormatChromPerfect;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
+  MarkNoHeaderCodes(header);
   header.channelCount = 1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   return header;
 }
 

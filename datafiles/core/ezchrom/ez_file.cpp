@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -156,12 +157,7 @@ HeaderInfo& TEzFile::GetHeaderInfo(HeaderInfo& header) {
   header.channelCount = header_.channelsWithData;
   header.extraText = reinterpret_cast<char*>(header_.channelList);
   header.formatId = kFormatEzChrom;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   return header;
 }
 

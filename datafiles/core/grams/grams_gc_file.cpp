@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -56,15 +57,8 @@ void FillGramsHeaderInfo(HeaderInfo& header, const TGramsHeader& file, const Rea
   header.commentText = const_cast<char*>(file.resolution);
   header.formatId = id;
   header.channelCount = 1;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  MarkNoHeaderCodes(header);
+  FillDisplayFromRun(header);
   header.reservedWord3 = -1;
   header.spectraFlag = 1;
 }

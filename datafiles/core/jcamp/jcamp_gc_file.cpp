@@ -9,6 +9,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/stream_length.h"
 
@@ -137,16 +138,9 @@ HeaderInfo& TJCampGCFile::GetHeaderInfo(HeaderInfo& header) {
   header.miscText = info_->sampleDescription;
   header.commentText = info_->originText;
   header.formatId = kFormatJcampGc;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
+  MarkNoHeaderCodes(header);
   header.channelCount = 1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   header.spectraFlag = info_->dataForm == kJcampFormXppYY ? 0 : 1;
   return header;
 }

@@ -1,6 +1,7 @@
 // Reading and writing JCAMP-DX NTUPLES mass-spectra files through the stream operations of the
 // core.
 #include "datafiles/core/jcamp/jcamp_ms_file.h"
+#include "datafiles/core/header_fill.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -249,16 +250,9 @@ HeaderInfo& TJCampMSFile::GetHeaderInfo(HeaderInfo& header) {
   header.miscText = info_->sampleDescription;
   header.commentText = info_->originText;
   header.formatId = kFormatJcampMs;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
+  MarkNoHeaderCodes(header);
   header.channelCount = 1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
   header.spectraFlag = 1;
   return header;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/netcdf/andi_text.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
 #include "datafiles/core/text_utilities.h"
@@ -144,16 +145,9 @@ std::int16_t TCDFGCFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* request
 
   header->extraCount = 0;
   header->formatId = kFormatNetCdfGc;
-  header->headerCode1 = -1;
-  header->vialNumber = -1;
-  header->headerCode3 = -1;
+  MarkNoHeaderCodes(*header);
   header->channelCount = 1;
-  header->displayStart = header->startTime;
-  header->displayEnd = header->endTime;
-  header->displayLow = header->rangeLow;
-  header->displayHigh = header->rangeHigh;
-  header->massLow = -DBL_MAX;
-  header->massHigh = -DBL_MAX;
+  FillDisplayFromRun(*header);
   header->reservedWord1 = 0;
   return kStatusOk;
 }

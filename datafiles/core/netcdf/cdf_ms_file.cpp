@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <new>
 
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/netcdf/andi_text.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
@@ -135,12 +136,7 @@ std::int16_t TCDFMSFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* request
   header->miscText = HeaderText(AndiAttribute::dataset_origin, origin_);
   header->formatId = kFormatNetCdfMs;
   header->channelCount = 1;
-  header->displayStart = header->startTime;
-  header->displayEnd = header->endTime;
-  header->displayLow = header->rangeLow;
-  header->displayHigh = header->rangeHigh;
-  header->massLow = -DBL_MAX;
-  header->massHigh = -DBL_MAX;
+  FillDisplayFromRun(*header);
   header->reservedWord3 = -1;
   header->spectraFlag = 1;
   return kStatusOk;
