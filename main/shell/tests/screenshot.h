@@ -1,18 +1,14 @@
-// Pictures of windows for a person to look at: saved only when KELVO_SCREENSHOTS names a folder.
+// Pictures of windows for a person to look at: saved only when KELVO_SCREENSHOTS names a folder
+// (scripts/screenshots sets build/screenshots).
 #pragma once
 
-#include <QDir>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 namespace testing_support {
 
 // Saves the widget as it is drawn now to $KELVO_SCREENSHOTS/<name>.png; does nothing without it.
-inline void save_screenshot(QWidget& widget, const QString& name) {
-  const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  widget.grab().save(QDir(folder).filePath(name + ".png"));
-}
+void save_screenshot(QWidget& widget, const QString& name);
 
 }  // namespace testing_support

@@ -1,0 +1,17 @@
+// Control ids on Qt widgets: each control carries its id as the property "ctrlId", so binding
+// tables and tests find controls by the ids the dialogs are known by.
+#pragma once
+
+#include <QWidget>
+
+// Gives the control its id.
+void set_control_id(QWidget* control, int id);
+
+// The control of `dialog` (itself or a child at any depth) that carries the id; null when none.
+QWidget* find_control(QWidget* dialog, int id);
+
+// The control with the id as a T; null when there is none or it is of another kind.
+template <typename T>
+T* find_control_as(QWidget* dialog, int id) {
+  return qobject_cast<T*>(find_control(dialog, id));
+}

@@ -1,0 +1,53 @@
+// The recording common-dialog service of tests.
+#include "recording_common_dialogs.h"
+
+namespace platform {
+
+std::optional<std::string> RecordingCommonDialogs::next_path() {
+  if (paths.empty()) return std::nullopt;
+  std::optional<std::string> path = std::move(paths.front());
+  paths.pop_front();
+  return path;
+}
+
+std::optional<std::string> RecordingCommonDialogs::open_file(WindowRef,
+                                                             const FileRequest& request) {
+  calls.push_back({DialogCall::OpenFile, request.title, request.start});
+  return next_path();
+}
+
+std::optional<std::string> RecordingCommonDialogs::save_file(WindowRef,
+                                                             const FileRequest& request) {
+  calls.push_back({DialogCall::SaveFile, request.title, request.start});
+  return next_path();
+}
+
+std::optional<std::string> RecordingCommonDialogs::choose_folder(WindowRef, std::string_view title,
+                                                                 std::string_view start) {
+  calls.push_back({DialogCall::ChooseFolder, std::string(title), std::string(start)});
+  return next_path();
+}
+
+std::optional<FontChoice> RecordingCommonDialogs::choose_font(WindowRef, const FontChoice& start) {
+  calls.push_back({DialogCall::ChooseFont, std::string(), start.face});
+  if (fonts.empty()) return std::nullopt;
+  std::optional<FontChoice> font = std::move(fonts.front());
+  fonts.pop_front();
+  return font;
+}
+
+bool RecordingCommonDialogs::show_help(WindowRef, std::string_view help_file, int topic) {
+  calls.push_back({DialogCall::ShowHelp, std::string(help_file), std::string(), topic});
+  return help_shown;
+}
+
+void RecordingCommonDialogs::close_help() {
+  calls.push_back({DialogCall::CloseHelp, std::string(), std::string()});
+}
+
+bool RecordingCommonDialogs::open_web_address(std::string_view address) {
+  calls.push_back({DialogCall::OpenWeb, std::string(address), std::string()});
+  return browser_starts;
+}
+
+}  // namespace platform
