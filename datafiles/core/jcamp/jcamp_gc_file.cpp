@@ -96,17 +96,10 @@ std::istream& TJCampGCFile::BindInputStream(std::istream& input) {
   return input;
 }
 
-// Multiplies the file's times into the request's unit; a unit not recognised is taken as is.
-double TJCampGCFile::TimeFactor() const {
-  if (info_->timeUnit < 0) return 1.0;
-  return time_unit_divisor(static_cast<std::uint16_t>(info_->timeUnit)) /
-         time_unit_divisor(request->timeUnit);
-}
-
 HeaderInfo& TJCampGCFile::GetHeaderInfo(HeaderInfo& header) {
   if (status != kStatusOk) return header;
   header = HeaderInfo{};
-  const double f = TimeFactor();
+  const double f = info_->TimeFactor(request->timeUnit);
   const TJCampDataBlock& data = *data_;
   if (request->relativeTime != 0) {
     header.startTime = 0;
@@ -121,22 +114,11 @@ HeaderInfo& TJCampGCFile::GetHeaderInfo(HeaderInfo& header) {
   header.fileFirstScan = 1;
   const double span = data.highestX - data.lowestX;
   header.scanRate = -DBL_MAX;
-  if (data.count > 1 && span > 0) {
-    header.scanRate = (data.count - 1) / span;
-    if (info_->timeUnit >= 0)
-      header.scanRate =
-          header.scanRate / time_unit_divisor(static_cast<std::uint16_t>(info_->timeUnit)) * 1000;
-  }
+  if (data.count > 1 && span > 0) header.scanRate = info_->ScanRate(data.count - 1, span);
   header.firstScan = 1;
   header.lastScan = static_cast<std::int32_t>(data.count);
   header.scanCount = static_cast<std::int32_t>(data.count);
-  header.dateText = info_->date[0] != '\0' ? info_->date : dateText;
-  header.title = info_->title;
-  header.operatorName = info_->owner;
-  header.xUnitsText = info_->xLabel;
-  header.yUnitsText = info_->yLabel;
-  header.miscText = info_->sampleDescription;
-  header.commentText = info_->originText;
+  info_->FillHeaderTexts(header, dateText);
   header.formatId = kFormatJcampGc;
   MarkNoHeaderCodes(header);
   header.channelCount = 1;
@@ -153,7 +135,7 @@ SignalPoint& TJCampGCFile::GetSignal(SignalPoint& point) {
   }
   const double x = data_->x[current_];
   const double first = request->relativeTime != 0 ? data_->x[0] : 0.0;
-  point.time = (x - first) * TimeFactor();
+  point.time = (x - first) * info_->TimeFactor(request->timeUnit);
   point.values[0] = data_->y[current_];
   return point;
 }

@@ -32,7 +32,6 @@ class TJCampGCFile : public TGenericFile {
   std::int16_t FinishWriting(std::ostream& output) override;
 
  private:
-  double TimeFactor() const;
   std::int16_t WriteFile(std::ostream& output);
 
   SignalPoint* staged_ = nullptr;  // the caller's point

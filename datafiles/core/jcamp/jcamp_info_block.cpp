@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/text_utilities.h"
 
 namespace dorax {
@@ -66,6 +67,27 @@ int TJCampInfoBlock::FindLabel(const char* line, const char** value) {
 std::int16_t TJCampInfoBlock::GetKind() const {
   if (error != 0 || !Seen(kLabelTitle)) return 100;
   return std::strstr(dataType, "MASSSPECTRUM") != nullptr ? 13 : 12;
+}
+
+double TJCampInfoBlock::TimeFactor(std::uint16_t unit) const {
+  if (timeUnit < 0) return 1.0;
+  return time_unit_divisor(static_cast<std::uint16_t>(timeUnit)) / time_unit_divisor(unit);
+}
+
+double TJCampInfoBlock::ScanRate(double intervals, double span) const {
+  const double rate = intervals / span;
+  if (timeUnit < 0) return rate;
+  return rate / time_unit_divisor(static_cast<std::uint16_t>(timeUnit)) * 1000;
+}
+
+void TJCampInfoBlock::FillHeaderTexts(HeaderInfo& header, char* fallbackDate) {
+  header.dateText = date[0] != '\0' ? date : fallbackDate;
+  header.title = title;
+  header.operatorName = owner;
+  header.xUnitsText = xLabel;
+  header.yUnitsText = yLabel;
+  header.miscText = sampleDescription;
+  header.commentText = originText;
 }
 
 void TJCampInfoBlock::Read(std::istream& input, std::int64_t start) {

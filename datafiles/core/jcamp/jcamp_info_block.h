@@ -7,6 +7,7 @@
 #include <istream>
 
 #include "datafiles/core/jcamp/jcamp_text.h"
+#include "datafiles/core/records.h"
 
 namespace dorax {
 
@@ -27,6 +28,13 @@ struct TJCampInfoBlock {
   // 100 after an error or without TITLE; 13 for a MASS SPECTRUM data type; else 12.
   std::int16_t GetKind() const;
   bool Seen(int label) const { return seen[static_cast<std::size_t>(label)] != 0; }
+  // Multiplies the block's times into `unit` (a request's); a unit not recognised is taken as is.
+  double TimeFactor(std::uint16_t unit) const;
+  // `intervals` steps over `span` of the block's times, per second; per time of the file when its
+  // unit is not recognised.
+  double ScanRate(double intervals, double span) const;
+  // Points the header's texts at the block's, with `fallbackDate` when the block gives no date.
+  void FillHeaderTexts(HeaderInfo& header, char* fallbackDate);
 
   std::int16_t error = 0;
   std::int64_t blockStart = 0;

@@ -1,7 +1,6 @@
 // Reading and writing JCAMP-DX NTUPLES mass-spectra files through the stream operations of the
 // core.
 #include "datafiles/core/jcamp/jcamp_ms_file.h"
-#include "datafiles/core/header_fill.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/number_text.h"
@@ -197,21 +197,15 @@ std::int16_t TJCampMSFile::BuildPageIndex(std::istream& input) {
   return kStatusOk;
 }
 
-double TJCampMSFile::TimeFactor() const {
-  if (info_->timeUnit < 0) return 1.0;
-  return time_unit_divisor(static_cast<std::uint16_t>(info_->timeUnit)) /
-         time_unit_divisor(request->timeUnit);
-}
-
 double TJCampMSFile::RequestTime(const JcampPageEntry& entry) const {
   const double first = request->relativeTime != 0 ? index_->entries.front().time : 0.0;
-  return (entry.time - first) * TimeFactor();
+  return (entry.time - first) * info_->TimeFactor(request->timeUnit);
 }
 
 HeaderInfo& TJCampMSFile::GetHeaderInfo(HeaderInfo& header) {
   if (status != kStatusOk) return header;
   header = HeaderInfo{};
-  const double f = TimeFactor();
+  const double f = info_->TimeFactor(request->timeUnit);
   const TJCampMSIndex& index = *index_;
   const std::int32_t pages = index.Count();
   header.scanRate = -DBL_MAX;
@@ -220,12 +214,7 @@ HeaderInfo& TJCampMSFile::GetHeaderInfo(HeaderInfo& header) {
   header.absoluteStartTime = -DBL_MAX;
   if (pages >= 2) {
     const double span = index.latestTime - index.earliestTime;
-    if (span > 0) {
-      header.scanRate = (pages - 1) / span;
-      if (info_->timeUnit >= 0)
-        header.scanRate =
-            header.scanRate / time_unit_divisor(static_cast<std::uint16_t>(info_->timeUnit)) * 1000;
-    }
+    if (span > 0) header.scanRate = info_->ScanRate(pages - 1, span);
     header.startTime = request->relativeTime != 0 ? 0 : index.earliestTime * f;
     header.endTime = request->relativeTime != 0 ? span * f : index.latestTime * f;
   } else if (pages == 1) {
@@ -242,13 +231,7 @@ HeaderInfo& TJCampMSFile::GetHeaderInfo(HeaderInfo& header) {
   header.firstScan = 1;
   header.lastScan = pages;
   header.scanCount = pages;
-  header.dateText = info_->date[0] != '\0' ? info_->date : dateText;
-  header.title = info_->title;
-  header.operatorName = info_->owner;
-  header.xUnitsText = info_->xLabel;
-  header.yUnitsText = info_->yLabel;
-  header.miscText = info_->sampleDescription;
-  header.commentText = info_->originText;
+  info_->FillHeaderTexts(header, dateText);
   header.formatId = kFormatJcampMs;
   MarkNoHeaderCodes(header);
   header.channelCount = 1;
@@ -263,7 +246,7 @@ ScanRecord& TJCampMSFile::GetRecord(ScanRecord& record) {
   const JcampPageEntry& entry = index_->entries[static_cast<std::size_t>(current_)];
   const TJCampDataBlock& data = *data_;
   record.time = RequestTime(entry);
-  record.absoluteTime = entry.time * TimeFactor();
+  record.absoluteTime = entry.time * info_->TimeFactor(request->timeUnit);
   record.scanNumber = request->number;
   record.fileScanNumber = request->number;
   record.totalIntensity = entry.total;

@@ -38,7 +38,6 @@ class TJCampMSFile : public TGenericFile {
   std::int16_t BuildPageIndex(std::istream& input);
 
  private:
-  double TimeFactor() const;
   double RequestTime(const JcampPageEntry& entry) const;
   std::int16_t ReadPage(std::istream& input, const JcampPageEntry& entry);
   std::int16_t WritePage(std::ostream& output, const ScanRecord& record);

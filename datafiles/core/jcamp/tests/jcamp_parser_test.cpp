@@ -259,6 +259,28 @@ TEST(JcampText, ParsesTimeUnits) {
   for (const Case& c : cases) EXPECT_EQ(dorax::ParseTimeUnit(c.text), c.unit) << c.text;
 }
 
+TEST(JcampLabels, TheTimeUnitScalesTimesAndScanRates) {
+  struct Case {
+    int fileUnit;  // -1: not recognised
+    std::uint16_t requestUnit;
+    double factor;     // a file time times this is in the request's unit
+    double intervals;  // steps over `span` file times
+    double span;
+    double perSecond;
+  } cases[] = {
+      {-1, kTimeUnitMinutes, 1.0, 3, 6, 0.5},
+      {kTimeUnitSeconds, kTimeUnitMinutes, 1 / 60.0, 3, 90, 3 / 90.0},
+      {kTimeUnitMinutes, kTimeUnitMilliseconds, 60000.0, 3, 1.5, 3 / 90.0},
+      {kTimeUnitMilliseconds, kTimeUnitSeconds, 0.001, 10, 1000, 10.0},
+  };
+  for (const Case& c : cases) {
+    dorax::TJCampInfoBlock block;
+    block.timeUnit = static_cast<std::int16_t>(c.fileUnit);
+    EXPECT_DOUBLE_EQ(block.TimeFactor(c.requestUnit), c.factor) << c.fileUnit;
+    EXPECT_DOUBLE_EQ(block.ScanRate(c.intervals, c.span), c.perSecond) << c.fileUnit;
+  }
+}
+
 TEST(JcampText, FormatsNumbersWithEightDigits) {
   struct Case {
     double value;
