@@ -14,6 +14,7 @@
 
 #include "datafiles/core/chromperfect/cp_header.h"
 #include "datafiles/core/data_file_library.h"
+#include "datafiles/core/tests/byte_fixture.h"
 #include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 
@@ -25,19 +26,9 @@ namespace {
 using dorax::DataFileLibrary;
 using dorax::TCPFile;
 using dorax::TCPHeader;
+using testing_support::Get;
+using testing_support::Put;
 using testing_support::request_from_one;
-
-template <typename T>
-void Put(std::string& bytes, std::size_t offset, T value) {
-  std::memcpy(&bytes[offset], &value, sizeof value);
-}
-
-template <typename T>
-T Get(const std::string& bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, &bytes[offset], sizeof value);
-  return value;
-}
 
 // A ChromPerfect file by its byte offsets: blank header with CR LF at 3, the numbers, the points.
 struct CpFixture {

@@ -8,23 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/core/tests/byte_fixture.h"
+
 namespace ez_testing {
 
-template <typename T>
-void Put(std::string& bytes, std::size_t offset, T value) {
-  std::memcpy(&bytes[offset], &value, sizeof value);
-}
-
-template <typename T>
-T Get(const std::string& bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, &bytes[offset], sizeof value);
-  return value;
-}
-
-inline void PutText(std::string& bytes, std::size_t offset, const std::string& text) {
-  bytes.replace(offset, text.size(), text);
-}
+using testing_support::Get;
+using testing_support::Put;
+using testing_support::PutText;
 
 struct Channel {
   Channel() = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/core/exports.h"
+#include "datafiles/core/tests/byte_fixture.h"
 #include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 
@@ -15,14 +16,8 @@ namespace {
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
 
+using testing_support::Get;
 using testing_support::request_from_one;
-
-template <typename T>
-T Get(const std::string& bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, &bytes[offset], sizeof value);
-  return value;
-}
 
 struct Scan {
   double time;  // milliseconds

@@ -12,6 +12,7 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/grams/tests/grams_fixture.h"
+#include "datafiles/core/tests/byte_fixture.h"
 #include "datafiles/core/tests/read_request.h"
 #include "platform/testing/temp_dir.h"
 
@@ -24,14 +25,8 @@ using dorax::DataFileLibrary;
 using grams_testing::FloatWord;
 using grams_testing::GcFixture;
 using grams_testing::MsFixture;
+using testing_support::Get;
 using testing_support::request_from_one;
-
-template <typename T>
-T Get(const std::string& bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, &bytes[offset], sizeof value);
-  return value;
-}
 
 struct Point {
   double time;  // milliseconds
