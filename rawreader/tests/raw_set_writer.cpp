@@ -1,0 +1,34 @@
+// Component files of RAW data sets for the reader's tests.
+#include "raw_set_writer.h"
+
+#include <fstream>
+
+namespace rawreader::testing {
+
+std::string func_info_bytes(int function_type, int data_type) {
+  std::string bytes(416, '\0');
+  unsigned word = static_cast<unsigned>(function_type) | static_cast<unsigned>(data_type) << 10;
+  bytes[0] = static_cast<char>(word & 0xFF);
+  bytes[1] = static_cast<char>(word >> 8);
+  return bytes;
+}
+
+std::string complemented(std::string_view text) {
+  std::string bytes(text);
+  for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+  return bytes;
+}
+
+void write_file(const std::string& folder, std::string_view name, std::string_view bytes) {
+  std::ofstream out(folder + "/" + std::string(name), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void write_data_set(const std::string& folder, std::string_view header, int functions) {
+  write_file(folder, "_HEADER.TXT", header);
+  std::string descriptors;
+  for (int i = 0; i < functions; ++i) descriptors += func_info_bytes(0, 0);
+  write_file(folder, "_FUNCTNS.INF", descriptors);
+}
+
+}  // namespace rawreader::testing

@@ -1,0 +1,19 @@
+// Writes the component files of RAW data sets from their byte layouts, for the reader's tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rawreader::testing {
+
+// One 416-byte function descriptor of the given function type and data type.
+std::string func_info_bytes(int function_type, int data_type);
+// The header text as "_HEADER.INF" stores it: every byte complemented.
+std::string complemented(std::string_view text);
+// Writes a data set into `folder` (which exists): the header text as "_HEADER.TXT" and
+// `functions` scan-function descriptors as "_FUNCTNS.INF".
+void write_data_set(const std::string& folder, std::string_view header, int functions = 1);
+// Writes `bytes` as the file `name` of `folder`.
+void write_file(const std::string& folder, std::string_view name, std::string_view bytes);
+
+}  // namespace rawreader::testing
