@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "datafiles/core/exports.h"
+#include "datafiles/core/tests/full_disk_export.h"
 #include "datafiles/core/tests/read_request.h"
-#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -89,24 +89,10 @@ TEST_F(CpExportsTest, AFileClosedEarlyHoldsThePointsWritten) {
 }
 
 TEST_F(CpExportsTest, AFullDiskIsReportedNotTakenForAWrittenFile) {
-  for (rlim_t room : {100, 350}) {
-    ASSERT_EQ(WriteFileOpen(path_.c_str(), kFormatChromPerfect), kStatusOk);
-    HeaderInfo header{};
-    header.scanCount = 3;
-    ASSERT_EQ(FillHeaderInfo(&header), kStatusOk);
-    std::int16_t answer = kStatusOk;
-    {
-      testing_support::FileSizeLimit full_disk(room);
-      for (int i = 0; i < 3; ++i) {
-        double values[2] = {i + 1.0, DBL_MAX};
-        SignalPoint point{i * 100.0, values};
-        if (answer == kStatusOk) answer = WriteSignal(&point);
-      }
-      const std::int16_t closed = WriteFileClose();
-      if (answer == kStatusOk) answer = closed;
-    }
-    EXPECT_EQ(answer, kStatusWriteFailure) << room << " bytes of room";
-  }
+  for (rlim_t room : {100, 350})
+    EXPECT_EQ(testing_support::WriteThreePointsWithRoom(path_.c_str(), kFormatChromPerfect, room),
+              kStatusWriteFailure)
+        << room << " bytes of room";
 }
 
 }  // namespace

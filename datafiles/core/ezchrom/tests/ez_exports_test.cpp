@@ -8,8 +8,8 @@
 
 #include "datafiles/core/exports.h"
 #include "datafiles/core/ezchrom/tests/ez_fixture.h"
+#include "datafiles/core/tests/full_disk_export.h"
 #include "datafiles/core/tests/read_request.h"
-#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -97,24 +97,10 @@ TEST_F(EzExportsTest, AFileClosedEarlyReadsWithThePointsWritten) {
 }
 
 TEST_F(EzExportsTest, AFullDiskIsReportedNotTakenForAWrittenFile) {
-  for (rlim_t room : {100, 750}) {
-    ASSERT_EQ(WriteFileOpen(path_.c_str(), kFormatEzChrom), kStatusOk);
-    HeaderInfo header{};
-    header.scanCount = 3;
-    ASSERT_EQ(FillHeaderInfo(&header), kStatusOk);
-    std::int16_t answer = kStatusOk;
-    {
-      testing_support::FileSizeLimit full_disk(room);
-      for (int i = 0; i < 3; ++i) {
-        double values[2] = {i + 1.0, DBL_MAX};
-        SignalPoint point{i * 100.0, values};
-        if (answer == kStatusOk) answer = WriteSignal(&point);
-      }
-      const std::int16_t closed = WriteFileClose();
-      if (answer == kStatusOk) answer = closed;
-    }
-    EXPECT_EQ(answer, kStatusWriteFailure) << room << " bytes of room";
-  }
+  for (rlim_t room : {100, 750})
+    EXPECT_EQ(testing_support::WriteThreePointsWithRoom(path_.c_str(), kFormatEzChrom, room),
+              kStatusWriteFailure)
+        << room << " bytes of room";
 }
 
 }  // namespace
