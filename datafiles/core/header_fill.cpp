@@ -2,6 +2,7 @@
 #include "datafiles/core/header_fill.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace dorax {
 
@@ -12,6 +13,10 @@ void FillDisplayFromRun(HeaderInfo& header) {
   header.displayHigh = header.rangeHigh;
   header.massLow = -DBL_MAX;
   header.massHigh = -DBL_MAX;
+}
+
+double KnownOrUnset(double value) {
+  return std::isfinite(value) ? value : -DBL_MAX;
 }
 
 void MarkNoHeaderCodes(HeaderInfo& header) {

@@ -22,11 +22,6 @@ constexpr int kOriginCapacity = 24;
 constexpr int kCommentsCapacity = 15;
 constexpr float kUnknownRate = 1.0f;  // the header's default when no spacing can be worked out
 
-// A time worked out from the header, or -DBL_MAX when the header's rate or start gives none.
-double KnownOr(double value) {
-  return std::isfinite(value) ? value : -DBL_MAX;
-}
-
 template <std::size_t N>
 void TakeText(const char* text, char (&field)[N]) {
   if (text == nullptr) return;
@@ -109,8 +104,9 @@ HeaderInfo& TCPFile::GetHeaderInfo(HeaderInfo& header) {
   header = HeaderInfo{};
   if (status != kStatusOk) return header;
   const double divisor = time_unit_divisor(request->timeUnit);
-  const double start = KnownOr(header_.startMinutes * 60000.0 / divisor);
-  const double duration = KnownOr(header_.pointCount / double{header_.rate} * 1000.0 / divisor);
+  const double start = KnownOrUnset(header_.startMinutes * 60000.0 / divisor);
+  const double duration =
+      KnownOrUnset(header_.pointCount / double{header_.rate} * 1000.0 / divisor);
   if (request->relativeTime != 0) {
     header.startTime = 0;
     header.endTime = duration;
@@ -122,7 +118,7 @@ HeaderInfo& TCPFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = highest_;
   header.absoluteStartTime = start;
   header.fileFirstScan = 1;
-  header.scanRate = KnownOr(header_.rate);
+  header.scanRate = KnownOrUnset(header_.rate);
   header.firstScan = 1;
   header.lastScan = header_.pointCount;
   header.scanCount = header_.pointCount;
@@ -147,7 +143,7 @@ SignalPoint& TCPFile::GetSignal(SignalPoint& point) {
   }
   double time = current_ / double{header_.rate} * 1000.0;
   if (request->relativeTime == 0) time += header_.startMinutes * 60000.0;
-  point.time = KnownOr(time / time_unit_divisor(request->timeUnit));
+  point.time = KnownOrUnset(time / time_unit_divisor(request->timeUnit));
   point.values[0] = points_[static_cast<std::size_t>(current_)];
   return point;
 }

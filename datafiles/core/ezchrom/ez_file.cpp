@@ -25,11 +25,6 @@ bool HasPoints(const TEzHeader& header, int channel) {
   return channel >= 1 && channel <= kEzChannels && header.counts[channel - 1] != 0;
 }
 
-// A value worked out from the header, or -DBL_MAX when a zero interval leaves it unknown.
-double KnownOr(double value) {
-  return std::isfinite(value) ? value : -DBL_MAX;
-}
-
 template <std::size_t N>
 void TakeText(const char* text, char (&field)[N], std::size_t capacity) {
   if (text == nullptr) return;
@@ -131,8 +126,8 @@ HeaderInfo& TEzFile::GetHeaderInfo(HeaderInfo& header) {
   if (HasPoints(header_, channel_)) {
     const int i = channel_ - 1;
     header.startTime = 0;
-    header.endTime = KnownOr(header_.durations[i] / time_unit_divisor(request->timeUnit));
-    header.scanRate = KnownOr(1.0 / header_.intervals[i]);
+    header.endTime = KnownOrUnset(header_.durations[i] / time_unit_divisor(request->timeUnit));
+    header.scanRate = KnownOrUnset(1.0 / header_.intervals[i]);
     header.lastScan = header_.counts[i];
     header.scanCount = header_.counts[i];
     header.rangeLow = lowest_;
@@ -168,8 +163,8 @@ SignalPoint& TEzFile::GetSignal(SignalPoint& point) {
     return point;
   }
   const std::int32_t k = request->number;
-  point.time = KnownOr((k - 1) * double{header_.intervals[channel_ - 1]} * 1000.0 /
-                       time_unit_divisor(request->timeUnit));
+  point.time = KnownOrUnset((k - 1) * double{header_.intervals[channel_ - 1]} * 1000.0 /
+                            time_unit_divisor(request->timeUnit));
   point.values[0] = values_[static_cast<std::size_t>(k - 1)];
   return point;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +37,22 @@ TEST(HeaderFillTest, NoHeaderCodesMarksBothCodesAndTheVialAbsent) {
   EXPECT_EQ(header.vialNumber, -1);
   EXPECT_EQ(header.headerCode3, -1);
   EXPECT_EQ(header.channelCount, 2) << "nothing else is touched";
+}
+
+TEST(HeaderFillTest, OnlyNumbersAreKnownValues) {
+  struct Case {
+    double value;
+    double expected;
+  } cases[] = {
+      {1.5, 1.5},
+      {-3.0, -3.0},
+      {0.0, 0.0},
+      {DBL_MAX, DBL_MAX},
+      {HUGE_VAL, -DBL_MAX},
+      {-HUGE_VAL, -DBL_MAX},
+      {std::nan(""), -DBL_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dorax::KnownOrUnset(c.value), c.expected) << c.value;
 }
 
 }  // namespace
