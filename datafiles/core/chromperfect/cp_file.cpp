@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/field_text.h"
 #include "datafiles/core/header_fill.h"
 #include "datafiles/core/stream_length.h"
 
@@ -21,13 +22,6 @@ constexpr int kDateCapacity = 34;
 constexpr int kOriginCapacity = 24;
 constexpr int kCommentsCapacity = 15;
 constexpr float kUnknownRate = 1.0f;  // the header's default when no spacing can be worked out
-
-template <std::size_t N>
-void TakeText(const char* text, char (&field)[N]) {
-  if (text == nullptr) return;
-  std::memset(field, 0, N);
-  std::memcpy(field, text, strnlen(text, N - 1));
-}
 
 // Values and times that a float field holds (times in milliseconds, so their minutes fit too).
 bool IsStorableValue(double value) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/field_text.h"
 #include "datafiles/core/header_fill.h"
 #include "datafiles/core/stream_length.h"
 
@@ -23,13 +24,6 @@ constexpr std::size_t kReserveLimit = 1 << 20;   // values reserved ahead of the
 
 bool HasPoints(const TEzHeader& header, int channel) {
   return channel >= 1 && channel <= kEzChannels && header.counts[channel - 1] != 0;
-}
-
-template <std::size_t N>
-void TakeText(const char* text, char (&field)[N], std::size_t capacity) {
-  if (text == nullptr) return;
-  std::memset(field, 0, N);
-  std::memcpy(field, text, strnlen(text, std::min(capacity, N - 1)));
 }
 
 }  // namespace
