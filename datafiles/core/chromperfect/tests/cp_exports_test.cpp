@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "datafiles/core/exports.h"
-#include "datafiles/core/tests/full_disk_export.h"
 #include "datafiles/core/tests/read_request.h"
+#include "datafiles/core/tests/signal_export.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -15,10 +15,7 @@ namespace {
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
 
-struct Written {
-  double time;
-  double value;
-};
+using Written = testing_support::WrittenPoint;
 
 class CpExportsTest : public ::testing::Test {
  protected:
@@ -29,17 +26,7 @@ class CpExportsTest : public ::testing::Test {
 
   // Announces `announced` points, writes `points` and closes the file.
   void WriteFile(std::int32_t announced, const std::vector<Written>& points) {
-    ASSERT_EQ(WriteFileOpen(path_.c_str(), kFormatChromPerfect), kStatusOk);
-    HeaderInfo header{};
-    header.scanCount = announced;
-    header.title = const_cast<char*>("round trip");
-    ASSERT_EQ(FillHeaderInfo(&header), kStatusOk);
-    for (const Written& p : points) {
-      double values[2] = {p.value, DBL_MAX};
-      SignalPoint point{p.time, values};
-      ASSERT_EQ(WriteSignal(&point), kStatusOk) << p.time;
-    }
-    ASSERT_EQ(WriteFileClose(), kStatusOk);
+    testing_support::WriteSignalFile(path_.c_str(), kFormatChromPerfect, announced, points);
   }
 
   // Reads the file back and compares every point with what was written, in milliseconds.

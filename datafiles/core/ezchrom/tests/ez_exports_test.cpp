@@ -8,8 +8,8 @@
 
 #include "datafiles/core/exports.h"
 #include "datafiles/core/ezchrom/tests/ez_fixture.h"
-#include "datafiles/core/tests/full_disk_export.h"
 #include "datafiles/core/tests/read_request.h"
+#include "datafiles/core/tests/signal_export.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -17,10 +17,7 @@ namespace {
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
 
-struct Written {
-  double time;
-  double value;
-};
+using Written = testing_support::WrittenPoint;
 
 class EzExportsTest : public ::testing::Test {
  protected:
@@ -30,17 +27,7 @@ class EzExportsTest : public ::testing::Test {
   }
 
   void WriteFile(std::int32_t announced, const std::vector<Written>& points) {
-    ASSERT_EQ(WriteFileOpen(path_.c_str(), kFormatEzChrom), kStatusOk);
-    HeaderInfo header{};
-    header.scanCount = announced;
-    header.title = const_cast<char*>("round trip");
-    ASSERT_EQ(FillHeaderInfo(&header), kStatusOk);
-    for (const Written& p : points) {
-      double values[2] = {p.value, DBL_MAX};
-      SignalPoint point{p.time, values};
-      ASSERT_EQ(WriteSignal(&point), kStatusOk) << p.time;
-    }
-    ASSERT_EQ(WriteFileClose(), kStatusOk);
+    testing_support::WriteSignalFile(path_.c_str(), kFormatEzChrom, announced, points);
     // The core opens a data file only with its results companion beside it.
     temp_.write("rRUN1.DAT", ez_testing::ResultsFixture{}.bytes());
   }

@@ -1,15 +1,38 @@
-// A signal file written through the exports of dorax32 onto a disk with little room left.
+// Signal files written through the exports of dorax32, on a disk with room or with little left.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cstdint>
+#include <vector>
 
 #include "datafiles/core/exports.h"
 #include "platform/testing/file_size_limit.h"
 
 namespace testing_support {
+
+struct WrittenPoint {
+  double time;  // milliseconds
+  double value;
+};
+
+// Opens `path` for `format`, announces `announced` points under the title "round trip", writes
+// `points` and closes the file; each call must succeed.
+inline void WriteSignalFile(const char* path, std::int16_t format, std::int32_t announced,
+                            const std::vector<WrittenPoint>& points) {
+  ASSERT_EQ(WriteFileOpen(path, format), kStatusOk);
+  HeaderInfo header{};
+  header.scanCount = announced;
+  header.title = const_cast<char*>("round trip");
+  ASSERT_EQ(FillHeaderInfo(&header), kStatusOk);
+  for (const WrittenPoint& p : points) {
+    double values[2] = {p.value, DBL_MAX};
+    SignalPoint point{p.time, values};
+    ASSERT_EQ(WriteSignal(&point), kStatusOk) << p.time;
+  }
+  ASSERT_EQ(WriteFileClose(), kStatusOk);
+}
 
 // Opens `path` for `format`, announces three points and, with only `room` bytes of disk, writes
 // them and closes the file. Answers the first failure of the writes and the close, kStatusOk when
