@@ -17,12 +17,13 @@ bool g_root_mass = false;  // the process-wide root-mass switch, off at load
 
 void copy_text(char* field, std::size_t room, std::string_view text) {
   std::size_t kept = text.size() < room ? text.size() : room - 1;
-  std::memcpy(field, text.data(), kept);
+  if (kept > 0) std::memcpy(field, text.data(), kept);
   field[kept] = '\0';
 }
 
-// The seven numbers of a parameter text, the reference name and the acquisition name.
-void parse_params(const char* text, float numbers[7], RawParamSet* set) {
+// The seven numbers of a parameter text into `numbers`, the names into `set`. The numbers go
+// through a local array: a float of the packed record may lie unaligned.
+void parse_params(const char* text, float (&numbers)[7], RawParamSet* set) {
   std::string_view rest = text == nullptr ? "" : text;
   for (int i = 0; i < 7; ++i) {
     std::size_t comma = rest.find(',');
@@ -50,7 +51,9 @@ void RawFuncCalibReset(RawFuncCalib* calib) {
 
 void RawParseParamSet(RawParamSet* set, const char* text) {
   std::memset(set, 0, sizeof *set);
-  parse_params(text, set->p, set);
+  float numbers[7];
+  parse_params(text, numbers, set);
+  for (int i = 0; i < 7; ++i) set->p[i] = numbers[i];
 }
 
 void RawParseStaticParamSet(RawParamSet* set, const char* text) {

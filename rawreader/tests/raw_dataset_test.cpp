@@ -47,11 +47,11 @@ TEST_F(RawDataSetTest, FileLayerAndHandlesKeepTheirEdgeCases) {
          std::int32_t h = open(dir.path());
          ASSERT_EQ(RawReadHeader(h, &header, nullptr, nullptr, nullptr), kRawOk);
          EXPECT_STREQ(header.acquired_name, "TXT");
-         EXPECT_EQ(header.encrypted, 0);
+         EXPECT_EQ(+header.encrypted, 0);
          write_file(dir.path(), "_HEADER.INF", testing::complemented("$$ Acquired Name: INF\r\n"));
          ASSERT_EQ(RawReadHeader(h, &header, nullptr, nullptr, nullptr), kRawOk);
          EXPECT_STREQ(header.acquired_name, "INF");
-         EXPECT_EQ(header.encrypted, 1);
+         EXPECT_EQ(+header.encrypted, 1);
        }},
       {"a stored 219 reads as $ and a stored 255 as 0; only the header is complemented",
        [&](const TempDir& dir) {

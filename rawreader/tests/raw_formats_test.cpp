@@ -158,13 +158,13 @@ TEST(RawFormatsTest, ReadsDescriptorAndIndexFieldByField) {
   EXPECT_EQ(function_type(f), 1);
   EXPECT_EQ(ion_mode(f), 8);
   EXPECT_EQ(data_type(f), 2);
-  EXPECT_FLOAT_EQ(f.cycle_time, 0.5f);
-  EXPECT_EQ(f.scan_count, 3865);
-  EXPECT_EQ(f.energy_segments, (3 << 8) | 20);
-  EXPECT_FLOAT_EQ(f.low_mass, 35.0f);
-  EXPECT_FLOAT_EQ(f.dwell[31], 1.25f);
-  EXPECT_FLOAT_EQ(f.start_mass[2], 534.5f);
-  EXPECT_FLOAT_EQ(f.end_mass[31], 600.0f);
+  EXPECT_FLOAT_EQ(+f.cycle_time, 0.5f);
+  EXPECT_EQ(+f.scan_count, 3865);
+  EXPECT_EQ(+f.energy_segments, (3 << 8) | 20);
+  EXPECT_FLOAT_EQ(+f.low_mass, 35.0f);
+  EXPECT_FLOAT_EQ(+f.dwell[31], 1.25f);
+  EXPECT_FLOAT_EQ(+f.start_mass[2], 534.5f);
+  EXPECT_FLOAT_EQ(+f.end_mass[31], 600.0f);
 
   unsigned char index[kIndexEntrySize] = {};
   put32(index, 9600);
@@ -173,11 +173,11 @@ TEST(RawFormatsTest, ReadsDescriptorAndIndexFieldByField) {
   putf(index + 12, 1.5f);
   index[21] = 0xAB;
   RawIndexEntry e = RawIndexEntryFromBytes(index);
-  EXPECT_EQ(e.data_offset, 9600);
+  EXPECT_EQ(+e.data_offset, 9600);
   EXPECT_EQ(point_count(e), 123);
-  EXPECT_FLOAT_EQ(e.tic, 1e6f);
-  EXPECT_FLOAT_EQ(e.retention_time, 1.5f);
-  EXPECT_EQ(e.base_peak[5], 0xAB);
+  EXPECT_FLOAT_EQ(+e.tic, 1e6f);
+  EXPECT_FLOAT_EQ(+e.retention_time, 1.5f);
+  EXPECT_EQ(+e.base_peak[5], 0xAB);
 }
 
 }  // namespace
