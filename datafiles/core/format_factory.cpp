@@ -17,6 +17,10 @@
 #include "datafiles/core/netcdf/cdf_gc_file.h"
 #include "datafiles/core/netcdf/cdf_ms_file.h"
 #include "datafiles/core/unbuilt_formats.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_file.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"
+#include "datafiles/vendors/finnigan_itds/itds_file.h"
+#include "datafiles/vendors/finnigan_itds/itds_qnt_file.h"
 
 namespace dorax {
 

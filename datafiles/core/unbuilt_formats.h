@@ -18,9 +18,6 @@ class UnbuiltFormat : public TGenericFile {
 };
 
 // Instrument vendor formats.
-struct TItMSFile : UnbuiltFormat {
-  TItMSFile() : UnbuiltFormat("TItMSFile") {}
-};
 struct TShRecordFile : UnbuiltFormat {
   TShRecordFile() : UnbuiltFormat("TShRecordFile") {}
 };
@@ -33,21 +30,12 @@ struct TShDirFile : UnbuiltFormat {
   std::string directoryName;
   std::string recordName;
 };
-struct TGCQFile : UnbuiltFormat {
-  TGCQFile() : UnbuiltFormat("TGCQFile") {}
-};
 // Companion slot 1: the ".mx" index.
 struct TIncFile : UnbuiltFormat, CompanionFiles {
   TIncFile() : UnbuiltFormat("TIncFile") {}
 };
 struct TGoldFile : UnbuiltFormat {
   TGoldFile() : UnbuiltFormat("TGoldFile") {}
-};
-struct TItQntFile : UnbuiltFormat {
-  TItQntFile() : UnbuiltFormat("TItQntFile") {}
-};
-struct TGCQQntFile : UnbuiltFormat {
-  TGCQQntFile() : UnbuiltFormat("TIGCQQntFile") {}
 };
 // Companion slot 1: the ".idx" index.
 struct THapMSFile : UnbuiltFormat, CompanionFiles {

@@ -7,6 +7,7 @@
 
 #include "datafiles/core/chromperfect/cp_file.h"
 #include "datafiles/core/unbuilt_formats.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"
 
 namespace {
 

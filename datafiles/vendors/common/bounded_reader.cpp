@@ -1,0 +1,59 @@
+// Reads of a vendor file checked against its size.
+#include "datafiles/vendors/common/bounded_reader.h"
+
+#include <new>
+
+#include "datafiles/core/data_file_codes.h"
+
+namespace dorax::vendor {
+
+bool BoundedReader::Measure(std::istream& input) {
+  if (measured_) return true;
+  input.clear();
+  input.seekg(0, std::ios::end);
+  const std::streamoff end = input.tellg();
+  if (!input || end < 0) {
+    input.clear();
+    return false;
+  }
+  size_ = end;
+  measured_ = true;
+  return true;
+}
+
+bool BoundedReader::Holds(std::int64_t position, std::int64_t n) const {
+  return measured_ && position >= 0 && n >= 0 && position <= size_ && n <= size_ - position;
+}
+
+bool BoundedReader::HoldsEntries(std::int64_t position, std::int64_t count,
+                                 std::int64_t entry_size) const {
+  if (count < 0 || entry_size <= 0) return false;
+  if (count > size_ / entry_size) return false;
+  return Holds(position, count * entry_size);
+}
+
+std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std::size_t n,
+                                 char* out) const {
+  if (!Holds(position, static_cast<std::int64_t>(n))) return kStatusReadFailure;
+  input.clear();
+  input.seekg(position);
+  input.read(out, static_cast<std::streamsize>(n));
+  if (!input || input.gcount() != static_cast<std::streamsize>(n)) {
+    input.clear();
+    return kStatusReadFailure;
+  }
+  return kStatusOk;
+}
+
+std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std::size_t n,
+                                 std::vector<char>& out) const {
+  if (!Holds(position, static_cast<std::int64_t>(n))) return kStatusReadFailure;
+  try {
+    out.resize(n);
+  } catch (const std::bad_alloc&) {
+    return kStatusNoMemory;
+  }
+  return Read(input, position, n, out.data());
+}
+
+}  // namespace dorax::vendor

@@ -1,0 +1,35 @@
+// The values every vendor mass-spectral run gives alike in its header and scan records.
+#pragma once
+
+#include <cfloat>
+
+#include "datafiles/core/records.h"
+
+namespace dorax::vendor {
+
+// One channel of spectra, no format codes, the display range repeating the run's range and no
+// acquisition mass range; the caller has filled the times and ranges.
+inline void FillSpectraHeaderDefaults(HeaderInfo& header) {
+  header.channelCount = 1;
+  header.headerCode1 = -1;
+  header.vialNumber = -1;
+  header.headerCode3 = -1;
+  header.reservedWord3 = -1;
+  header.spectraFlag = 1;
+  header.displayStart = header.startTime;
+  header.displayEnd = header.endTime;
+  header.displayLow = header.rangeLow;
+  header.displayHigh = header.rangeHigh;
+  header.massLow = -DBL_MAX;
+  header.massHigh = -DBL_MAX;
+}
+
+// No reserved value, no spectrum kind, no scan duration, unit masses.
+inline void FillUnitMassScanDefaults(ScanRecord& record) {
+  record.reservedValue = -DBL_MAX;
+  record.spectrumKind = -1;
+  record.scanDuration = -DBL_MAX;
+  record.massPrecision = 1.0;
+}
+
+}  // namespace dorax::vendor

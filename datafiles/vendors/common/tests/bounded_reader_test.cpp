@@ -1,0 +1,64 @@
+// BoundedReader: reads and allocations of a vendor file checked against its size.
+#include "datafiles/vendors/common/bounded_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "datafiles/core/data_file_codes.h"
+
+namespace {
+
+using dorax::vendor::BoundedReader;
+
+TEST(BoundedReaderTest, HoldsOnlyWhatTheFileHolds) {
+  std::istringstream input(std::string(100, 'x'));
+  BoundedReader reader;
+  ASSERT_TRUE(reader.Measure(input));
+  EXPECT_EQ(reader.size(), 100);
+  constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t position, n;
+    bool holds;
+  } cases[] = {{0, 100, true}, {99, 1, true},  {100, 0, true},    {100, 1, false},
+               {-1, 1, false}, {0, -1, false}, {1, kHuge, false}, {kHuge, 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(reader.Holds(c.position, c.n), c.holds) << c.position;
+  struct EntryCase {
+    std::int64_t position, count, size;
+    bool holds;
+  } entries[] = {{4, 6, 16, true},   {4, 7, 16, false},          {0, 0, 16, true},
+                 {0, -1, 16, false}, {0, 0xFFFFFFFF, 16, false}, {0, kHuge / 2, 4, false},
+                 {0, 1, 0, false}};
+  for (const EntryCase& c : entries)
+    EXPECT_EQ(reader.HoldsEntries(c.position, c.count, c.size), c.holds) << c.count;
+}
+
+TEST(BoundedReaderTest, ReadsOutsideTheFileFailWithoutAllocatingAndLeaveTheStreamUsable) {
+  std::istringstream input(std::string("0123456789"));
+  BoundedReader reader;
+  ASSERT_TRUE(reader.Measure(input));
+  std::vector<char> out;
+  EXPECT_EQ(reader.Read(input, 8, 0xFFFFFFFFu, out), kStatusReadFailure);
+  EXPECT_TRUE(out.empty());
+  char bytes[4];
+  EXPECT_EQ(reader.Read(input, 7, 4, bytes), kStatusReadFailure);
+  ASSERT_EQ(reader.Read(input, 6, 4, bytes), kStatusOk);
+  EXPECT_EQ(std::string(bytes, 4), "6789");
+  ASSERT_EQ(reader.Read(input, 2, 3, out), kStatusOk);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "234");
+}
+
+TEST(BoundedReaderTest, MeasuresOnce) {
+  std::istringstream input(std::string(10, 'x'));
+  BoundedReader reader;
+  EXPECT_FALSE(reader.Holds(0, 1));
+  ASSERT_TRUE(reader.Measure(input));
+  std::istringstream longer(std::string(50, 'x'));
+  ASSERT_TRUE(reader.Measure(longer));
+  EXPECT_EQ(reader.size(), 10);
+}
+
+}  // namespace

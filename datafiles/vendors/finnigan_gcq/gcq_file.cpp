@@ -1,0 +1,312 @@
+// Reading and writing Finnigan GCQ runs through the stream operations of the core.
+#include "datafiles/vendors/finnigan_gcq/gcq_file.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/mass_window.h"
+#include "datafiles/vendors/common/byte_fields.h"
+#include "datafiles/vendors/common/date_stamp.h"
+#include "datafiles/vendors/common/run_records.h"
+#include "datafiles/vendors/common/scan_rate.h"
+
+namespace dorax {
+
+namespace {
+
+constexpr double kGcqMassLimit = 10000.0;  // the largest mass the format info states
+
+std::uint16_t RoundedMass(double mass) {
+  if (!(mass > 0)) return 0;
+  return static_cast<std::uint16_t>(std::min(std::floor(mass + 0.5), 65535.0));
+}
+
+}  // namespace
+
+TGCQFile::TGCQFile() {
+  SetClassName("TGCQFile");
+}
+
+std::int16_t TGCQFile::GetFileType() {
+  return header_.formatWord != 0 ? std::int16_t{kNotADataFile} : std::int16_t{kFormatGcq};
+}
+
+std::int16_t TGCQFile::GetFormatInfo(FormatInfo* info) {
+  if (info == nullptr) return kStatusReadFailure;
+  *info = FormatInfo{};
+  info->textCapacities[0] = kGcqTitleSize;
+  info->textCapacities[1] = kGcqOperatorSize;
+  info->textCapacities[5] = kGcqMiscSize;
+  for (int i : {12, 16, 17}) info->available[i] = 1;
+  info->limit1 = 1;
+  info->massPrecision = 1.0;
+  info->limitWord = 255;
+  info->limitValue = &kGcqMassLimit;
+  info->readable = 1;
+  info->spectra = 1;
+  info->limit2 = 1;
+  info->limit3 = 1;
+  return kStatusOk;
+}
+
+std::istream& TGCQFile::BindInputStream(std::istream& input) {
+  if (input.fail()) return input;
+  if (!opened_) {
+    openStatus_ = Open(input);
+    opened_ = true;
+  }
+  status = openStatus_;
+  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
+    return input;
+  const std::int64_t number = request->number;
+  const std::int64_t scan =
+      request->numberFromOne != 0 ? number - 1 : number - std::int64_t{header_.firstScan};
+  if (scan < 0 || scan >= header_.scanCount) {
+    status = kStatusOutOfRange;
+    return input;
+  }
+  current_ = static_cast<std::size_t>(scan);
+  if (request->operation != kOperationSignal) status = LoadScan(input, current_);
+  return input;
+}
+
+// The header, then every index entry, each checked against the file before it is allocated.
+std::int16_t TGCQFile::Open(std::istream& input) {
+  if (!reader_.Measure(input)) return kStatusReadFailure;
+  char bytes[kGcqHeaderSize];
+  if (reader_.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
+  header_.Parse(bytes);
+  if (header_.status != kStatusOk) return header_.status;
+  return ReadIndex(input);
+}
+
+// Files written here add an entry that marks the end of the last scan; without it the last scan
+// runs to the end of the file.
+std::int16_t TGCQFile::ReadIndex(std::istream& input) {
+  const std::int64_t count = header_.scanCount;
+  if (count < 0 || !reader_.HoldsEntries(header_.indexPosition, count, kGcqIndexEntrySize))
+    return kStatusReadFailure;
+  const bool end_entry = header_.indexLength >= (count + 1) * kGcqIndexEntrySize &&
+                         reader_.HoldsEntries(header_.indexPosition, count + 1, kGcqIndexEntrySize);
+  const auto entries = static_cast<std::size_t>(count + (end_entry ? 1 : 0));
+  std::vector<char> bytes;
+  try {
+    index_.entries.resize(entries);
+  } catch (const std::bad_alloc&) {
+    return kStatusNoMemory;
+  }
+  if (const std::int16_t read =
+          reader_.Read(input, header_.indexPosition, entries * kGcqIndexEntrySize, bytes);
+      read != kStatusOk)
+    return read;
+  index_.Parse(bytes.data(), static_cast<std::size_t>(count));
+  endOfScans_ = reader_.size();
+  if (end_entry) {
+    const std::int64_t end = vendor::LittleU32(bytes.data() + count * kGcqIndexEntrySize + 8);
+    if (count == 0 || (end >= index_.entries[count - 1].position && end <= reader_.size()))
+      endOfScans_ = end;
+  }
+  index_.entries.resize(static_cast<std::size_t>(count));
+  return kStatusOk;
+}
+
+// The scan is read whole: from its entry's position to the next entry's (or the end of the
+// scans), which must lie inside the file.
+std::int16_t TGCQFile::LoadScan(std::istream& input, std::size_t scan) {
+  if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
+  loaded_ = -1;
+  const std::int64_t start = index_.entries[scan].position;
+  const std::int64_t end =
+      scan + 1 < index_.entries.size() ? index_.entries[scan + 1].position : endOfScans_;
+  if (end < start) return kStatusReadFailure;
+  const auto length = static_cast<std::size_t>(end - start);
+  if (const std::int16_t read = reader_.Read(input, start, length, bytes_); read != kStatusOk)
+    return read;
+  const std::int16_t decoded =
+      entry_.Decode(bytes_.data(), length, header_.prefixLength, header_.massDivisor);
+  if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
+  return decoded;
+}
+
+ScanRecord& TGCQFile::GetRecord(ScanRecord& record) {
+  if (status != kStatusOk) return record;
+  record = ScanRecord{};
+  const TGCQIndex::Entry& entry = index_.entries[current_];
+  const double d = time_unit_divisor(request->timeUnit);
+  const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
+  record.time = (entry.time - origin) / d;
+  record.absoluteTime = entry.time / d;
+  record.scanNumber = request->number;
+  record.totalIntensity = entry.intensity;
+  record.pointCount = entry_.pointCount;
+  record.lowMass = entry_.lowMass;
+  record.highMass = entry_.highMass;
+  record.basePeakMass = entry_.basePeakMass;
+  record.basePeakIntensity = entry_.basePeakAbundance;
+  record.masses = entry_.masses.data();
+  record.abundances = entry_.abundances.data();
+  vendor::FillUnitMassScanDefaults(record);
+  return record;
+}
+
+SignalPoint& TGCQFile::GetSignal(SignalPoint& point) {
+  if (status != kStatusOk) return point;
+  if (point.values == nullptr) {
+    status = kStatusReadFailure;
+    return point;
+  }
+  const TGCQIndex::Entry& entry = index_.entries[current_];
+  const double d = time_unit_divisor(request->timeUnit);
+  const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
+  point.time = (entry.time - origin) / d;
+  if (request->operation == kOperationSignal) {
+    point.values[0] = entry.intensity;
+    return point;
+  }
+  std::size_t windows = 0;
+  if (CheckMassWindows(request->lowMasses, request->highMasses, &windows) != kStatusOk) {
+    status = kStatusBadMassWindow;
+    return point;
+  }
+  SumMassWindows(request->lowMasses, request->highMasses, windows, entry_.masses.data(),
+                 entry_.abundances.data(), entry_.pointCount, entry.intensity, point.values);
+  return point;
+}
+
+HeaderInfo& TGCQFile::GetHeaderInfo(HeaderInfo& header) {
+  header = HeaderInfo{};
+  if (status != kStatusOk) return header;
+  const bool any = !index_.entries.empty();
+  const double t0 = any ? index_.lowestTime : 0;
+  const double t1 = any ? index_.highestTime : 0;
+  const double d = time_unit_divisor(request->timeUnit);
+  const bool relative = request->relativeTime != 0;
+  header.startTime = relative ? 0 : t0 / d;
+  header.endTime = (relative ? t1 - t0 : t1) / d;
+  header.rangeLow = any ? index_.lowestIntensity : 0;
+  header.rangeHigh = index_.highestIntensity;
+  header.absoluteStartTime = t0 / d;
+  header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
+  header.scanRate = vendor::ScanRate(header_.scanCount, t0, t1);
+  const auto count = static_cast<std::int32_t>(header_.scanCount);
+  header.firstScan = request->numberFromOne != 0 ? 1 : static_cast<std::int32_t>(header_.firstScan);
+  header.lastScan =
+      request->numberFromOne != 0 ? count : static_cast<std::int32_t>(header_.lastScan);
+  header.scanCount = count;
+  header.title = header_.title;
+  header.operatorName = header_.operatorName;
+  header.miscText = header_.miscText;
+  header.dateText = header_.dateText;
+  header.extraCount = static_cast<std::int16_t>(header_.extraCount);
+  header.formatId = kFormatGcq;
+  vendor::FillSpectraHeaderDefaults(header);
+  return header;
+}
+
+HeaderInfo& TGCQFile::SetHeaderInfo(HeaderInfo& header) {
+  auto copy = [](char* out, const char* text, std::size_t width) {
+    std::memset(out, 0, width + 1);
+    if (text != nullptr) std::memcpy(out, text, strnlen(text, width));
+  };
+  copy(header_.title, header.title, kGcqTitleSize);
+  copy(header_.operatorName, header.operatorName, kGcqOperatorSize);
+  copy(header_.miscText, header.miscText, kGcqMiscSize);
+  header_.firstScan = static_cast<std::uint32_t>(header.firstScan);
+  announced_ = std::max(header.scanCount, 0);
+  header_.scanCount = announced_;
+  written_ = 0;
+  complete_ = false;
+  return header;
+}
+
+ScanRecord& TGCQFile::SetRecord(ScanRecord& record) {
+  staged_ = record;
+  hasStaged_ = true;
+  return record;
+}
+
+std::ostream& TGCQFile::WriteToStream(std::ostream& output) {
+  const bool staged = hasStaged_;
+  hasStaged_ = false;
+  if (output.fail() || !staged || announced_ <= 0 || complete_ || written_ >= announced_) {
+    status = kStatusWriteFailure;
+    return output;
+  }
+  const ScanRecord& scan = staged_;
+  try {
+    if (TGCQSpecEntry::Encode(scan, bytes_) != kStatusOk) {
+      status = kStatusWriteFailure;
+      return output;
+    }
+    if (written_ == 0) {
+      header_.firstTime = scan.time;
+      header_.largestIntensity = 0;
+      position_ = kGcqHeaderSize + (announced_ + 1) * kGcqIndexEntrySize;
+      index_.entries.assign(static_cast<std::size_t>(announced_ + 1), TGCQIndex::Entry{});
+      // The header and index are written at the end; their room is filled now so that the scans
+      // need no seek past the end of the output.
+      const std::vector<char> room(static_cast<std::size_t>(position_), '\0');
+      output.seekp(0);
+      output.write(room.data(), static_cast<std::streamsize>(room.size()));
+    }
+  } catch (const std::bad_alloc&) {
+    status = kStatusNoMemory;
+    return output;
+  }
+  if (position_ + static_cast<std::int64_t>(bytes_.size()) > 0xFFFFFFFFLL) {
+    status = kStatusWriteFailure;  // beyond what a 32-bit entry position reaches
+    return output;
+  }
+  TGCQIndex::Entry& entry = index_.entries[static_cast<std::size_t>(written_)];
+  entry.position = static_cast<std::uint32_t>(position_);
+  entry.intensity = scan.totalIntensity;
+  entry.time = scan.time;
+  entry.highMass = RoundedMass(scan.highMass);
+  entry.lowMass = RoundedMass(scan.lowMass);
+  if (scan.totalIntensity > header_.largestIntensity) {
+    header_.largestIntensity = scan.totalIntensity;
+    header_.largestScan = header_.firstScan + static_cast<std::uint32_t>(written_);
+  }
+  output.seekp(position_);
+  output.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  if (!output) {
+    status = kStatusWriteFailure;
+    return output;
+  }
+  position_ += static_cast<std::int64_t>(bytes_.size());
+  ++written_;
+  header_.lastTime = scan.time;
+  status = kStatusOk;
+  if (scan.lowMass > scan.highMass || written_ == announced_) status = CompleteRun(output);
+  return output;
+}
+
+std::int16_t TGCQFile::FinishWriting(std::ostream& output) {
+  if (written_ == 0 || complete_) return kStatusOk;
+  return CompleteRun(output);
+}
+
+// The header and the index state the scans written, the index with its end entry.
+std::int16_t TGCQFile::CompleteRun(std::ostream& output) {
+  header_.scanCount = written_;
+  char bytes[kGcqHeaderSize];
+  header_.Format(bytes, vendor::LocalNow());
+  TGCQIndex::Entry& end = index_.entries[static_cast<std::size_t>(written_)];
+  end = TGCQIndex::Entry{};
+  end.position = static_cast<std::uint32_t>(position_);
+  const auto entries = static_cast<std::size_t>(written_ + 1);
+  std::vector<char> index(entries * kGcqIndexEntrySize);
+  index_.Format(index.data(), entries);
+  output.seekp(0);
+  output.write(bytes, sizeof bytes);
+  output.seekp(kGcqHeaderSize);
+  output.write(index.data(), static_cast<std::streamsize>(index.size()));
+  complete_ = true;
+  return output ? kStatusOk : kStatusWriteFailure;
+}
+
+}  // namespace dorax

@@ -1,0 +1,105 @@
+// Vendor stream formats driven from memory as the core drives them: reading a run and writing
+// scans.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/records.h"
+
+namespace vendor_testing {
+
+// A format object reading one run from memory, as the core drives it.
+template <class File>
+class StreamReader {
+ public:
+  explicit StreamReader(const std::string& bytes) : input_(bytes) {}
+
+  std::int16_t Bind(std::uint16_t operation, std::int32_t number, bool from_one = true,
+                    std::uint16_t unit = kTimeUnitMilliseconds) {
+    request = ReadRequest{};
+    request.numberFromOne = from_one ? 1 : 0;
+    request.number = number;
+    request.timeUnit = unit;
+    request.operation = operation;
+    request.lowMasses = lowMasses;
+    request.highMasses = highMasses;
+    file.ClearRequestFailure();
+    file.request = &request;
+    file.BindInputStream(input_);
+    return file.status;
+  }
+  std::int16_t Header(HeaderInfo& header) {
+    Bind(kOperationHeader, 0);
+    file.GetHeaderInfo(header);
+    return file.status;
+  }
+  std::int16_t Record(std::int32_t number, ScanRecord& record, bool from_one = true) {
+    Bind(kOperationRecord, number, from_one);
+    file.GetRecord(record);
+    return file.status;
+  }
+  std::int16_t Ions(std::int32_t number, double* values) {
+    Bind(kOperationSelectedIons, number);
+    SignalPoint point{0, values};
+    file.GetSignal(point);
+    return file.status;
+  }
+
+  File file;
+  ReadRequest request{};
+  double* lowMasses = nullptr;
+  double* highMasses = nullptr;
+
+ private:
+  std::istringstream input_;
+};
+
+// A scan to be written: its masses and abundances, with the record's other values derived.
+struct ScanToWrite {
+  double time = 0;  // milliseconds
+  std::vector<double> masses;
+  std::vector<double> abundances;
+  double total = -1;     // -1: the sum of the abundances
+  bool endsRun = false;  // low mass above high mass
+};
+
+// Writes `scans` after a header announcing `announced`; the statuses of each write go to
+// `statuses`; `finish` closes as the core's close does.
+template <class File>
+std::string WriteScans(const std::vector<ScanToWrite>& scans, std::int32_t announced,
+                       std::vector<std::int16_t>* statuses = nullptr, bool finish = true,
+                       std::int32_t first = 1) {
+  File file;
+  std::stringstream out;
+  HeaderInfo header{};
+  char title[] = "written run";
+  header.title = title;
+  header.firstScan = first;
+  header.scanCount = announced;
+  file.SetHeaderInfo(header);
+  for (const ScanToWrite& s : scans) {
+    ScanRecord record{};
+    record.time = s.time;
+    record.pointCount = static_cast<std::uint16_t>(s.masses.size());
+    double total = 0;
+    for (double a : s.abundances) total += a;
+    record.totalIntensity = s.total >= 0 ? s.total : total;
+    record.lowMass = s.masses.empty() ? 0 : s.masses.front();
+    record.highMass = s.masses.empty() ? 0 : s.masses.back();
+    if (s.endsRun) std::swap(record.lowMass, record.highMass);
+    record.masses = const_cast<double*>(s.masses.data());
+    record.abundances = const_cast<double*>(s.abundances.data());
+    file.SetRecord(record);
+    file.WriteToStream(out);
+    if (statuses != nullptr) statuses->push_back(file.status);
+  }
+  if (finish) file.FinishWriting(out);
+  return out.str();
+}
+
+}  // namespace vendor_testing
