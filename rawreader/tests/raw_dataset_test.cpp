@@ -18,6 +18,9 @@
 namespace rawreader {
 namespace {
 
+// Fields of the packed records are compared through a copy (+field): a reference to one may be
+// unaligned.
+
 using testing::write_data_set;
 using testing::write_file;
 using testing_support::TempDir;

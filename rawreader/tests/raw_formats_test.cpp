@@ -9,6 +9,9 @@
 namespace rawreader {
 namespace {
 
+// Fields of the packed records are compared through a copy (+field): a reference to one may be
+// unaligned.
+
 constexpr float kUntouched = -1.0f;  // what an output holds when the decoder must not write it
 
 void put16(unsigned char* p, std::uint16_t v) {
