@@ -8,6 +8,8 @@
 
 namespace {
 
+// HeaderInfo is packed: its fields are checked as copies (unary +), which gtest can bind to.
+
 TEST(HeaderFillTest, TheDisplayWindowIsTheRunsTimesAndRangeAndTheMassLimitsAreUnrecorded) {
   HeaderInfo header{};
   header.startTime = 1.5;
@@ -18,25 +20,25 @@ TEST(HeaderFillTest, TheDisplayWindowIsTheRunsTimesAndRangeAndTheMassLimitsAreUn
   header.massHigh = 600;
   header.channelCount = 4;
   dorax::FillDisplayFromRun(header);
-  EXPECT_EQ(header.displayStart, 1.5);
-  EXPECT_EQ(header.displayEnd, 42.0);
-  EXPECT_EQ(header.displayLow, -3.0);
-  EXPECT_EQ(header.displayHigh, 900.0);
-  EXPECT_EQ(header.massLow, -DBL_MAX);
-  EXPECT_EQ(header.massHigh, -DBL_MAX);
-  EXPECT_EQ(header.startTime, 1.5) << "the run itself is kept";
-  EXPECT_EQ(header.rangeHigh, 900.0) << "the run itself is kept";
-  EXPECT_EQ(header.channelCount, 4) << "nothing else is touched";
+  EXPECT_EQ(+header.displayStart, 1.5);
+  EXPECT_EQ(+header.displayEnd, 42.0);
+  EXPECT_EQ(+header.displayLow, -3.0);
+  EXPECT_EQ(+header.displayHigh, 900.0);
+  EXPECT_EQ(+header.massLow, -DBL_MAX);
+  EXPECT_EQ(+header.massHigh, -DBL_MAX);
+  EXPECT_EQ(+header.startTime, 1.5) << "the run itself is kept";
+  EXPECT_EQ(+header.rangeHigh, 900.0) << "the run itself is kept";
+  EXPECT_EQ(+header.channelCount, 4) << "nothing else is touched";
 }
 
 TEST(HeaderFillTest, NoHeaderCodesMarksBothCodesAndTheVialAbsent) {
   HeaderInfo header{};
   header.channelCount = 2;
   dorax::MarkNoHeaderCodes(header);
-  EXPECT_EQ(header.headerCode1, -1);
-  EXPECT_EQ(header.vialNumber, -1);
-  EXPECT_EQ(header.headerCode3, -1);
-  EXPECT_EQ(header.channelCount, 2) << "nothing else is touched";
+  EXPECT_EQ(+header.headerCode1, -1);
+  EXPECT_EQ(+header.vialNumber, -1);
+  EXPECT_EQ(+header.headerCode3, -1);
+  EXPECT_EQ(+header.channelCount, 2) << "nothing else is touched";
 }
 
 TEST(HeaderFillTest, OnlyNumbersAreKnownValues) {
