@@ -9,6 +9,7 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/field_text.h"
 #include "datafiles/core/header_fill.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -130,11 +131,7 @@ HeaderInfo& TCPFile::GetHeaderInfo(HeaderInfo& header) {
 }
 
 SignalPoint& TCPFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   double time = current_ / double{header_.rate} * 1000.0;
   if (request->relativeTime == 0) time += header_.startMinutes * 60000.0;
   point.time = KnownOrUnset(time / time_unit_divisor(request->timeUnit));

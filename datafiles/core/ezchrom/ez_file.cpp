@@ -9,6 +9,7 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/field_text.h"
 #include "datafiles/core/header_fill.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -151,11 +152,7 @@ HeaderInfo& TEzFile::GetHeaderInfo(HeaderInfo& header) {
 }
 
 SignalPoint& TEzFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   const std::int32_t k = request->number;
   point.time = KnownOrUnset((k - 1) * double{header_.intervals[channel_ - 1]} * 1000.0 /
                             time_unit_divisor(request->timeUnit));

@@ -8,6 +8,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/header_fill.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -135,11 +136,7 @@ std::int16_t TGramsGCFile::ReadPoints(std::istream& input, std::int64_t file_len
 }
 
 SignalPoint& TGramsGCFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   const auto i = static_cast<std::size_t>(current_);
   const double minutes = minutes_[i] - (request->relativeTime != 0 ? header_.firstX : 0);
   point.time = minutes * 60000 / time_unit_divisor(request->timeUnit);

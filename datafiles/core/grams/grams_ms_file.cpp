@@ -8,6 +8,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/mass_window.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -189,11 +190,7 @@ ScanRecord& TGramsMSFile::GetRecord(ScanRecord& record) {
 }
 
 SignalPoint& TGramsMSFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   chromatogram_.GetSignal(point);
   if (request->operation == kOperationSignal) return point;
   const double total = point.values[0];

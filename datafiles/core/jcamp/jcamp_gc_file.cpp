@@ -11,6 +11,7 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/header_fill.h"
 #include "datafiles/core/jcamp/jcamp_text.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -128,11 +129,7 @@ HeaderInfo& TJCampGCFile::GetHeaderInfo(HeaderInfo& header) {
 }
 
 SignalPoint& TJCampGCFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   const double x = data_->x[current_];
   const double first = request->relativeTime != 0 ? data_->x[0] : 0.0;
   point.time = (x - first) * info_->TimeFactor(request->timeUnit);

@@ -14,6 +14,7 @@
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/number_text.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/core/stream_length.h"
 
 namespace dorax {
@@ -266,11 +267,7 @@ ScanRecord& TJCampMSFile::GetRecord(ScanRecord& record) {
 }
 
 SignalPoint& TJCampMSFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
+  if (!CanGivePoint(*this, point)) return point;
   const JcampPageEntry& entry = index_->entries[static_cast<std::size_t>(current_)];
   point.time = RequestTime(entry);
   if (request->operation == kOperationSignal) {
