@@ -27,19 +27,6 @@ constexpr const char* kFixedNames[] = {
     "_ANALOGS.INF", "_FUNCTNS.INF", "_HISTORY.INF", "_ANALOGS.DAT",
 };
 
-// The locked block of an open slot, with the result of finding it.
-struct OpenSlot {
-  std::int32_t code;
-  HGLOBAL block = nullptr;
-};
-
-OpenSlot find_open_slot(std::int32_t handle, int slot) {
-  OpenSlot found{};
-  found.code = slot < 0 ? RawHandleCheck(handle) : RawCompSlotGet(handle, slot, &found.block);
-  if (found.code == kRawOk && slot < 0) found.code = kRawSlotTooHigh;
-  return found;
-}
-
 }  // namespace
 
 int RawCompSlot(int code, int number) {
@@ -89,11 +76,8 @@ std::int32_t RawCompFileOpen(std::int32_t handle, int code, int number, int mode
     default:
       return kRawBadOpenMode;
   }
+  // A code without slot gives slot -1, which the slot table answers with 4004.
   int slot = RawCompSlot(code, number);
-  if (slot < 0) {
-    std::int32_t check = RawHandleCheck(handle);
-    return check != kRawOk ? check : kRawSlotTooHigh;
-  }
   HGLOBAL block = nullptr;
   if (std::int32_t result = RawCompSlotAlloc(handle, slot, &block)) return result;
   std::string path;
@@ -118,9 +102,9 @@ std::int32_t RawCompFileRead(std::int32_t handle, int code, int number, void* bu
                              std::uint32_t count, std::uint32_t* bytes_read) {
   if (count == 0) return kRawOk;
   int slot = RawCompSlot(code, number);
-  OpenSlot open = find_open_slot(handle, slot);
-  if (open.code != kRawOk) return open.code;
-  LockedBlock<RawCompFileBlock> file(open.block);
+  HGLOBAL block = nullptr;
+  if (std::int32_t result = RawCompSlotGet(handle, slot, &block)) return result;
+  LockedBlock<RawCompFileBlock> file(block);
   if (!file) return kRawLockFailed;
   if (_llseek(file->file, file->position, FILE_BEGIN) != file->position) return kRawSeekFailed;
   UINT got = _lread(file->file, buffer, count);
@@ -136,9 +120,10 @@ std::int32_t RawCompFileRead(std::int32_t handle, int code, int number, void* bu
 }
 
 std::int32_t RawCompFileSize(std::int32_t handle, int code, int number, std::uint32_t* size) {
-  OpenSlot open = find_open_slot(handle, RawCompSlot(code, number));
-  if (open.code != kRawOk) return open.code;
-  LockedBlock<RawCompFileBlock> file(open.block);
+  HGLOBAL block = nullptr;
+  if (std::int32_t result = RawCompSlotGet(handle, RawCompSlot(code, number), &block))
+    return result;
+  LockedBlock<RawCompFileBlock> file(block);
   if (!file) return kRawLockFailed;
   LONG end = _llseek(file->file, 0, FILE_END);
   if (end == HFILE_ERROR) return kRawSeekFailed;
@@ -147,9 +132,9 @@ std::int32_t RawCompFileSize(std::int32_t handle, int code, int number, std::uin
 }
 
 std::int32_t RawCompFileSeek(std::int32_t handle, int slot, std::int32_t position) {
-  OpenSlot open = find_open_slot(handle, slot);
-  if (open.code != kRawOk) return open.code;
-  LockedBlock<RawCompFileBlock> file(open.block);
+  HGLOBAL block = nullptr;
+  if (std::int32_t result = RawCompSlotGet(handle, slot, &block)) return result;
+  LockedBlock<RawCompFileBlock> file(block);
   if (!file) return kRawLockFailed;
   file->position = position;
   return kRawOk;
@@ -157,10 +142,10 @@ std::int32_t RawCompFileSeek(std::int32_t handle, int slot, std::int32_t positio
 
 std::int32_t RawCompFileClose(std::int32_t handle, int code, int number) {
   int slot = RawCompSlot(code, number);
-  OpenSlot open = find_open_slot(handle, slot);
-  if (open.code != kRawOk) return open.code;
+  HGLOBAL block = nullptr;
+  if (std::int32_t result = RawCompSlotGet(handle, slot, &block)) return result;
   {
-    LockedBlock<RawCompFileBlock> file(open.block);
+    LockedBlock<RawCompFileBlock> file(block);
     if (!file) return kRawLockFailed;
     if (_lclose(file->file) == HFILE_ERROR) return kRawCloseFailed;
     file->file = HFILE_ERROR;
