@@ -207,6 +207,20 @@ TEST_F(RawHeaderTest, MissingFilesAnswer4010AndALongValueIsCut) {
   RawReadClose(handle);
 }
 
+TEST_F(RawHeaderTest, ValueBufferKeeps255Bytes) {
+  struct Case {
+    std::size_t zeros;
+    std::int32_t lag;
+  } cases[] = {{254, 7}, {255, 0}, {1000, 0}};
+  for (const Case& c : cases) {
+    Parsed p = read_header_text("$$ Cal MS1 Lag: " + std::string(c.zeros, '0') +
+                                "7\r\n$$ Cal MS2 Lag: 5\r\n");
+    ASSERT_EQ(p.result, kRawOk);
+    EXPECT_EQ(+p.calib.ms1_lag, c.lag) << c.zeros;
+    EXPECT_EQ(+p.calib.ms2_lag, 5) << c.zeros;
+  }
+}
+
 TEST_F(RawHeaderTest, ParsesCoefficientTexts) {
   struct Case {
     const char* text;
