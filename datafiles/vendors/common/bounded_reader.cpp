@@ -1,11 +1,19 @@
 // Reads of a vendor file checked against its size.
 #include "datafiles/vendors/common/bounded_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
 
 namespace dorax::vendor {
+
+namespace {
+
+constexpr std::size_t kReadAhead = 256 * 1024;  // bytes read at once for small reads
+
+}  // namespace
 
 bool BoundedReader::Measure(std::istream& input) {
   if (measured_) return true;
@@ -33,8 +41,29 @@ bool BoundedReader::HoldsEntries(std::int64_t position, std::int64_t count,
 }
 
 std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std::size_t n,
-                                 char* out) const {
+                                 char* out) {
   if (!Holds(position, static_cast<std::int64_t>(n))) return kStatusReadFailure;
+  const auto held = static_cast<std::int64_t>(block_.size());
+  if (position >= blockPosition_ && position - blockPosition_ <= held &&
+      static_cast<std::int64_t>(n) <= held - (position - blockPosition_)) {
+    std::memcpy(out, block_.data() + (position - blockPosition_), n);
+    return kStatusOk;
+  }
+  if (n >= kReadAhead) return ReadFromStream(input, position, n, out);
+  const auto length =
+      static_cast<std::size_t>(std::min<std::int64_t>(kReadAhead, size_ - position));
+  block_.resize(length);
+  if (ReadFromStream(input, position, length, block_.data()) != kStatusOk) {
+    block_.clear();
+    return kStatusReadFailure;
+  }
+  blockPosition_ = position;
+  std::memcpy(out, block_.data(), n);
+  return kStatusOk;
+}
+
+std::int16_t BoundedReader::ReadFromStream(std::istream& input, std::int64_t position,
+                                           std::size_t n, char* out) {
   input.clear();
   input.seekg(position);
   input.read(out, static_cast<std::streamsize>(n));
@@ -46,7 +75,7 @@ std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std
 }
 
 std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std::size_t n,
-                                 std::vector<char>& out) const {
+                                 std::vector<char>& out) {
   if (!Holds(position, static_cast<std::int64_t>(n))) return kStatusReadFailure;
   try {
     out.resize(n);

@@ -271,7 +271,7 @@ std::ostream& TGCQFile::WriteToStream(std::ostream& output) {
     header_.largestIntensity = scan.totalIntensity;
     header_.largestScan = header_.firstScan + static_cast<std::uint32_t>(written_);
   }
-  output.seekp(position_);
+  // The scans follow one another, so the stream already stands where this one goes.
   output.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
   if (!output) {
     status = kStatusWriteFailure;

@@ -260,7 +260,7 @@ std::ostream& TItMSFile::WriteToStream(std::ostream& output) {
   entry.highMass = RoundedMass(scan.highMass);
   entry.lowMass = RoundedMass(scan.lowMass);
   header_.largestIntensity = std::max(header_.largestIntensity, scan.totalIntensity);
-  output.seekp(position_);
+  // The scans follow one another, so the stream already stands where this one goes.
   output.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
   if (!output) {
     status = kStatusWriteFailure;

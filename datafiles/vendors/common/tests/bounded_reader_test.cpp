@@ -62,3 +62,27 @@ TEST(BoundedReaderTest, MeasuresOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoundedReaderTest, ReadsAheadWithoutServingStaleOrShortBytes) {
+  std::string bytes(600 * 1024, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  std::istringstream input(bytes);
+  BoundedReader reader;
+  ASSERT_TRUE(reader.Measure(input));
+  struct Case {
+    std::int64_t position;
+    std::size_t n;
+  } cases[] = {{0, 16},          {100, 4000}, {262140, 8},  // across the first block
+               {300000, 300000}, {10, 20},    {614390, 10}, {614399, 1}, {250000, 262144}};
+  for (const Case& c : cases) {
+    std::vector<char> out;
+    ASSERT_EQ(reader.Read(input, c.position, c.n, out), kStatusOk) << c.position;
+    EXPECT_EQ(std::string(out.begin(), out.end()),
+              bytes.substr(static_cast<std::size_t>(c.position), c.n))
+        << c.position;
+  }
+}
+
+}  // namespace
