@@ -7,6 +7,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/point_arrays.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -258,6 +259,17 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
       return error = kStatusReadFailure;
     position = after;
   }
+}
+
+std::int16_t ReadJcampHeader(std::istream& input, std::int16_t kind,
+                             std::unique_ptr<TJCampInfoBlock>& info,
+                             std::unique_ptr<TJCampDataBlock>& data) {
+  info = std::make_unique<TJCampInfoBlock>();
+  info->streamLength = StreamLength(input);
+  info->Read(input, 0);
+  if (info->GetKind() != kind) return kStatusReadFailure;
+  data = std::make_unique<TJCampDataBlock>(*info);
+  return data->error != kStatusOk ? kStatusNoMemory : kStatusOk;
 }
 
 }  // namespace dorax

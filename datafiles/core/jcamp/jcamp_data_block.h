@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include "datafiles/core/jcamp/jcamp_info_block.h"
@@ -76,5 +77,12 @@ class TJCampDataBlock {
   bool endedInDifference_ = false;  // the last converted line ended with a difference
   std::vector<AsdfToken> tokens_;   // the tokens of the line read last, converted with the next
 };
+
+// Reads the first block of labelled records of `input` into a new `info` and, when the file is of
+// `kind` (the info block's kind), makes `data` for its table. Answers kStatusOk, kStatusReadFailure
+// for a file of another kind, or kStatusNoMemory when the table finds no room.
+std::int16_t ReadJcampHeader(std::istream& input, std::int16_t kind,
+                             std::unique_ptr<TJCampInfoBlock>& info,
+                             std::unique_ptr<TJCampDataBlock>& data);
 
 }  // namespace dorax

@@ -12,7 +12,6 @@
 #include "datafiles/core/header_fill.h"
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/signal_point.h"
-#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -67,16 +66,9 @@ std::int16_t TJCampGCFile::GetFormatInfo(FormatInfo* info) {
 std::istream& TJCampGCFile::BindInputStream(std::istream& input) {
   if (!parsed_) {
     parsed_ = true;
-    info_ = std::make_unique<TJCampInfoBlock>();
-    info_->streamLength = StreamLength(input);
-    info_->Read(input, 0);
-    if (GetFileType() != kFormatJcampGc) {
-      status = kStatusReadFailure;
-      return input;
-    }
-    data_ = std::make_unique<TJCampDataBlock>(*info_);
-    if (data_->error != kStatusOk) {
-      status = kStatusNoMemory;
+    if (const std::int16_t read = ReadJcampHeader(input, kFormatJcampGc, info_, data_);
+        read != kStatusOk) {
+      status = read;
       return input;
     }
     // A file without a data table holds no chromatogram to give.

@@ -15,7 +15,6 @@
 #include "datafiles/core/mass_window.h"
 #include "datafiles/core/number_text.h"
 #include "datafiles/core/signal_point.h"
-#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -109,19 +108,12 @@ std::int16_t TJCampMSFile::GetFormatInfo(FormatInfo* info) {
 std::istream& TJCampMSFile::BindInputStream(std::istream& input) {
   if (!parsed_) {
     parsed_ = true;
-    info_ = std::make_unique<TJCampInfoBlock>();
-    info_->streamLength = StreamLength(input);
-    info_->Read(input, 0);
-    if (GetFileType() != kFormatJcampMs) {
-      status = kStatusReadFailure;
+    if (const std::int16_t read = ReadJcampHeader(input, kFormatJcampMs, info_, data_);
+        read != kStatusOk) {
+      status = read;
       return input;
     }
     index_ = std::make_unique<TJCampMSIndex>();
-    data_ = std::make_unique<TJCampDataBlock>(*info_);
-    if (data_->error != kStatusOk) {
-      status = kStatusNoMemory;
-      return input;
-    }
     status = BuildPageIndex(input);
   }
   if (status != kStatusOk || request->operation == kOperationHeader) return input;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,6 +258,29 @@ TEST(JcampText, ParsesTimeUnits) {
                {"M/Z", -1},
                {"", -1}};
   for (const Case& c : cases) EXPECT_EQ(dorax::ParseTimeUnit(c.text), c.unit) << c.text;
+}
+
+TEST(JcampLabels, TheHeaderIsReadForTheKindItNames) {
+  const std::string chromatogram = Chromatogram({"##NPOINTS= 2"}, kForm2, {"1,5 2,6"});
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int16_t kind;
+    std::int16_t expected;
+  } cases[] = {
+      {"a chromatogram read as one", chromatogram, kFormatJcampGc, kStatusOk},
+      {"a chromatogram read as spectra", chromatogram, kFormatJcampMs, kStatusReadFailure},
+      {"no title", Lines({"##JCAMP-DX= 4.24", "##END="}), kFormatJcampGc, kStatusReadFailure},
+  };
+  for (const Case& c : cases) {
+    std::istringstream input(c.text);
+    std::unique_ptr<dorax::TJCampInfoBlock> info;
+    std::unique_ptr<dorax::TJCampDataBlock> data;
+    EXPECT_EQ(dorax::ReadJcampHeader(input, c.kind, info, data), c.expected) << c.name;
+    ASSERT_NE(info, nullptr) << c.name;
+    EXPECT_EQ(info->streamLength, static_cast<std::int64_t>(c.text.size())) << c.name;
+    EXPECT_EQ(data != nullptr, c.expected == kStatusOk) << c.name;
+  }
 }
 
 TEST(JcampLabels, TheTimeUnitScalesTimesAndScanRates) {
