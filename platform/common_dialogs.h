@@ -40,7 +40,7 @@ class KELVO_PLATFORM_API CommonDialogs {
                                                    std::string_view start) = 0;
   virtual std::optional<FontChoice> choose_font(WindowRef owner, const FontChoice& start) = 0;
 
-  // Shows the help file's page at the topic; false when it cannot be shown.
+  // Shows the help file at the topic (0: its contents); false when it cannot be shown.
   virtual bool show_help(WindowRef owner, std::string_view help_file, int topic) = 0;
   // Closes every help window.
   virtual void close_help() = 0;

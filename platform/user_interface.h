@@ -63,7 +63,8 @@ class KELVO_PLATFORM_API UserInterface {
                   MessageButtons buttons, MessageIcon icon, int unattended_answer,
                   ButtonLabels labels) = 0;
 
-  // Opens a progress window at 0 % with Cancel enabled and not pressed; 0 when it cannot.
+  // Opens a progress window at 0 % with Cancel not pressed; 0 when it cannot. The GUI's window
+  // starts with Cancel disabled until enable_progress_cancel, the others with it enabled.
   virtual ProgressId open_progress(WindowRef owner, std::string_view caption,
                                    std::string_view text) = 0;
   virtual bool progress_is_open(ProgressId progress) = 0;

@@ -1,12 +1,25 @@
 // The main frame window.
 #include "main/shell/main_frame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 
+#include "main/engine/engine_state.h"
+#include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/frame_menu.h"
+#include "main/shell/help.h"
+#include "main/shell/idle_tick.h"
 #include "main/shell/results_dialog.h"
 #include "main/shell/results_dialog_steps.h"
+#include "main/shell/startup.h"
+#include "main/shell/window_placement.h"
 
 namespace {
 
@@ -14,6 +27,27 @@ constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 constexpr int kMinimumWidth = 500;
 constexpr int kMinimumHeight = 250;
+constexpr int kFixedWindowItems = 4;  // Cascade, Tile, Arrange Icons, Close All
+constexpr int kFirstChildId = 4100;   // the id of the first data window in the "&Window" list
+constexpr int kPatternSize = 32;
+
+// The "PATTERN" tile behind the data windows' area: a quiet grid with a small peak in each cell.
+QPixmap pattern_tile() {
+  QPixmap tile(kPatternSize, kPatternSize);
+  tile.fill(QColor(0x80, 0x80, 0x80));
+  QPainter painter(&tile);
+  painter.setPen(QColor(0x8c, 0x8c, 0x8c));
+  painter.drawLine(0, kPatternSize - 1, kPatternSize - 1, kPatternSize - 1);
+  painter.drawLine(kPatternSize - 1, 0, kPatternSize - 1, kPatternSize - 1);
+  painter.setPen(QColor(0x98, 0x98, 0x98));
+  const QPoint peak[] = {{4, 26}, {12, 25}, {15, 10}, {18, 25}, {27, 26}};
+  painter.drawPolyline(peak, 5);
+  return tile;
+}
+
+const char* ini() {
+  return engine_state().context.ini_file;
+}
 
 }  // namespace
 
@@ -24,20 +58,60 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   mdi_area_ = new QMdiArea(this);
   setCentralWidget(mdi_area_);
+  window_menu_ = build_frame_menu(menuBar(), [this](int id) { dispatch_command(id); });
+  connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
+  if (QAction* analyze_item = find_menu_action(menuBar(), kCommandAnalyzeData))
+    analyze_item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  auto* help_key = new QAction(this);
+  help_key->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(help_key, &QAction::triggered, this, [this] { dispatch_command(kCommandHelpKey); });
+  addAction(help_key);
+  apply_keep_no_gcms_menu(menuBar(), ini());
+  update_menu_without_view(menuBar());
+  show_pattern_when_empty();
+  idle_tick_ = std::make_unique<IdleTick>(this);
+}
+
+MainFrame::~MainFrame() {
+  show_help(this, nullptr, kHelpCloseAll, 0);
+}
+
+void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
+  switch (id) {
+    case kCommandAbout: {
+      AboutDialog about(this);
+      about.exec();
+      break;
+    }
+    case kCommandHelpContents:
+      show_help(this, nullptr, kHelpContents, 0);
+      break;
+    case kCommandHelpOnCurrent:
+    case kCommandHelpKey:
+      show_help(this, nullptr, kHelpTopic, help_context_);
+      break;
+    case kCommandWebSite:
+      open_web_site(this);
+      break;
+    case kCommandResultsDialog:
+      run_results_dialog(static_cast<int>(parameter));
+      break;
+    default:
+      forward_frame_command(id);
+  }
 }
 
 void MainFrame::customEvent(QEvent* event) {
   if (event->type() != CommandEvent::type()) return QMainWindow::customEvent(event);
   auto* command = static_cast<CommandEvent*>(event);
-  if (command->id() == kCommandResultsDialog)
-    run_results_dialog(static_cast<int>(command->parameter()));
-  else
-    forward_frame_command(command->id());
+  dispatch_command(command->id(), command->parameter());
 }
 
-// The commands the frame leaves to the data windows. No data window exists, so only Exit is
-// taken: it destroys the frame.
+// The commands the frame leaves to the data windows. Without a data window Exit destroys the
+// frame.
 void MainFrame::forward_frame_command(int id) {
+  if (data_window_commands_) return data_window_commands_(id);
   if (id == kCommandExit) leave_program();
 }
 
@@ -51,8 +125,48 @@ void MainFrame::closeEvent(QCloseEvent* event) {
   post_command(this, kCommandExit, results_dialog_state_);
 }
 
+void MainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  save_placement();
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  save_placement();
+}
+
+void MainFrame::save_placement() {
+  if (save_placement_) save_window_placement(this, ini(), kFramePlacementName);
+}
+
+// The "&Window" menu lists the data windows after its fixed items, the first as 4100.
+void MainFrame::fill_window_list() {
+  const QList<QAction*> items = window_menu_->actions();
+  for (qsizetype i = kFixedWindowItems; i < items.size(); ++i) {
+    window_menu_->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  const QList<QMdiSubWindow*> windows = mdi_area_->subWindowList();
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* item =
+        window_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()),
+                                this, [this, window] { mdi_area_->setActiveSubWindow(window); });
+    item->setData(kFirstChildId + static_cast<int>(i));
+    item->setCheckable(true);
+    item->setChecked(window == mdi_area_->activeSubWindow());
+  }
+}
+
+// The pattern shows while no data window is open; a data window's area is plain.
+void MainFrame::show_pattern_when_empty() {
+  mdi_area_->setBackground(mdi_area_->subWindowList().isEmpty() ? QBrush(pattern_tile())
+                                                                : palette().brush(QPalette::Dark));
+}
+
 void MainFrame::run_results_dialog(int parameter) {
   results_dialog_state_ = 0;
+  save_placement_ = false;
   if (!begin_results_dialog(this)) {
     close();
     return;
@@ -72,6 +186,7 @@ void MainFrame::run_results_dialog(int parameter) {
 // With no data window open the frame is destroyed and the message loop ends.
 void MainFrame::leave_program() {
   leaving_ = true;
+  show_help(this, nullptr, kHelpCloseAll, 0);
   close();
   QCoreApplication::quit();
 }

@@ -1,32 +1,67 @@
-// The main frame window: it runs the results dialog (command 185) and leaves the program
-// (command 157) when the dialog ends without a result to look at.
+// The main frame window "RODIVEDI": the menu "CONFIRMMENU1" with its accelerators, the data
+// windows' area with its "&Window" list and, while no data window is open, the pattern behind
+// it, the idle tick, the frame's own commands, and the results dialog (command 185).
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "main/shell/automatic_analysis.h"
 
+class IdleTick;
 class QMdiArea;
+class QMenu;
+
+constexpr int kCommandAbout = 151;
+constexpr int kCommandHelpContents = 153;
+constexpr int kCommandHelpOnCurrent = 154;
+constexpr int kCommandHelpKey = 1335;  // F1
+constexpr int kCommandWebSite = 1494;
+constexpr int kFrameHelpContext = 1000;  // the help context while no data window shows data
 
 class MainFrame : public QMainWindow {
  public:
   explicit MainFrame(AnalysisRunner analyze);
+  ~MainFrame() override;
 
   // The code of the automatic analysis the results dialog ran, if it ran one.
   std::optional<int> analysis_code() const { return analysis_code_; }
 
+  // Runs a command of the menu, an accelerator or a posted command.
+  void dispatch_command(int id, std::intptr_t parameter = 0);
+
+  IdleTick& idle_tick() { return *idle_tick_; }
+  int help_context() const { return help_context_; }
+  // While set, moving or sizing the frame writes its placement.
+  void set_save_placement(bool save) { save_placement_ = save; }
+  // Where the commands the frame does not take itself go: the data windows' dispatcher.
+  void set_data_window_commands(std::function<void(int)> dispatch) {
+    data_window_commands_ = std::move(dispatch);
+  }
+
  protected:
   void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void run_results_dialog(int parameter);
   void forward_frame_command(int id);
   void leave_program();
+  void fill_window_list();
+  void show_pattern_when_empty();
+  void save_placement();
 
   AnalysisRunner analyze_;
+  std::function<void(int)> data_window_commands_;
   QMdiArea* mdi_area_ = nullptr;
+  QMenu* window_menu_ = nullptr;
+  std::unique_ptr<IdleTick> idle_tick_;
+  int help_context_ = kFrameHelpContext;
+  bool save_placement_ = false;
   int results_dialog_state_ = 0;  // 0 normal, -1 once the program is left from the results dialog
   bool leaving_ = false;
   std::optional<int> analysis_code_;

@@ -15,10 +15,12 @@
 #include "main/shell/command_event.h"
 #include "main/shell/command_line.h"
 #include "main/shell/main_frame.h"
+#include "main/shell/qt_common_dialogs.h"
 #include "main/shell/qt_notices.h"
 #include "main/shell/qt_user_interface.h"
 #include "main/shell/results_dialog_steps.h"
 #include "main/shell/startup.h"
+#include "main/shell/window_placement.h"
 #include "platform/paths.h"
 
 namespace {
@@ -32,14 +34,19 @@ void select_platform_without_display() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Installs the Qt user interface for the program's lifetime, and the headless one again after it.
+// Installs the Qt user interface and common dialogs for the program's lifetime, and the headless
+// ones again after it.
 class InstalledUserInterface {
  public:
   InstalledUserInterface() {
     platform::install_user_interface(
         std::make_unique<QtUserInterface>([] { return is_auto_exit() != 0; }));
+    platform::install_common_dialogs(std::make_unique<QtCommonDialogs>());
   }
-  ~InstalledUserInterface() { platform::install_user_interface(nullptr); }
+  ~InstalledUserInterface() {
+    platform::install_common_dialogs(nullptr);
+    platform::install_user_interface(nullptr);
+  }
   InstalledUserInterface(const InstalledUserInterface&) = delete;
   InstalledUserInterface& operator=(const InstalledUserInterface&) = delete;
 };
@@ -60,9 +67,9 @@ bool run_in_frame(const AnalysisRunner& analyze, std::optional<int>& code) {
   MainFrame frame(analyze);
   if (check_ini_writable(&frame) < 0) return false;
   // The mailslot stays closed: commands from outside come only on the command line for now.
-  if (shell.no_data) {
-    frame.show();
-  } else {
+  if (shell.no_data || shell.direct_data_window)
+    restore_window_placement(&frame, engine_state().context.ini_file, kFramePlacementName);
+  if (!shell.no_data) {
     // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
     post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
   }

@@ -3,12 +3,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "main/shell/progress_window.h"
 
 namespace {
 
@@ -92,20 +93,14 @@ int QtUserInterface::ask(platform::WindowRef owner, std::string_view caption, st
 platform::ProgressId QtUserInterface::open_progress(platform::WindowRef owner,
                                                     std::string_view caption,
                                                     std::string_view text) {
-  auto dialog = std::make_unique<QProgressDialog>(latin1(text), QStringLiteral("Cancel"), 0, 100,
-                                                  as_widget(owner));
-  dialog->setWindowTitle(latin1(caption));
-  dialog->setAutoClose(false);
-  dialog->setAutoReset(false);
-  dialog->setMinimumDuration(0);
-  dialog->setValue(0);
-  dialog->show();
+  auto window = std::make_unique<ProgressWindow>(as_widget(owner), latin1(caption), latin1(text));
+  window->show();
   const platform::ProgressId id = ++last_id_;
-  progress_[id] = std::move(dialog);
+  progress_[id] = std::move(window);
   return id;
 }
 
-QProgressDialog* QtUserInterface::find(platform::ProgressId progress) const {
+ProgressWindow* QtUserInterface::find(platform::ProgressId progress) const {
   auto it = progress_.find(progress);
   return it == progress_.end() ? nullptr : it->second.get();
 }
@@ -115,29 +110,32 @@ bool QtUserInterface::progress_is_open(platform::ProgressId progress) {
 }
 
 void QtUserInterface::set_progress_text(platform::ProgressId progress, std::string_view text) {
-  if (QProgressDialog* dialog = find(progress)) dialog->setLabelText(latin1(text));
+  if (ProgressWindow* window = find(progress)) window->set_text(latin1(text));
 }
 
 void QtUserInterface::set_progress_percent(platform::ProgressId progress, int percent) {
-  if (QProgressDialog* dialog = find(progress)) dialog->setValue(std::clamp(percent, 0, 100));
+  if (ProgressWindow* window = find(progress)) window->set_percent(std::max(percent, 0));
 }
 
 bool QtUserInterface::progress_cancelled(platform::ProgressId progress) {
-  QProgressDialog* dialog = find(progress);
-  return dialog != nullptr && dialog->wasCanceled();
+  ProgressWindow* window = find(progress);
+  return window != nullptr && window->cancelled();
 }
 
 bool QtUserInterface::enable_progress_cancel(platform::ProgressId progress, bool enabled) {
-  QProgressDialog* dialog = find(progress);
-  if (dialog == nullptr) return false;
-  QPushButton* cancel = dialog->findChild<QPushButton*>();
-  if (cancel == nullptr) return false;
-  bool was = cancel->isEnabled();
-  cancel->setEnabled(enabled);
-  return was;
+  ProgressWindow* window = find(progress);
+  return window != nullptr && window->enable_cancel(enabled);
 }
 
+// The work is over: the owner and its frame take input again.
 void QtUserInterface::close_progress(platform::ProgressId progress) {
+  ProgressWindow* window = find(progress);
+  if (window == nullptr) return;
+  if (QWidget* owner = window->parentWidget()) {
+    owner->window()->setEnabled(true);
+    owner->setEnabled(true);
+  }
+  window->hide();
   progress_.erase(progress);
 }
 

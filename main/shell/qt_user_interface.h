@@ -1,4 +1,4 @@
-// The Qt side of the user-interface service: message boxes, questions and progress windows.
+// The Qt side of the user-interface service: message boxes, questions and the progress window.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,7 @@
 
 #include "platform/user_interface.h"
 
-class QProgressDialog;
+class ProgressWindow;
 
 class QtUserInterface : public platform::UserInterface {
  public:
@@ -33,11 +33,11 @@ class QtUserInterface : public platform::UserInterface {
   void process_events() override;
 
  private:
-  QProgressDialog* find(platform::ProgressId progress) const;
+  ProgressWindow* find(platform::ProgressId progress) const;
 
   std::function<bool()> unattended_;
   platform::HeadlessUserInterface
       headless_;  // writes the messages and questions of unattended runs
-  std::map<platform::ProgressId, std::unique_ptr<QProgressDialog>> progress_;
+  std::map<platform::ProgressId, std::unique_ptr<ProgressWindow>> progress_;
   platform::ProgressId last_id_ = 0;
 };

@@ -125,7 +125,7 @@ void build_paths(ShellState& shell) {
   p.output_folder = dest_folder;
   p.cid_file = in_folder(dest_folder, "dazido.CID");
   p.site_record = in_folder(dest_folder, "dazido.dat");
-  p.help_file = in_folder(folder, "KELVO_HELP.chm");
+  p.help_file = in_folder(folder, "help/index.html");
   AnalysisContext& context = master();
   set_context_path(context.program_folder, folder.c_str());
   set_context_path(context.lib_path, in_folder(dest_folder, "dazido.msl").c_str());

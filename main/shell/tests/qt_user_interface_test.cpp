@@ -1,12 +1,12 @@
-// Tests of the Qt user-interface service: progress windows with Cancel, questions whose buttons
+// Tests of the Qt user-interface service: the progress window with Cancel, questions whose buttons
 // carry their labels, and an unattended run that never waits for an answer.
 #include "main/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "main/shell/control_ids.h"
+#include "main/shell/progress_window.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 
@@ -24,11 +26,10 @@ class QtUserInterfaceTest : public ::testing::Test {
   static void SetUpTestSuite() { testing_support::TestApplication::start(); }
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
-  static QProgressDialog* only_progress_window() {
-    const auto dialogs = QApplication::topLevelWidgets();
-    QProgressDialog* found = nullptr;
-    for (QWidget* widget : dialogs)
-      if (auto* dialog = qobject_cast<QProgressDialog*>(widget)) found = dialog;
+  static ProgressWindow* only_progress_window() {
+    ProgressWindow* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = dynamic_cast<ProgressWindow*>(widget)) found = window;
     return found;
   }
   bool unattended = false;
@@ -39,20 +40,23 @@ TEST_F(QtUserInterfaceTest, ProgressWindowShowsTextPercentAndCancel) {
   platform::ProgressId id = ui.open_progress(nullptr, "KELVO: Simple", "Reading Library");
   ASSERT_NE(id, 0);
   EXPECT_TRUE(ui.progress_is_open(id));
-  QProgressDialog* dialog = only_progress_window();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->windowTitle(), "KELVO: Simple");
+  ProgressWindow* window = only_progress_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "KELVO: Simple");
 
   ui.set_progress_text(id, "Deconvolution");
   ui.set_progress_percent(id, 140);  // held at 100
-  EXPECT_EQ(dialog->labelText(), "Deconvolution");
-  EXPECT_EQ(dialog->value(), 100);
+  EXPECT_EQ(find_control_as<QLabel>(window, kProgressText)->text(), "Deconvolution");
+  EXPECT_EQ(find_control_as<QLabel>(window, kProgressPercent)->text(), "100%");
 
+  auto* cancel = find_control_as<QPushButton>(window, kProgressCancel);
+  EXPECT_FALSE(ui.enable_progress_cancel(id, true));  // Cancel starts disabled
   EXPECT_TRUE(ui.enable_progress_cancel(id, false));
   EXPECT_FALSE(ui.enable_progress_cancel(id, true));
   EXPECT_FALSE(ui.progress_cancelled(id));
-  dialog->findChild<QPushButton*>()->click();
+  cancel->click();
   EXPECT_TRUE(ui.progress_cancelled(id));
+  EXPECT_TRUE(ui.progress_is_open(id));  // Cancel only notes the press
 
   ui.close_progress(id);
   EXPECT_FALSE(ui.progress_is_open(id));

@@ -73,7 +73,7 @@ TEST_F(StartupTest, BuildsTheProgramPathsFromTheFolderSwitches) {
   EXPECT_EQ(paths.cid_file, "/srv/out/dazido.CID");
   EXPECT_EQ(std::string(context().results_path), "/srv/out/test.fin");
   EXPECT_EQ(std::string(context().program_folder), dir.path());
-  EXPECT_EQ(read_key(ini, "PATHTOHELP"), dir.file("KELVO_HELP.chm"));
+  EXPECT_EQ(read_key(ini, "PATHTOHELP"), dir.file("help/index.html"));
   EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "");             // no MS.IDX in the program folder
   EXPECT_EQ(read_key(win_ini, "Kelvo32Path"), "<missing>");  // another section
   EXPECT_EQ(platform::profile_read_string(win_ini, "VORNMS", "Kelvo32Path", ""), dir.path() + "/");

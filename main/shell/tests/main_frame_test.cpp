@@ -1,0 +1,215 @@
+// Tests of the main frame: its menu without a data set, the accelerators, the idle tick, the
+// frame's own commands and the help windows closed at the end.
+#include "main/shell/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "main/engine/ini_access.h"
+#include "main/shell/about_dialog.h"
+#include "main/shell/command_event.h"
+#include "main/shell/frame_menu.h"
+#include "main/shell/idle_tick.h"
+#include "main/shell/tests/screenshot.h"
+#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/test_application.h"
+#include "platform/recording_common_dialogs.h"
+
+namespace {
+
+// The ids greyed while no data window shows a data set.
+const std::vector<int> kGreyedWithoutView = {
+    270,  191, 271, 1445, 246, 272, 161, 235,  40007, 234, 1220, 261,  247, 273, 156, 1132, 158,
+    1128, 160, 260, 189,  224, 225, 245, 1247, 190,   192, 162,  1136, 26,  31,  274, 278};
+const std::vector<int> kDisplayModes = {1132, 158, 1128, 160};
+
+class MainFrameTest : public ShellFixture {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  void SetUp() override {
+    ShellFixture::SetUp();
+    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
+    dialogs = recorder.get();
+    platform::install_common_dialogs(std::move(recorder));
+    set_context_path(context().ini_file, ini.c_str());
+    shell_state().paths.help_file = dir.file("help/index.html");
+  }
+  void TearDown() override {
+    platform::install_common_dialogs(nullptr);
+    ShellFixture::TearDown();
+  }
+
+  std::unique_ptr<MainFrame> make_frame() {
+    auto frame = std::make_unique<MainFrame>(AnalysisRunner{});
+    frame->set_data_window_commands([this](int id) { forwarded.push_back(id); });
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    return frame;
+  }
+  static bool enabled(MainFrame& frame, int id) {
+    QAction* action = find_menu_action(frame.menuBar(), id);
+    EXPECT_NE(action, nullptr) << id;
+    return action != nullptr && action->isEnabled();
+  }
+
+  std::string ini = dir.file("my.ini");
+  platform::RecordingCommonDialogs* dialogs = nullptr;
+  std::vector<int> forwarded;
+};
+
+TEST_F(MainFrameTest, WithoutADataSetTheDataCommandsAreGreyed) {
+  struct Case {
+    const char* name;
+    int keep_no_gcms;
+  };
+  const Case cases[] = {{"GC/MS modes kept", 0}, {"KEEPNOGCMS 1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_int_setting(ini.c_str(), kMainSection, "KEEPNOGCMS", c.keep_no_gcms);
+    auto frame = make_frame();
+    for (int id : kGreyedWithoutView) EXPECT_FALSE(enabled(*frame, id)) << id;
+    // Open, Settings, the batch jobs and the help stay.
+    for (int id : {1218, 1219, 262, 269, 157, 153, 154, 151, 1494})
+      EXPECT_TRUE(enabled(*frame, id));
+    EXPECT_EQ(read_key(ini, "KEEPNOGCMS"), std::to_string(c.keep_no_gcms));
+    if (c.keep_no_gcms == 0) testing_support::save_screenshot(*frame, "RODIVEDI");
+  }
+}
+
+TEST_F(MainFrameTest, KeepNoGcmsGreysTheDisplayModesWhateverTheViewEnabled) {
+  struct Case {
+    int keep_no_gcms;
+    bool modes_enabled;
+  };
+  const Case cases[] = {{0, true}, {1, false}, {2, false}, {-1, true}};
+  QMenuBar bar;
+  build_frame_menu(&bar, [](int) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep_no_gcms);
+    for (int id : kDisplayModes) find_menu_action(&bar, id)->setEnabled(true);
+    write_int_setting(ini.c_str(), kMainSection, "KEEPNOGCMS", c.keep_no_gcms);
+    apply_keep_no_gcms_menu(&bar, ini.c_str());
+    for (int id : kDisplayModes)
+      EXPECT_EQ(find_menu_action(&bar, id)->isEnabled(), c.modes_enabled);
+    EXPECT_TRUE(find_menu_action(&bar, 1220)->isEnabled());
+  }
+}
+
+TEST_F(MainFrameTest, CtrlADispatchesAnalyzeOnlyWhileItIsEnabled) {
+  auto frame = make_frame();
+  QTest::keyClick(frame.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(forwarded.empty());  // greyed without a data set
+  find_menu_action(frame->menuBar(), kCommandAnalyzeData)->setEnabled(true);
+  QTest::keyClick(frame.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(forwarded, (std::vector<int>{kCommandAnalyzeData}));
+}
+
+TEST_F(MainFrameTest, F1ShowsTheHelpOfTheFrameContext) {
+  auto frame = make_frame();
+  EXPECT_EQ(frame->help_context(), kFrameHelpContext);
+  QTest::keyClick(frame.get(), Qt::Key_F1);
+  ASSERT_EQ(dialogs->calls.size(), 1u);
+  EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ShowHelp);
+  EXPECT_EQ(dialogs->calls[0].topic, 1001);
+  EXPECT_EQ(dialogs->calls[0].title, dir.file("help/index.html"));
+  EXPECT_TRUE(forwarded.empty());
+}
+
+TEST_F(MainFrameTest, FrameCommandsOfTheHelpMenu) {
+  struct Case {
+    int id;
+    platform::DialogCall::Kind kind;
+    int topic;
+  };
+  const Case cases[] = {
+      {kCommandHelpContents, platform::DialogCall::ShowHelp, 0},
+      {kCommandHelpOnCurrent, platform::DialogCall::ShowHelp, 1001},
+  };
+  auto frame = make_frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    dialogs->calls.clear();
+    find_menu_action(frame->menuBar(), c.id)->trigger();
+    ASSERT_EQ(dialogs->calls.size(), 1u);
+    EXPECT_EQ(dialogs->calls[0].kind, c.kind);
+    EXPECT_EQ(dialogs->calls[0].topic, c.topic);
+  }
+  // The build names no web address: the user is told the browser cannot start.
+  find_menu_action(frame->menuBar(), kCommandWebSite)->trigger();
+  EXPECT_EQ(ui->message_texts(), (std::vector<std::string>{"Cannot start internet browser"}));
+  EXPECT_EQ(ui->events[0].caption, "Kelvo: non-critical error");
+  EXPECT_TRUE(forwarded.empty());
+
+  // About is modal: it is closed with its OK once it is up.
+  QString about_name;
+  QTimer::singleShot(0, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    if (about == nullptr) return;
+    about_name = about->objectName();
+    about->close();
+  });
+  find_menu_action(frame->menuBar(), kCommandAbout)->trigger();
+  EXPECT_EQ(about_name, "ABOUT");
+}
+
+TEST_F(MainFrameTest, HelpWindowsAreClosedWhenTheFrameGoes) {
+  auto frame = make_frame();
+  dialogs->calls.clear();
+  frame.reset();
+  ASSERT_FALSE(dialogs->calls.empty());
+  EXPECT_EQ(dialogs->calls.back().kind, platform::DialogCall::CloseHelp);
+}
+
+TEST_F(MainFrameTest, OtherCommandsGoToTheDataWindows) {
+  auto frame = make_frame();
+  for (int id : {1218, 1219, 256, 157}) find_menu_action(frame->menuBar(), id)->trigger();
+  EXPECT_EQ(forwarded, (std::vector<int>{1218, 1219, 256, 157}));
+  EXPECT_TRUE(dialogs->calls.empty());
+}
+
+// Counts the idle ticks it is sent.
+class TickCounter : public QObject {
+ public:
+  int ticks = 0;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() == kEventIdleTick) ++ticks;
+  }
+};
+
+TEST_F(MainFrameTest, ElevenIdlePassesPostOneTickAndInputRestartsTheCount) {
+  TickCounter target;
+  IdleTick tick(&target);
+  auto deliver = [&] { QCoreApplication::sendPostedEvents(&target, kEventIdleTick); };
+  for (int pass = 0; pass < 10; ++pass) tick.pass();
+  deliver();
+  EXPECT_EQ(target.ticks, 0);
+  tick.pass();
+  deliver();
+  EXPECT_EQ(target.ticks, 1);
+  EXPECT_EQ(tick.count(), 0);
+
+  for (int pass = 0; pass < 10; ++pass) tick.pass();
+  QWidget widget;
+  widget.show();
+  QTest::keyClick(&widget, Qt::Key_X);  // input: the count starts again
+  EXPECT_EQ(tick.count(), 0);
+  tick.pass();
+  deliver();
+  EXPECT_EQ(target.ticks, 1);
+  for (int pass = 0; pass < 10; ++pass) tick.pass();
+  deliver();
+  EXPECT_EQ(target.ticks, 2);
+}
+
+}  // namespace
