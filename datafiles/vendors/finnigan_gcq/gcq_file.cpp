@@ -216,7 +216,8 @@ HeaderInfo& TGCQFile::SetHeaderInfo(HeaderInfo& header) {
   copy(header_.operatorName, header.operatorName, kGcqOperatorSize);
   copy(header_.miscText, header.miscText, kGcqMiscSize);
   header_.firstScan = static_cast<std::uint32_t>(header.firstScan);
-  announced_ = std::max(header.scanCount, 0);
+  const std::int32_t announced = header.scanCount;  // copied out of the packed record
+  announced_ = std::max(announced, 0);
   header_.scanCount = announced_;
   written_ = 0;
   complete_ = false;

@@ -206,7 +206,8 @@ HeaderInfo& TItMSFile::SetHeaderInfo(HeaderInfo& header) {
   if (header.title != nullptr)
     std::memcpy(header_.title, header.title, strnlen(header.title, kItTitleSize));
   header_.firstScan = static_cast<std::uint32_t>(header.firstScan);
-  announced_ = std::max(header.scanCount, 0);
+  const std::int32_t announced = header.scanCount;  // copied out of the packed record
+  announced_ = std::max(announced, 0);
   header_.scanCount = announced_;
   written_ = 0;
   complete_ = false;
@@ -259,7 +260,8 @@ std::ostream& TItMSFile::WriteToStream(std::ostream& output) {
   entry.time = scan.time;
   entry.highMass = RoundedMass(scan.highMass);
   entry.lowMass = RoundedMass(scan.lowMass);
-  header_.largestIntensity = std::max(header_.largestIntensity, scan.totalIntensity);
+  if (scan.totalIntensity > header_.largestIntensity)
+    header_.largestIntensity = scan.totalIntensity;
   // The scans follow one another, so the stream already stands where this one goes.
   output.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
   if (!output) {

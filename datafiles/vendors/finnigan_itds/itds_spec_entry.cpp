@@ -98,7 +98,8 @@ std::int16_t TItSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out
     largest = std::max(largest, scan.abundances[i]);
   }
   // The scale follows the largest abundance the scan holds, so none is cut at 16 bits needlessly.
-  const std::uint16_t s = ScaleFor(std::max(largest, scan.basePeakIntensity));
+  const double base_peak = scan.basePeakIntensity;  // a copy: the packed field has no alignment
+  const std::uint16_t s = ScaleFor(std::max(largest, base_peak));
   out.assign(kItPrefixSize, '\0');
   std::uint32_t pairs = 0;
   double previous = 0;

@@ -91,7 +91,11 @@ std::string WriteScans(const std::vector<ScanToWrite>& scans, std::int32_t annou
     record.totalIntensity = s.total >= 0 ? s.total : total;
     record.lowMass = s.masses.empty() ? 0 : s.masses.front();
     record.highMass = s.masses.empty() ? 0 : s.masses.back();
-    if (s.endsRun) std::swap(record.lowMass, record.highMass);
+    if (s.endsRun) {  // packed fields are swapped through copies
+      const double low = record.lowMass;
+      record.lowMass = record.highMass;
+      record.highMass = low;
+    }
     record.masses = const_cast<double*>(s.masses.data());
     record.abundances = const_cast<double*>(s.abundances.data());
     file.SetRecord(record);
