@@ -1,9 +1,15 @@
 // Descriptions of chemical classes from the schedule file.
 #include "main/shell/class_description.h"
 
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <fstream>
 #include <optional>
 #include <string_view>
+
+#include "main/shell/control_ids.h"
+#include "main/shell/startup.h"
 
 namespace {
 
@@ -11,7 +17,10 @@ constexpr std::string_view kHeader = "#SCHEDULE=";  // begins a class's block
 constexpr std::size_t kPieceLength = 259;           // characters of one read
 constexpr std::size_t kDescriptionBound = 296;      // the description stays below this
 constexpr std::size_t kDescriptionCapacity = 303;   // characters of the caller's buffer
-constexpr const char* kPieceSeparators = " =\r\n";  // the pieces of a header line
+constexpr const char* kPieceSeparators = " =\r\n";
+// The record fields the description stands in place of: formula, CWTV, class and their labels.
+constexpr int kRecordFields[] = {1144, 1143, 1148, 1149,
+                                 1145, 1016, 1009, 1032};  // the pieces of a header line
 
 // The file read the way its writer expects: pieces of at most 259 characters, each ending at a
 // line end, which is taken off (CR LF as one unit); a last line without one stays whole.
@@ -68,4 +77,19 @@ std::string find_class_description(const std::string& schedule_file,
     }
   }
   return result.substr(0, kDescriptionCapacity);
+}
+
+void show_class_description(QWidget* dialog, int list_id) {
+  auto* list = find_control_as<QListWidget>(dialog, list_id);
+  QWidget* target = find_control(dialog, kClassDescriptionText);
+  if (list == nullptr || target == nullptr) return;
+  for (int id : kRecordFields)
+    if (QWidget* field = find_control(dialog, id)) field->hide();
+  const QListWidgetItem* item = list->currentItem();
+  const std::string name = item != nullptr ? item->text().toLatin1().toStdString() : std::string();
+  const QString text =
+      QString::fromLatin1(find_class_description(shell_state().paths.schedule_file, name).c_str());
+  if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) edit->setPlainText(text);
+  target->show();
 }

@@ -5,6 +5,13 @@
 
 #include <string>
 
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+
+#include "main/shell/control_ids.h"
+#include "main/shell/startup.h"
+#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -44,6 +51,32 @@ TEST(ClassDescriptionTest, TakesTheFirstBlockOfTheClassWithWholeLines) {
   }
   EXPECT_EQ(find_class_description(dir.file("none.dat"), "Acids"),
             "No description was found for this class: Acids");
+}
+
+TEST(ClassDescriptionTest, DialogShowsTheDescriptionOfTheClassUnderTheCaret) {
+  testing_support::TestApplication::start();
+  testing_support::TempDir dir;
+  shell_state().paths.schedule_file =
+      dir.write("schedule.dat", "#SCHEDULE=Amines\r\nNitrogen bases.\r\n#SCHEDULE=Esters\r\nx\r\n");
+  {
+    QDialog dialog;
+    auto* list = new QListWidget(&dialog);
+    set_control_id(list, 1088);
+    list->addItems({QStringLiteral("Esters"), QStringLiteral("Amines")});
+    list->setCurrentRow(1);
+    auto* text = new QLabel(&dialog);
+    set_control_id(text, kClassDescriptionText);
+    auto* formula = new QLabel(QStringLiteral("Formula"), &dialog);
+    set_control_id(formula, 1143);
+    dialog.show();
+    show_class_description(&dialog, 1088);
+    EXPECT_EQ(text->text(), "Class Amines:\r\nNitrogen bases.");
+    EXPECT_FALSE(formula->isVisible());
+    show_class_description(&dialog, 999);  // no such list: nothing changes
+    EXPECT_EQ(text->text(), "Class Amines:\r\nNitrogen bases.");
+  }
+  shell_state() = ShellState{};
+  testing_support::TestApplication::stop();
 }
 
 }  // namespace
