@@ -8,10 +8,10 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/mass_window.h"
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/common/date_stamp.h"
 #include "datafiles/vendors/common/run_records.h"
+#include "datafiles/vendors/common/run_requests.h"
 #include "datafiles/vendors/common/scan_rate.h"
 
 namespace dorax {
@@ -57,14 +57,8 @@ std::istream& TItMSFile::BindInputStream(std::istream& input) {
   status = openStatus_;
   if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
     return input;
-  const std::int64_t number = request->number;
-  const std::int64_t scan =
-      request->numberFromOne != 0 ? number - 1 : number - std::int64_t{header_.firstScan};
-  if (scan < 0 || scan >= header_.scanCount) {
-    status = kStatusOutOfRange;
-    return input;
-  }
-  current_ = static_cast<std::size_t>(scan);
+  status = vendor::RequestedScan(*request, header_.firstScan, header_.scanCount, &current_);
+  if (status != kStatusOk) return input;
   if (request->operation != kOperationSignal) status = LoadScan(input, current_);
   return input;
 }
@@ -151,25 +145,10 @@ ScanRecord& TItMSFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TItMSFile::GetSignal(SignalPoint& point) {
   if (status != kStatusOk) return point;
-  if (point.values == nullptr) {
-    status = kStatusReadFailure;
-    return point;
-  }
   const TItIndex::Entry& entry = index_.entries[current_];
-  const double d = time_unit_divisor(request->timeUnit);
-  const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
-  point.time = (entry.time - origin) / d;
-  if (request->operation == kOperationSignal) {
-    point.values[0] = entry.intensity;
-    return point;
-  }
-  std::size_t windows = 0;
-  if (CheckMassWindows(request->lowMasses, request->highMasses, &windows) != kStatusOk) {
-    status = kStatusBadMassWindow;
-    return point;
-  }
-  SumMassWindows(request->lowMasses, request->highMasses, windows, entry_.masses.data(),
-                 entry_.abundances.data(), entry_.pointCount, entry.intensity, point.values);
+  status =
+      vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time, entry.intensity,
+                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
   return point;
 }
 
@@ -179,13 +158,9 @@ HeaderInfo& TItMSFile::GetHeaderInfo(HeaderInfo& header) {
   const bool any = !index_.entries.empty();
   const double t0 = any ? index_.entries.front().time : 0;
   const double t1 = any ? index_.entries.back().time : 0;
-  const double d = time_unit_divisor(request->timeUnit);
-  const bool relative = request->relativeTime != 0;
-  header.startTime = relative ? 0 : t0 / d;
-  header.endTime = (relative ? t1 - t0 : t1) / d;
+  vendor::FillRunTimes(header, *request, t0, t1);
   header.rangeLow = any ? index_.lowestIntensity : 0;
   header.rangeHigh = header_.largestIntensity;
-  header.absoluteStartTime = t0 / d;
   header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
   header.scanRate = vendor::ScanRate(header_.scanCount, t0, t1);
   const auto count = static_cast<std::int32_t>(header_.scanCount);
