@@ -29,9 +29,11 @@ TEST(BoundedReaderTest, HoldsOnlyWhatTheFileHolds) {
   struct EntryCase {
     std::int64_t position, count, size;
     bool holds;
-  } entries[] = {{4, 6, 16, true},   {4, 7, 16, false},          {0, 0, 16, true},
-                 {0, -1, 16, false}, {0, 0xFFFFFFFF, 16, false}, {0, kHuge / 2, 4, false},
-                 {0, 1, 0, false}};
+  } entries[] = {
+      {4, 6, 16, true},           {4, 7, 16, false},
+      {0, 0, 16, true},           {0, -1, 16, false},
+      {0, 0xFFFFFFFF, 16, false}, {0, kHuge / 2, 4, false},
+      {0, 1, 0, false},           {0, 4, std::int64_t{1} << 62, false}};  // product wraps
   for (const EntryCase& c : entries)
     EXPECT_EQ(reader.HoldsEntries(c.position, c.count, c.size), c.holds) << c.count;
 }
