@@ -202,12 +202,24 @@ HeaderInfo& TGCQFile::SetHeaderInfo(HeaderInfo& header) {
 ScanRecord& TGCQFile::SetRecord(ScanRecord& record) {
   staged_ = record;
   hasStaged_ = true;
+  signalStaged_ = false;
   return record;
+}
+
+SignalPoint& TGCQFile::SetSignal(SignalPoint& point) {
+  signalStaged_ = true;
+  hasStaged_ = false;
+  return point;
 }
 
 std::ostream& TGCQFile::WriteToStream(std::ostream& output) {
   const bool staged = hasStaged_;
   hasStaged_ = false;
+  if (signalStaged_) {
+    signalStaged_ = false;
+    status = written_ > 0 ? kStatusNotImplemented : kStatusWriteFailure;
+    return output;
+  }
   if (output.fail() || !staged || announced_ <= 0 || complete_ || written_ >= announced_) {
     status = kStatusWriteFailure;
     return output;

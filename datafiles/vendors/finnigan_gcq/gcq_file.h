@@ -29,6 +29,8 @@ class TGCQFile : public TGenericFile {
 
   HeaderInfo& SetHeaderInfo(HeaderInfo& header) override;
   ScanRecord& SetRecord(ScanRecord& record) override;
+  // Signals are not written: the next WriteToStream answers 2 once a scan was written, else 10.
+  SignalPoint& SetSignal(SignalPoint& point) override;
   // Writes the staged scan; after the announced count, or a scan whose lowest mass exceeds its
   // highest, the header and the index follow.
   std::ostream& WriteToStream(std::ostream& output) override;
@@ -58,6 +60,7 @@ class TGCQFile : public TGenericFile {
   std::int64_t position_ = 0;  // where the next scan goes
   ScanRecord staged_{};
   bool hasStaged_ = false;
+  bool signalStaged_ = false;
   bool complete_ = false;  // the header and index state the scans written
 };
 

@@ -192,13 +192,25 @@ HeaderInfo& TItMSFile::SetHeaderInfo(HeaderInfo& header) {
 ScanRecord& TItMSFile::SetRecord(ScanRecord& record) {
   staged_ = record;
   hasStaged_ = true;
+  signalStaged_ = false;
   return record;
+}
+
+SignalPoint& TItMSFile::SetSignal(SignalPoint& point) {
+  signalStaged_ = true;
+  hasStaged_ = false;
+  return point;
 }
 
 // A run whose scan numbers pass what the header's 16 bits hold is refused, not clamped.
 std::ostream& TItMSFile::WriteToStream(std::ostream& output) {
   const bool staged = hasStaged_;
   hasStaged_ = false;
+  if (signalStaged_) {
+    signalStaged_ = false;
+    status = written_ > 0 ? kStatusNotImplemented : kStatusWriteFailure;
+    return output;
+  }
   const std::int64_t last = std::int64_t{header_.firstScan} + announced_ - 1;
   if (output.fail() || !staged || announced_ <= 0 || complete_ || written_ >= announced_ ||
       last > kItLastFileScan) {

@@ -106,4 +106,34 @@ std::string WriteScans(const std::vector<ScanToWrite>& scans, std::int32_t annou
   return out.str();
 }
 
+// The answers to a signal written before any scan, to one scan, then to a signal again.
+template <class File>
+std::vector<std::int16_t> SignalWriteStatuses() {
+  File file;
+  std::stringstream out;
+  HeaderInfo header{};
+  header.firstScan = 1;
+  header.scanCount = 3;
+  file.SetHeaderInfo(header);
+  double value = 1;
+  SignalPoint point{0, &value};
+  double mass = 50;
+  ScanRecord scan{};
+  scan.pointCount = 1;
+  scan.lowMass = scan.highMass = 50;
+  scan.masses = &mass;
+  scan.abundances = &value;
+  std::vector<std::int16_t> statuses;
+  file.SetSignal(point);
+  file.WriteToStream(out);
+  statuses.push_back(file.status);
+  file.SetRecord(scan);
+  file.WriteToStream(out);
+  statuses.push_back(file.status);
+  file.SetSignal(point);
+  file.WriteToStream(out);
+  statuses.push_back(file.status);
+  return statuses;
+}
+
 }  // namespace vendor_testing

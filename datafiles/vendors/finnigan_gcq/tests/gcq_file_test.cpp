@@ -305,6 +305,11 @@ TEST(GcqFileTest, CountsAndPositionsBeyondTheFileAreReadFailures) {
   }
 }
 
+TEST(GcqFileTest, SignalsAreNotWritten) {
+  EXPECT_EQ(vendor_testing::SignalWriteStatuses<dorax::TGCQFile>(),
+            (std::vector<std::int16_t>{kStatusWriteFailure, kStatusOk, kStatusNotImplemented}));
+}
+
 TEST(GcqFileTest, DamagedCopiesGiveStatusCodesOnly) {
   std::vector<ScanToWrite> scans;
   for (int i = 0; i < 12; ++i) {

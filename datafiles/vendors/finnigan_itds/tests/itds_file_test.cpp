@@ -193,6 +193,11 @@ TEST(ItdsFileTest, AnEarlyCloseCompletesTheRunWithTheScansWritten) {
   }
 }
 
+TEST(ItdsFileTest, SignalsAreNotWritten) {
+  EXPECT_EQ(vendor_testing::SignalWriteStatuses<dorax::TItMSFile>(),
+            (std::vector<std::int16_t>{kStatusWriteFailure, kStatusOk, kStatusNotImplemented}));
+}
+
 TEST(ItdsFileTest, DamagedCopiesGiveStatusCodesOnly) {
   std::vector<ScanToWrite> scans;
   for (int i = 0; i < 12; ++i) {
