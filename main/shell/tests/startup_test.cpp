@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -429,9 +430,10 @@ TEST_F(StartupTest, ProgramFilesStayInTheProgramFolderAndOwnFilesGoToTheWorkFold
     reset_engine_state();
     ui->events.clear();
     write_string_setting(ini.c_str(), kMainSection, "BUILTINDEXFOR", "RUN1.D");
-    std::filesystem::remove_all(state);
-    // The index probe of the work folder decides whether the recorded indexes are kept.
-    if (c.work_folder == own) dir.write("prog/MS.IDX", "index");
+    // The index probe of the work folder, not of the program folder, keeps the recorded indexes.
+    std::filesystem::create_directories(c.work_folder);
+    std::filesystem::permissions(c.work_folder, std::filesystem::perms(0700));
+    std::ofstream(c.work_folder + "/MS.IDX") << "index";
     init_program_settings(c.program_folder, {"/F:" + ini});
     const ProgramPaths& paths = shell_state().paths;
     EXPECT_EQ(paths.work_folder, c.work_folder);
@@ -442,7 +444,7 @@ TEST_F(StartupTest, ProgramFilesStayInTheProgramFolderAndOwnFilesGoToTheWorkFold
     EXPECT_EQ(std::string(context().lib_path), c.program_folder + "/dazido.msl");
     EXPECT_EQ(std::string(context().program_folder), c.program_folder);
     EXPECT_EQ(performance_log_path(context().program_folder), c.work_folder + "/perform.txt");
-    EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), c.work_folder == own ? "RUN1.D" : "");
+    EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "RUN1.D");
     EXPECT_EQ(ui->count(platform::UiEvent::Message), 0);
   }
   std::filesystem::permissions(locked, std::filesystem::perms(0755));
