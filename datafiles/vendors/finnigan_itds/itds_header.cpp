@@ -2,6 +2,7 @@
 #include "datafiles/vendors/finnigan_itds/itds_header.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "datafiles/core/data_file_codes.h"
@@ -60,7 +61,7 @@ void TItHeader::Format(char* bytes, const std::tm& now) const {
   vendor::PutLittleU16(bytes + 0x0C,
                        static_cast<std::uint16_t>(std::min(firstScan, kItLastFileScan)));
   vendor::PutLittleU16(bytes + 0x0E, static_cast<std::uint16_t>(std::min(last, kItLastFileScan)));
-  vendor::PutWordOrderedU32(bytes + 0x10, vendor::RoundedU32(largestIntensity));
+  vendor::PutWordOrderedU32(bytes + 0x10, vendor::RoundedU32(std::trunc(largestIntensity)));
   vendor::PutLittleU16(bytes + 0x14, kItPrefixSize);
   vendor::PutWordOrderedU32(bytes + 0x16, kItHeaderSize);
   vendor::PutWordOrderedU32(bytes + 0x1A, (count + 1) * kItIndexEntrySize);
