@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +177,39 @@ TEST_F(MainFrameTest, OtherCommandsGoToTheDataWindows) {
   for (int id : {1218, 1219, 256, 157}) find_menu_action(frame->menuBar(), id)->trigger();
   EXPECT_EQ(forwarded, (std::vector<int>{1218, 1219, 256, 157}));
   EXPECT_TRUE(dialogs->calls.empty());
+}
+
+TEST_F(MainFrameTest, WindowMenuListsTheDataWindowsAndThePatternShowsWithoutThem) {
+  auto frame = make_frame();
+  auto* area = qobject_cast<QMdiArea*>(frame->centralWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->background().style(), Qt::TexturePattern);
+  QMenu* window_menu = nullptr;
+  for (QAction* action : frame->menuBar()->actions())
+    if (action->text() == "&Window") window_menu = action->menu();
+  ASSERT_NE(window_menu, nullptr);
+  for (const char* title : {"RUN1.D", "RUN2.D"}) {
+    QMdiSubWindow* window = area->addSubWindow(new QWidget);
+    window->setWindowTitle(QString::fromLatin1(title));
+    window->show();
+  }
+  area->setActiveSubWindow(area->subWindowList().front());
+  EXPECT_NE(area->background().style(), Qt::TexturePattern);
+  for (int shown = 0; shown < 2; ++shown) {  // the list is made anew each time, never doubled
+    emit window_menu->aboutToShow();
+    const QList<QAction*> items = window_menu->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0]->data().toInt(), 256);
+    EXPECT_EQ(items[4]->text(), "&1 RUN1.D");
+    EXPECT_EQ(items[4]->data().toInt(), 4100);
+    EXPECT_TRUE(items[4]->isChecked());
+    EXPECT_EQ(items[5]->text(), "&2 RUN2.D");
+    EXPECT_EQ(items[5]->data().toInt(), 4101);
+  }
+  window_menu->actions()[5]->trigger();
+  EXPECT_EQ(area->activeSubWindow(), area->subWindowList()[1]);
+  area->closeAllSubWindows();
+  EXPECT_EQ(area->background().style(), Qt::TexturePattern);
 }
 
 // Counts the idle ticks it is sent.
