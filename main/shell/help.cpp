@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "main/shell/startup.h"
 #include "platform/common_dialogs.h"

@@ -27,7 +27,7 @@ std::string trim_copy(std::string_view source, int count);
 // "Date and Time: " when `with_label` is not 0.
 std::string format_date_time(int with_label);
 
-// The width of the first `count` characters of a text.
+// Measures the width of a text in pixels.
 using TextWidth = std::function<int(std::string_view text)>;
 
 // The width of a text in the font.
