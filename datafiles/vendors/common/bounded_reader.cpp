@@ -6,6 +6,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/stream_length.h"
 
 namespace dorax::vendor {
 
@@ -15,18 +16,10 @@ constexpr std::size_t kReadAhead = 256 * 1024;  // bytes read at once for small 
 
 }  // namespace
 
-bool BoundedReader::Measure(std::istream& input) {
-  if (measured_) return true;
-  input.clear();
-  input.seekg(0, std::ios::end);
-  const std::streamoff end = input.tellg();
-  if (!input || end < 0) {
-    input.clear();
-    return false;
-  }
-  size_ = end;
+void BoundedReader::Measure(std::istream& input) {
+  if (measured_) return;
+  size_ = StreamLength(input);
   measured_ = true;
-  return true;
 }
 
 bool BoundedReader::Holds(std::int64_t position, std::int64_t n) const {

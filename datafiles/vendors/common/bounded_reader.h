@@ -11,9 +11,9 @@ namespace dorax::vendor {
 
 class BoundedReader {
  public:
-  // Measures the file behind `input` on the first call only; false when it cannot be measured.
-  bool Measure(std::istream& input);
-  bool measured() const { return measured_; }
+  // Measures the file behind `input` on the first call only; a file that cannot be measured
+  // holds nothing, so every read of it fails.
+  void Measure(std::istream& input);
   std::int64_t size() const { return size_; }
 
   // Whether bytes [position, position + n) lie inside the file.

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "datafiles/core/header_fill.h"
 #include "datafiles/core/records.h"
 
 namespace dorax::vendor {
@@ -11,17 +12,10 @@ namespace dorax::vendor {
 // acquisition mass range; the caller has filled the times and ranges.
 inline void FillSpectraHeaderDefaults(HeaderInfo& header) {
   header.channelCount = 1;
-  header.headerCode1 = -1;
-  header.vialNumber = -1;
-  header.headerCode3 = -1;
+  MarkNoHeaderCodes(header);
   header.reservedWord3 = -1;
   header.spectraFlag = 1;
-  header.displayStart = header.startTime;
-  header.displayEnd = header.endTime;
-  header.displayLow = header.rangeLow;
-  header.displayHigh = header.rangeHigh;
-  header.massLow = -DBL_MAX;
-  header.massHigh = -DBL_MAX;
+  FillDisplayFromRun(header);
 }
 
 // No reserved value, no spectrum kind, no scan duration, unit masses.

@@ -33,11 +33,11 @@ inline void FillRunTimes(HeaderInfo& header, const ReadRequest& request, double 
 }
 
 // The scan's time (relative to `origin` when asked) and, for a signal read, its total intensity;
-// else each window's sum over the scan's points: 0, or 1 without values, 4 for a bad window.
+// else each window's sum over the scan's points: 0, or 4 for a bad window. The point has room
+// for its values (CanGivePoint).
 inline std::int16_t FillScanSignal(SignalPoint& point, const ReadRequest& request, double time,
                                    double origin, double total, const double* masses,
                                    const double* abundances, std::size_t points) {
-  if (point.values == nullptr) return kStatusReadFailure;
   point.time =
       (time - (request.relativeTime != 0 ? origin : 0)) / time_unit_divisor(request.timeUnit);
   if (request.operation == kOperationSignal) {

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/field_text.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/common/date_stamp.h"
 #include "datafiles/vendors/common/run_records.h"
@@ -70,7 +71,7 @@ std::istream& TGCQFile::BindInputStream(std::istream& input) {
 
 // The header, then every index entry, each checked against the file before it is allocated.
 std::int16_t TGCQFile::Open(std::istream& input) {
-  if (!reader_.Measure(input)) return kStatusReadFailure;
+  reader_.Measure(input);
   char bytes[kGcqHeaderSize];
   if (reader_.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
   header_.Parse(bytes);
@@ -148,7 +149,7 @@ ScanRecord& TGCQFile::GetRecord(ScanRecord& record) {
 }
 
 SignalPoint& TGCQFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
+  if (!CanGivePoint(*this, point)) return point;
   const TGCQIndex::Entry& entry = index_.entries[current_];
   status =
       vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time, entry.intensity,
@@ -183,13 +184,9 @@ HeaderInfo& TGCQFile::GetHeaderInfo(HeaderInfo& header) {
 }
 
 HeaderInfo& TGCQFile::SetHeaderInfo(HeaderInfo& header) {
-  auto copy = [](char* out, const char* text, std::size_t width) {
-    std::memset(out, 0, width + 1);
-    if (text != nullptr) std::memcpy(out, text, strnlen(text, width));
-  };
-  copy(header_.title, header.title, kGcqTitleSize);
-  copy(header_.operatorName, header.operatorName, kGcqOperatorSize);
-  copy(header_.miscText, header.miscText, kGcqMiscSize);
+  TakeText(header.title, header_.title);
+  TakeText(header.operatorName, header_.operatorName);
+  TakeText(header.miscText, header_.miscText);
   header_.firstScan = static_cast<std::uint32_t>(header.firstScan);
   const std::int32_t announced = header.scanCount;  // copied out of the packed record
   announced_ = std::max(announced, 0);

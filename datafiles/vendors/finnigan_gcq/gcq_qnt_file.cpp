@@ -41,7 +41,7 @@ std::istream& TGCQQntFile::BindInputStream(std::istream& input) {
 
 // The peak count is the file's size in whole records, as many as a 16-bit count holds.
 std::int16_t TGCQQntFile::Open(std::istream& input) {
-  if (!reader_.Measure(input)) return kStatusReadFailure;
+  reader_.Measure(input);
   char bytes[kQdHeaderSize];
   if (reader_.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
   vendor::CopyText(sampleText_, bytes + 1, 64);

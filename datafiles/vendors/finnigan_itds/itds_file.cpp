@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/field_text.h"
+#include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/common/date_stamp.h"
 #include "datafiles/vendors/common/run_records.h"
@@ -64,7 +65,7 @@ std::istream& TItMSFile::BindInputStream(std::istream& input) {
 }
 
 std::int16_t TItMSFile::Open(std::istream& input) {
-  if (!reader_.Measure(input)) return kStatusReadFailure;
+  reader_.Measure(input);
   char bytes[kItHeaderSize];
   if (reader_.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
   header_.Parse(bytes);
@@ -144,7 +145,7 @@ ScanRecord& TItMSFile::GetRecord(ScanRecord& record) {
 }
 
 SignalPoint& TItMSFile::GetSignal(SignalPoint& point) {
-  if (status != kStatusOk) return point;
+  if (!CanGivePoint(*this, point)) return point;
   const TItIndex::Entry& entry = index_.entries[current_];
   status =
       vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time, entry.intensity,
@@ -177,9 +178,7 @@ HeaderInfo& TItMSFile::GetHeaderInfo(HeaderInfo& header) {
 }
 
 HeaderInfo& TItMSFile::SetHeaderInfo(HeaderInfo& header) {
-  std::memset(header_.title, 0, sizeof header_.title);
-  if (header.title != nullptr)
-    std::memcpy(header_.title, header.title, strnlen(header.title, kItTitleSize));
+  TakeText(header.title, header_.title);
   header_.firstScan = static_cast<std::uint32_t>(header.firstScan);
   const std::int32_t announced = header.scanCount;  // copied out of the packed record
   announced_ = std::max(announced, 0);

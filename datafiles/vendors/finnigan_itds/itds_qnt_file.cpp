@@ -39,7 +39,7 @@ std::istream& TItQntFile::BindInputStream(std::istream& input) {
 }
 
 std::int16_t TItQntFile::Open(std::istream& input) {
-  if (!reader_.Measure(input)) return kStatusReadFailure;
+  reader_.Measure(input);
   char bytes[kQntHeaderSize];
   if (reader_.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
   vendor::CopyText(sampleText_, bytes + 1, 66);

@@ -17,7 +17,7 @@ using dorax::vendor::BoundedReader;
 TEST(BoundedReaderTest, HoldsOnlyWhatTheFileHolds) {
   std::istringstream input(std::string(100, 'x'));
   BoundedReader reader;
-  ASSERT_TRUE(reader.Measure(input));
+  reader.Measure(input);
   EXPECT_EQ(reader.size(), 100);
   constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
   struct Case {
@@ -41,7 +41,7 @@ TEST(BoundedReaderTest, HoldsOnlyWhatTheFileHolds) {
 TEST(BoundedReaderTest, ReadsOutsideTheFileFailWithoutAllocatingAndLeaveTheStreamUsable) {
   std::istringstream input(std::string("0123456789"));
   BoundedReader reader;
-  ASSERT_TRUE(reader.Measure(input));
+  reader.Measure(input);
   std::vector<char> out;
   EXPECT_EQ(reader.Read(input, 8, 0xFFFFFFFFu, out), kStatusReadFailure);
   EXPECT_TRUE(out.empty());
@@ -57,9 +57,9 @@ TEST(BoundedReaderTest, MeasuresOnce) {
   std::istringstream input(std::string(10, 'x'));
   BoundedReader reader;
   EXPECT_FALSE(reader.Holds(0, 1));
-  ASSERT_TRUE(reader.Measure(input));
+  reader.Measure(input);
   std::istringstream longer(std::string(50, 'x'));
-  ASSERT_TRUE(reader.Measure(longer));
+  reader.Measure(longer);
   EXPECT_EQ(reader.size(), 10);
 }
 
@@ -72,7 +72,7 @@ TEST(BoundedReaderTest, ReadsAheadWithoutServingStaleOrShortBytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
   std::istringstream input(bytes);
   BoundedReader reader;
-  ASSERT_TRUE(reader.Measure(input));
+  reader.Measure(input);
   struct Case {
     std::int64_t position;
     std::size_t n;
