@@ -1,0 +1,76 @@
+// The real ChemStation run written by the library as a Finnigan GCQ run and analysed by the built
+// program against the MassBank library, beside the same run's DATA.MS. The two are read with the
+// instrument settings of their types (an ion trap without scan-direction correction for GCQ), so
+// their components differ; both runs must finish and write their results.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/vendors/testing/reference_run.h"
+#include "main/engine/tests/library_search_support.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/testing/built_program.h"
+#include "platform/testing/scoped_environment.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+class GcqProgramRunTest : public ::testing::Test {
+ protected:
+  // The program's exit code, -1000 when it cannot be started.
+  int Run(const std::string& data) {
+    testing_support::ScopedEnvironment wininit("KELVO_WININI", dir_.file("win.ini").c_str());
+    testing_support::ScopedEnvironment platform_name("QT_QPA_PLATFORM", "offscreen");
+    const auto process =
+        platform::start_process(dir_.file("bin/kelvo_32"), {"/A", "/E", "/F:" + ini_, data});
+    if (!process) return -1000;
+    return platform::wait_process(*process).value_or(-1000);
+  }
+
+  // Components of the .ELU and identified compounds of the .FIN beside `base`, for the log.
+  void Report(const char* what, const std::string& base) {
+    const std::string fin = dir_.read(base + ".FIN");
+    int identified = 0;
+    for (std::size_t at = fin.find("|NA"); at != std::string::npos; at = fin.find("|NA", at + 1))
+      ++identified;
+    std::printf("%s: components=%d identified=%d\n", what,
+                library_support::record_count(dir_.read(base + ".ELU")), identified);
+  }
+
+  testing_support::TempDir dir_;
+  std::string ini_;
+};
+
+TEST_F(GcqProgramRunTest, TheGcqCopyIsAnalysedAndWritesItsResults) {
+  const auto ms = testing_support::test_data_path(vendor_testing::kReferenceRunPath);
+  const auto source = vendor_testing::ReadReferenceRun();
+  auto records = library_support::massbank_records();
+  if (!ms || !source || !records) GTEST_SKIP() << "no test data";
+  const std::optional<std::string> bin = testing_support::built_program_folder();
+  ASSERT_TRUE(bin) << "KELVO_BIN_DIR names the built program folder";
+  std::filesystem::copy(*bin, dir_.file("bin"), std::filesystem::copy_options::recursive);
+  const std::string massbank =
+      dir_.write("massbank.msl", library_support::library_text(*records, "\r\n"));
+  ini_ = dir_.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
+                                   "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+
+  const std::string copy = dir_.file("copy.ms");
+  ASSERT_EQ(vendor_testing::WriteRun(copy, kFormatGcq, *source), kStatusOk);
+  platform::make_folders(dir_.file("RUN.D"));
+  std::filesystem::copy_file(*ms, dir_.file("RUN.D/DATA.MS"));
+
+  ASSERT_EQ(Run(copy), 0);
+  ASSERT_EQ(Run(dir_.file("RUN.D/DATA.MS")), 0);
+  EXPECT_GT(library_support::record_count(dir_.read("copy.ELU")), 0);
+  EXPECT_TRUE(platform::regular_file_exists(dir_.file("copy.FIN")));
+  Report("GCQ copy", "copy");
+  Report("DATA.MS", "RUN");
+}
+
+}  // namespace
