@@ -19,11 +19,11 @@ bool is_index_file_name(const std::string& name) {
 
 }  // namespace
 
-void delete_stale_index_files(const std::string& program_folder, const char* ini_file) {
+void delete_stale_index_files(const std::string& work_folder, const char* ini_file) {
   write_string_setting(ini_file, kIndexSection, nullptr, nullptr);
   write_string_setting(ini_file, kMainSection, kIndexSection, nullptr);
   std::error_code error;
-  std::filesystem::directory_iterator entry(program_folder, error);
+  std::filesystem::directory_iterator entry(work_folder, error);
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     std::error_code ignored;
     if (entry->is_regular_file(ignored) && is_index_file_name(entry->path().filename().string()))
