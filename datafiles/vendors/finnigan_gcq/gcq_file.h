@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "datafiles/core/generic_file.h"
-#include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/indexed_run_reader.h"
+#include "datafiles/vendors/common/indexed_run_writer.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_header.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_index.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_spec_entry.h"
@@ -39,29 +40,14 @@ class TGCQFile : public TGenericFile {
 
  private:
   std::int16_t Open(std::istream& input);
-  std::int16_t ReadIndex(std::istream& input);
   std::int16_t LoadScan(std::istream& input, std::size_t scan);
   std::int16_t CompleteRun(std::ostream& output);
 
   TGCQHeader header_;
   TGCQIndex index_;
   TGCQSpecEntry entry_;
-  vendor::BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave
-  std::int64_t endOfScans_ = 0;          // where the last scan's data end
-  std::size_t current_ = 0;              // the requested scan, from 0
-  std::int64_t loaded_ = -1;             // the scan in the entry
-  std::vector<char> bytes_;              // one scan's data as stored
-
-  // Writing.
-  std::int64_t announced_ = 0;
-  std::int64_t written_ = 0;
-  std::int64_t position_ = 0;  // where the next scan goes
-  ScanRecord staged_{};
-  bool hasStaged_ = false;
-  bool signalStaged_ = false;
-  bool complete_ = false;  // the header and index state the scans written
+  vendor::IndexedRunReader run_;
+  vendor::IndexedRunWriter writer_;
 };
 
 }  // namespace dorax

@@ -11,13 +11,17 @@ namespace dorax {
 using vendor::LittleU16;
 using vendor::LittleU32;
 
+std::uint32_t TGCQIndex::StoredPosition(const char* entry) {
+  return LittleU32(entry + 8);
+}
+
 void TGCQIndex::Parse(const char* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const char* p = bytes + i * kGcqIndexEntrySize;
     Entry& entry = entries[i];
     entry.intensity = LittleU32(p);
     entry.time = LittleU32(p + 4) / 10.0;
-    entry.position = LittleU32(p + 8);
+    entry.position = StoredPosition(p);
     entry.highMass = LittleU16(p + 12);
     entry.lowMass = LittleU16(p + 14);
     if (i > 0 && entry.position > entries[i - 1].position)

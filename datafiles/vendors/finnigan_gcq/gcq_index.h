@@ -18,6 +18,8 @@ struct TGCQIndex {
     std::uint16_t lowMass = 0;
   };
 
+  // The scan position stored in the entry at `entry`.
+  static std::uint32_t StoredPosition(const char* entry);
   // Takes `count` entries from `bytes` (entries must already hold them) and their extremes.
   void Parse(const char* bytes, std::size_t count);
   // Writes the first `count` entries as stored.

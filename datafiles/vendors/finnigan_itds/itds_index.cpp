@@ -9,11 +9,15 @@
 
 namespace dorax {
 
+std::uint32_t TItIndex::StoredPosition(const char* entry) {
+  return vendor::WordOrderedU32(entry);
+}
+
 void TItIndex::Parse(const char* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const char* p = bytes + i * kItIndexEntrySize;
     Entry& entry = entries[i];
-    entry.position = vendor::WordOrderedU32(p);
+    entry.position = StoredPosition(p);
     entry.intensity = vendor::WordOrderedU32(p + 4);
     entry.time = vendor::LittleU32(p + 8) * kItTimeUnit;
     entry.highMass = vendor::LittleU16(p + 12);

@@ -20,6 +20,8 @@ struct TItIndex {
     std::uint16_t lowMass = 0;
   };
 
+  // The scan position stored in the entry at `entry`.
+  static std::uint32_t StoredPosition(const char* entry);
   // Takes `count` entries from `bytes` (entries must already hold them).
   void Parse(const char* bytes, std::size_t count);
   // Writes the first `count` entries as stored.

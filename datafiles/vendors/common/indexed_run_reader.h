@@ -1,0 +1,112 @@
+// IndexedRunReader: what every vendor run with a header, a scan index and whole scans does alike
+// when read: the index checked against the file, the end of the scans and one scan read whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <new>
+#include <vector>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/records.h"
+#include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/run_requests.h"
+
+namespace dorax::vendor {
+
+// Where the header places the index: its first entry, the bytes it gives the index, the scans.
+struct IndexPlace {
+  std::int64_t position = 0;
+  std::int64_t length = 0;
+  std::int64_t count = 0;
+};
+
+class IndexedRunReader {
+ public:
+  BoundedReader& reader() { return reader_; }
+  std::size_t current() const { return current_; }
+
+  // Opens the run through `open` on the first call only, and answers what it gave every time.
+  template <class Open>
+  std::int16_t OpenOnce(Open open) {
+    if (!opened_) {
+      openStatus_ = open();
+      opened_ = true;
+    }
+    return openStatus_;
+  }
+
+  // Takes the scan the request names as the current one and loads it through `load(scan)`
+  // unless only its total intensity is asked for.
+  template <class Load>
+  std::int16_t SelectScan(const ReadRequest& request, std::uint32_t first_scan, std::int64_t count,
+                          Load load) {
+    const std::int16_t selected = RequestedScan(request, first_scan, count, &current_);
+    if (selected != kStatusOk || request.operation == kOperationSignal) return selected;
+    return load(current_);
+  }
+
+  // Reads the `count` entries of `Index` (entries of `entry_size` bytes, each checked against the
+  // file before anything is allocated) and their extremes through Index::Parse. Files written
+  // here add an entry that marks the end of the last scan; without it the last scan runs to the
+  // end of the file. Index::StoredPosition gives an entry's scan position from its bytes.
+  template <class Index>
+  std::int16_t ReadIndex(std::istream& input, const IndexPlace& place, std::size_t entry_size,
+                         Index& index) {
+    const std::int64_t count = place.count;
+    const auto size = static_cast<std::int64_t>(entry_size);
+    if (count < 0 || !reader_.HoldsEntries(place.position, count, size)) return kStatusReadFailure;
+    const bool end_entry =
+        place.length >= (count + 1) * size && reader_.HoldsEntries(place.position, count + 1, size);
+    const auto entries = static_cast<std::size_t>(count + (end_entry ? 1 : 0));
+    std::vector<char> bytes;
+    try {
+      index.entries.resize(entries);
+    } catch (const std::bad_alloc&) {
+      return kStatusNoMemory;
+    }
+    if (const std::int16_t read = reader_.Read(input, place.position, entries * entry_size, bytes);
+        read != kStatusOk)
+      return read;
+    index.Parse(bytes.data(), static_cast<std::size_t>(count));
+    endOfScans_ = reader_.size();
+    if (end_entry) {
+      const std::int64_t end = Index::StoredPosition(bytes.data() + count * size);
+      if (count == 0 || (end >= index.entries[count - 1].position && end <= reader_.size()))
+        endOfScans_ = end;
+    }
+    index.entries.resize(static_cast<std::size_t>(count));
+    return kStatusOk;
+  }
+
+  // Reads the scan whole, from its entry's position to the next entry's (or the end of the
+  // scans), which must lie inside the file, and hands its bytes to `decode(data, size)`; the
+  // scan last decoded is kept and not read again.
+  template <class Entries, class Decode>
+  std::int16_t LoadScan(std::istream& input, const Entries& entries, std::size_t scan,
+                        Decode decode) {
+    if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
+    loaded_ = -1;
+    const std::int64_t start = entries[scan].position;
+    const std::int64_t end = scan + 1 < entries.size() ? entries[scan + 1].position : endOfScans_;
+    if (end < start) return kStatusReadFailure;
+    const auto length = static_cast<std::size_t>(end - start);
+    if (const std::int16_t read = reader_.Read(input, start, length, bytes_); read != kStatusOk)
+      return read;
+    const std::int16_t decoded = decode(bytes_.data(), length);
+    if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
+    return decoded;
+  }
+
+ private:
+  BoundedReader reader_;
+  bool opened_ = false;
+  std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave
+  std::int64_t endOfScans_ = 0;          // where the last scan's data end
+  std::size_t current_ = 0;              // the requested scan, from 0
+  std::int64_t loaded_ = -1;             // the scan last decoded
+  std::vector<char> bytes_;              // one scan's data as stored
+};
+
+}  // namespace dorax::vendor
