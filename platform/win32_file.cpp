@@ -5,10 +5,13 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -123,11 +126,59 @@ DWORD error_for(int error, const std::string& path) {
   }
 }
 
+// The Windows code for a failed read (or write) on an open file.
+DWORD io_error(int error, bool writing) {
+  switch (error) {
+    case EBADF:
+      return ERROR_ACCESS_DENIED;  // the file is not open for this direction
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+  }
+}
+
 // Windows file times count 100-ns steps from 1601-01-01.
-FILETIME file_time(const timespec& time) {
+FILETIME file_time(std::int64_t seconds, std::int64_t nanoseconds) {
   constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  std::int64_t steps = (time.tv_sec + kSecondsFrom1601To1970) * 10000000 + time.tv_nsec / 100;
+  std::int64_t steps = (seconds + kSecondsFrom1601To1970) * 10000000 + nanoseconds / 100;
   return {static_cast<DWORD>(steps & 0xFFFFFFFF), static_cast<DWORD>(steps >> 32)};
+}
+FILETIME file_time(const timespec& time) {
+  return file_time(time.tv_sec, time.tv_nsec);
+}
+FILETIME file_time(const struct statx_timestamp& time) {
+  return file_time(time.tv_sec, time.tv_nsec);
+}
+
+int table_handle(HANDLE handle) {
+  std::intptr_t value = reinterpret_cast<std::intptr_t>(handle);
+  return value > 0 && value <= 0x7FFFFFFF ? static_cast<int>(value) : 0;
+}
+
+// Runs `use` on the descriptor of an open file; false with ERROR_INVALID_HANDLE for any other
+// handle.
+template <typename Use>
+bool with_file(HANDLE file, Use use) {
+  if (open_files().with(table_handle(file), use)) return true;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return false;
+}
+
+// The folder part of `path` with its separator ("" for a bare name).
+std::string folder_part(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool is_folder(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Wildcard match of a whole name without regard to case; "*.*" also matches names without a dot.
@@ -374,4 +425,405 @@ BOOL RemoveDirectoryA(LPCSTR path) {
     return FALSE;
   }
   return TRUE;
+}
+
+namespace platform {
+
+bool make_guid(GUID& guid) {
+  unsigned char bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t part = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) return false;
+    got += static_cast<std::size_t>(part);
+  }
+  bytes[7] =
+      static_cast<unsigned char>((bytes[7] & 0x0F) | 0x40);  // version 4: Data3 is little-endian
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  std::memcpy(&guid, bytes, sizeof guid);
+  return true;
+}
+
+}  // namespace platform
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, SECURITY_ATTRIBUTES* /*security*/,
+                   DWORD disposition, DWORD /*flags*/, HANDLE /*templ*/) {
+  if (name == nullptr || *name == '\0') {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool reading = (access & GENERIC_READ) != 0, writing = (access & GENERIC_WRITE) != 0;
+  int flags = O_CLOEXEC | O_NONBLOCK | (writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY);
+  switch (disposition) {
+    case CREATE_NEW:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      flags |= O_CREAT;
+      break;
+    case OPEN_EXISTING:
+      break;
+    case OPEN_ALWAYS:
+      flags |= O_CREAT;
+      break;
+    case TRUNCATE_EXISTING:
+      if (!writing) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+      }
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+  }
+  std::string text(name);
+  struct stat before;
+  bool existed = stat(text.c_str(), &before) == 0;
+  if (existed && S_ISDIR(before.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  int descriptor = open(text.c_str(), flags, 0666);
+  if (descriptor < 0) {
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : error_for(errno, text));
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  // CREATE_ALWAYS and TRUNCATE_EXISTING empty the file only once it is known to be a regular
+  // file, so a FIFO or device is never truncated or blocked on.
+  bool empties = disposition == TRUNCATE_EXISTING || (disposition == CREATE_ALWAYS && existed);
+  if (empties && ftruncate(descriptor, 0) != 0) {
+    int error = errno;
+    close(descriptor);
+    SetLastError(error == EINVAL || error == EBADF ? ERROR_ACCESS_DENIED : io_error(error, true));
+    return INVALID_HANDLE_VALUE;
+  }
+  int handle = open_files().add(descriptor);
+  if (handle < 0) {
+    close(descriptor);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool found = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+  SetLastError(found ? ERROR_ALREADY_EXISTS : NO_ERROR);
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read_count, OVERLAPPED* overlapped) {
+  if (read_count != nullptr) *read_count = 0;
+  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD total = 0;
+  int error = 0;
+  if (!with_file(file, [&](int descriptor) {
+        while (total < count) {
+          ssize_t got = read(descriptor, static_cast<char*>(buffer) + total, count - total);
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) error = errno;
+          if (got <= 0) break;
+          total += static_cast<DWORD>(got);
+        }
+      }))
+    return FALSE;
+  if (read_count != nullptr) *read_count = total;
+  if (error != 0) {
+    SetLastError(io_error(error, false));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED* overlapped) {
+  if (written != nullptr) *written = 0;
+  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD total = 0;
+  int error = 0;
+  if (!with_file(file, [&](int descriptor) {
+        while (total < count) {
+          ssize_t put = write(descriptor, static_cast<const char*>(buffer) + total, count - total);
+          if (put < 0 && errno == EINTR) continue;
+          if (put < 0) error = errno;
+          if (put <= 0) break;
+          total += static_cast<DWORD>(put);
+        }
+      }))
+    return FALSE;
+  if (written != nullptr) *written = total;
+  if (total < count) {
+    SetLastError(io_error(error == 0 ? ENOSPC : error, true));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
+  std::int64_t move =
+      high != nullptr
+          ? static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<DWORD>(*high)) << 32 |
+                                      static_cast<DWORD>(distance))
+          : static_cast<std::int64_t>(distance);
+  DWORD error = NO_ERROR;
+  std::int64_t reached = -1;
+  if (!with_file(file, [&](int descriptor) {
+        std::int64_t base = 0;
+        if (method == FILE_CURRENT) {
+          base = lseek(descriptor, 0, SEEK_CUR);
+        } else if (method == FILE_END) {
+          struct stat status;
+          base = fstat(descriptor, &status) == 0 ? status.st_size : -1;
+        } else if (method != FILE_BEGIN) {
+          error = ERROR_INVALID_PARAMETER;
+          return;
+        }
+        if (base < 0) {
+          error = ERROR_ACCESS_DENIED;
+          return;
+        }
+        std::int64_t target = base + move;
+        if (target < 0) {
+          error = ERROR_NEGATIVE_SEEK;
+        } else if (high == nullptr && target > 0xFFFFFFFF) {
+          error = ERROR_INVALID_PARAMETER;
+        } else if (lseek(descriptor, target, SEEK_SET) < 0) {
+          error = ERROR_INVALID_PARAMETER;
+        } else {
+          reached = target;
+        }
+      }))
+    return INVALID_SET_FILE_POINTER;
+  if (reached < 0) {
+    SetLastError(error);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (high != nullptr) *high = static_cast<LONG>(reached >> 32);
+  DWORD low = static_cast<DWORD>(reached & 0xFFFFFFFF);
+  if (low == INVALID_SET_FILE_POINTER) SetLastError(NO_ERROR);  // tells it from a failure
+  return low;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD high) {
+  std::int64_t size = -1;
+  if (!with_file(file, [&](int descriptor) {
+        struct stat status;
+        if (fstat(descriptor, &status) == 0) size = status.st_size;
+      }))
+    return INVALID_FILE_SIZE;
+  if (size < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_FILE_SIZE;
+  }
+  if (high != nullptr) *high = static_cast<DWORD>(size >> 32);
+  DWORD low = static_cast<DWORD>(size & 0xFFFFFFFF);
+  if (low == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
+  return low;
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+  int error = 0;
+  if (!with_file(file, [&](int descriptor) {
+        off_t at = lseek(descriptor, 0, SEEK_CUR);
+        if (at < 0 || ftruncate(descriptor, at) != 0) error = errno;
+      }))
+    return FALSE;
+  if (error != 0) {
+    SetLastError(error == EINVAL || error == EBADF ? ERROR_ACCESS_DENIED : io_error(error, true));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  int error = 0;
+  if (!with_file(file, [&](int descriptor) {
+        if (fsync(descriptor) != 0) error = errno;
+      }))
+    return FALSE;
+  if (error != 0) {
+    SetLastError(io_error(error, true));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE file) {
+  return _lclose(table_handle(file)) == 0 ? TRUE : FALSE;
+}
+
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* access, FILETIME* write_time) {
+  bool had = false;
+  if (!with_file(file, [&](int descriptor) {
+        struct statx info;
+        if (statx(descriptor, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+          return;
+        had = true;
+        if (creation != nullptr)
+          *creation = file_time((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
+        if (access != nullptr) *access = file_time(info.stx_atime);
+        if (write_time != nullptr) *write_time = file_time(info.stx_mtime);
+      }))
+    return FALSE;
+  if (!had) SetLastError(ERROR_ACCESS_DENIED);
+  return had ? TRUE : FALSE;
+}
+
+BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists) {
+  if (existing == nullptr || *existing == '\0' || new_name == nullptr || *new_name == '\0') {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  std::string target(new_name);
+  if (is_folder(existing) || is_folder(new_name)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  int source = open(existing, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (source < 0) {
+    SetLastError(error_for(errno, existing));
+    return FALSE;
+  }
+  struct stat status;
+  if (fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(source);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  struct stat present;
+  if (fail_if_exists && lstat(new_name, &present) == 0) {
+    close(source);
+    SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+  }
+  std::string temporary = folder_part(target) + ".copy-XXXXXX";
+  int copy = mkstemp(temporary.data());
+  if (copy < 0) {
+    close(source);
+    SetLastError(error_for(errno, target));
+    return FALSE;
+  }
+  fcntl(source, F_SETFL, fcntl(source, F_GETFL) & ~O_NONBLOCK);
+  DWORD error = NO_ERROR;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t got = read(source, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = io_error(errno, false);
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got && error == NO_ERROR;) {
+      ssize_t put = write(copy, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0)
+        error = io_error(put < 0 ? errno : ENOSPC, true);
+      else
+        done += put;
+    }
+    if (error != NO_ERROR) break;
+  }
+  close(source);
+  if (error == NO_ERROR && fchmod(copy, status.st_mode & 07777) != 0) error = ERROR_ACCESS_DENIED;
+  if (close(copy) != 0 && error == NO_ERROR) error = ERROR_WRITE_FAULT;
+  if (error == NO_ERROR) {
+    // Without replacing, the copy is linked in only when the name is still free.
+    int placed =
+        fail_if_exists ? link(temporary.c_str(), new_name) : rename(temporary.c_str(), new_name);
+    if (placed != 0) error = errno == EEXIST ? ERROR_FILE_EXISTS : error_for(errno, target);
+  }
+  unlink(temporary.c_str());  // after a rename the name is gone already
+  if (error != NO_ERROR) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL MoveFileA(LPCSTR existing, LPCSTR new_name) {
+  if (existing == nullptr || *existing == '\0' || new_name == nullptr || *new_name == '\0') {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (renameat2(AT_FDCWD, existing, AT_FDCWD, new_name, RENAME_NOREPLACE) == 0) return TRUE;
+  int error = errno;
+  struct stat status;
+  if (error == EINVAL && lstat(existing, &status) == 0 && !S_ISDIR(status.st_mode)) {
+    // A file system without the no-replace rename: a link fails on an existing name.
+    if (link(existing, new_name) == 0) {
+      unlink(existing);
+      return TRUE;
+    }
+    error = errno;
+  }
+  struct stat source;
+  if (error == ENOENT && lstat(existing, &source) != 0)
+    SetLastError(error_for(error, existing));
+  else
+    SetLastError(error == EEXIST || error == ENOTEMPTY ? ERROR_ALREADY_EXISTS
+                                                       : error_for(error, new_name));
+  return FALSE;
+}
+
+UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffer) {
+  if (path == nullptr || buffer == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string folder(path);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string start = folder + std::string(prefix == nullptr ? "" : prefix).substr(0, 3);
+  auto name_of = [&](UINT number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04X", number & 0xFFFF);
+    return start + digits + ".TMP";
+  };
+  if (name_of(0).size() >= static_cast<std::size_t>(MAX_PATH)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (unique != 0) {
+    std::string name = name_of(unique);
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return unique & 0xFFFF;
+  }
+  std::uint16_t first = 0;
+  if (getrandom(&first, sizeof first, 0) != sizeof first)
+    first = static_cast<std::uint16_t>(getpid());
+  for (UINT step = 0; step < 0x10000; ++step) {
+    UINT number = (first + step) & 0xFFFF;
+    if (number == 0) continue;
+    std::string name = name_of(number);
+    int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+      close(descriptor);
+      std::memcpy(buffer, name.c_str(), name.size() + 1);
+      return number;
+    }
+    if (errno != EEXIST) {
+      SetLastError(error_for(errno, name));
+      return 0;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+short GetFileTitleA(LPCSTR name, LPSTR buffer, WORD size) {
+  if (name == nullptr) return -1;
+  std::string_view text(name);
+  std::size_t slash = text.find_last_of("/\\");
+  std::string_view title = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  if (title.empty() || title.size() >= 0x7FFF) return -1;
+  if (buffer == nullptr || size <= title.size()) return static_cast<short>(title.size() + 1);
+  std::memcpy(buffer, title.data(), title.size());
+  buffer[title.size()] = '\0';
+  return 0;
 }
