@@ -20,6 +20,26 @@
 //     RawFuncDefaultCalib (_RawFuncDefaultCalib@12)
 //     RawUseRootMassCali (_RawUseRootMassCali@4)
 //     RawIsRootMassCalibration (_RawIsRootMassCalibration@4)
+//   function descriptors:
+//     RawReadFuncInfo (_RawReadFuncInfo@16)
+//     RawReadGetFuncMassRange (_RawReadGetFuncMassRange@20)
+//     RawReadSetFuncMassRange (_RawReadSetFuncMassRange@16)
+//     RawReadGetFuncCalibNum (_RawReadGetFuncCalibNum@4)
+//     RawReadGetStaticParams (_RawReadGetStaticParams@12)
+//     RawReadGetDynamicParams (_RawReadGetDynamicParams@12)
+//   experiment records:
+//     RawReadExperimentInfo (_RawReadExperimentInfo@16)
+//     RawExptGetInstrument (_RawExptGetInstrument@4)
+//     RawExptGetResolution (_RawExptGetResolution@20)
+//     RawIsMSMSInstrument (_RawIsMSMSInstrument@4)
+//     RawIsSlidingSlitInstrument (_RawIsSlidingSlitInstrument@4)
+//     RawIsMSMSFunc (_RawIsMSMSFunc@4)
+//     RawIsMaldiFunc (_RawIsMaldiFunc@4)
+//     RawFuncIsTOF (_RawFuncIsTOF@4)
+//     RawIsIonMonitorFunc (_RawIsIonMonitorFunc@4)
+//     RawIsAPIIonMode (_RawIsAPIIonMode@4)
+//     RawIsAPcIIonMode (_RawIsAPcIIonMode@4)
+//     RawIsEICIIonMode (_RawIsEICIIonMode@4)
 #pragma once
 
 #include <cstdint>
@@ -67,3 +87,66 @@ MIRELL_API std::int32_t RawFuncDefaultCalib(const RawCalibInfo* calib, const Raw
                                             RawFuncCalib* out);
 MIRELL_API std::int32_t RawUseRootMassCali(std::int32_t flag);
 MIRELL_API std::int32_t RawIsRootMassCalibration(const RawFuncInfo* info);
+
+#pragma pack(push, 1)
+// The scan-time and mass summary of a function with its resolution values.
+struct RawStaticParams {
+  float scan_time;   // of the plain range; 0 for a segmented function
+  float first_span;  // high - low mass of the first segment
+  float low_mass;    // of the whole function
+  float high_mass;
+  float lm_resolution;
+  float hm_resolution;
+  float ion_energy;
+};
+// The first segment of a function with its resolution values.
+struct RawDynamicParams {
+  float first_low;
+  float first_high;
+  float first_scan_time;
+  float offset28;  // inter-scan delay of a segmented function, low mass of a plain range
+  float lm_resolution;
+  float hm_resolution;
+  float ion_energy;
+};
+#pragma pack(pop)
+static_assert(sizeof(RawStaticParams) == 28);
+static_assert(sizeof(RawDynamicParams) == 28);
+
+// Function descriptors. With function 0 every complete descriptor is read into consecutive
+// records (and flags); the scan count of each is the usable one.
+MIRELL_API std::int32_t RawReadFuncInfo(std::int32_t handle, std::uint16_t function,
+                                        RawFuncInfo* info, std::int16_t* flags);
+// Segment `segment` (or -1: the whole function): 1 when the function type has a range.
+MIRELL_API std::int32_t RawReadGetFuncMassRange(const RawFuncInfo* info, std::int32_t segment,
+                                                float* low, float* high, float* scan_time);
+MIRELL_API std::int32_t RawReadSetFuncMassRange(RawFuncInfo* info, std::int32_t segment, float low,
+                                                float high);
+// 2 for the function types calibrated as MS2 (6..9 and 11), else 1.
+MIRELL_API std::int32_t RawReadGetFuncCalibNum(std::int32_t function_type);
+// 0 when the function has no descriptor; else 1 when the resolution values were found.
+MIRELL_API std::int32_t RawReadGetStaticParams(std::int32_t handle, std::int32_t function,
+                                               RawStaticParams* params);
+MIRELL_API std::int32_t RawReadGetDynamicParams(std::int32_t handle, std::int32_t function,
+                                                RawDynamicParams* params);
+
+// Experiment records. Record `record` (or the whole file for a negative number) into `buffer`
+// (room `length`, replaced by the count copied): 0 for a record copied, 1 for the whole file or
+// a missing record, or a file-layer code; without a buffer a negative number gives the size.
+MIRELL_API std::int32_t RawReadExperimentInfo(std::int32_t handle, std::int32_t record,
+                                              std::int32_t* length, void* buffer);
+// The model code of the identification text; -1 without "_EXPMENT.INF".
+MIRELL_API std::int32_t RawExptGetInstrument(std::int32_t handle);
+// 1 when the function's resolution page was read; 0 without experiment file, descriptor or page.
+MIRELL_API std::int32_t RawExptGetResolution(std::int32_t handle, std::int32_t function,
+                                             float* lm_resolution, float* hm_resolution,
+                                             float* ion_energy);
+MIRELL_API std::int32_t RawIsMSMSInstrument(std::int32_t model);
+MIRELL_API std::int32_t RawIsSlidingSlitInstrument(std::int32_t model);
+MIRELL_API std::int32_t RawIsMSMSFunc(std::int32_t function_type);
+MIRELL_API std::int32_t RawIsMaldiFunc(std::int32_t function_type);
+MIRELL_API std::int32_t RawFuncIsTOF(std::int32_t function_type);
+MIRELL_API std::int32_t RawIsIonMonitorFunc(std::int32_t function_type);
+MIRELL_API std::int32_t RawIsAPIIonMode(std::int32_t ion_mode);
+MIRELL_API std::int32_t RawIsAPcIIonMode(std::int32_t ion_mode);
+MIRELL_API std::int32_t RawIsEICIIonMode(std::int32_t ion_mode);

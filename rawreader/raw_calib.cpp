@@ -78,11 +78,6 @@ void RawCalibEvaluate(double mass, const RawSegCoeffs* coeffs, double* out) {
   *out = root ? y * y : y;
 }
 
-int RawReadGetFuncCalibNum(const RawFuncInfo* info) {
-  int type = function_type(*info);
-  return (type >= 6 && type <= 9) || type == 11 ? 2 : 1;
-}
-
 }  // namespace rawreader
 
 using namespace rawreader;
@@ -153,7 +148,8 @@ std::int32_t RawFuncDefaultCalib(const RawCalibInfo* calib, const RawFuncInfo* i
   RawFuncCalibReset(out);
   if (calib == nullptr || info == nullptr) return 0;
   out->segment_count = 1;
-  out->segments[0] = RawReadGetFuncCalibNum(info) == 2 ? calib->ms2_dynamic : calib->ms1_dynamic;
+  out->segments[0] =
+      ::RawReadGetFuncCalibNum(function_type(*info)) == 2 ? calib->ms2_dynamic : calib->ms1_dynamic;
   return 1;
 }
 

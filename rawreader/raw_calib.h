@@ -71,7 +71,5 @@ void RawParseParamSet(RawParamSet* set, const char* text);
 void RawParseStaticParamSet(RawParamSet* set, const char* text);
 // The calibrated mass; `out` untouched for a degree outside 0..5.
 void RawCalibEvaluate(double mass, const RawSegCoeffs* coeffs, double* out);
-// 2 for the function types calibrated as MS2 (6..9 and 11), else 1.
-int RawReadGetFuncCalibNum(const RawFuncInfo* info);
 
 }  // namespace rawreader

@@ -1,6 +1,7 @@
 // Component files of RAW data sets for the reader's tests.
 #include "raw_set_writer.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace rawreader::testing {
@@ -10,6 +11,31 @@ std::string func_info_bytes(int function_type, int data_type) {
   unsigned word = static_cast<unsigned>(function_type) | static_cast<unsigned>(data_type) << 10;
   bytes[0] = static_cast<char>(word & 0xFF);
   bytes[1] = static_cast<char>(word >> 8);
+  return bytes;
+}
+
+void put_u16(std::string& bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+void put_u32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void put_float(std::string& bytes, std::size_t offset, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  put_u32(bytes, offset, bits);
+}
+
+std::string index_entry_bytes(std::uint32_t data_offset, std::uint32_t packed, float tic,
+                              float retention_time) {
+  std::string bytes(22, '\0');
+  put_u32(bytes, 0, data_offset);
+  put_u32(bytes, 4, packed);
+  put_float(bytes, 8, tic);
+  put_float(bytes, 12, retention_time);
   return bytes;
 }
 
