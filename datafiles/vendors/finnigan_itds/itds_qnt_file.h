@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "datafiles/core/generic_file.h"
-#include "datafiles/core/text_utilities.h"
-#include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/peak_report.h"
 
 namespace dorax {
 
@@ -23,27 +22,12 @@ class TItQntFile : public TGenericFile {
   PeakInfo& GetPeakInfo(PeakInfo& info) override;
 
  private:
-  std::int16_t Open(std::istream& input);
-  std::int16_t ReadPeak(std::istream& input, std::int32_t number);
+  void ParsePeak(const char* bytes);
 
-  vendor::BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;
-  char sampleText_[67] = {};
-  std::uint16_t peakCount_ = 0;
-
-  // The current peak.
-  std::int16_t peakWord_ = 0;
-  char dateText_[kDateTextCapacity] = {};
-  char name_[21] = {};
+  vendor::PeakReport report_{kQntHeaderSize, kQntRecordSize, 66};
+  // The current peak's values only this format gives.
   std::int32_t values_[3] = {};  // P1, P2, P3
-  double retentionTime_ = 0;     // milliseconds
-  double referenceTime_ = 0;
   double area_ = 0;
-  double height_ = 0;
-  double valueB_ = 0;
-  double valueC_ = 0;
-  char peakText_[7] = {};
 };
 
 }  // namespace dorax
