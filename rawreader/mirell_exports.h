@@ -27,6 +27,11 @@
 //     RawReadGetFuncCalibNum (_RawReadGetFuncCalibNum@4)
 //     RawReadGetStaticParams (_RawReadGetStaticParams@12)
 //     RawReadGetDynamicParams (_RawReadGetDynamicParams@12)
+//   reading functions:
+//     RawReadFuncInit (_RawReadFuncInit@20)
+//     RawReadFuncEnd (_RawReadFuncEnd@12)
+//     RawReadSpectrum (_RawReadSpectrum@36)
+//     RawReadTimeScan (_RawReadTimeScan@24)
 //   experiment records:
 //     RawReadExperimentInfo (_RawReadExperimentInfo@16)
 //     RawExptGetInstrument (_RawExptGetInstrument@4)
@@ -56,7 +61,8 @@ MIRELL_API void RawHandlesInit();
 // Opens the data-set folder into the first free handle: 2001 when it is no folder, 4001 when no
 // handle can be had.
 MIRELL_API std::int32_t RawReadOpen(const char* folder, std::int32_t* handle);
-// Closes every file and frees every block of the handle.
+// Ends the reading of functions 1..32, then closes every file and frees every block of the
+// handle.
 MIRELL_API std::int32_t RawReadClose(std::int32_t handle);
 // Copies the folder path as it was passed into `text` (room for 129 bytes); a longer path answers
 // 4008 with an empty text, never a cut path.
@@ -150,3 +156,39 @@ MIRELL_API std::int32_t RawIsIonMonitorFunc(std::int32_t function_type);
 MIRELL_API std::int32_t RawIsAPIIonMode(std::int32_t ion_mode);
 MIRELL_API std::int32_t RawIsAPcIIonMode(std::int32_t ion_mode);
 MIRELL_API std::int32_t RawIsEICIIonMode(std::int32_t ion_mode);
+
+#pragma pack(push, 1)
+// The statistics of one scan.
+struct RawScanStats {
+  std::uint32_t points;  // bits 0-21 point count; bit 31 the index entry's bit 29
+  std::uint32_t flags;   // bit 0 masses calibrated, bit 1 the index entry's bit 31
+  float tic;
+  float retention_time;  // min
+  float base_peak_mass;
+  float base_peak_intensity;
+  float low_mass;  // of the function
+  float high_mass;
+  std::int32_t continuum;
+  std::int32_t calibration_segment;
+};
+#pragma pack(pop)
+static_assert(sizeof(RawScanStats) == 40);
+
+// Reading functions (process 0) or processed sets (1..255). Init opens the files and makes the
+// reading state: 0, 1 for a data type that cannot be read, or the first failing code (4005 when
+// the function is being read already).
+MIRELL_API std::int32_t RawReadFuncInit(std::int32_t handle, std::int32_t function,
+                                        std::int32_t process, const RawFuncInfo* info,
+                                        const RawCalibInfo* calib);
+MIRELL_API std::int32_t RawReadFuncEnd(std::int32_t handle, std::int32_t function,
+                                       std::int32_t process);
+// Points first.. of a scan, at most `count` (replaced by the count delivered), with calibrated
+// masses when `masses` is given: 0, 4022 without state, 2004 for a scan not indexed.
+MIRELL_API std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t function,
+                                        std::int32_t process, std::int32_t scan, std::int32_t first,
+                                        std::int32_t* count, RawScanStats* stats, float* masses,
+                                        float* intensities);
+// The scan nearest to `time` (min), the earlier on a tie.
+MIRELL_API std::int32_t RawReadTimeScan(std::int32_t handle, std::int32_t function,
+                                        std::int32_t process, const RawFuncInfo* info, float time,
+                                        std::int32_t* scan);

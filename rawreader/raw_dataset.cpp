@@ -36,6 +36,8 @@ std::int32_t RawReadOpen(const char* folder, std::int32_t* handle) {
 }
 
 std::int32_t RawReadClose(std::int32_t handle) {
+  if (std::int32_t result = RawHandleCheck(handle)) return result;
+  for (int function = 1; function <= kMaxFunctions; ++function) RawReadFuncEnd(handle, function, 0);
   return RawHandleFree(handle);
 }
 

@@ -1,6 +1,7 @@
 // The component-file layer: slot and name resolution and the slot's open file.
 #include "raw_files.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,8 @@ constexpr const char* kFixedNames[] = {
     "_HEADER.TXT",  "_HEADER.INF",  "_EXPMENT.INF", "_INLET.INF",   "_AUTO.INF",
     "_ANALOGS.INF", "_FUNCTNS.INF", "_HISTORY.INF", "_ANALOGS.DAT",
 };
+
+std::atomic<std::uint64_t> g_reads[kSlotCount];
 
 }  // namespace
 
@@ -98,6 +101,10 @@ std::int32_t RawCompFileOpen(std::int32_t handle, int code, int number, int mode
   return result;
 }
 
+std::uint64_t RawCompFileReads(int slot) {
+  return slot >= 0 && slot < kSlotCount ? g_reads[slot].load(std::memory_order_relaxed) : 0;
+}
+
 std::int32_t RawCompFileRead(std::int32_t handle, int code, int number, void* buffer,
                              std::uint32_t count, std::uint32_t* bytes_read) {
   if (count == 0) return kRawOk;
@@ -107,6 +114,7 @@ std::int32_t RawCompFileRead(std::int32_t handle, int code, int number, void* bu
   LockedBlock<RawCompFileBlock> file(block);
   if (!file) return kRawLockFailed;
   if (_llseek(file->file, file->position, FILE_BEGIN) != file->position) return kRawSeekFailed;
+  g_reads[slot].fetch_add(1, std::memory_order_relaxed);
   UINT got = _lread(file->file, buffer, count);
   if (got == static_cast<UINT>(HFILE_ERROR)) return kRawSeekFailed;
   file->position += static_cast<std::int32_t>(got);

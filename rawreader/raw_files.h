@@ -57,6 +57,9 @@ std::int32_t RawCompFileOpen(std::int32_t handle, int code, int number, int mode
 // complemented back. A short read is no error; `bytes_read` (may be null) tells.
 std::int32_t RawCompFileRead(std::int32_t handle, int code, int number, void* buffer,
                              std::uint32_t count, std::uint32_t* bytes_read);
+// How many reads RawCompFileRead has done on slot `slot` in this process (all handles): the
+// measure of how well the reading caches work.
+std::uint64_t RawCompFileReads(int slot);
 // The file's length; the stored position stays.
 std::int32_t RawCompFileSize(std::int32_t handle, int code, int number, std::uint32_t* size);
 // Sets the stored position of the open slot (the full slot code, base plus number).
