@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
+constexpr const char* kOpenRecentFiles = "Open Recent Files";
 constexpr const char* kAddRecentFiles = "Add Recent Files";
 
 // One line of the menu table: an item with its id, the start of a popup (id 0) or its end.
@@ -40,7 +41,7 @@ const std::vector<MenuLine>& menu_table() {
       {K::Item, 161, "&Print Spectra..."},
       {K::Item, 235, "Print &Text Report..."},
       {K::Item, 40007, "Export TI&C (text)"},
-      {K::Popup, 0, "Open Recent Files"},
+      {K::Popup, 0, kOpenRecentFiles},
       {K::End, 0, nullptr},
       {K::Popup, 0, kAddRecentFiles},
       {K::End, 0, nullptr},
@@ -135,6 +136,8 @@ QMenu* build_frame_menu(QMenuBar* bar, const std::function<void(int)>& dispatch)
       case MenuLine::Popup:
         open.push_back(open.empty() ? bar->addMenu(text) : open.back()->addMenu(text));
         if (text == QStringLiteral("&Window")) window_menu = open.back();
+        if (line.text == kOpenRecentFiles) open.back()->setObjectName(kOpenRecentMenuName);
+        if (line.text == kAddRecentFiles) open.back()->setObjectName(kAddRecentMenuName);
         break;
       case MenuLine::End:
         open.pop_back();

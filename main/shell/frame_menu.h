@@ -9,7 +9,11 @@ class QMenu;
 class QMenuBar;
 
 constexpr int kCommandOpen = 1218;         // "&Open..."
+constexpr int kCommandOpenInActive = 274;  // "Active Window...": a further data set
 constexpr int kCommandAnalyzeData = 1220;  // "&Analyze GC/MS Data..."; also Ctrl+A
+// The object names of the File menu's recent-file popups, by which the frame finds them.
+constexpr const char* kOpenRecentMenuName = "OpenRecentFiles";
+constexpr const char* kAddRecentMenuName = "AddRecentFiles";
 
 // Fills the menu bar; each item calls `dispatch` with its id. Answers the "&Window" menu, which
 // the frame fills with its window list.

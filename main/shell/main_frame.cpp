@@ -16,6 +16,7 @@
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
+#include "main/shell/recent_files.h"
 #include "main/shell/results_dialog.h"
 #include "main/shell/results_dialog_steps.h"
 #include "main/shell/startup.h"
@@ -59,6 +60,10 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   mdi_area_ = new QMdiArea(this);
   setCentralWidget(mdi_area_);
   window_menu_ = build_frame_menu(menuBar(), [this](int id) { dispatch_command(id); });
+  recent_files_ = std::make_unique<RecentFiles>(menuBar()->findChild<QMenu*>(kOpenRecentMenuName),
+                                                menuBar()->findChild<QMenu*>(kAddRecentMenuName),
+                                                [this](int id) { dispatch_command(id); });
+  recent_files_->load(ini(), kRecentFilesSection);
   connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
   if (QAction* analyze_item = find_menu_action(menuBar(), kCommandAnalyzeData))
@@ -98,8 +103,21 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
       run_results_dialog(static_cast<int>(parameter));
       break;
     default:
-      forward_frame_command(id);
+      if (!open_recent_file(id)) forward_frame_command(id);
   }
+}
+
+// A recent-file command: a data window opens the entry (1218) or adds it as a further data set
+// (274), taking the pending path instead of asking.
+bool MainFrame::open_recent_file(int id) {
+  std::string path;
+  const int base = recent_files_->path_for_command(id, &path);
+  if (base == 0) return false;
+  if (data_window_commands_) {
+    pending_recent_path_ = path;
+    data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive);
+  }
+  return true;
 }
 
 void MainFrame::customEvent(QEvent* event) {

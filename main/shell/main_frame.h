@@ -8,10 +8,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "main/shell/automatic_analysis.h"
 
 class IdleTick;
+class RecentFiles;
 class QMdiArea;
 class QMenu;
 
@@ -41,6 +44,11 @@ class MainFrame : public QMainWindow {
   void set_data_window_commands(std::function<void(int)> dispatch) {
     data_window_commands_ = std::move(dispatch);
   }
+  // The File menu's recent files, read from the master context's INI when the frame is made.
+  RecentFiles& recent_files() { return *recent_files_; }
+  // The path of the recent-file entry a data window's Open (1218) or "Active Window..." (274)
+  // takes instead of asking; empty when none waits. Taking it clears it.
+  std::string take_pending_recent_path() { return std::exchange(pending_recent_path_, {}); }
 
  protected:
   void customEvent(QEvent* event) override;
@@ -51,6 +59,7 @@ class MainFrame : public QMainWindow {
  private:
   void run_results_dialog(int parameter);
   void forward_frame_command(int id);
+  bool open_recent_file(int id);
   void leave_program();
   void fill_window_list();
   void show_pattern_when_empty();
@@ -61,6 +70,8 @@ class MainFrame : public QMainWindow {
   QMdiArea* mdi_area_ = nullptr;
   QMenu* window_menu_ = nullptr;
   std::unique_ptr<IdleTick> idle_tick_;
+  std::unique_ptr<RecentFiles> recent_files_;
+  std::string pending_recent_path_;
   int help_context_ = kFrameHelpContext;
   bool save_placement_ = false;
   int results_dialog_state_ = 0;  // 0 normal, -1 once the program is left from the results dialog

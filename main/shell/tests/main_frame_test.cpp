@@ -20,6 +20,7 @@
 #include "main/shell/command_event.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/idle_tick.h"
+#include "main/shell/recent_files.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
@@ -177,6 +178,40 @@ TEST_F(MainFrameTest, OtherCommandsGoToTheDataWindows) {
   for (int id : {1218, 1219, 256, 157}) find_menu_action(frame->menuBar(), id)->trigger();
   EXPECT_EQ(forwarded, (std::vector<int>{1218, 1219, 256, 157}));
   EXPECT_TRUE(dialogs->calls.empty());
+}
+
+TEST_F(MainFrameTest, RecentFilesOfTheIniFillBothPopupsAndOpenThroughTheDataWindows) {
+  write_string_setting(ini.c_str(), kRecentFilesSection, "01_FILE", "/d/a.cdf");
+  write_string_setting(ini.c_str(), kRecentFilesSection, "02_FILE", "/d/b.cdf");
+  auto frame = make_frame();
+  auto* open_menu = frame->menuBar()->findChild<QMenu*>(kOpenRecentMenuName);
+  auto* add_menu = frame->menuBar()->findChild<QMenu*>(kAddRecentMenuName);
+  ASSERT_NE(open_menu, nullptr);
+  ASSERT_NE(add_menu, nullptr);
+  ASSERT_EQ(open_menu->actions().size(), 2);
+  ASSERT_EQ(add_menu->actions().size(), 2);
+  EXPECT_EQ(open_menu->actions().at(1)->text(), QStringLiteral("2 /d/b.cdf"));
+  EXPECT_FALSE(add_menu->menuAction()->isEnabled());  // no data set to add to
+
+  struct Case {
+    int entry_command;
+    int forwarded_command;
+    std::string path;
+  };
+  const Case cases[] = {{19992, 1218, "/d/b.cdf"}, {20021, 274, "/d/a.cdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry_command);
+    forwarded.clear();
+    QMenu* menu = c.entry_command < kAddRecentBase ? open_menu : add_menu;
+    const int base = c.entry_command < kAddRecentBase ? kOpenRecentBase : kAddRecentBase;
+    menu->actions().at(c.entry_command - base - 1)->trigger();
+    EXPECT_EQ(forwarded, (std::vector<int>{c.forwarded_command}));
+    EXPECT_EQ(frame->take_pending_recent_path(), c.path);
+    EXPECT_EQ(frame->take_pending_recent_path(), "");
+  }
+  forwarded.clear();
+  frame->dispatch_command(19993);  // no third entry: a command of the data windows
+  EXPECT_EQ(forwarded, (std::vector<int>{19993}));
 }
 
 TEST_F(MainFrameTest, WindowMenuListsTheDataWindowsAndThePatternShowsWithoutThem) {
