@@ -2,11 +2,14 @@
 // and calibration, and the scan nearest to a time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
 #include "rawreader/locked_block.h"
 #include "rawreader/mirell_exports.h"
 #include "rawreader/raw_errors.h"
@@ -308,6 +311,69 @@ TEST_F(RawReadingTest, TimeGivesTheNearestScanTheEarlierOnATie) {
     ASSERT_EQ(RawReadTimeScan(handle_, 1, 0, &info, c.time, &scan), kRawOk);
     EXPECT_EQ(scan, c.scan) << c.time;
   }
+}
+
+}  // namespace
+}  // namespace rawreader
+
+namespace rawreader {
+namespace {
+
+TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
+  auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
+  if (!path) GTEST_SKIP() << "no test data";
+  RawHandlesInit();
+  std::int32_t handle = -1;
+  ASSERT_EQ(RawReadOpen(path->c_str(), &handle), kRawOk);
+  // The descriptor is read before the function's files are held open by the reading state.
+  RawFuncInfo info{};
+  ASSERT_EQ(RawReadFuncInfo(handle, 1, &info, nullptr), kRawOk);
+  EXPECT_EQ(function_type(info), 1);
+  EXPECT_EQ(ion_mode(info), 8);
+  EXPECT_EQ(data_type(info), 2);
+  EXPECT_EQ(info.energy_segments >> 8, 1);
+  EXPECT_EQ(+info.start_mass[0], 534.0f);
+  EXPECT_EQ(+info.rt_start, 0.0f);
+  EXPECT_EQ(+info.rt_end, 13.0f);
+  EXPECT_NEAR(+info.cycle_time, 0.2f, 1e-6);
+  ASSERT_EQ(+info.scan_count, 3865);
+  EXPECT_EQ(RawExptGetInstrument(handle), -1);
+  RawHeaderInfo header;
+  RawCalibInfo calib;
+  ASSERT_EQ(RawReadHeader(handle, &header, &calib, nullptr, nullptr), kRawOk);
+  ASSERT_EQ(RawReadFuncInit(handle, 1, 0, &info, &calib), kRawOk);
+  const std::uint64_t index0 = RawCompFileReads(RawCompSlot(kFuncIndex, 1));
+  const std::uint64_t data0 = RawCompFileReads(RawCompSlot(kFuncData, 1));
+  for (std::int32_t scan = 1; scan <= 3865; ++scan) {
+    RawScanStats stats{};
+    float mass = 0, intensity = 0;
+    std::int32_t count = 1;
+    ASSERT_EQ(RawReadSpectrum(handle, 1, 0, scan, 1, &count, &stats, &mass, &intensity), kRawOk);
+    ASSERT_EQ(stats.points & 0x3FFFFF, 1u) << scan;
+    ASSERT_EQ(count, 1) << scan;
+    EXPECT_EQ(mass, 534.0f) << scan;
+    EXPECT_EQ(stats.base_peak_intensity, intensity) << scan;
+    // The point keeps a 13-bit mantissa times 4^e: within half a step of the stored TIC.
+    HGLOBAL block = nullptr;
+    ASSERT_EQ(RawStateGet(handle, 1, 0, &block), kRawOk);
+    LockedBlock<RawFuncState> state(block);
+    double step = std::ldexp(1.0, 2 * (RawIndexEntryOf(state.get(), scan).base_peak[0] & 7));
+    EXPECT_LE(std::fabs(intensity - stats.tic), step / 2) << scan;
+  }
+  // 3865 scans in windows from scans 1, 901, 1801, 2701 and 3601; a block holds the scans of
+  // one window, so each window reads its block once.
+  EXPECT_EQ(RawCompFileReads(RawCompSlot(kFuncIndex, 1)) - index0, 5u);
+  EXPECT_EQ(RawCompFileReads(RawCompSlot(kFuncData, 1)) - data0, 5u);
+  struct Case {
+    float time;
+    std::int32_t scan;
+  } cases[] = {{6.5f, 1933}, {0, 1}, {20, 3865}};
+  for (const Case& c : cases) {
+    std::int32_t scan = -1;
+    ASSERT_EQ(RawReadTimeScan(handle, 1, 0, &info, c.time, &scan), kRawOk);
+    EXPECT_EQ(scan, c.scan) << c.time;
+  }
+  EXPECT_EQ(RawReadClose(handle), kRawOk);
 }
 
 }  // namespace
