@@ -15,69 +15,27 @@
 
 namespace dorax::vendor {
 
-// Where the header places the index: its first entry, the bytes it gives the index, the scans.
-struct IndexPlace {
-  std::int64_t position = 0;
-  std::int64_t length = 0;
-  std::int64_t count = 0;
-};
-
 class IndexedRunReader {
  public:
-  BoundedReader& reader() { return reader_; }
   std::size_t current() const { return current_; }
 
-  // Opens the run through `open` on the first call only, and answers what it gave every time.
-  template <class Open>
-  std::int16_t OpenOnce(Open open) {
+  // Reads the header (Header::Parse takes its `header_size` bytes and sets its status) and the
+  // index on the first call only and answers what they gave every time; then, for a scan read,
+  // takes the scan the request names as the current one and loads it through `load(scan)`
+  // unless only its total intensity is asked for.
+  template <class Header, class Index, class Load>
+  std::int16_t Bind(std::istream& input, const ReadRequest* request, Header& header,
+                    std::size_t header_size, Index& index, std::size_t entry_size, Load load) {
     if (!opened_) {
-      openStatus_ = open();
+      openStatus_ = Open(input, header, header_size, index, entry_size);
       opened_ = true;
     }
-    return openStatus_;
-  }
-
-  // Takes the scan the request names as the current one and loads it through `load(scan)`
-  // unless only its total intensity is asked for.
-  template <class Load>
-  std::int16_t SelectScan(const ReadRequest& request, std::uint32_t first_scan, std::int64_t count,
-                          Load load) {
-    const std::int16_t selected = RequestedScan(request, first_scan, count, &current_);
-    if (selected != kStatusOk || request.operation == kOperationSignal) return selected;
+    if (openStatus_ != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
+      return openStatus_;
+    const std::int16_t selected =
+        RequestedScan(*request, header.firstScan, header.scanCount, &current_);
+    if (selected != kStatusOk || request->operation == kOperationSignal) return selected;
     return load(current_);
-  }
-
-  // Reads the `count` entries of `Index` (entries of `entry_size` bytes, each checked against the
-  // file before anything is allocated) and their extremes through Index::Parse. Files written
-  // here add an entry that marks the end of the last scan; without it the last scan runs to the
-  // end of the file. Index::StoredPosition gives an entry's scan position from its bytes.
-  template <class Index>
-  std::int16_t ReadIndex(std::istream& input, const IndexPlace& place, std::size_t entry_size,
-                         Index& index) {
-    const std::int64_t count = place.count;
-    const auto size = static_cast<std::int64_t>(entry_size);
-    if (count < 0 || !reader_.HoldsEntries(place.position, count, size)) return kStatusReadFailure;
-    const bool end_entry =
-        place.length >= (count + 1) * size && reader_.HoldsEntries(place.position, count + 1, size);
-    const auto entries = static_cast<std::size_t>(count + (end_entry ? 1 : 0));
-    std::vector<char> bytes;
-    try {
-      index.entries.resize(entries);
-    } catch (const std::bad_alloc&) {
-      return kStatusNoMemory;
-    }
-    if (const std::int16_t read = reader_.Read(input, place.position, entries * entry_size, bytes);
-        read != kStatusOk)
-      return read;
-    index.Parse(bytes.data(), static_cast<std::size_t>(count));
-    endOfScans_ = reader_.size();
-    if (end_entry) {
-      const std::int64_t end = Index::StoredPosition(bytes.data() + count * size);
-      if (count == 0 || (end >= index.entries[count - 1].position && end <= reader_.size()))
-        endOfScans_ = end;
-    }
-    index.entries.resize(static_cast<std::size_t>(count));
-    return kStatusOk;
   }
 
   // Reads the scan whole, from its entry's position to the next entry's (or the end of the
@@ -100,6 +58,54 @@ class IndexedRunReader {
   }
 
  private:
+  // The header, then every index entry, each checked against the file before it is allocated.
+  template <class Header, class Index>
+  std::int16_t Open(std::istream& input, Header& header, std::size_t header_size, Index& index,
+                    std::size_t entry_size) {
+    reader_.Measure(input);
+    std::vector<char> bytes;
+    if (reader_.Read(input, 0, header_size, bytes) != kStatusOk) return kStatusReadFailure;
+    header.Parse(bytes.data());
+    if (header.status != kStatusOk) return header.status;
+    return ReadIndex(input, header, entry_size, index);
+  }
+
+  // Reads the index of `Header`: its scanCount entries of `Index` (entries of `entry_size` bytes,
+  // each checked against the file before anything is allocated) and their extremes through
+  // Index::Parse. Files written here add an entry that marks the end of the last scan; without it
+  // the last scan runs to the end of the file. Index::StoredPosition gives an entry's scan position
+  // from its bytes.
+  template <class Header, class Index>
+  std::int16_t ReadIndex(std::istream& input, const Header& header, std::size_t entry_size,
+                         Index& index) {
+    const std::int64_t count = header.scanCount;
+    const auto size = static_cast<std::int64_t>(entry_size);
+    if (count < 0 || !reader_.HoldsEntries(header.indexPosition, count, size))
+      return kStatusReadFailure;
+    const bool end_entry = header.indexLength >= (count + 1) * size &&
+                           reader_.HoldsEntries(header.indexPosition, count + 1, size);
+    const auto entries = static_cast<std::size_t>(count + (end_entry ? 1 : 0));
+    std::vector<char> bytes;
+    try {
+      index.entries.resize(entries);
+    } catch (const std::bad_alloc&) {
+      return kStatusNoMemory;
+    }
+    if (const std::int16_t read =
+            reader_.Read(input, header.indexPosition, entries * entry_size, bytes);
+        read != kStatusOk)
+      return read;
+    index.Parse(bytes.data(), static_cast<std::size_t>(count));
+    endOfScans_ = reader_.size();
+    if (end_entry) {
+      const std::int64_t end = Index::StoredPosition(bytes.data() + count * size);
+      if (count == 0 || (end >= index.entries[count - 1].position && end <= reader_.size()))
+        endOfScans_ = end;
+    }
+    index.entries.resize(static_cast<std::size_t>(count));
+    return kStatusOk;
+  }
+
   BoundedReader reader_;
   bool opened_ = false;
   std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave

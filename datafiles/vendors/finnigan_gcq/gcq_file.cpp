@@ -45,24 +45,9 @@ std::int16_t TGCQFile::GetFormatInfo(FormatInfo* info) {
 
 std::istream& TGCQFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  status = run_.OpenOnce([&] { return Open(input); });
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-    return input;
-  status = run_.SelectScan(*request, header_.firstScan, header_.scanCount,
-                           [&](std::size_t scan) { return LoadScan(input, scan); });
+  status = run_.Bind(input, request, header_, kGcqHeaderSize, index_, kGcqIndexEntrySize,
+                     [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
-}
-
-// The header, then every index entry, each checked against the file before it is allocated.
-std::int16_t TGCQFile::Open(std::istream& input) {
-  vendor::BoundedReader& reader = run_.reader();
-  reader.Measure(input);
-  char bytes[kGcqHeaderSize];
-  if (reader.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
-  header_.Parse(bytes);
-  if (header_.status != kStatusOk) return header_.status;
-  return run_.ReadIndex(input, {header_.indexPosition, header_.indexLength, header_.scanCount},
-                        kGcqIndexEntrySize, index_);
 }
 
 std::int16_t TGCQFile::LoadScan(std::istream& input, std::size_t scan) {

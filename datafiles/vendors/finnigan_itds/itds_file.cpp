@@ -36,23 +36,9 @@ std::int16_t TItMSFile::GetFormatInfo(FormatInfo* info) {
 
 std::istream& TItMSFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  status = run_.OpenOnce([&] { return Open(input); });
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-    return input;
-  status = run_.SelectScan(*request, header_.firstScan, header_.scanCount,
-                           [&](std::size_t scan) { return LoadScan(input, scan); });
+  status = run_.Bind(input, request, header_, kItHeaderSize, index_, kItIndexEntrySize,
+                     [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
-}
-
-std::int16_t TItMSFile::Open(std::istream& input) {
-  vendor::BoundedReader& reader = run_.reader();
-  reader.Measure(input);
-  char bytes[kItHeaderSize];
-  if (reader.Read(input, 0, sizeof bytes, bytes) != kStatusOk) return kStatusReadFailure;
-  header_.Parse(bytes);
-  if (header_.status != kStatusOk) return header_.status;
-  return run_.ReadIndex(input, {header_.indexPosition, header_.indexLength, header_.scanCount},
-                        kItIndexEntrySize, index_);
 }
 
 // A scan's points are decoded against the highest mass its index entry states.

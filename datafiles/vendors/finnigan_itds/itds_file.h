@@ -39,7 +39,6 @@ class TItMSFile : public TGenericFile {
   std::int16_t FinishWriting(std::ostream& output) override;
 
  private:
-  std::int16_t Open(std::istream& input);
   std::int16_t LoadScan(std::istream& input, std::size_t scan);
   std::int16_t CompleteRun(std::ostream& output);
 
