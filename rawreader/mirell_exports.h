@@ -32,6 +32,8 @@
 //     RawReadFuncEnd (_RawReadFuncEnd@12)
 //     RawReadSpectrum (_RawReadSpectrum@36)
 //     RawReadTimeScan (_RawReadTimeScan@24)
+//     RawReadChrom (_RawReadChrom@32)
+//     RawReadChromTraces (_RawReadChromTraces@36)
 //   experiment records:
 //     RawReadExperimentInfo (_RawReadExperimentInfo@16)
 //     RawExptGetInstrument (_RawExptGetInstrument@4)
@@ -192,3 +194,32 @@ MIRELL_API std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t functi
 MIRELL_API std::int32_t RawReadTimeScan(std::int32_t handle, std::int32_t function,
                                         std::int32_t process, const RawFuncInfo* info, float time,
                                         std::int32_t* scan);
+
+#pragma pack(push, 1)
+// A mass window of an ion trace; for SIR or MRM data the reader turns its masses into channel
+// numbers once.
+struct RawMassWindow {
+  float low;              // low mass, or the first channel
+  float high;             // high mass (excluded), or the last channel (included)
+  std::int32_t subtract;  // non-zero: the window's sum is taken off the trace
+  std::int32_t hint;      // the point the window began at in the previous scan
+};
+// One trace: its windows, summed per scan.
+struct RawTraceSpec {
+  std::int32_t converted;  // 1 once the windows hold channel numbers
+  std::uint16_t window_count;
+  RawMassWindow* windows;
+};
+#pragma pack(pop)
+static_assert(sizeof(RawMassWindow) == 16);
+static_assert(sizeof(RawTraceSpec) == 14);
+
+// The TIC (or with mode 2 the base-peak intensity) and the time of `count` scans from `first`.
+MIRELL_API std::int32_t RawReadChrom(std::int32_t handle, std::int32_t function,
+                                     std::int32_t process, std::int32_t first, std::int32_t count,
+                                     float* values, float* times, std::uint16_t mode);
+// One value (never below 0) and one time per scan and trace; null outputs are skipped.
+MIRELL_API std::int32_t RawReadChromTraces(std::int32_t handle, std::int32_t function,
+                                           std::int32_t process, std::int32_t first,
+                                           std::int32_t count, std::uint16_t traces,
+                                           RawTraceSpec* specs, float** values, float** times);

@@ -200,16 +200,23 @@ std::int32_t RawReadGetStaticParams(std::int32_t handle, std::int32_t function,
   if (params == nullptr || RawReadFuncDescriptor(handle, function, &info, &found) != kRawOk ||
       !found)
     return 0;
-  float low = 0, high = 0;
-  RawReadGetFuncMassRange(&info, 0, &low, &high, &params->scan_time);
+  // The record is packed: its fields are filled through locals, never through their addresses.
+  float low = 0, high = 0, time = 0;
+  RawReadGetFuncMassRange(&info, 0, &low, &high, &time);
   params->first_span = high - low;
-  RawReadGetFuncMassRange(&info, -1, &params->low_mass, &params->high_mass, &params->scan_time);
-  if (function_type(info) == 17) {
-    params->lm_resolution = params->hm_resolution = params->ion_energy = 0;
-    return 1;
+  RawReadGetFuncMassRange(&info, -1, &low, &high, &time);
+  params->low_mass = low;
+  params->high_mass = high;
+  params->scan_time = time;
+  float lm = 0, hm = 0, energy = 0;
+  std::int32_t result = 1;
+  if (function_type(info) != 17) result = RawExptGetResolution(handle, function, &lm, &hm, &energy);
+  if (result != 0) {
+    params->lm_resolution = lm;
+    params->hm_resolution = hm;
+    params->ion_energy = energy;
   }
-  return RawExptGetResolution(handle, function, &params->lm_resolution, &params->hm_resolution,
-                              &params->ion_energy);
+  return result;
 }
 
 std::int32_t RawReadGetDynamicParams(std::int32_t handle, std::int32_t function,
@@ -219,13 +226,23 @@ std::int32_t RawReadGetDynamicParams(std::int32_t handle, std::int32_t function,
   if (params == nullptr || RawReadFuncDescriptor(handle, function, &info, &found) != kRawOk ||
       !found)
     return 0;
-  RawReadGetFuncMassRange(&info, 0, &params->first_low, &params->first_high,
-                          &params->first_scan_time);
-  if (function_type(info) == 17) {
-    params->offset28 = params->lm_resolution = params->hm_resolution = params->ion_energy = 0;
-    return 1;
+  float low = 0, high = 0, time = 0;
+  RawReadGetFuncMassRange(&info, 0, &low, &high, &time);
+  params->first_low = low;
+  params->first_high = high;
+  params->first_scan_time = time;
+  float lm = 0, hm = 0, energy = 0;
+  std::int32_t result = 1;
+  float offset28 = 0;
+  if (function_type(info) != 17) {
+    offset28 = info.low_mass;
+    result = RawExptGetResolution(handle, function, &lm, &hm, &energy);
   }
-  params->offset28 = info.low_mass;
-  return RawExptGetResolution(handle, function, &params->lm_resolution, &params->hm_resolution,
-                              &params->ion_energy);
+  params->offset28 = offset28;
+  if (result != 0) {
+    params->lm_resolution = lm;
+    params->hm_resolution = hm;
+    params->ion_energy = energy;
+  }
+  return result;
 }

@@ -241,17 +241,22 @@ std::int32_t RawReadFuncInit(std::int32_t handle, std::int32_t function, std::in
   int channels = std::min(info->energy_segments >> 8, kMaxFunctionSegments);
   state->channel_count = channels;
   int type = function_type(*info);
-  state->low_mass = state->high_mass = 0;
+  // The state is packed: its floats are set through locals, never through their addresses.
+  float low = 0, high = 0;
   if (ion_monitor_type(type)) {
-    if (channels > 0) {
-      std::copy(info->start_mass, info->start_mass + channels, state->channels);
-      auto [lo, hi] = std::minmax_element(state->channels, state->channels + channels);
-      state->low_mass = std::floor(*lo);
-      state->high_mass = std::ceil(*hi);
+    for (int c = 0; c < channels; ++c) {
+      float mass = info->start_mass[c];
+      state->channels[c] = mass;
+      low = c == 0 ? mass : std::min(low, mass);
+      high = c == 0 ? mass : std::max(high, mass);
     }
+    low = std::floor(low);
+    high = std::ceil(high);
   } else if (!rangeless_type(type)) {
-    RawReadGetFuncMassRange(info, -1, &state->low_mass, &state->high_mass, nullptr);
+    RawReadGetFuncMassRange(info, -1, &low, &high, nullptr);
   }
+  state->low_mass = low;
+  state->high_mass = high;
   if (state->channel_count == 0) state->channel_count = 1;
   state->profile = state->data_type >= 3 ? 1 : 0;
   state->has_calibration = RawGetFuncCalib(calib, function, &state->calibration);
