@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,8 +12,11 @@
 #include <QPixmap>
 
 #include "main/engine/engine_state.h"
+#include "main/engine/error_messages.h"
+#include "main/engine/shell_services.h"
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
@@ -64,6 +68,9 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
                                                 menuBar()->findChild<QMenu*>(kAddRecentMenuName),
                                                 [this](int id) { dispatch_command(id); });
   recent_files_->load(ini(), kRecentFilesSection);
+  shell_hooks().reopen_file = [this](const std::string& path) {
+    open_recent_path(kOpenRecentBase, path);
+  };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
   if (QAction* analyze_item = find_menu_action(menuBar(), kCommandAnalyzeData))
@@ -79,6 +86,7 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
 }
 
 MainFrame::~MainFrame() {
+  shell_hooks().reopen_file = nullptr;
   show_help(this, nullptr, kHelpCloseAll, 0);
 }
 
@@ -108,16 +116,32 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
 }
 
 // A recent-file command: a data window opens the entry (1218) or adds it as a further data set
-// (274), taking the pending path instead of asking.
+// (274), taking the pending path instead of asking; without one the entry becomes the data file.
 bool MainFrame::open_recent_file(int id) {
   std::string path;
   const int base = recent_files_->path_for_command(id, &path);
   if (base == 0) return false;
-  if (data_window_commands_) {
-    pending_recent_path_ = path;
-    data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive);
-  }
+  open_recent_path(base, path);
   return true;
+}
+
+void MainFrame::open_recent_path(int base, const std::string& path) {
+  if (!data_window_commands_) return open_data_without_view(path.c_str());
+  pending_recent_path_ = path;
+  data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive);
+}
+
+// The path (or, without one, a file the user picks) becomes the master context's data file and
+// a data window is asked for.
+void MainFrame::open_data_without_view(const char* path) {
+  AnalysisContext& master = engine_state().context;
+  int new_window = 0;
+  if (choose_data_file(this, path, &master, 1, recent_files_.get(), &new_window) == 0) return;
+  if (master.data_file_type < 0) {
+    show_error_message(this, kAnalysisCaption, kCodeNoDataFile);
+    return;
+  }
+  QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
 }
 
 void MainFrame::customEvent(QEvent* event) {
@@ -131,6 +155,7 @@ void MainFrame::customEvent(QEvent* event) {
 void MainFrame::forward_frame_command(int id) {
   if (data_window_commands_) return data_window_commands_(id);
   if (id == kCommandExit) leave_program();
+  if (id == kCommandOpen) open_data_without_view(nullptr);
 }
 
 // Closing goes through the Exit command, as the data windows' Exit does.

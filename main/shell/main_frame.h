@@ -60,6 +60,8 @@ class MainFrame : public QMainWindow {
   void run_results_dialog(int parameter);
   void forward_frame_command(int id);
   bool open_recent_file(int id);
+  void open_recent_path(int base, const std::string& path);
+  void open_data_without_view(const char* path);
   void leave_program();
   void fill_window_list();
   void show_pattern_when_empty();

@@ -18,13 +18,16 @@
 #include "main/engine/ini_access.h"
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/idle_tick.h"
 #include "main/shell/recent_files.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
+#include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
+#include "platform/testing/test_data.h"
 
 namespace {
 
@@ -212,6 +215,55 @@ TEST_F(MainFrameTest, RecentFilesOfTheIniFillBothPopupsAndOpenThroughTheDataWind
   forwarded.clear();
   frame->dispatch_command(19993);  // no third entry: a command of the data windows
   EXPECT_EQ(forwarded, (std::vector<int>{19993}));
+}
+
+// Counts the frame's requests for a data window.
+class OpenDataWindowCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == kEventOpenDataWindow) ++count;
+    return false;
+  }
+};
+
+TEST_F(MainFrameTest, WithoutADataWindowOpenAndRecentEntriesMakeTheFileCurrent) {
+  auto source = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  if (!source) GTEST_SKIP() << "no test data";
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*source, bytes));
+  const std::string run = dir.write("run1.cdf", bytes);
+  const std::string chosen = dir.write("Run2.cdf", bytes);
+  write_string_setting(ini.c_str(), kRecentFilesSection, "01_FILE", run.c_str());
+  int dialog_calls = 0;
+  install_data_file_dialog([&](void*, std::string* path, const char*, int* type, int*) {
+    ++dialog_calls;
+    *path = chosen;
+    *type = 2;
+    return 1;
+  });
+  auto frame = std::make_unique<MainFrame>(AnalysisRunner{});
+  OpenDataWindowCounter counter;
+  frame->installEventFilter(&counter);
+  auto* open_menu = frame->menuBar()->findChild<QMenu*>(kOpenRecentMenuName);
+  ASSERT_EQ(open_menu->actions().size(), 1);
+
+  open_menu->actions().front()->trigger();  // the readable entry needs no dialog
+  QCoreApplication::sendPostedEvents(frame.get());
+  EXPECT_EQ(dialog_calls, 0);
+  EXPECT_EQ(std::string(context().data_path), run);
+  EXPECT_EQ(counter.count, 1);
+
+  find_menu_action(frame->menuBar(), kCommandOpen)->trigger();
+  QCoreApplication::sendPostedEvents(frame.get());
+  EXPECT_EQ(dialog_calls, 1);
+  EXPECT_EQ(std::string(context().data_path), chosen);
+  EXPECT_EQ(read_key(ini, "LASTDATA"), chosen);
+  ASSERT_EQ(open_menu->actions().size(), 2);
+  EXPECT_EQ(open_menu->actions().front()->text(), QString::fromStdString("1 " + chosen));
+  EXPECT_EQ(counter.count, 2);
+  EXPECT_EQ(context().data_file_type, 2);
+  install_data_file_dialog({});
 }
 
 TEST_F(MainFrameTest, WindowMenuListsTheDataWindowsAndThePatternShowsWithoutThem) {
