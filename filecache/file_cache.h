@@ -48,6 +48,14 @@ class CFileCache {
   // Deletes every object, open or not.
   void Clear();
 
+  // Opens asked of the cache, and those it answered with an object it held.
+  void CountOpen(bool hit) {
+    ++opens_;
+    hits_ += hit ? 1 : 0;
+  }
+  std::uint64_t opens() const { return opens_; }
+  std::uint64_t hits() const { return hits_; }
+
   std::uint64_t total() const { return total_; }
   std::size_t size() const { return objects_.size(); }
 
@@ -78,6 +86,8 @@ class CFileCache {
   std::uint64_t total_ = 0;
   std::uint64_t pending_ = 0;
   std::uint64_t next_sequence_ = 0;
+  std::uint64_t opens_ = 0;
+  std::uint64_t hits_ = 0;
 };
 
 }  // namespace filecache

@@ -68,18 +68,20 @@ HANDLE open(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES* security, DWORD disp
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  if (CIO* object = cache().Find(name)) {
+  CIO* object = cache().Find(name);
+  if (cache_on) cache().CountOpen(object != nullptr);
+  if (object != nullptr) {
     object->Seek(0, nullptr, FILE_BEGIN);
     ++object->open_count;
     return cache().HandleOf(object);
   }
   if (!cache_on)
     return filecache::open_disk_file(name, access, security, disposition, flags, templ);
-  std::unique_ptr<CIO> object = make_object(name, access, security, disposition, flags, templ);
-  if (!object->valid()) return INVALID_HANDLE_VALUE;
-  ++object->open_count;
-  CIO* kept = object.get();
-  if (cache().Add(object, name) != 1) {
+  std::unique_ptr<CIO> made = make_object(name, access, security, disposition, flags, templ);
+  if (!made->valid()) return INVALID_HANDLE_VALUE;
+  ++made->open_count;
+  CIO* kept = made.get();
+  if (cache().Add(made, name) != 1) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
