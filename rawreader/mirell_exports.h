@@ -34,6 +34,12 @@
 //     RawReadTimeScan (_RawReadTimeScan@24)
 //     RawReadChrom (_RawReadChrom@32)
 //     RawReadChromTraces (_RawReadChromTraces@36)
+//   analog channels and history:
+//     RawReadAnalogInfo (_RawReadAnalogInfo@12)
+//     RawReadAnalogSize (_RawReadAnalogSize@12)
+//     RawReadAnalogChrom (_RawReadAnalogChrom@28)
+//     RawReadAnalogTimeScan (_RawReadAnalogTimeScan@16)
+//     RawReadProcInfo (_RawReadProcInfo@12)
 //   experiment records:
 //     RawReadExperimentInfo (_RawReadExperimentInfo@16)
 //     RawExptGetInstrument (_RawExptGetInstrument@4)
@@ -223,3 +229,43 @@ MIRELL_API std::int32_t RawReadChromTraces(std::int32_t handle, std::int32_t fun
                                            std::int32_t process, std::int32_t first,
                                            std::int32_t count, std::uint16_t traces,
                                            RawTraceSpec* specs, float** values, float** times);
+
+#pragma pack(push, 1)
+// One analog channel's descriptor as "_ANALOGS.INF" stores it, passed through unchanged.
+struct RawAnalogInfo {
+  unsigned char bytes[85];
+};
+// The head of "_HISTORY.INF".
+struct RawHistoryHead {
+  std::uint16_t word0;
+  std::uint16_t last_record;  // the number of history records minus one
+  std::uint16_t lists[2][32];
+};
+// One history record, passed through unchanged.
+struct RawHistoryRecord {
+  unsigned char bytes[123];
+};
+#pragma pack(pop)
+static_assert(sizeof(RawAnalogInfo) == 85);
+static_assert(sizeof(RawHistoryHead) == 132);
+static_assert(sizeof(RawHistoryRecord) == 123);
+
+// Channel 0..31 (or a negative number: all, up to 32) of "_ANALOGS.INF": 2005 for a channel of 32
+// or more or one the file does not hold whole.
+MIRELL_API std::int32_t RawReadAnalogInfo(std::int32_t handle, std::int32_t channel,
+                                          RawAnalogInfo* info);
+// The analog readers answer 2005 for more than 32 channels.
+MIRELL_API std::int32_t RawReadAnalogSize(std::int32_t handle, std::int32_t channels,
+                                          std::int32_t* samples);
+// Samples first.. (1-based) of channel `channel` (0-based); a record that comes back short ends
+// the call with 2005 and the samples delivered before it.
+MIRELL_API std::int32_t RawReadAnalogChrom(std::int32_t handle, std::int32_t channel,
+                                           std::int32_t channels, std::int32_t first,
+                                           std::int32_t count, float* values, float* times);
+// The sample nearest to `time`; 0 for an empty file.
+MIRELL_API std::int32_t RawReadAnalogTimeScan(std::int32_t handle, std::int32_t channels,
+                                              float time, std::int32_t* sample);
+// The history head and records; without "_HISTORY.INF" the default head (word 0 = 32) and 0, or
+// 4006 when records are asked for.
+MIRELL_API std::int32_t RawReadProcInfo(std::int32_t handle, RawHistoryHead* head,
+                                        RawHistoryRecord* records);

@@ -44,7 +44,8 @@ bool read_point(const Reader& r, std::int32_t scan, std::int32_t point, float* m
 // with a mass at most high; 0 and 0 when none lies inside.
 void window_to_channels(const RawFuncState* s, RawMassWindow* w) {
   int first = 0, last = 0;
-  int channels = std::min<int>(s->channel_count, kMaxFunctionSegments);
+  int channels = s->channel_count;  // a copy: the state is packed
+  channels = std::min(channels, kMaxFunctionSegments);
   for (int c = 1; c <= channels; ++c) {
     if (first == 0 && s->channels[c - 1] >= w->low) first = c;
     if (s->channels[c - 1] <= w->high) last = c;

@@ -373,6 +373,31 @@ TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
     ASSERT_EQ(RawReadTimeScan(handle, 1, 0, &info, c.time, &scan), kRawOk);
     EXPECT_EQ(scan, c.scan) << c.time;
   }
+  // Chromatograms: the stored TICs, the point intensities, and a trace around the channel.
+  std::vector<float> tic(3865), base(3865), trace(3865), point(3865), stored(3865);
+  for (std::int32_t scan = 1; scan <= 3865; ++scan) {
+    std::int32_t count = 1;
+    float mass = 0;
+    RawScanStats stats{};
+    ASSERT_EQ(RawReadSpectrum(handle, 1, 0, scan, 1, &count, &stats, &mass, &point[scan - 1]),
+              kRawOk);
+    stored[scan - 1] = stats.tic;
+  }
+  ASSERT_EQ(RawReadChrom(handle, 1, 0, 1, 3865, tic.data(), nullptr, 1), kRawOk);
+  ASSERT_EQ(RawReadChrom(handle, 1, 0, 1, 3865, base.data(), nullptr, 2), kRawOk);
+  RawMassWindow window{533.5f, 534.5f, 0, 0};
+  RawTraceSpec spec{0, 1, &window};
+  float* values = trace.data();
+  ASSERT_EQ(RawReadChromTraces(handle, 1, 0, 1, 3865, 1, &spec, &values, nullptr), kRawOk);
+  EXPECT_EQ(tic, stored);
+  EXPECT_EQ(base, point);
+  EXPECT_EQ(trace, point);
+  EXPECT_EQ(spec.converted, 1);
+  RawAnalogInfo analog[32];
+  EXPECT_EQ(RawReadAnalogInfo(handle, 0, analog), kRawOpenFailed);
+  RawHistoryHead head{};
+  ASSERT_EQ(RawReadProcInfo(handle, &head, nullptr), kRawOk);
+  EXPECT_EQ(+head.word0, 32);
   EXPECT_EQ(RawReadClose(handle), kRawOk);
 }
 
