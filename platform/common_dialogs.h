@@ -21,12 +21,13 @@ struct FontChoice {
   bool italic = false;
 };
 
-// What a file dialog shows: its title, the name filters ("Data (*.cdf *.ms);;All (*)"), and the
-// file or folder it starts at.
+// What a file dialog shows: its title, the name filters ("Data (*.cdf *.ms);;All (*)"), the
+// file or folder it starts at, and the filter shown first (empty: the first of the list).
 struct FileRequest {
   std::string title;
   std::string filters;
   std::string start;
+  std::string selected_filter;
 };
 
 class KELVO_PLATFORM_API CommonDialogs {

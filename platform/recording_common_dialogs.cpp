@@ -12,13 +12,15 @@ std::optional<std::string> RecordingCommonDialogs::next_path() {
 
 std::optional<std::string> RecordingCommonDialogs::open_file(WindowRef,
                                                              const FileRequest& request) {
-  calls.push_back({DialogCall::OpenFile, request.title, request.start});
+  calls.push_back({DialogCall::OpenFile, request.title, request.start, 0, request.filters,
+                   request.selected_filter});
   return next_path();
 }
 
 std::optional<std::string> RecordingCommonDialogs::save_file(WindowRef,
                                                              const FileRequest& request) {
-  calls.push_back({DialogCall::SaveFile, request.title, request.start});
+  calls.push_back({DialogCall::SaveFile, request.title, request.start, 0, request.filters,
+                   request.selected_filter});
   return next_path();
 }
 

@@ -13,9 +13,11 @@ namespace platform {
 struct DialogCall {
   enum Kind { OpenFile, SaveFile, ChooseFolder, ChooseFont, ShowHelp, CloseHelp, OpenWeb };
   Kind kind;
-  std::string title;  // the dialog's title, the help file or the web address
-  std::string start;  // the file, folder or font face it starts at
-  int topic = 0;      // the help topic
+  std::string title;            // the dialog's title, the help file or the web address
+  std::string start;            // the file, folder or font face it starts at
+  int topic = 0;                // the help topic
+  std::string filters;          // a file dialog's name filters
+  std::string selected_filter;  // and the one it shows first
 };
 
 class KELVO_PLATFORM_API RecordingCommonDialogs : public CommonDialogs {

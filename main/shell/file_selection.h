@@ -18,3 +18,14 @@ void cut_to_folder(std::string& path);
 std::string name_filters(std::string_view list);
 // The name filter of entry `entry` (from 1) of the list; the first one when there is no such entry.
 std::string name_filter_entry(std::string_view list, int entry);
+
+struct AnalysisContext;
+
+// The file every caller asks the user for, by dialog type: 0, 4, 20, 24 the data-file dialog
+// (the new-window choice in and out), 1 a library, 9 a results file (it becomes the context's
+// results path), 11 an INI file to save, 79 a calibration file (it may be new), 80 and 81
+// standards libraries. `dialog_path` hands the start file of types 1, 11, 79, 80 and 81 in and
+// the chosen file out. 1 when a file was chosen; 0 when cancelled or for any other type, with
+// nothing shown and nothing changed.
+int select_file_dialog(void* owner, const char* title, int type, AnalysisContext* context,
+                       std::string* dialog_path, int* new_window);

@@ -41,16 +41,18 @@ QtCommonDialogs::~QtCommonDialogs() {
 
 std::optional<std::string> QtCommonDialogs::open_file(platform::WindowRef owner,
                                                       const platform::FileRequest& request) {
-  return chosen(QFileDialog::getOpenFileName(as_widget(owner), latin1(request.title),
-                                             latin1(request.start), latin1(request.filters),
-                                             nullptr, kFileOptions));
+  QString selected = latin1(request.selected_filter);
+  return chosen(QFileDialog::getOpenFileName(
+      as_widget(owner), latin1(request.title), latin1(request.start), latin1(request.filters),
+      selected.isEmpty() ? nullptr : &selected, kFileOptions));
 }
 
 std::optional<std::string> QtCommonDialogs::save_file(platform::WindowRef owner,
                                                       const platform::FileRequest& request) {
-  return chosen(QFileDialog::getSaveFileName(as_widget(owner), latin1(request.title),
-                                             latin1(request.start), latin1(request.filters),
-                                             nullptr, kFileOptions));
+  QString selected = latin1(request.selected_filter);
+  return chosen(QFileDialog::getSaveFileName(
+      as_widget(owner), latin1(request.title), latin1(request.start), latin1(request.filters),
+      selected.isEmpty() ? nullptr : &selected, kFileOptions));
 }
 
 std::optional<std::string> QtCommonDialogs::choose_folder(platform::WindowRef owner,
