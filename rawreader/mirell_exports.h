@@ -53,6 +53,9 @@
 //     RawIsAPIIonMode (_RawIsAPIIonMode@4)
 //     RawIsAPcIIonMode (_RawIsAPcIIonMode@4)
 //     RawIsEICIIonMode (_RawIsEICIIonMode@4)
+//     RawGetIonModeDesc (_RawGetIonModeDesc@8)
+//     RawGetDataTypeDesc (_RawGetDataTypeDesc@8)
+//     RawGetChannelDesc (_RawGetChannelDesc@12)
 #pragma once
 
 #include <cstdint>
@@ -269,3 +272,12 @@ MIRELL_API std::int32_t RawReadAnalogTimeScan(std::int32_t handle, std::int32_t 
 // 4006 when records are asked for.
 MIRELL_API std::int32_t RawReadProcInfo(std::int32_t handle, RawHistoryHead* head,
                                         RawHistoryRecord* records);
+
+// The name of ion mode 0..13 (else an empty text); 0.
+MIRELL_API std::int32_t RawGetIonModeDesc(std::int32_t ion_mode, char* text);
+// The name of the descriptor's data type (types 10..15 leave the text); 1 for profile data.
+MIRELL_API std::int32_t RawGetDataTypeDesc(const RawFuncInfo* info, char* text);
+// The mass of an SIR channel, or "parent > daughter" of an MRM one, written with "%e"; 1, or 0
+// with an empty text for other function types or a channel outside 0..count - 1.
+MIRELL_API std::int32_t RawGetChannelDesc(const RawFuncInfo* info, std::int32_t channel,
+                                          char* text);

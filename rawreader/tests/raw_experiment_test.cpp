@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,6 +187,62 @@ TEST(RawExperimentPredicates, ClassifyModelsTypesAndModes) {
       bool expected = std::find(c.yes.begin(), c.yes.end(), v) != c.yes.end();
       EXPECT_EQ(c.predicate(v), expected ? 1 : 0) << c.name << " " << v;
     }
+}
+
+TEST(RawDescriptions, IonModesDataTypesAndChannels) {
+  char text[64];
+  struct ModeCase {
+    std::int32_t mode;
+    const char* name;
+  } modes[] = {{0, "EI+"}, {3, "CI-"}, {8, "ES+"}, {13, "LD-"}, {14, ""}, {-1, ""}};
+  for (const ModeCase& c : modes) {
+    std::strcpy(text, "old");
+    EXPECT_EQ(RawGetIonModeDesc(c.mode, text), 0);
+    EXPECT_STREQ(text, c.name) << c.mode;
+  }
+  struct TypeCase {
+    int data_type;
+    const char* name;
+    std::int32_t profile;
+  } types[] = {{0, "Compressed centroid", 0},
+               {2, "SIR or MRM data", 0},
+               {3, "Continuum", 1},
+               {9, "Accurate Mass", 1},
+               {10, "old", 1},
+               {15, "old", 1}};
+  for (const TypeCase& c : types) {
+    std::string bytes = func_info_bytes(0, c.data_type);
+    RawFuncInfo info = RawFuncInfoFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+    std::strcpy(text, "old");
+    EXPECT_EQ(RawGetDataTypeDesc(&info, text), c.profile);
+    EXPECT_STREQ(text, c.name) << c.data_type;
+  }
+  struct ChannelCase {
+    int type;
+    std::int32_t channel, result;
+    const char* text;
+  } channels[] = {
+      {1, 0, 1, "5.340000e+02"},
+      {1, 1, 1, "1.005000e+02"},
+      {1, 2, 0, ""},
+      {1, -1, 0, ""},
+      {9, 1, 1, "1.005000e+02 > 4.250000e+01"},
+      {0, 0, 0, ""},
+  };
+  // The texts stay the same whatever locale the process runs in.
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  for (const ChannelCase& c : channels) {
+    std::string bytes = func_info_bytes(c.type, 2);
+    bytes[23] = 2;  // two channels
+    put_float(bytes, 160, 534), put_float(bytes, 164, 100.5f);
+    put_float(bytes, 288, 10), put_float(bytes, 292, 42.5f);
+    RawFuncInfo info = RawFuncInfoFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+    std::strcpy(text, "old");
+    EXPECT_EQ(RawGetChannelDesc(&info, c.channel, text), c.result);
+    EXPECT_STREQ(text, c.text) << c.type << " " << c.channel << (german ? " (de_DE)" : "");
+  }
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace
