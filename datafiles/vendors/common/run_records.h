@@ -26,4 +26,25 @@ inline void FillUnitMassScanDefaults(ScanRecord& record) {
   record.massPrecision = 1.0;
 }
 
+// The record of an indexed run's scan from its index `entry` (time in ms, total intensity) and
+// its decoded points in `spec`, which the record points into, the time relative to `first_time`
+// when asked, and the unit-mass defaults; the format adds its mass range.
+template <class Entry, class Spec>
+void FillIndexedScanRecord(ScanRecord& record, const ReadRequest& request, const Entry& entry,
+                           double first_time, Spec& spec) {
+  record = ScanRecord{};
+  const double d = time_unit_divisor(request.timeUnit);
+  const double origin = request.relativeTime != 0 ? first_time : 0;
+  record.time = (entry.time - origin) / d;
+  record.absoluteTime = entry.time / d;
+  record.scanNumber = request.number;
+  record.totalIntensity = entry.intensity;
+  record.pointCount = spec.pointCount;
+  record.basePeakMass = spec.basePeakMass;
+  record.basePeakIntensity = spec.basePeakAbundance;
+  record.masses = spec.masses.data();
+  record.abundances = spec.abundances.data();
+  FillUnitMassScanDefaults(record);
+}
+
 }  // namespace dorax::vendor

@@ -58,22 +58,10 @@ std::int16_t TGCQFile::LoadScan(std::istream& input, std::size_t scan) {
 
 ScanRecord& TGCQFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
-  record = ScanRecord{};
   const TGCQIndex::Entry& entry = index_.entries[run_.current()];
-  const double d = time_unit_divisor(request->timeUnit);
-  const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
-  record.time = (entry.time - origin) / d;
-  record.absoluteTime = entry.time / d;
-  record.scanNumber = request->number;
-  record.totalIntensity = entry.intensity;
-  record.pointCount = entry_.pointCount;
+  vendor::FillIndexedScanRecord(record, *request, entry, index_.entries[0].time, entry_);
   record.lowMass = entry_.lowMass;
   record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
-  vendor::FillUnitMassScanDefaults(record);
   return record;
 }
 

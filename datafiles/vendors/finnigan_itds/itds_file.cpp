@@ -50,23 +50,11 @@ std::int16_t TItMSFile::LoadScan(std::istream& input, std::size_t scan) {
 
 ScanRecord& TItMSFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
-  record = ScanRecord{};
   const TItIndex::Entry& entry = index_.entries[run_.current()];
-  const double d = time_unit_divisor(request->timeUnit);
-  const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
-  record.time = (entry.time - origin) / d;
-  record.absoluteTime = entry.time / d;
-  record.scanNumber = request->number;
+  vendor::FillIndexedScanRecord(record, *request, entry, index_.entries[0].time, entry_);
   record.fileScanNumber = static_cast<std::int32_t>(run_.current() + header_.firstScan);
-  record.totalIntensity = entry.intensity;
-  record.pointCount = entry_.pointCount;
   record.lowMass = entry.lowMass;
   record.highMass = entry.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
-  vendor::FillUnitMassScanDefaults(record);
   return record;
 }
 
