@@ -337,6 +337,13 @@ TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
   EXPECT_EQ(+info.rt_end, 13.0f);
   EXPECT_NEAR(+info.cycle_time, 0.2f, 1e-6);
   ASSERT_EQ(+info.scan_count, 3865);
+  char text[64];
+  RawGetIonModeDesc(ion_mode(info), text);
+  EXPECT_STREQ(text, "ES+");
+  EXPECT_EQ(RawGetDataTypeDesc(&info, text), 0);
+  EXPECT_STREQ(text, "SIR or MRM data");
+  EXPECT_EQ(RawGetChannelDesc(&info, 0, text), 1);
+  EXPECT_STREQ(text, "5.340000e+02");
   EXPECT_EQ(RawExptGetInstrument(handle), -1);
   RawHeaderInfo header;
   RawCalibInfo calib;
