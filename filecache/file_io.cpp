@@ -80,12 +80,14 @@ BOOL CFileIO::Flush() {
 CMemFileIO::CMemFileIO()
     : file_(std::make_unique<CPerfMemFile>(kMemoryFileFirstBuffer, kMemoryFileStep)) {
   valid_ = file_->valid();
+  if (!valid_) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 CMemFileIO::CMemFileIO(std::size_t length, unsigned char* buffer, std::size_t capacity)
     : file_(std::make_unique<CPerfMemFile>(
           buffer, length, capacity, capacity > length ? capacity - length : kMemoryFileStep)) {
   valid_ = file_->valid();
+  if (!valid_) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 DWORD CMemFileIO::Seek(LONG distance, PLONG, DWORD method) {

@@ -115,13 +115,17 @@ TEST(FileIoTest, MemoryCopyGrownByteByByteHoldsEveryByte) {
   EXPECT_EQ(file->memory()->capacity(), 1u);
   constexpr std::size_t kSize = 1 << 20;
   std::string expected(kSize, '\0');
+  int growths = 0;
   for (std::size_t i = 0; i < kSize; ++i) {
     char byte = static_cast<char>(i * 7 + i / 251);
     expected[i] = byte;
     DWORD put = 0;
+    std::size_t before = file->memory()->capacity();
     ASSERT_TRUE(file->Write(&byte, 1, &put, nullptr)) << i;
+    growths += file->memory()->capacity() != before ? 1 : 0;
   }
-  // Geometric growth: the buffer at most doubles past the length.
+  // Geometric growth: about 20 doublings to 1 MB (not one per byte), never past twice the length.
+  EXPECT_LE(growths, 24);
   EXPECT_LE(file->memory()->capacity(), 2 * kSize);
   EXPECT_EQ(file->GetSize(nullptr), kSize);
   std::string back(kSize, '\0');
