@@ -68,6 +68,22 @@ struct ScanToWrite {
   bool endsRun = false;  // low mass above high mass
 };
 
+// `count` scans 100 ms apart of 30 points each, scan i's masses from 40 + i in steps of
+// `mass_step`, abundances rising with the square of the point: a sound run to damage.
+inline std::vector<ScanToWrite> SpreadScans(int count, int mass_step) {
+  std::vector<ScanToWrite> scans;
+  for (int i = 0; i < count; ++i) {
+    ScanToWrite s;
+    s.time = 100.0 * i;
+    for (int m = 0; m < 30; ++m) {
+      s.masses.push_back(40 + mass_step * m + i);
+      s.abundances.push_back(70.0 * m * m + i);
+    }
+    scans.push_back(s);
+  }
+  return scans;
+}
+
 // Writes `scans` after a header announcing `announced`; the statuses of each write go to
 // `statuses`; `finish` closes as the core's close does.
 template <class File>

@@ -311,17 +311,8 @@ TEST(GcqFileTest, SignalsAreNotWritten) {
 }
 
 TEST(GcqFileTest, DamagedCopiesGiveStatusCodesOnly) {
-  std::vector<ScanToWrite> scans;
-  for (int i = 0; i < 12; ++i) {
-    ScanToWrite s;
-    s.time = 100.0 * i;
-    for (int m = 0; m < 30; ++m) {
-      s.masses.push_back(40 + 3 * m + i);
-      s.abundances.push_back(70.0 * m * m + i);
-    }
-    scans.push_back(s);
-  }
-  vendor_testing::CheckDamagedCopies(WriteRun(scans, 12), kFormatGcq, "run.ms");
+  vendor_testing::CheckDamagedCopies(WriteRun(vendor_testing::SpreadScans(12, 3), 12), kFormatGcq,
+                                     "run.ms");
 }
 
 }  // namespace

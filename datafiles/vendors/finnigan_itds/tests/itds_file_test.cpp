@@ -199,17 +199,8 @@ TEST(ItdsFileTest, SignalsAreNotWritten) {
 }
 
 TEST(ItdsFileTest, DamagedCopiesGiveStatusCodesOnly) {
-  std::vector<ScanToWrite> scans;
-  for (int i = 0; i < 12; ++i) {
-    ScanToWrite s;
-    s.time = 100.0 * i;
-    for (int m = 0; m < 30; ++m) {
-      s.masses.push_back(40 + 9 * m + i);
-      s.abundances.push_back(70.0 * m * m + i);
-    }
-    scans.push_back(s);
-  }
-  vendor_testing::CheckDamagedCopies(WriteRun(scans, 12), kFormatItds, "run.dat");
+  vendor_testing::CheckDamagedCopies(WriteRun(vendor_testing::SpreadScans(12, 9), 12), kFormatItds,
+                                     "run.dat");
 }
 
 }  // namespace
