@@ -117,11 +117,10 @@ std::int64_t file_time(LPCSTR name, std::int64_t filecache::FileStatusRecord::*f
   return guarded<std::int64_t>(0, [&]() -> std::int64_t {
     if (name == nullptr || *name == '\0') return 0;
     filecache::FileStatusRecord status;
-    if (CIO* object = cache().Find(name)) {
-      if (!cache_on) return 0;
-      return object->GetStatus(status) ? status.*field : 0;
+    if (cache_on) {
+      CIO* object = cache().Find(name);
+      return object != nullptr && object->GetStatus(status) ? status.*field : 0;
     }
-    if (cache_on) return 0;
     filecache::CFileIO disk(name, GENERIC_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
     if (!disk.valid() || !disk.GetStatus(status)) return 0;
