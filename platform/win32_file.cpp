@@ -155,6 +155,10 @@ FILETIME file_time(const timespec& time) {
 FILETIME file_time(const struct statx_timestamp& time) {
   return file_time(time.tv_sec, time.tv_nsec);
 }
+// The creation time: the birth time where the file system keeps one, else the last write.
+FILETIME creation_time(const struct statx& info) {
+  return file_time((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
+}
 
 int table_handle(HANDLE handle) {
   std::intptr_t value = reinterpret_cast<std::intptr_t>(handle);
@@ -223,7 +227,11 @@ bool describe(const std::string& folder, const std::string& name, WIN32_FIND_DAT
   }
   if ((status.st_mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   data.dwFileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-  data.ftCreationTime = file_time(status.st_mtim);
+  struct statx info;
+  data.ftCreationTime =
+      statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MTIME | STATX_BTIME, &info) == 0
+          ? creation_time(info)
+          : file_time(status.st_mtim);
   data.ftLastAccessTime = file_time(status.st_atim);
   data.ftLastWriteTime = file_time(status.st_mtim);
   std::uint64_t size = S_ISDIR(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
@@ -668,8 +676,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* access, FILETIME* wr
         if (statx(descriptor, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
           return;
         had = true;
-        if (creation != nullptr)
-          *creation = file_time((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
+        if (creation != nullptr) *creation = creation_time(info);
         if (access != nullptr) *access = file_time(info.stx_atime);
         if (write_time != nullptr) *write_time = file_time(info.stx_mtime);
       }))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -179,6 +180,28 @@ TEST(Win32FileTest, SearchDescribesEntriesWithoutFollowingLinks) {
     }
     FindClose(search);
   }
+}
+
+// A file written an hour ago by its time stamp: the search and the open file agree on its
+// creation time, which is not its last write where the file system keeps a birth time.
+TEST(Win32FileTest, SearchAndOpenFileGiveTheSameCreationTime) {
+  TempDir dir;
+  const std::string path = dir.write("aged.dat", "abc");
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) - std::chrono::hours(1));
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  FindClose(search);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME creation{}, access{}, written{};
+  ASSERT_TRUE(GetFileTime(file, &creation, &access, &written));
+  CloseHandle(file);
+  EXPECT_EQ(found.ftCreationTime.dwLowDateTime, creation.dwLowDateTime);
+  EXPECT_EQ(found.ftCreationTime.dwHighDateTime, creation.dwHighDateTime);
+  EXPECT_EQ(found.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
 }
 
 TEST(Win32FileTest, DeleteRemovesLinksNeverTheirTargets) {
