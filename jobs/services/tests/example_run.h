@@ -9,9 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/testing/built_program.h"
-#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace example_run {
@@ -34,15 +32,8 @@ inline bool analyse(const testing_support::TempDir& dir, std::string* skip) {
   const std::string ini =
       dir.write("example.ini",
                 "[DA-ZIDO PARMS]\r\nLIB=" + dir.file("bin/dazido.msl") + "\r\nHIGHMZAUTO=1\r\n");
-  testing_support::ScopedEnvironment wininit("KELVO_WININI", dir.file("win.ini").c_str());
-  testing_support::ScopedEnvironment display("QT_QPA_PLATFORM", "offscreen");
-  std::string error;
-  std::optional<platform::ProcessId> run = platform::start_process(
-      dir.file("bin/kelvo_32"), {"/A", "/E", "/F:" + ini, dir.file("EXAMPLE.D")},
-      platform::StartMode::waited, &error);
-  EXPECT_TRUE(run) << error;
-  if (!run) return false;
-  std::optional<int> code = platform::wait_process(*run);
+  const int code = testing_support::run_program_unattended(
+      dir.file("bin"), ini, dir.file("EXAMPLE.D"), dir.file("win.ini"));
   EXPECT_EQ(code, 0);
   return code == 0;
 }

@@ -17,10 +17,8 @@
 
 #include "jobs/services/lib_record_text.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/msp_library.h"
-#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace brenix {
@@ -498,12 +496,9 @@ class ExampleResultFilesTest : public ::testing::Test {
     std::filesystem::copy(*bin + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
     const std::string ini = dir.write(
         "example.ini", "[DA-ZIDO PARMS]\r\nLIB=" + program + "/dazido.msl\r\nHIGHMZAUTO=1\r\n");
-    testing_support::ScopedEnvironment wininit_file("KELVO_WININI", dir.file("win.ini").c_str());
-    testing_support::ScopedEnvironment offscreen("QT_QPA_PLATFORM", "offscreen");
-    auto process = platform::start_process(program + "/kelvo_32",
-                                           {"/A", "/E", "/F:" + ini, dir.file("EXAMPLE.D")});
-    ASSERT_TRUE(process);
-    ASSERT_EQ(platform::wait_process(*process), 0);
+    ASSERT_EQ(testing_support::run_program_unattended(program, ini, dir.file("EXAMPLE.D"),
+                                                      dir.file("win.ini")),
+              0);
   }
   TempDir dir;
 };

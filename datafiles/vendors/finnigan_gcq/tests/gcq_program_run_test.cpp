@@ -13,9 +13,7 @@
 #include "datafiles/vendors/testing/reference_run.h"
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/testing/built_program.h"
-#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -25,12 +23,8 @@ class GcqProgramRunTest : public ::testing::Test {
  protected:
   // The program's exit code, -1000 when it cannot be started.
   int Run(const std::string& data) {
-    testing_support::ScopedEnvironment wininit("KELVO_WININI", dir_.file("win.ini").c_str());
-    testing_support::ScopedEnvironment platform_name("QT_QPA_PLATFORM", "offscreen");
-    const auto process =
-        platform::start_process(dir_.file("bin/kelvo_32"), {"/A", "/E", "/F:" + ini_, data});
-    if (!process) return -1000;
-    return platform::wait_process(*process).value_or(-1000);
+    return testing_support::run_program_unattended(dir_.file("bin"), ini_, data,
+                                                   dir_.file("win.ini"));
   }
 
   // Components of the .ELU and identified compounds of the .FIN beside `base`, for the log.
