@@ -231,7 +231,8 @@ MIRELL_API std::int32_t RawReadChrom(std::int32_t handle, std::int32_t function,
 MIRELL_API std::int32_t RawReadChromTraces(std::int32_t handle, std::int32_t function,
                                            std::int32_t process, std::int32_t first,
                                            std::int32_t count, std::uint16_t traces,
-                                           RawTraceSpec* specs, float** values, float** times);
+                                           RawTraceSpec* trace_windows, float** values,
+                                           float** times);
 
 #pragma pack(push, 1)
 // One analog channel's descriptor as "_ANALOGS.INF" stores it, passed through unchanged.

@@ -119,20 +119,21 @@ std::int32_t RawReadChrom(std::int32_t handle, std::int32_t function, std::int32
 
 std::int32_t RawReadChromTraces(std::int32_t handle, std::int32_t function, std::int32_t process,
                                 std::int32_t first, std::int32_t count, std::uint16_t traces,
-                                RawTraceSpec* specs, float** values, float** times) {
+                                RawTraceSpec* trace_windows, float** values, float** times) {
   HGLOBAL block = nullptr;
   if (std::int32_t result = RawStateGet(handle, function, process, &block)) return result;
   LockedBlock<RawFuncState> state(block);
   if (!state) return kRawLockFailed;
-  if (traces > 0 && specs == nullptr) return kRawOk;
+  if (traces > 0 && trace_windows == nullptr) return kRawOk;
   for (int t = 0; t < traces; ++t) {
-    RawTraceSpec& spec = specs[t];
-    if (spec.windows == nullptr) continue;
-    if (state->data_type == 2 && spec.converted == 0) {
-      for (int w = 0; w < spec.window_count; ++w) window_to_channels(state.get(), &spec.windows[w]);
-      spec.converted = 1;
+    RawTraceSpec& trace = trace_windows[t];
+    if (trace.windows == nullptr) continue;
+    if (state->data_type == 2 && trace.converted == 0) {
+      for (int w = 0; w < trace.window_count; ++w)
+        window_to_channels(state.get(), &trace.windows[w]);
+      trace.converted = 1;
     }
-    for (int w = 0; w < spec.window_count; ++w) spec.windows[w].hint = 1;
+    for (int w = 0; w < trace.window_count; ++w) trace.windows[w].hint = 1;
   }
   Reader reader{handle, function, process, state.get()};
   for (std::int32_t k = 0; k < count; ++k) {
@@ -144,13 +145,13 @@ std::int32_t RawReadChromTraces(std::int32_t handle, std::int32_t function, std:
         return result;
     }
     for (int t = 0; t < traces; ++t) {
-      RawTraceSpec& spec = specs[t];
+      RawTraceSpec& trace = trace_windows[t];
       if (values != nullptr && values[t] != nullptr) {
         double value = 0;
-        for (int w = 0; spec.windows != nullptr && w < spec.window_count; ++w) {
-          RawMassWindow& window = spec.windows[w];
-          double sum = spec.converted ? sum_channels(reader, scan, window)
-                                      : sum_window(reader, scan, window);
+        for (int w = 0; trace.windows != nullptr && w < trace.window_count; ++w) {
+          RawMassWindow& window = trace.windows[w];
+          double sum = trace.converted ? sum_channels(reader, scan, window)
+                                       : sum_window(reader, scan, window);
           value += window.subtract ? -sum : sum;
         }
         values[t][k] = static_cast<float>(std::max(value, 0.0));

@@ -49,9 +49,9 @@ void read_all(benchmark::State& state, const std::string& folder, bool traces) {
     }
     if (traces) {
       RawReadChrom(handle, 1, 0, 1, scans, chrom.data(), nullptr, 1);
-      RawTraceSpec spec{0, 1, &window};
+      RawTraceSpec trace{0, 1, &window};
       float* values = chrom.data();
-      RawReadChromTraces(handle, 1, 0, 1, scans, 1, &spec, &values, nullptr);
+      RawReadChromTraces(handle, 1, 0, 1, scans, 1, &trace, &values, nullptr);
     }
     index_reads = RawCompFileReads(RawCompSlot(kFuncIndex, 1)) - index0;
     data_reads = RawCompFileReads(RawCompSlot(kFuncData, 1)) - data0;

@@ -101,14 +101,14 @@ TEST_F(RawChromTest, MassWindowsIncludeTheLowAndExcludeTheHighMass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<RawMassWindow> windows = c.windows;
-    RawTraceSpec spec{0, static_cast<std::uint16_t>(windows.size()), windows.data()};
+    RawTraceSpec trace{0, static_cast<std::uint16_t>(windows.size()), windows.data()};
     std::vector<float> values(3, -1), times(3, -1);
     float* v = values.data();
     float* t = times.data();
-    ASSERT_EQ(RawReadChromTraces(handle_, 1, 0, 1, 3, 1, &spec, &v, &t), kRawOk);
+    ASSERT_EQ(RawReadChromTraces(handle_, 1, 0, 1, 3, 1, &trace, &v, &t), kRawOk);
     EXPECT_EQ(values, std::vector<float>(3, c.value));
     EXPECT_EQ(times[2], 1.0f);
-    EXPECT_EQ(spec.converted, 0);
+    EXPECT_EQ(trace.converted, 0);
   }
 }
 
@@ -119,14 +119,14 @@ TEST_F(RawChromTest, SirWindowsBecomeInclusiveChannelRangesOnce) {
   put_u16(words, 4, 4 << 3);
   write_function(1, 2, words, 3, 2, {100, 101, 102});
   RawMassWindow windows[] = {{100, 101, 0, 0}, {150, 160, 0, 0}};
-  RawTraceSpec spec{0, 2, windows};
+  RawTraceSpec trace{0, 2, windows};
   for (int call = 0; call < 2; ++call) {
     SCOPED_TRACE(call);
     std::vector<float> values(2, -1);
     float* v = values.data();
-    ASSERT_EQ(RawReadChromTraces(handle_, 1, 0, 1, 2, 1, &spec, &v, nullptr), kRawOk);
+    ASSERT_EQ(RawReadChromTraces(handle_, 1, 0, 1, 2, 1, &trace, &v, nullptr), kRawOk);
     EXPECT_EQ(values, (std::vector<float>{3, 3}));
-    EXPECT_EQ(spec.converted, 1);
+    EXPECT_EQ(trace.converted, 1);
     EXPECT_EQ(windows[0].low, 1.0f);
     EXPECT_EQ(windows[0].high, 2.0f);
     EXPECT_EQ(windows[1].low, 0.0f);  // holds no channel

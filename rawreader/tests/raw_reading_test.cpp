@@ -393,13 +393,13 @@ TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
   ASSERT_EQ(RawReadChrom(handle, 1, 0, 1, 3865, tic.data(), nullptr, 1), kRawOk);
   ASSERT_EQ(RawReadChrom(handle, 1, 0, 1, 3865, base.data(), nullptr, 2), kRawOk);
   RawMassWindow window{533.5f, 534.5f, 0, 0};
-  RawTraceSpec spec{0, 1, &window};
+  RawTraceSpec windows{0, 1, &window};
   float* values = trace.data();
-  ASSERT_EQ(RawReadChromTraces(handle, 1, 0, 1, 3865, 1, &spec, &values, nullptr), kRawOk);
+  ASSERT_EQ(RawReadChromTraces(handle, 1, 0, 1, 3865, 1, &windows, &values, nullptr), kRawOk);
   EXPECT_EQ(tic, stored);
   EXPECT_EQ(base, point);
   EXPECT_EQ(trace, point);
-  EXPECT_EQ(spec.converted, 1);
+  EXPECT_EQ(windows.converted, 1);
   RawAnalogInfo analog[32];
   EXPECT_EQ(RawReadAnalogInfo(handle, 0, analog), kRawOpenFailed);
   RawHistoryHead head{};

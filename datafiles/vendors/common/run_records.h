@@ -27,11 +27,11 @@ inline void FillUnitMassScanDefaults(ScanRecord& record) {
 }
 
 // The record of an indexed run's scan from its index `entry` (time in ms, total intensity) and
-// its decoded points in `spec`, which the record points into, the time relative to `first_time`
+// its decoded points in `points`, which the record points into, the time relative to `first_time`
 // when asked, and the unit-mass defaults; the format adds its mass range.
-template <class Entry, class Spec>
+template <class Entry, class DecodedScan>
 void FillIndexedScanRecord(ScanRecord& record, const ReadRequest& request, const Entry& entry,
-                           double first_time, Spec& spec) {
+                           double first_time, DecodedScan& points) {
   record = ScanRecord{};
   const double d = time_unit_divisor(request.timeUnit);
   const double origin = request.relativeTime != 0 ? first_time : 0;
@@ -39,11 +39,11 @@ void FillIndexedScanRecord(ScanRecord& record, const ReadRequest& request, const
   record.absoluteTime = entry.time / d;
   record.scanNumber = request.number;
   record.totalIntensity = entry.intensity;
-  record.pointCount = spec.pointCount;
-  record.basePeakMass = spec.basePeakMass;
-  record.basePeakIntensity = spec.basePeakAbundance;
-  record.masses = spec.masses.data();
-  record.abundances = spec.abundances.data();
+  record.pointCount = points.pointCount;
+  record.basePeakMass = points.basePeakMass;
+  record.basePeakIntensity = points.basePeakAbundance;
+  record.masses = points.masses.data();
+  record.abundances = points.abundances.data();
   FillUnitMassScanDefaults(record);
 }
 

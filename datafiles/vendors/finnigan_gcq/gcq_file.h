@@ -9,7 +9,7 @@
 #include "datafiles/vendors/common/indexed_run_writer.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_header.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_index.h"
-#include "datafiles/vendors/finnigan_gcq/gcq_spec_entry.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_scan_entry.h"
 
 namespace dorax {
 

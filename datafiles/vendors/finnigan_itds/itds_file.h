@@ -9,7 +9,7 @@
 #include "datafiles/vendors/common/indexed_run_writer.h"
 #include "datafiles/vendors/finnigan_itds/itds_header.h"
 #include "datafiles/vendors/finnigan_itds/itds_index.h"
-#include "datafiles/vendors/finnigan_itds/itds_spec_entry.h"
+#include "datafiles/vendors/finnigan_itds/itds_scan_entry.h"
 
 namespace dorax {
 

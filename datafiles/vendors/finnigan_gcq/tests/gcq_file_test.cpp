@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/vendors/finnigan_gcq/gcq_spec_entry.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_scan_entry.h"
 #include "datafiles/vendors/finnigan_gcq/tests/gcq_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/vendors/finnigan_itds/itds_spec_entry.h"
+#include "datafiles/vendors/finnigan_itds/itds_scan_entry.h"
 #include "datafiles/vendors/finnigan_itds/tests/itds_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
 

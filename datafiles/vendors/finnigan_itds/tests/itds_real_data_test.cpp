@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/vendors/finnigan_itds/itds_spec_entry.h"
+#include "datafiles/vendors/finnigan_itds/itds_scan_entry.h"
 #include "datafiles/vendors/testing/round_trip.h"
 
 namespace {

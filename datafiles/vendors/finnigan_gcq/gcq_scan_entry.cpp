@@ -1,5 +1,5 @@
 // Decoding and encoding the packed scans of a Finnigan GCQ run.
-#include "datafiles/vendors/finnigan_gcq/gcq_spec_entry.h"
+#include "datafiles/vendors/finnigan_gcq/gcq_scan_entry.h"
 
 #include <algorithm>
 #include <cfloat>

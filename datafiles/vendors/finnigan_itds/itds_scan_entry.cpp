@@ -1,5 +1,5 @@
 // Decoding and encoding the byte-coded scans of a Finnigan ITDS run.
-#include "datafiles/vendors/finnigan_itds/itds_spec_entry.h"
+#include "datafiles/vendors/finnigan_itds/itds_scan_entry.h"
 
 #include <algorithm>
 #include <cmath>
