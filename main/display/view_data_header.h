@@ -11,8 +11,8 @@ constexpr int kViewIndexNameLength = 120;
 
 struct ViewDataHeader {
   std::int32_t data_file_type = 0;
-  char* data_path = nullptr;  // the analysis context's data path
-  char* data_folder = nullptr;
+  char* data_path = nullptr;        // the analysis context's data path
+  char* program_folder = nullptr;   // the analysis context's program folder
   std::int32_t scan_direction = 0;  // SCANDIR
   std::int32_t scan_count = 0;
   std::int32_t reader_scan_value = 0;  // handed back to the reader when the file is opened again

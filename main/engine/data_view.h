@@ -8,39 +8,12 @@
 #include <string>
 
 #include "main/display/view_data_header.h"
+#include "main/display/view_traces.h"
 #include "main/engine/analysis_context.h"
 
 constexpr int kMaxServedTraces = 100;  // traces read_ion_chromatograms fills at most
 constexpr int kErrorNotReadable = -4;  // the data file cannot be opened for reading
 constexpr const char* kBuiltIndexSection = "BUILTINDEXFOR";
-
-// One trace of a pane: its m/z (0 for the total ion current) and `point_count` values.
-struct IonTrace {
-  std::int32_t mz = 0;
-  std::int32_t point_count = 0;  // the capacity of `values`
-  float* values = nullptr;
-};
-
-// The traces of one pane, as the display hands them to the engine.
-struct TraceSet {
-  std::int32_t traces_in_use = 0;
-  std::int32_t first_point = 0;  // first scan
-  std::int32_t last_point = 0;   // last scan, inclusive
-  IonTrace** traces = nullptr;
-  std::int32_t point_count = 0;
-  float* time_axis = nullptr;
-};
-
-// One scan read for the display.
-struct ScanBuffer {
-  std::int32_t request = 0;
-  std::int32_t scan = 0;
-  std::int32_t capacity = 0;  // entries of each list
-  std::int32_t point_count = 0;
-  std::int32_t* mz_list = nullptr;
-  std::int32_t* abundance_list = nullptr;
-  char* mark_list = nullptr;
-};
 
 // What the display tells the engine of the data window of a context: the active view's data header
 // and the key under which its mass index is recorded.
