@@ -17,6 +17,7 @@
 #include "datafiles/core/netcdf/cdf_gc_file.h"
 #include "datafiles/core/netcdf/cdf_ms_file.h"
 #include "datafiles/core/unbuilt_formats.h"
+#include "datafiles/vendors/beckman_gold/gold_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"
 #include "datafiles/vendors/finnigan_itds/itds_file.h"

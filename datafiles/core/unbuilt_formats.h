@@ -34,9 +34,6 @@ struct TShDirFile : UnbuiltFormat {
 struct TIncFile : UnbuiltFormat, CompanionFiles {
   TIncFile() : UnbuiltFormat("TIncFile") {}
 };
-struct TGoldFile : UnbuiltFormat {
-  TGoldFile() : UnbuiltFormat("TGoldFile") {}
-};
 // Companion slot 1: the ".idx" index.
 struct THapMSFile : UnbuiltFormat, CompanionFiles {
   THapMSFile() : UnbuiltFormat("THapFile") {}

@@ -1,0 +1,66 @@
+// Reading every point of a Beckman Gold file holding the TIC trace of the reference run through
+// the library's exports.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/exports.h"
+#include "datafiles/vendors/beckman_gold/tests/gold_fixture.h"
+#include "datafiles/vendors/testing/reference_run.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+struct Copy {
+  testing_support::TempDir folder;
+  std::string path;
+};
+
+const Copy* TicCopy() {
+  static Copy copy;
+  static bool ready = false;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (auto scans = vendor_testing::ReadReferenceRun()) {
+      std::vector<float> tic;
+      for (const auto& scan : *scans) tic.push_back(static_cast<float>(scan.totalIntensity));
+      copy.path = copy.folder.write("tic.chr", gold_testing::BuildGold(tic));
+      ready = true;
+    }
+  }
+  return ready ? &copy : nullptr;
+}
+
+void BM_ReadGoldTic(benchmark::State& state) {
+  const Copy* copy = TicCopy();
+  if (copy == nullptr) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  double sum = 0;
+  for (auto _ : state) {
+    if (ReadFileOpen(copy->path.c_str(), kFormatBeckmanGold) != kStatusOk) {
+      state.SkipWithError("cannot open");
+      return;
+    }
+    ReadRequest request{};
+    request.numberFromOne = 1;
+    HeaderInfo header{};
+    ReadHeaderInfo(&header, &request);
+    sum = 0;
+    for (int number = 1; number <= header.scanCount; ++number) {
+      double value = 0;
+      SignalPoint point{0, &value};
+      request.number = number;
+      if (ReadSignal(&point, &request) == kStatusOk) sum += value;
+    }
+    ReadFileClose();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ReadGoldTic)->Unit(benchmark::kMillisecond);
+
+}  // namespace
