@@ -1,0 +1,130 @@
+// Reading one scan's exact-mass peaks or nominal-mass intensities of a Kratos Mach3 run.
+#include "datafiles/vendors/kratos_mach3/mach3_scan.h"
+
+#include <cfloat>
+#include <new>
+
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/vendors/common/byte_fields.h"
+
+namespace dorax {
+
+namespace {
+
+constexpr int kAbundanceOffset = 8;
+constexpr int kFlagOffset = 12;
+constexpr std::uint8_t kSkippedFlags = 0x10 | 0x20;  // mapped values of the stored flags 8 and 4
+constexpr int kGroupValues = 32;
+constexpr std::size_t kMostPoints = 0xFFFF;  // what a scan record's 16-bit count holds
+
+// A peak flag of a single bit mapped to its mirror bit (1 to 128, ..., 128 to 1); any other value
+// maps to 0.
+std::uint8_t MappedFlag(std::uint8_t flag) {
+  if (flag == 0 || (flag & (flag - 1)) != 0) return 0;
+  std::uint8_t mirrored = 0;
+  for (int bit = 0; bit < 8; ++bit)
+    if ((flag & (1u << bit)) != 0) mirrored = static_cast<std::uint8_t>(0x80u >> bit);
+  return mirrored;
+}
+
+}  // namespace
+
+void TMach3ScanPoints::Reset() {
+  status = kStatusOk;
+  lowMass = DBL_MAX;
+  highMass = 0;
+  basePeakMass = basePeakAbundance = 0;
+  pointCount = 0;
+  sum = 0;
+  masses.clear();
+  abundances.clear();
+}
+
+void TMach3ScanPoints::Keep(double mass, std::uint32_t abundance) {
+  if (masses.size() == kMostPoints) return;
+  masses.push_back(mass);
+  abundances.push_back(abundance);
+  sum += abundance;
+  if (mass < lowMass) lowMass = mass;
+  if (mass > highMass) highMass = mass;
+  if (abundance > basePeakAbundance) {
+    basePeakAbundance = abundance;
+    basePeakMass = mass;
+  }
+}
+
+void TMach3ScanPoints::Finish() {
+  pointCount = static_cast<std::uint16_t>(masses.size());
+  if (pointCount == 0) lowMass = highMass = basePeakMass = basePeakAbundance = 0;
+}
+
+std::int16_t TMach3ExactScan::Read(std::istream& input, vendor::BoundedReader& reader,
+                                   const TMach3StatsFile::Entry& entry) {
+  Reset();
+  peaksToRead = entry.peaks;
+  order = entry.order;
+  const std::int64_t n = entry.peaks;
+  if (!reader.HoldsEntries(entry.position, n, kMach3PeakSize)) {
+    Finish();
+    return status = kStatusReadFailure;
+  }
+  if (n > 0) {
+    if (const std::int16_t read = reader.Read(input, entry.position,
+                                              static_cast<std::size_t>(n * kMach3PeakSize), bytes_);
+        read != kStatusOk) {
+      Finish();
+      return status = read;
+    }
+  }
+  try {
+    for (std::int64_t k = 0; k < n; ++k) {
+      const std::int64_t stored = order == 0 ? n - k - 1 : k;
+      const char* peak = bytes_.data() + stored * kMach3PeakSize;
+      const std::uint32_t abundance = vendor::BigU32(peak + kAbundanceOffset);
+      if (abundance == 0 || (MappedFlag(vendor::Byte(peak, kFlagOffset)) & kSkippedFlags) != 0)
+        continue;
+      Keep(vendor::BigDouble(peak), abundance);
+    }
+  } catch (const std::bad_alloc&) {
+    Finish();
+    return status = kStatusNoMemory;
+  }
+  Finish();
+  return status;
+}
+
+std::int16_t TMach3NominalScan::Read(std::istream& input, vendor::BoundedReader& reader,
+                                     std::int64_t scan) {
+  Reset();
+  const std::int64_t groups = header_.NominalGroups();
+  const std::int64_t start =
+      scan / kMach3ScansPerBlock * blockSize + scan % kMach3ScansPerBlock * kMach3GroupRecordSize;
+  if (groups > 0 &&
+      !reader.Holds(start, (groups - 1) * kMach3GroupStride + kMach3GroupRecordSize)) {
+    Finish();
+    return status = kStatusReadFailure;
+  }
+  char record[kMach3GroupRecordSize];
+  try {
+    for (std::int64_t g = 0; g < groups; ++g) {
+      if (const std::int16_t read =
+              reader.Read(input, start + g * kMach3GroupStride, sizeof record, record);
+          read != kStatusOk) {
+        Finish();
+        return status = read;
+      }
+      for (int v = 0; v < kGroupValues; ++v) {
+        const std::int64_t mass = header_.lowMass + g * kGroupValues + v;
+        const std::uint32_t intensity = vendor::BigU32(record + 4 * v);
+        if (intensity != 0 && mass <= header_.highMass) Keep(static_cast<double>(mass), intensity);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    Finish();
+    return status = kStatusNoMemory;
+  }
+  Finish();
+  return status;
+}
+
+}  // namespace dorax
