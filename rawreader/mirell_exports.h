@@ -1,7 +1,7 @@
 // The exports of the RAW reader library, with the export list that keeps each one's decorated
 // Windows name and the part of the reader it belongs to.
 //
-// Export list (name; decorated Windows name; part), as far as built:
+// Export list (name; decorated Windows name; part), all 49:
 //   data-set handles:
 //     RawHandlesInit (_RawHandlesInit@0)
 //     RawReadOpen (_RawReadOpen@8)
@@ -56,6 +56,8 @@
 //     RawGetIonModeDesc (_RawGetIonModeDesc@8)
 //     RawGetDataTypeDesc (_RawGetDataTypeDesc@8)
 //     RawGetChannelDesc (_RawGetChannelDesc@12)
+//   experiment report:
+//     RawExptInformation (_RawExptInformation@16)
 #pragma once
 
 #include <cstdint>
@@ -282,3 +284,9 @@ MIRELL_API std::int32_t RawGetDataTypeDesc(const RawFuncInfo* info, char* text);
 // with an empty text for other function types or a channel outside 0..count - 1.
 MIRELL_API std::int32_t RawGetChannelDesc(const RawFuncInfo* info, std::int32_t channel,
                                           char* text);
+
+// The experiment report into `text` (room for `size` characters and the terminating zero): flag
+// bit 0 the header and calibration, bit 1 the instrument pages, bit 2 one section per function;
+// the instrument identification always. 0 when the header cannot be read (nothing written), else 1.
+MIRELL_API std::int32_t RawExptInformation(std::int32_t handle, char* text, std::int32_t size,
+                                           std::uint16_t flags);

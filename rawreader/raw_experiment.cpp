@@ -44,22 +44,22 @@ bool record_range(const unsigned char* file, std::uint32_t size, std::int32_t nu
   return true;
 }
 
-// The polarity page of an ion mode: 2 for CI+, 3 for CI-, else 0 for even and 1 for odd modes.
-int polarity_page(int mode) {
+}  // namespace
+
+namespace rawreader {
+
+int RawPolarityPage(int mode) {
   if (mode == 2) return 2;
   if (mode == 3) return 3;
   return mode % 2;
 }
 
-float page_float(const unsigned char* page, int position) {
+float RawPageFloat(const unsigned char* page, int position) {
+  if (position < 0 || position >= kExptPageSize / 4) return 0;
   float value;
   std::memcpy(&value, page + 4 * position, sizeof value);
   return value;
 }
-
-}  // namespace
-
-namespace rawreader {
 
 int RawInstrumentFromId(const char* text) {
   static const struct {
@@ -100,9 +100,9 @@ std::int32_t RawResolutionLookup(std::int32_t handle, int page, int model, int c
         lm = 19, hm = 20, energy = 17;
     }
   }
-  if (lm_resolution != nullptr) *lm_resolution = page_float(bytes, lm);
-  if (hm_resolution != nullptr) *hm_resolution = page_float(bytes, hm);
-  if (ion_energy != nullptr) *ion_energy = page_float(bytes, energy);
+  if (lm_resolution != nullptr) *lm_resolution = RawPageFloat(bytes, lm);
+  if (hm_resolution != nullptr) *hm_resolution = RawPageFloat(bytes, hm);
+  if (ion_energy != nullptr) *ion_energy = RawPageFloat(bytes, energy);
   return 1;
 }
 
@@ -157,7 +157,7 @@ std::int32_t RawExptGetResolution(std::int32_t handle, std::int32_t function, fl
   bool found = false;
   RawReadFuncDescriptor(handle, function, &info, &found);
   if (!found) return 0;
-  return RawResolutionLookup(handle, polarity_page(ion_mode(info)), model,
+  return RawResolutionLookup(handle, RawPolarityPage(ion_mode(info)), model,
                              RawReadGetFuncCalibNum(function_type(info)), lm_resolution,
                              hm_resolution, ion_energy);
 }

@@ -13,6 +13,10 @@ constexpr int kExptMs2TunePage = 60;  // + polarity page 0..3
 constexpr int kExptPageSize = 104;    // a page of 26 floats
 constexpr int kExptDefaultModel = 5;  // the model of a text none of the substrings matches
 
+// The polarity page of an ion mode: 2 for CI+, 3 for CI-, else 0 for even and 1 for odd modes.
+int RawPolarityPage(int ion_mode);
+// Parameter `position` (0..25) of a page read from an experiment record; 0 outside the page.
+float RawPageFloat(const unsigned char* page, int position);
 // The model code of an identification text (the first substring of the model table found in it).
 int RawInstrumentFromId(const char* text);
 // Reads the resolution page of polarity page `page` for `model` and a calibration count into the

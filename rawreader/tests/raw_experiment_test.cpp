@@ -17,30 +17,14 @@
 namespace rawreader {
 namespace {
 
+using testing::experiment_file;
+using testing::experiment_page;
 using testing::func_info_bytes;
 using testing::put_float;
 using testing::put_u32;
 using testing::write_data_set;
 using testing::write_file;
 using testing_support::TempDir;
-
-// "_EXPMENT.INF" from its records: an empty record gets table entry 0.
-std::string experiment_file(const std::vector<std::string>& records) {
-  std::string table(4 * records.size(), '\0'), body;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].empty()) continue;
-    put_u32(table, 4 * i, static_cast<std::uint32_t>(table.size() + body.size()));
-    body += records[i];
-  }
-  return table + body;
-}
-
-// A page of 26 floats, position i holding base + i.
-std::string page(float base) {
-  std::string bytes(104, '\0');
-  for (int i = 0; i < 26; ++i) put_float(bytes, 4 * i, base + i);
-  return bytes;
-}
 
 class RawExperimentTest : public ::testing::Test {
  protected:
@@ -126,8 +110,8 @@ TEST_F(RawExperimentTest, ResolutionComesFromThePageOfTheIonModeAndModel) {
   // Pages 10..13 hold 100, 200, 300, 400 + position; MS2 pages 60..63 hold 1000 + 100 p.
   std::vector<std::string> records(64);
   for (int p = 0; p < 4; ++p) {
-    records[10 + p] = page(100.0f * (p + 1));
-    records[60 + p] = page(1000.0f + 100.0f * p);
+    records[10 + p] = experiment_page(100.0f * (p + 1));
+    records[60 + p] = experiment_page(1000.0f + 100.0f * p);
   }
   struct Case {
     const char* name;

@@ -45,6 +45,22 @@ std::string complemented(std::string_view text) {
   return bytes;
 }
 
+std::string experiment_file(const std::vector<std::string>& records) {
+  std::string table(4 * records.size(), '\0'), body;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].empty()) continue;
+    put_u32(table, 4 * i, static_cast<std::uint32_t>(table.size() + body.size()));
+    body += records[i];
+  }
+  return table + body;
+}
+
+std::string experiment_page(float base) {
+  std::string bytes(104, '\0');
+  for (int i = 0; i < 26; ++i) put_float(bytes, 4 * i, base + static_cast<float>(i));
+  return bytes;
+}
+
 void write_file(const std::string& folder, std::string_view name, std::string_view bytes) {
   std::ofstream out(folder + "/" + std::string(name), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rawreader::testing {
 
@@ -21,6 +22,10 @@ std::string complemented(std::string_view text);
 // Writes a data set into `folder` (which exists): the header text as "_HEADER.TXT" and
 // `functions` scan-function descriptors as "_FUNCTNS.INF".
 void write_data_set(const std::string& folder, std::string_view header, int functions = 1);
+// "_EXPMENT.INF" from its records: an empty record gets table entry 0.
+std::string experiment_file(const std::vector<std::string>& records);
+// An experiment page of 26 floats, position i holding base + i.
+std::string experiment_page(float base);
 // Writes `bytes` as the file `name` of `folder`.
 void write_file(const std::string& folder, std::string_view name, std::string_view bytes);
 
