@@ -1,0 +1,59 @@
+// The reference run encoded as an Inficon run and read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "datafiles/core/data_file_library.h"
+#include "datafiles/vendors/inficon/tests/hap_fixture.h"
+#include "datafiles/vendors/testing/reference_run.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+TEST(HapRealDataTest, TheReferenceRunReadsBack) {
+  const auto source = vendor_testing::ReadReferenceRun();
+  if (!source) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(source->size(), 9865u);
+  std::vector<hap_testing::StoredScan> scans;
+  for (const vendor_testing::ReferenceScan& s : *source) {
+    hap_testing::StoredScan scan{static_cast<std::uint32_t>(std::llround(s.time / 10)),
+                                 static_cast<std::uint32_t>(s.totalIntensity),
+                                 {}};
+    for (std::size_t p = 0; p < s.masses.size(); ++p)
+      scan.points.push_back({static_cast<std::uint16_t>(std::lround(s.masses[p] * 10)),
+                             static_cast<std::uint32_t>(s.abundances[p])});
+    scans.push_back(std::move(scan));
+  }
+  const hap_testing::RunFiles run = hap_testing::BuildRun(scans);
+  testing_support::TempDir temp;
+  temp.write("copy.acq", run.data);
+  const std::string index = temp.write("copy.idx", run.index);
+  dorax::DataFileLibrary library;
+  ASSERT_EQ(library.ReadFileOpen(index.c_str(), kFormatInficon), kStatusOk);
+  ReadRequest request{};
+  request.numberFromOne = 1;
+  HeaderInfo header{};
+  ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk);
+  ASSERT_EQ(+header.scanCount, 9865);
+  for (int n = 1; n <= 9865; ++n) {
+    const vendor_testing::ReferenceScan& s = (*source)[static_cast<std::size_t>(n - 1)];
+    request.number = n;
+    ScanRecord record{};
+    ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << n;
+    ASSERT_NEAR(+record.time, s.time, 5) << n;
+    ASSERT_EQ(+record.totalIntensity, std::floor(s.totalIntensity)) << n;
+    std::size_t p = 0;
+    for (std::size_t q = 0; q < s.masses.size(); ++q) {
+      ASSERT_EQ(s.abundances[q], std::floor(s.abundances[q])) << n;
+      if (s.abundances[q] == 0) continue;
+      ASSERT_LT(p, +record.pointCount) << n;
+      ASSERT_NEAR(record.masses[p], s.masses[q], 0.05 + 1e-9) << n << " " << q;
+      ASSERT_EQ(record.abundances[p], s.abundances[q]) << n << " " << q;
+      ++p;
+    }
+    ASSERT_EQ(p, +record.pointCount) << n;
+  }
+  library.ReadFileClose();
+}
+
+}  // namespace
