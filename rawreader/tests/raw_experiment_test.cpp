@@ -49,9 +49,9 @@ TEST(RawInstrumentModel, FirstMatchingSubstringWins) {
     const char* text;
     int model;
   } cases[] = {
-      {"QUATTRO UV", 0}, {"TRIO2000R", 3}, {"TRIO2A", 4},   {"TRIO2B", 6}, {"A PLATFORM", 5},
+      {"XQUATTX UV", 0}, {"X TRIO2 R", 3}, {"TRIO2A", 4},   {"TRIO2B", 6}, {"A PLATFX", 5},
       {"V-UDE", 7},      {"QUATTA", 2},    {"QUAT2", 1},    {"QED", 8},    {"AN NT ONE", 9},
-      {"quattro", 5},    {"", 5},          {"PLATF NT", 5}, {"QED NT", 9},
+      {"quattx", 5},     {"", 5},          {"PLATF NT", 5}, {"QED NT", 9},
   };
   for (const Case& c : cases) EXPECT_EQ(RawInstrumentFromId(c.text), c.model) << c.text;
 }
@@ -120,12 +120,12 @@ TEST_F(RawExperimentTest, ResolutionComesFromThePageOfTheIonModeAndModel) {
     std::int32_t result;
     float lm, hm, energy;
   } cases[] = {
-      {"CI- reads page 3", "TRIO2000", 0, 3, 1, 410, 415, 413},
-      {"ES- reads page 1", "TRIO2000", 0, 9, 1, 210, 215, 213},
+      {"CI- reads page 3", "X TRIO2 Y", 0, 3, 1, 410, 415, 413},
+      {"ES- reads page 1", "X TRIO2 Y", 0, 9, 1, 210, 215, 213},
       {"CI+ reads page 2, other models", "XY", 0, 2, 1, 319, 320, 317},
-      {"EI+ on an MS/MS model", "QUATTRO", 0, 0, 1, 120, 121, 118},
+      {"EI+ on an MS/MS model", "XQUATTX", 0, 0, 1, 120, 121, 118},
       {"model 8", "QED", 0, 1, 1, 206, 207, 209},
-      {"MS2 calibration reads the MS2 page", "QUATTRO", 7, 9, 1, 1102, 1103, 1100},
+      {"MS2 calibration reads the MS2 page", "XQUATTX", 7, 9, 1, 1102, 1103, 1100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
