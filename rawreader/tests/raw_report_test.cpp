@@ -356,6 +356,65 @@ TEST(RawReportPressures, ValuesAgainstThresholdsAndLeftOutRows) {
   }
 }
 
+TEST(RawReportPageRows, ValuesUnitsBlanksAndApertureNames) {
+  const RawPageRow rows[] = {
+      {"Heading", nullptr, -1, 0, 0},       {"Plain:", nullptr, 0, 0, 0},
+      {"Aperture Size:", nullptr, 1, 0, 0}, {"Aperture Size:", nullptr, 2, 0, 0},
+      {"Blank:", "Volts", 3, 0, 1},         {"Short:", "%", 4, 0, 0},
+      {nullptr, nullptr, -1, 0, 0}};
+  std::string page = page_with({{0, 1.5f}, {1, 1.7f}, {2, 0}, {3, 9}, {4, 2}});
+  std::vector<char> buffer(1001);
+  RawReportText text(buffer.data(), 1000);
+  RawInfoPageRows(text, rows, reinterpret_cast<const unsigned char*>(page.data()));
+  EXPECT_EQ(std::string(buffer.data()),
+            pad("Heading", 20) + "\r\n" + pad("Plain:", 20) + "1.500000e+00\r\n" +
+                pad("Aperture Size:", 20) + pad("SMALL", 6) + "\r\n" + pad("Aperture Size:", 20) +
+                pad("LARGE", 6) + "\r\n" + pad("Blank:", 20) + "\r\n" + pad("Short:", 20) +
+                "2.000000e+00" + std::string(11, ' ') + "%\r\n");
+}
+
+TEST(RawReportTables, PagesFollowTheModelAndIonMode) {
+  struct TuneCase {
+    int model, mode;
+    const char* heading;
+  } tunes[] = {
+      {0, 0, "Source Page (EI/CI)"},  {8, 3, "Source Page (EICI)"},
+      {4, 5, "Source Page (FAB)"},    {3, 6, "Source Page (TSP)"},
+      {9, 9, "Source Page (ESI)"},    {9, 10, "Source Page (APCI)"},
+      {5, 11, "Source Page (APCI) "}, {7, 12, "Source Page (APCI) "},
+      {8, 10, "Source Page (APCI) "}, {42, 13, "Source Page (APCI) "},
+  };
+  for (const TuneCase& c : tunes) {
+    const RawPageRow* rows = RawTuneRows(c.model, RawSourceVariant(c.mode));
+    EXPECT_STREQ(rows[0].label, c.heading) << c.model << " " << c.mode;
+    EXPECT_EQ(rows[0].position, -1);
+  }
+  struct AnalyserCase {
+    int model;
+    const char* heading;
+    int energy, lm, hm;
+  } analysers[] = {
+      {0, "MS1", 18, 20, 21}, {2, "MS1", 18, 20, 21}, {9, "MS", 18, 20, 21},
+      {3, "MS", 13, 10, 15},  {6, "MS", 13, 10, 15},  {8, "MS", 9, 6, 7},
+      {5, "MS", 17, 19, 20},  {7, "MS", 17, 19, 20},  {12, "MS", 17, 19, 20},
+  };
+  for (const AnalyserCase& c : analysers) {
+    SCOPED_TRACE(c.model);
+    std::map<std::string, int> positions;
+    const RawPageRow* rows = RawAnalyserRows(c.model);
+    EXPECT_STREQ(rows[0].label, c.heading);
+    for (const RawPageRow* row = rows + 1; row->label != nullptr; ++row)
+      positions[row->label] = row->position;
+    EXPECT_EQ(positions["Ion Energy:"], c.energy);
+    EXPECT_EQ(positions["LM Resolution:"], c.lm);
+    EXPECT_EQ(positions["HM Resolution:"], c.hm);
+  }
+  EXPECT_EQ(RawInletRows(9), nullptr);
+  EXPECT_EQ(RawAutosamplerRows(7), nullptr);
+  EXPECT_STREQ(RawInletRows(0)[0].label, "No inlet device used");
+  EXPECT_STREQ(RawAutosamplerRows(6)[0].label, "LC A200S");
+}
+
 TEST_F(RawReportTest, ThresholdPagesFollowTheDataTypes) {
   const std::string centroid = page_with({{8, 2}, {9, 1}, {3, 5}, {12, 5}, {6, 1}});
   const std::string ramp = page_with({{3, 5}, {12, 8}});
