@@ -28,30 +28,9 @@ constexpr int kChannelEntrySize = 64;
 constexpr int kDiodeArray = 12;
 constexpr int kMaldiTof = 17;
 
-std::string number(double value) {
-  return platform::format_c("%e", value);
-}
-
-std::string padded(int width, std::string_view text) {
-  return platform::format_c("%-*.*s", width, static_cast<int>(text.size()), text.data());
-}
-
-// The integer part of a stored value; values beyond the int range are held at its ends.
-int integer_part(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(value);
-}
-
 template <std::size_t N>
 std::string_view field(const char (&text)[N]) {
   return {text, strnlen(text, N)};
-}
-
-bool read_page(std::int32_t handle, int record, unsigned char* page) {
-  std::int32_t length = kExptPageSize;
-  return RawReadExperimentInfo(handle, record, &length, page) == 0 && length > 0;
 }
 
 int channel_count(const RawFuncInfo& info) {
@@ -81,7 +60,7 @@ void header_section(RawReportText& text, const RawHeaderInfo& h) {
       {"Description:", field(h.sample_description)},
   };
   for (const auto& [label, value] : lines)
-    text.append(padded(22, label) + std::string(value) + "\r\n");
+    text.append(RawReportPadded(22, label) + std::string(value) + "\r\n");
 }
 
 std::string names_text(const RawParamSet& p) {
@@ -91,31 +70,32 @@ std::string names_text(const RawParamSet& p) {
 
 std::string static_text(const RawParamSet& p) {
   if (p.p[2] == 0) return "None";
-  return "\r\nMass " + number(p.p[2]) + " Da to " + number(p.p[3]) +
-         " Da.\r\nResolution : " + number(p.p[4]) + "/" + number(p.p[5]) +
-         "\r\nIon Energy : " + number(p.p[6]) + names_text(p);
+  return "\r\nMass " + RawReportNumber(p.p[2]) + " Da to " + RawReportNumber(p.p[3]) +
+         " Da.\r\nResolution : " + RawReportNumber(p.p[4]) + "/" + RawReportNumber(p.p[5]) +
+         "\r\nIon Energy : " + RawReportNumber(p.p[6]) + names_text(p);
 }
 
 std::string scanning_text(const RawParamSet& p) {
   if (p.p[0] == 0) return "None";
-  return "\r\nMass " + number(p.p[0]) + " Da to " + number(p.p[1]) +
-         " Da.\r\nResolution  : " + number(p.p[4]) + "/" + number(p.p[5]) +
-         "\r\nIon Energy : " + number(p.p[6]) + names_text(p);
+  return "\r\nMass " + RawReportNumber(p.p[0]) + " Da to " + RawReportNumber(p.p[1]) +
+         " Da.\r\nResolution  : " + RawReportNumber(p.p[4]) + "/" + RawReportNumber(p.p[5]) +
+         "\r\nIon Energy : " + RawReportNumber(p.p[6]) + names_text(p);
 }
 
 std::string scan_speed_text(const RawParamSet& d, const RawParamSet& f) {
   if (f.p[0] == 0) return "None";
   float speed1 = d.p[2] != 0 ? (d.p[1] - d.p[0]) / (d.p[2] + d.p[3]) : 0;
   float speed2 = (f.p[1] - f.p[0]) / (f.p[2] + f.p[3]);
-  std::string text = speed1 == 0 ? "\r\nScan up to " + number(speed2)
-                                 : "\r\nScan " + number(speed1) + " to " + number(speed2);
-  return text + " amu/sec.\r\nResolution : " + number(f.p[4]) + "/" + number(f.p[5]) +
-         "\r\nIon Energy : " + number(f.p[6]) + names_text(f);
+  std::string text = speed1 == 0
+                         ? "\r\nScan up to " + RawReportNumber(speed2)
+                         : "\r\nScan " + RawReportNumber(speed1) + " to " + RawReportNumber(speed2);
+  return text + " amu/sec.\r\nResolution : " + RawReportNumber(f.p[4]) + "/" +
+         RawReportNumber(f.p[5]) + "\r\nIon Energy : " + RawReportNumber(f.p[6]) + names_text(f);
 }
 
 void calibration_section(RawReportText& text, const RawCalibInfo& c, bool show_ms2) {
   auto piece = [&text](const char* label, const std::string& value) {
-    text.append(padded(20, label) + value);
+    text.append(RawReportPadded(20, label) + value);
   };
   text.append("\r\nInstrument Calibration");
   text.append("\r\nParameters");
@@ -150,20 +130,20 @@ void calibration_section(RawReportText& text, const RawCalibInfo& c, bool show_m
 // A "%-27s" label and its "%-7s" value with an optional unit inside the value's format.
 void threshold_line(RawReportText& text, const char* label, const std::string& value,
                     const char* unit = "") {
-  text.append(padded(27, label) + padded(7, value) + unit);
+  text.append(RawReportPadded(27, label) + RawReportPadded(7, value) + unit);
 }
 
 void threshold_section(RawReportText& text, const char* title, const unsigned char* page,
                        int data_bits, int model) {
   auto at = [page](int position) { return RawPageFloat(page, position); };
-  auto value = [&at](int position) { return number(at(position)); };
+  auto value = [&at](int position) { return RawReportNumber(at(position)); };
   auto on_off = [](bool on) { return std::string(RawValueName(RawValueTable::kOnOff, on)); };
   text.append(title);
   if (data_bits & 1) {
     text.append("\r\nCentroid Data");
     threshold_line(text, "\r\nUser Threshold:", value(8));
     threshold_line(text, "\r\nPeak Acceptance:",
-                   RawValueName(RawValueTable::kAcceptance, integer_part(at(9))));
+                   RawValueName(RawValueTable::kAcceptance, RawIntegerPart(at(9))));
     threshold_line(text, "\r\nMultiplet Threshold:", value(3), " mmu");
     if (value(12) != value(3)) {
       threshold_line(text, "\r\nFinal MT:", value(12), " mmu");
@@ -176,23 +156,23 @@ void threshold_section(RawReportText& text, const char* title, const unsigned ch
   if (data_bits & 4) {
     text.append("\r\nProfile Data");
     threshold_line(
-        text, "\r\nData Storage:", RawValueName(RawValueTable::kStorage, integer_part(at(10))));
+        text, "\r\nData Storage:", RawValueName(RawValueTable::kStorage, RawIntegerPart(at(10))));
     threshold_line(text, "\r\nBaseline level:", value(7));
-    int points = integer_part(at(13));
+    int points = RawIntegerPart(at(13));
     threshold_line(text, "\r\nPoints per Dalton:",
                    points == 0   ? "8"
                    : points == 1 ? "16"
                                  : value(13));
     if (model == 1 || model == 5 || model == 7 || model == 8 || model == 9 || model == 12 ||
         model == 14) {
-      bool spikes = integer_part(at(17)) != 0;
+      bool spikes = RawIntegerPart(at(17)) != 0;
       threshold_line(text, "\r\nSpike Rejection:", on_off(spikes));
       if (spikes) {
         threshold_line(text, "\r\nSpike rejection %:", value(18));
         threshold_line(text, "\r\nMinimum spike intenisty:", value(19));
       }
     }
-    int enhanced = integer_part(at(20));
+    int enhanced = RawIntegerPart(at(20));
     threshold_line(text, "\r\nMake enhanced TIC:", on_off(enhanced != 0));
     if (enhanced != 0) {
       threshold_line(text,
@@ -245,27 +225,27 @@ bool has_pressure_page(int model) {
 
 void tuning_pages(std::int32_t handle, RawReportText& text, int p, int model, int mode) {
   unsigned char page[kExptPageSize];
-  if (!read_page(handle, kExptTunePage + p, page)) return;
+  if (!RawReadPage(handle, kExptTunePage + p, page)) return;
   char name[8];
-  RawGetIonModeDesc(integer_part(RawPageFloat(page, 0)), name);
+  RawGetIonModeDesc(RawIntegerPart(RawPageFloat(page, 0)), name);
   text.append("\r\nTuning Parameters: " + std::string(name) + "\r\n");
   RawInfoPageRows(text, RawTuneRows(model, RawSourceVariant(mode)), page);
   if (RawIsSlidingSlitInstrument(model) && RawIsEICIIonMode(mode)) {
     unsigned char aperture[kExptPageSize];
-    if (!read_page(handle, kAperturePage, aperture)) return;
+    if (!RawReadPage(handle, kAperturePage, aperture)) return;
     RawInfoPageRows(text, RawApertureRows(), aperture);
   }
   text.append("\r\n");
   RawInfoPageRows(text, RawAnalyserRows(model), page);
   if (RawIsMSMSInstrument(model)) {
     unsigned char ms2[kExptPageSize];
-    if (!read_page(handle, kExptMs2TunePage + p, ms2)) return;
+    if (!RawReadPage(handle, kExptMs2TunePage + p, ms2)) return;
     text.append("\r\n");
     RawInfoPageRows(text, RawMs2AnalyserRows(model), ms2);
   }
   if (has_pressure_page(model)) {
     unsigned char pressures[kExptPageSize];
-    if (!read_page(handle, pressure_record(model), pressures)) return;
+    if (!RawReadPage(handle, pressure_record(model), pressures)) return;
     text.append("\r\n");
     RawInfoPressureRows(text, RawPressureRows(model), pressures, model, mode);
   }
@@ -311,30 +291,31 @@ void instrument_pages(std::int32_t handle, RawReportText& text, const char* id, 
     if (pages[p]) tuning_pages(handle, text, p, model, mode);
 
   unsigned char page[kExptPageSize];
-  if (!read_page(handle, kThresholdPage, page)) return;
+  if (!RawReadPage(handle, kThresholdPage, page)) return;
   text.append("\r\n");
   threshold_section(text, "Acquisition Threshold", page, data_bits, model);
   if (RawIsMSMSInstrument(model)) {
-    if (!read_page(handle, kThresholdMs2Page, page)) return;
+    if (!RawReadPage(handle, kThresholdMs2Page, page)) return;
     text.append("\r\n");
     threshold_section(text, "Acquisition Threshold MS2", page, data_bits, model);
   }
 
-  if (!read_page(handle, kGeneralPage, page)) return;
+  if (!RawReadPage(handle, kGeneralPage, page)) return;
   text.append("\r\n");
-  int inlet = integer_part(RawPageFloat(page, 22));
+  int inlet = RawIntegerPart(RawPageFloat(page, 22));
   device_part(handle, text, kInlet, inlet, 8, RawInletRows(inlet));
-  int autosampler = integer_part(RawPageFloat(page, 23));
+  int autosampler = RawIntegerPart(RawPageFloat(page, 23));
   device_part(handle, text, kAutosampler, autosampler, 6, RawAutosamplerRows(autosampler));
   text.append("Solvent Delay");
   float delay = RawPageFloat(page, 4);
   if (delay == 0)
     text.append("\r\nNone");
   else
-    text.append(padded(27, "\r\nTime (mins):") + number(delay));
-  int probe = integer_part(RawPageFloat(page, 7));
+    text.append(RawReportPadded(27, "\r\nTime (mins):") + RawReportNumber(delay));
+  int probe = RawIntegerPart(RawPageFloat(page, 7));
   if (apci && probe > 1)
-    text.append(padded(27, "\r\nAPcI Probe Temp (\370C):") + platform::format_c("%i", probe));
+    text.append(RawReportPadded(27, "\r\nAPcI Probe Temp (\370C):") +
+                platform::format_c("%i", probe));
   text.append("\r\n");
 }
 
@@ -365,7 +346,7 @@ std::string function_type_text(const RawFuncInfo& info) {
   const char* plural = channels >= 2 ? "s" : "";
   if (type == 1) return platform::format_c("SIR of %i channel%s", channels, plural);
   if (type == 9) return platform::format_c("MRM of %i channel%s", channels, plural);
-  if (type >= 5 && type <= 8) return kSetMassNames[type - 5] + number(info.set_mass);
+  if (type >= 5 && type <= 8) return kSetMassNames[type - 5] + RawReportNumber(info.set_mass);
   return type < static_cast<int>(std::size(kNames)) ? kNames[type] : "";
 }
 
@@ -378,7 +359,7 @@ float entry_float(const unsigned char* record, int entry, int position) {
 
 void function_section(RawReportText& text, const RawFuncInfo& info, const unsigned char* record) {
   auto line = [&text](const char* label, const std::string& value) {
-    text.append(padded(27, label) + value + "\r\n");
+    text.append(RawReportPadded(27, label) + value + "\r\n");
   };
   text.zero_rest();
   text.append(platform::format_c("%-27s%i\r\n", "Scans in function:", info.scan_count));
@@ -387,19 +368,20 @@ void function_section(RawReportText& text, const RawFuncInfo& info, const unsign
   bool monitor = RawIsIonMonitorFunc(type) != 0;
   bool diode = type == kDiodeArray;
   if (!diode) {
-    line("Cycle time (secs):", number(info.cycle_time));
+    line("Cycle time (secs):", RawReportNumber(info.cycle_time));
     if (monitor) {
-      line("Inter Channel delay (secs):", number(info.inter_scan_delay));
+      line("Inter Channel delay (secs):", RawReportNumber(info.inter_scan_delay));
     } else if (type != kMaldiTof) {
       int segments = channel_count(info);
-      if (segments == 1) line("Scan duration (secs):", number(info.dwell[0]));
+      if (segments == 1) line("Scan duration (secs):", RawReportNumber(info.dwell[0]));
       // A segmented function keeps its inter-scan delay where a plain range keeps its low mass.
       line("Interscan delay (secs):",
-           number(segments == 0 ? info.inter_scan_delay : info.low_mass));
+           RawReportNumber(segments == 0 ? info.inter_scan_delay : info.low_mass));
     }
-    line("Retention window (mins): ", info.rt_start == 0 && info.rt_end == 0
-                                          ? std::string("Always on")
-                                          : number(info.rt_start) + " to " + number(info.rt_end));
+    line("Retention window (mins): ",
+         info.rt_start == 0 && info.rt_end == 0
+             ? std::string("Always on")
+             : RawReportNumber(info.rt_start) + " to " + RawReportNumber(info.rt_end));
     char name[64] = {};
     RawGetIonModeDesc(mode, name);
     line("Ionization mode:", name);
@@ -412,27 +394,28 @@ void function_section(RawReportText& text, const RawFuncInfo& info, const unsign
   if (!monitor) {
     float low = 0, high = 0;
     RawReadGetFuncMassRange(&info, -1, &low, &high, nullptr);
-    text.append(platform::format_c(
-        "%-27s%i to %i\r\n", diode ? "Wavelength range ( nm ) :" : "Mass range:", integer_part(low),
-        integer_part(high)));
+    text.append(platform::format_c("%-27s%i to %i\r\n",
+                                   diode ? "Wavelength range ( nm ) :" : "Mass range:",
+                                   RawIntegerPart(low), RawIntegerPart(high)));
     if (RawIsAPIIonMode(mode) && record != nullptr) {
       float cone = entry_float(record, 0, 2), ramp = entry_float(record, 0, 3);
-      line("Cone Voltage:", ramp == 0 ? number(cone)
-                                      : platform::format_c("%i to %i", integer_part(cone),
-                                                           integer_part(cone + ramp)));
+      line("Cone Voltage:", ramp == 0 ? RawReportNumber(cone)
+                                      : platform::format_c("%i to %i", RawIntegerPart(cone),
+                                                           RawIntegerPart(cone + ramp)));
     }
     if (msms) {
-      std::string energy = number(info.energy_segments & 0xFF);
+      std::string energy = RawReportNumber(info.energy_segments & 0xFF);
       if (record != nullptr) {
         float e = entry_float(record, 0, 0), ramp = entry_float(record, 0, 1);
-        energy = ramp == 0 ? number(e) : number(e) + " to " + number(e + ramp);
+        energy = ramp == 0 ? RawReportNumber(e)
+                           : RawReportNumber(e) + " to " + RawReportNumber(e + ramp);
       }
       line("Collision Energy:", energy);
     }
   }
   if (RawIsAPcIIonMode(mode) && record != nullptr && entry_float(record, 0, 4) != 0) {
-    text.append(padded(27, "APcI Probe Temp (\370C):") +
-                platform::format_c("%i", integer_part(entry_float(record, 0, 4))));
+    text.append(RawReportPadded(27, "APcI Probe Temp (\370C):") +
+                platform::format_c("%i", RawIntegerPart(entry_float(record, 0, 4))));
     if (monitor) text.append("\r\n");
   }
   if (!monitor) return;
@@ -443,14 +426,16 @@ void function_section(RawReportText& text, const RawFuncInfo& info, const unsign
   for (int c = 0; c < channel_count(info); ++c) {
     char desc[64] = {};
     RawGetChannelDesc(&info, c, desc);
-    text.append(platform::format_c("%-3i: %-18s %11s", c + 1, desc, number(info.dwell[c]).c_str()));
+    text.append(platform::format_c("%-3i: %-18s %11s", c + 1, desc,
+                                   RawReportNumber(info.dwell[c]).c_str()));
     if (cone_column)
       text.append(platform::format_c(
-          " %10s", record != nullptr ? number(entry_float(record, c, 2)).c_str() : "Unknown"));
+          " %10s",
+          record != nullptr ? RawReportNumber(entry_float(record, c, 2)).c_str() : "Unknown"));
     if (msms)
-      text.append(platform::format_c(" %10s", record != nullptr
-                                                  ? number(entry_float(record, c, 0)).c_str()
-                                                  : number(info.energy_segments & 0xFF).c_str()));
+      text.append(platform::format_c(
+          " %10s", record != nullptr ? RawReportNumber(entry_float(record, c, 0)).c_str()
+                                     : RawReportNumber(info.energy_segments & 0xFF).c_str()));
     text.append("\r\n");
   }
 }

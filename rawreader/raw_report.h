@@ -30,6 +30,15 @@ class RawReportText {
   std::size_t length_ = 0;
 };
 
+// A number as the report writes it: "%e" in the C locale.
+std::string RawReportNumber(double value);
+// `text` left-justified in `width` columns.
+std::string RawReportPadded(int width, std::string_view text);
+// The integer part of a stored value; NaN gives 0 and values beyond the int range its ends.
+int RawIntegerPart(double value);
+// Experiment record `record` as a page of 104 bytes; false when it is missing or empty.
+bool RawReadPage(std::int32_t handle, int record, unsigned char* page);
+
 // "None" for the identity up to the degree, else the polynomial, highest power first.
 std::string RawCoeffText(const RawSegCoeffs& coeffs);
 // Rows of a page table with the values of `page` (104 bytes).

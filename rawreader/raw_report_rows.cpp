@@ -13,27 +13,6 @@
 namespace rawreader {
 namespace {
 
-std::string number(double value) {
-  return platform::format_c("%e", value);
-}
-
-std::string padded(int width, std::string_view text) {
-  return platform::format_c("%-*.*s", width, static_cast<int>(text.size()), text.data());
-}
-
-// The integer part of a stored value; values beyond the int range are held at its ends.
-int integer_part(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0f) return 2147483647;
-  if (value <= -2147483648.0f) return -2147483647 - 1;
-  return static_cast<int>(value);
-}
-
-bool read_page(std::int32_t handle, int record, unsigned char* page) {
-  std::int32_t length = kExptPageSize;
-  return RawReadExperimentInfo(handle, record, &length, page) == 0 && length > 0;
-}
-
 // The value and units of one inlet row, and how many of the following rows it makes skip.
 struct InletValue {
   std::string text;
@@ -42,7 +21,7 @@ struct InletValue {
 };
 
 InletValue inlet_value(std::string_view label, float v, float scale, bool use_solvent) {
-  int n = integer_part(v);
+  int n = RawIntegerPart(v);
   auto on_off = [n] { return RawValueName(RawValueTable::kOnOffUpper, n != 0 ? 1 : 0); };
   InletValue value;
   if (label == "Injection Point:") {
@@ -60,7 +39,7 @@ InletValue inlet_value(std::string_view label, float v, float scale, bool use_so
     if (n == 0) value.skip = 16;  // a manual channel has no settings
   } else if (label == "Injector A:" || label == "Injector B:") {
     if (n != 0) {
-      value.text = number(v * scale);
+      value.text = RawReportNumber(v * scale);
     } else {
       value.text = "Not Installed";
       value.units = false;
@@ -73,7 +52,7 @@ InletValue inlet_value(std::string_view label, float v, float scale, bool use_so
       value.skip = 5;
     }
   } else {
-    value.text = number(v * scale);
+    value.text = RawReportNumber(v * scale);
   }
   return value;
 }
@@ -87,6 +66,26 @@ bool model_in(int model, std::initializer_list<int> models) {
 }
 
 }  // namespace
+
+std::string RawReportNumber(double value) {
+  return platform::format_c("%e", value);
+}
+
+std::string RawReportPadded(int width, std::string_view text) {
+  return platform::format_c("%-*.*s", width, static_cast<int>(text.size()), text.data());
+}
+
+int RawIntegerPart(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
+
+bool RawReadPage(std::int32_t handle, int record, unsigned char* page) {
+  std::int32_t length = kExptPageSize;
+  return RawReadExperimentInfo(handle, record, &length, page) == 0 && length > 0;
+}
 
 RawReportText::RawReportText(char* buffer, std::int32_t size)
     : buffer_(buffer), size_(size > 0 ? static_cast<std::size_t>(size) : 0) {
@@ -126,11 +125,11 @@ std::string RawCoeffText(const RawSegCoeffs& coeffs) {
     double c = coeffs.coefficients[k];
     if (c == 0) continue;
     if (k == 0)
-      text += number(c);
+      text += RawReportNumber(c);
     else if (k == 1)
-      text += number(c) + "*x +";
+      text += RawReportNumber(c) + "*x +";
     else
-      text += number(c) + platform::format_c("*x^%i + ", k);
+      text += RawReportNumber(c) + platform::format_c("*x^%i + ", k);
   }
   if (coeffs.type == 1)
     text += ", Root Mass";
@@ -141,13 +140,13 @@ std::string RawCoeffText(const RawSegCoeffs& coeffs) {
 
 void RawInfoPageRows(RawReportText& text, const RawPageRow* rows, const unsigned char* page) {
   for (const RawPageRow* row = rows; row->label != nullptr; ++row) {
-    text.append(padded(20, row->label));
+    text.append(RawReportPadded(20, row->label));
     if (row->position != -1 && row->blank == 0) {
       float v = RawPageFloat(page, row->position);
       std::string_view label = row->label;
-      text.append(padded(6, label == "Aperture Size:"
-                                ? RawValueName(RawValueTable::kAperture, integer_part(v))
-                                : number(v)));
+      text.append(RawReportPadded(6, label == "Aperture Size:"
+                                         ? RawValueName(RawValueTable::kAperture, RawIntegerPart(v))
+                                         : RawReportNumber(v)));
       if (row->units != nullptr) text.append(platform::format_c(" %11s", row->units));
     }
     text.append("\r\n");
@@ -162,7 +161,7 @@ void RawInfoPressureRows(RawReportText& text, const RawPressureRow* rows, const 
     if (api && label == "Source Vacuum:" && model_in(model, {0, 1, 5, 7, 8, 9, 12, 13, 14}))
       continue;
     if (api && label == "Inlets:" && model_in(model, {1, 5, 7, 8, 9, 12, 14})) continue;
-    text.append(padded(20, label));
+    text.append(RawReportPadded(20, label));
     if (row->position != -1 && row->blank == 0) {
       float v = RawPageFloat(page, row->position);
       std::string value;
@@ -171,14 +170,14 @@ void RawInfoPressureRows(RawReportText& text, const RawPressureRow* rows, const 
       else if (model == 0 && label == "Source Backing:" && RawPageFloat(page, 0) > 60)
         value = "OFF";
       else if (is_gas_flow(label))
-        value = v <= row->off_threshold ? "OFF" : v >= row->maximum ? "MAX" : number(v);
+        value = v <= row->off_threshold ? "OFF" : v >= row->maximum ? "MAX" : RawReportNumber(v);
       else if (v <= 0)
         value = "FAIL";
       else if (v <= row->off_threshold)
-        value = "<" + number(row->off_threshold);
+        value = "<" + RawReportNumber(row->off_threshold);
       else
-        value = v >= row->maximum ? "OFF" : number(v);
-      text.append(padded(7, value));
+        value = v >= row->maximum ? "OFF" : RawReportNumber(v);
+      text.append(RawReportPadded(7, value));
       if (row->units != nullptr) text.append(platform::format_c(" %11s", row->units));
     }
     text.append("\r\n");
@@ -191,7 +190,7 @@ void RawInfoInletRows(std::int32_t handle, RawReportText& text, const RawInletRo
   bool use_solvent = false;
   for (const RawInletRow* row = rows; row != nullptr && row->label != nullptr; ++row) {
     if (row->record != -1 && row->record != current) {
-      if (!read_page(handle, row->record, page)) return;
+      if (!RawReadPage(handle, row->record, page)) return;
       current = row->record;
     }
     std::string_view label = row->label;
@@ -200,11 +199,11 @@ void RawInfoInletRows(std::int32_t handle, RawReportText& text, const RawInletRo
       use_solvent = v != 0;
       continue;
     }
-    text.append(row->record != -1 ? padded(22, label) : std::string(label));
+    text.append(row->record != -1 ? RawReportPadded(22, label) : std::string(label));
     int skip = 0;
     if (row->record != -1 && row->position != -1 && row->blank == 0) {
       InletValue value = inlet_value(label, v, row->scale, use_solvent);
-      text.append(padded(6, value.text));
+      text.append(RawReportPadded(6, value.text));
       if (value.units && row->units != nullptr)
         text.append(platform::format_c(" %11s", row->units));
       skip = value.skip;
