@@ -131,6 +131,38 @@ TEST_F(RawReportTest, WithoutHeaderOrBufferNothingIsWritten) {
   EXPECT_EQ(RawExptInformation(handle_, nullptr, 40, 7), 0);
 }
 
+TEST_F(RawReportTest, HeaderSectionNamesTheFileStates) {
+  struct Case {
+    const char* name;
+    const char* header;
+    bool encrypted;
+    std::string present, absent;
+  } cases[] = {
+      {"plain text", "$$ Acquired Name: E\r\n", false,
+       "Header\r\n" + pad("Acquired File Name:", 22), "File is"},
+      {"encrypted", "$$ Acquired Name: E\r\n", true, "Header\r\nFile is Encrypted\r\n", "Resolved"},
+      {"resolved", "$$ Resolved: \r\n", false, "Header\r\nFile is Resolved\r\n", "Encrypted"},
+      {"processed", "$$ Processed: ab\r\n", false, "\r\nFile Processed: ab\r\n", "Resolved"},
+      {"a processed text of one character", "$$ Processed: a\r\n", false, "Header\r\n",
+       "File Processed"},
+      {"the sample description", "$$ Sample Description: wet\r\n$$ Bottle Number: 7\r\n", false,
+       pad("Bottle Number:", 22) + "7\r\n" + pad("Description:", 22) + "wet\r\n\r\n", "File is"},
+  };
+  records({"XY"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.path() + "/_HEADER.INF");
+    write_data_set(dir_.path(), c.header);
+    if (c.encrypted) {
+      std::filesystem::remove(dir_.path() + "/_HEADER.TXT");
+      write_file(dir_.path(), "_HEADER.INF", testing::complemented(c.header));
+    }
+    std::string text = report(1);
+    EXPECT_NE(text.find(c.present), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+  }
+}
+
 TEST(RawReportCoefficients, PolynomialHighestPowerFirst) {
   struct Case {
     const char* name;
