@@ -69,15 +69,15 @@ std::optional<std::string> TagValue(std::string_view text, const Tag& tag) {
   return std::string(text.substr(at, std::min(end - at, tag.most)));
 }
 
-// Items each ended by a comma; the list ends at an empty item, at an item with characters left
-// after its number, or after the most coefficients kept.
+// Items each ended by a comma; the list ends at an item that is not a number alone (an empty one
+// included), or after the most coefficients kept.
 std::vector<double> Coefficients(const std::string* value) {
   std::vector<double> list;
   if (value == nullptr) return list;
   std::size_t start = 0;
   while (list.size() < kLynxMostCoefficients) {
     const std::size_t comma = value->find(',', start);
-    if (comma == std::string::npos || comma == start) break;
+    if (comma == std::string::npos) break;
     const std::string item = value->substr(start, std::min(comma - start, kItemLength));
     char* end = nullptr;
     const double number = platform::strtod_c(item.c_str(), &end);

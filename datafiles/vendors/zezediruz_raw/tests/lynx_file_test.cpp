@@ -73,8 +73,9 @@ TEST(LynxFileTest, HeaderGivesTheIndexRangesAndTheHeaderTexts) {
   EXPECT_EQ(+header.vialNumber, 12);
   EXPECT_EQ(+header.headerCode1, -1);
   EXPECT_EQ(+header.formatId, kFormatZezedIruz);
-  ASSERT_NE(header.channels, nullptr);
-  EXPECT_EQ(std::vector<std::int16_t>(header.channels, header.channels + 4),
+  const std::int16_t* channels = header.channels;
+  ASSERT_NE(channels, nullptr);
+  EXPECT_EQ(std::vector<std::int16_t>(channels, channels + 4),
             (std::vector<std::int16_t>{107, 108, 109, 0}));
   EXPECT_STREQ(header.channelSource, run.path("_functns.inf").c_str());
   EXPECT_DOUBLE_EQ(+header.displayEnd, 150000);
@@ -102,6 +103,28 @@ TEST(LynxFileTest, HeaderTimesFollowTheRequestsUnitAndRelativeFlag) {
     EXPECT_DOUBLE_EQ(+header.endTime, c.end) << c.unit;
     EXPECT_DOUBLE_EQ(+header.absoluteStartTime, c.absolute) << c.unit;
   }
+}
+
+TEST(LynxFileTest, HeaderRangesAreTheIndexExtremesAndScanTimesCountFromTheFirstEntry) {
+  Folder folder = ThreeScans();
+  folder.scans[0].minutes = 2;
+  folder.scans[0].tic = 5;
+  folder.scans[1].minutes = 3;
+  folder.scans[1].tic = 1;
+  folder.scans[2].minutes = 1;
+  folder.scans[2].tic = 9;
+  OpenFolder run(folder);
+  HeaderInfo header{};
+  ASSERT_EQ(run.Header(header), kStatusOk);
+  EXPECT_DOUBLE_EQ(+header.startTime, 60000);
+  EXPECT_DOUBLE_EQ(+header.endTime, 180000);
+  EXPECT_DOUBLE_EQ(+header.rangeLow, 1);
+  EXPECT_DOUBLE_EQ(+header.rangeHigh, 9);
+  run.request.relativeTime = 1;
+  ScanRecord record{};
+  ASSERT_EQ(run.Record(3, record), kStatusOk);
+  EXPECT_DOUBLE_EQ(+record.time, -60000);
+  EXPECT_DOUBLE_EQ(+record.absoluteTime, 60000);
 }
 
 TEST(LynxFileTest, DateTextKeeps35Characters) {
@@ -254,6 +277,7 @@ TEST(LynxFileTest, MassPrecisionIsTheCoarsestDecodedStep) {
   } cases[] = {
       {{{1}}, 1.0 / 1024},
       {{{1, 0, 1}, {0, 1, 2}}, 1.0 / 128},
+      {{{0, 0, 1}, {1, 1, 2}}, 1.0 / 128},
       {{{2}}, DBL_MIN},
   };
   for (const Case& c : cases) {
