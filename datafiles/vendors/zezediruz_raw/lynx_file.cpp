@@ -84,6 +84,10 @@ std::istream& TLynxMSFile::BindInputStream(std::istream& input) {
   return input;
 }
 
+bool TLynxMSFile::HasScan() const {
+  return request != nullptr && opened_ && current_ < index_.entries.size();
+}
+
 // The scan is read against the function whose window holds its time.
 std::int16_t TLynxMSFile::ReadScan() {
   if (inputs[kLynxDataSlot] == nullptr) return kStatusReadFailure;
@@ -94,7 +98,7 @@ std::int16_t TLynxMSFile::ReadScan() {
 
 ScanRecord& TLynxMSFile::GetRecord(ScanRecord& record) {
   record = ScanRecord{};
-  if (status != kStatusOk || request == nullptr) return record;
+  if (status != kStatusOk || !HasScan()) return record;
   const rawreader::RawIndexEntry& entry = index_.entries[current_];
   const EntryTimes times{Milliseconds(entry.retention_time), entry.tic};
   vendor::FillIndexedScanRecord(record, *request, times,
@@ -107,7 +111,7 @@ ScanRecord& TLynxMSFile::GetRecord(ScanRecord& record) {
 }
 
 SignalPoint& TLynxMSFile::GetSignal(SignalPoint& point) {
-  if (request == nullptr || !CanGivePoint(*this, point)) return point;
+  if (!HasScan() || !CanGivePoint(*this, point)) return point;
   const rawreader::RawIndexEntry& entry = index_.entries[current_];
   status = vendor::FillScanSignal(point, *request, Milliseconds(entry.retention_time),
                                   Milliseconds(index_.entries.front().retention_time), entry.tic,

@@ -40,6 +40,8 @@ class TLynxMSFile : public TGenericFile, public CompanionFiles {
  private:
   std::int16_t Open(std::istream& input);
   std::int16_t ReadScan();
+  // Whether a request has selected a scan of the index.
+  bool HasScan() const;
   // Minutes as milliseconds.
   static double Milliseconds(double minutes) { return minutes * 60000.0; }
 

@@ -494,6 +494,22 @@ TEST(LynxFileTest, AFunctionTableOfPartRecordsFailsEveryRequest) {
   }
 }
 
+TEST(LynxFileTest, NothingIsGivenOfAScanBeforeAnyIsSelected) {
+  dorax::TLynxMSFile file;
+  ReadRequest request{};
+  request.operation = kOperationRecord;
+  file.request = &request;
+  ScanRecord record{};
+  record.pointCount = 9;
+  file.GetRecord(record);
+  EXPECT_EQ(+record.pointCount, 0);
+  double value = 7;
+  SignalPoint point{-1, &value};
+  file.GetSignal(point);
+  EXPECT_DOUBLE_EQ(point.time, -1);
+  EXPECT_DOUBLE_EQ(value, 7);
+}
+
 TEST(LynxFileTest, DamagedCopiesOfEachFileGiveStatusCodesOnly) {
   Folder folder;
   folder.header = "$$ Instrument: QT\r\n$$ Cal Function 1: 0.5,1.0002,\r\n$$ Bottle Number: 4\r\n";
