@@ -25,9 +25,10 @@ float f32(const unsigned char* p) {
   return value;
 }
 
-// mantissa × 4^exponent, exactly.
+// mantissa × 4^exponent, exactly: the exponents stored hold at most 4 bits, so the power is a
+// product by at most 2^30, without a library call for each point.
 float scaled(double mantissa, unsigned exponent) {
-  return static_cast<float>(std::ldexp(mantissa, static_cast<int>(2 * exponent)));
+  return static_cast<float>(mantissa * static_cast<double>(std::uint32_t{1} << (2 * exponent)));
 }
 // A 13-bit mantissa with a 3-bit exponent in one word.
 float word_intensity(std::uint16_t w) {

@@ -42,24 +42,25 @@ std::int16_t TLynxDatFile::Read(std::istream& data, const rawreader::RawIndexEnt
   } catch (const std::bad_alloc&) {
     return kStatusNoMemory;
   }
-  const auto* stored = reinterpret_cast<const unsigned char*>(records_.data());
+  const auto* record = reinterpret_cast<const unsigned char*>(records_.data());
   std::uint32_t used = 0;
   double low = 0, high = 0;
-  for (std::uint32_t k = 0; k < points; ++k) {
-    float mass = 0, intensity = 0;
-    rawreader::RawDecodePoint(type, &mass, &intensity, stored + (k / per_record) * bytes,
-                              static_cast<int>(k % per_record));
-    if (mass == 0 || intensity == 0) continue;
-    const double m = header.Calibrated(mass);
-    if (used == 0 || m < low) low = m;
-    if (used == 0 || m > high) high = m;
-    if (intensity > basePeakAbundance) {
-      basePeakAbundance = intensity;
-      basePeakMass = m;
+  for (std::uint32_t k = 0; k < points; record += bytes) {
+    for (int position = 0; position < per_record && k < points; ++position, ++k) {
+      float mass = 0, intensity = 0;
+      rawreader::RawDecodePoint(type, &mass, &intensity, record, position);
+      if (mass == 0 || intensity == 0) continue;
+      const double m = header.Calibrated(mass);
+      if (used == 0 || m < low) low = m;
+      if (used == 0 || m > high) high = m;
+      if (intensity > basePeakAbundance) {
+        basePeakAbundance = intensity;
+        basePeakMass = m;
+      }
+      masses[used] = m;
+      abundances[used] = intensity;
+      ++used;
     }
-    masses[used] = m;
-    abundances[used] = intensity;
-    ++used;
   }
   pointCount = static_cast<std::uint16_t>(used);
   lowMass = low;
