@@ -2,12 +2,11 @@
 // through the library's exports.
 #include <benchmark/benchmark.h>
 
-#include <bit>
-#include <cstdint>
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/exports.h"
+#include "datafiles/vendors/zezediruz_raw/tests/lynx_folder.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -16,34 +15,21 @@ namespace {
 constexpr int kScans = 10000;
 constexpr int kPoints = 200;  // type-1 points a scan, two a record
 
-void PutLittle(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
 // A folder of one standard-centroid function, written once.
 struct Generated {
   testing_support::TempDir folder;
   Generated() {
-    std::string functions(416, '\0');
-    functions[1] = static_cast<char>(1 << 2);  // data type 1 in bits 10-13
-    std::string index, data;
-    for (int s = 0; s < kScans; ++s) {
-      PutLittle(index, data.size(), 4);
-      PutLittle(index, kPoints, 4);
-      PutLittle(index, std::bit_cast<std::uint32_t>(1000.0f + s), 4);
-      PutLittle(index, std::bit_cast<std::uint32_t>(0.01f * static_cast<float>(s)), 4);
-      PutLittle(index, 0, 6);
-      for (int p = 0; p < kPoints; p += 2) {
-        PutLittle(data, (p + s) % 500 << 3 | 1, 2);
-        PutLittle(data, (p + 7) << 3 | 2, 2);
-        PutLittle(data, (40 + p) * 1024, 3);
-        PutLittle(data, (41 + p) * 1024, 3);
-      }
+    lynx_testing::Folder run;
+    run.header = "$$ Version: 4.0\r\n$$ Cal Function 1: 0.01,1.0001,\r\n";
+    run.functions = {{1}};
+    for (unsigned s = 0; s < kScans; ++s) {
+      lynx_testing::Records records;
+      for (unsigned p = 0; p < kPoints; p += 2)
+        records.standard({1, (p + s) % 500, (40 + p) * 1024}, {2, p + 7, (41 + p) * 1024});
+      run.scans.push_back({0.01f * static_cast<float>(s), 1000.0f + static_cast<float>(s), kPoints,
+                           records.bytes()});
     }
-    folder.write("_header.txt", "$$ Version: 4.0\r\n$$ Cal Function 1: 0.01,1.0001,\r\n");
-    folder.write("_functns.inf", functions);
-    folder.write("_func001.idx", index);
-    folder.write("_func001.dat", data);
+    for (const auto& [name, bytes] : run.Files()) folder.write(name, bytes);
   }
 };
 
