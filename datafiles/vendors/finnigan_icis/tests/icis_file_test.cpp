@@ -203,7 +203,9 @@ TEST(IcisFileTest, CountsAndPositionsOutsideTheFileGiveOne) {
 TEST(IcisFileTest, DamagedCopiesGiveStatusCodesOnly) {
   std::vector<StoredScan> scans;
   for (std::uint32_t i = 0; i < 12; ++i) {
-    StoredScan s{i + 1, 1000 * i, 1000 * i + 500, 100.0 * i, i % 2 == 0 ? 8 : 10, {}, {}};
+    StoredScan s{
+        i + 1, 1000 * i, 1000 * i + 500, 100.0 * i, static_cast<std::uint16_t>(i % 2 == 0 ? 8 : 10),
+        {},    {}};
     for (int m = 0; m < 30; ++m) {
       s.masses.push_back(40 + 9 * m + i + 0.3);
       s.abundances.push_back(70u * m * m + i);

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "datafiles/vendors/finnigan_icis/icis_file.h"
 #include "datafiles/vendors/testing/byte_builder.h"
+#include "datafiles/vendors/testing/reference_run.h"
 #include "datafiles/vendors/testing/stream_driver.h"
 
 namespace icis_testing {
@@ -82,6 +84,22 @@ inline std::string BuildFile(const std::vector<StoredScan>& scans, const FileLay
   }
   b.resize(std::max(b.size(), at));
   return b.bytes();
+}
+
+// The scans of `source` (the reference run) as a file of points of `size` bytes, each scan 300
+// ms long.
+inline std::string EncodeReferenceRun(const std::vector<vendor_testing::ReferenceScan>& source,
+                                      std::uint16_t size) {
+  std::vector<StoredScan> scans;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const vendor_testing::ReferenceScan& s = source[i];
+    const auto time = static_cast<std::uint32_t>(std::llround(s.time * 10));
+    StoredScan scan{
+        static_cast<std::uint32_t>(i + 1), time, time + 3000, s.totalIntensity, size, s.masses, {}};
+    for (double a : s.abundances) scan.abundances.push_back(static_cast<std::uint32_t>(a));
+    scans.push_back(std::move(scan));
+  }
+  return BuildFile(scans);
 }
 
 using FileReader = vendor_testing::StreamReader<dorax::TIcisFile>;

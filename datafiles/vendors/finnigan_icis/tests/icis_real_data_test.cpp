@@ -15,22 +15,9 @@ TEST(IcisRealDataTest, TheReferenceRunReadsBackWithEachPointSize) {
   if (!source) GTEST_SKIP() << "no test data";
   ASSERT_EQ(source->size(), 9865u);
   for (std::uint16_t size : {8, 10}) {
-    std::vector<icis_testing::StoredScan> scans;
-    for (std::size_t i = 0; i < source->size(); ++i) {
-      const vendor_testing::ReferenceScan& s = (*source)[i];
-      const auto time = static_cast<std::uint32_t>(std::llround(s.time * 10));
-      icis_testing::StoredScan scan{static_cast<std::uint32_t>(i + 1),
-                                    time,
-                                    time + 3000,
-                                    s.totalIntensity,
-                                    size,
-                                    s.masses,
-                                    {}};
-      for (double a : s.abundances) scan.abundances.push_back(static_cast<std::uint32_t>(a));
-      scans.push_back(std::move(scan));
-    }
     testing_support::TempDir temp;
-    const std::string path = temp.write("copy.dat", icis_testing::BuildFile(scans));
+    const std::string path =
+        temp.write("copy.dat", icis_testing::EncodeReferenceRun(*source, size));
     dorax::DataFileLibrary library;
     EXPECT_EQ(library.FindFileType(path.c_str(), 0), kFormatIcis);
     ASSERT_EQ(library.ReadFileOpen(path.c_str(), kFormatIcis), kStatusOk);

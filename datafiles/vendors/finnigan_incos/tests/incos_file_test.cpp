@@ -129,9 +129,10 @@ TEST(IncosFileTest, HeaderGivesTextsCountsRangesAndTheIndexAsChannelSource) {
   EXPECT_DOUBLE_EQ(+header.massLow, 35);
   EXPECT_DOUBLE_EQ(+header.massHigh, 450);
   EXPECT_DOUBLE_EQ(+header.scanRate, 2);
-  ASSERT_NE(header.channels, nullptr);
-  EXPECT_EQ(header.channels[0], 103);
-  EXPECT_EQ(header.channels[1], 0);
+  const std::int16_t* channels = header.channels;
+  ASSERT_NE(channels, nullptr);
+  EXPECT_EQ(channels[0], 103);
+  EXPECT_EQ(channels[1], 0);
   EXPECT_STREQ(header.channelSource, "run.mx");
 }
 

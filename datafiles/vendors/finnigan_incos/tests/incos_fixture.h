@@ -13,6 +13,7 @@
 
 #include "datafiles/vendors/finnigan_incos/incos_file.h"
 #include "datafiles/vendors/testing/byte_builder.h"
+#include "datafiles/vendors/testing/reference_run.h"
 #include "datafiles/vendors/testing/stream_driver.h"
 
 namespace incos_testing {
@@ -169,6 +170,39 @@ inline std::vector<int> EncodeSpectrum(const std::vector<double>& masses,
     if (decoded_abundances != nullptr) decoded_abundances->push_back(abundance);
   }
   return out;
+}
+
+// What a reader gives back of an encoded scan.
+struct EncodedScan {
+  std::vector<double> masses, abundances;
+  double total = 0;  // the stored total, coded as an abundance
+};
+
+// The scans of `source` (the reference run) as a run of mass-step coding `coding`, its total
+// intensities stored after each end mark when asked, and the one scan time the durations give
+// their mean distance; `decoded` receives what each scan holds as encoded.
+inline RunFiles EncodeReferenceRun(const std::vector<vendor_testing::ReferenceScan>& source,
+                                   int coding, bool stored_totals,
+                                   std::vector<EncodedScan>* decoded = nullptr) {
+  RunLayout layout;
+  const double seconds =
+      source.size() < 2 ? 1
+                        : (source.back().time - source.front().time) / 1000 / (source.size() - 1);
+  layout.durations[0] = IbmWord(seconds);
+  layout.durations[1] = 0;
+  layout.flags[0] = stored_totals ? 0x80 : 0;
+  std::vector<StoredScan> scans;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const vendor_testing::ReferenceScan& s = source[i];
+    EncodedScan e;
+    const auto [total_word, total] = AbundanceWord(s.totalIntensity);
+    e.total = total;
+    scans.push_back({static_cast<std::uint16_t>(i + 1), coding,
+                     EncodeSpectrum(s.masses, s.abundances, coding, &e.masses, &e.abundances),
+                     total_word});
+    if (decoded != nullptr) decoded->push_back(std::move(e));
+  }
+  return BuildRun(scans, layout);
 }
 
 // A run read from memory, its index given as the core gives its companion.

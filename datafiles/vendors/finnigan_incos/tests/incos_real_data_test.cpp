@@ -13,35 +13,18 @@
 
 namespace {
 
-using incos_testing::StoredScan;
-
 TEST(IncosRealDataTest, TheReferenceRunReadsBackInEachCoding) {
   const auto source = vendor_testing::ReadReferenceRun();
   if (!source) GTEST_SKIP() << "no test data";
   ASSERT_EQ(source->size(), 9865u);
-  const double seconds = (source->back().time - source->front().time) / 1000 / 9864;
   struct Case {
     int coding;
     bool storedTotals;
   } cases[] = {{4, false}, {3, true}};
   for (const Case& c : cases) {
-    incos_testing::RunLayout layout;
-    layout.durations[0] = incos_testing::IbmWord(seconds);
-    layout.durations[1] = 0;
-    layout.flags[0] = c.storedTotals ? 0x80 : 0;
-    std::vector<StoredScan> scans;
-    std::vector<std::vector<double>> masses(source->size()), abundances(source->size());
-    std::vector<double> totals;
-    for (std::size_t i = 0; i < source->size(); ++i) {
-      const vendor_testing::ReferenceScan& s = (*source)[i];
-      const auto [total_word, total] = incos_testing::AbundanceWord(s.totalIntensity);
-      scans.push_back({static_cast<std::uint16_t>(i + 1), c.coding,
-                       incos_testing::EncodeSpectrum(s.masses, s.abundances, c.coding, &masses[i],
-                                                     &abundances[i]),
-                       total_word});
-      totals.push_back(total);
-    }
-    const incos_testing::RunFiles run = incos_testing::BuildRun(scans, layout);
+    std::vector<incos_testing::EncodedScan> encoded;
+    const incos_testing::RunFiles run =
+        incos_testing::EncodeReferenceRun(*source, c.coding, c.storedTotals, &encoded);
     testing_support::TempDir temp;
     temp.write("copy.mi", run.data);
     const std::string index = temp.write("copy.mx", run.index);
@@ -62,27 +45,28 @@ TEST(IncosRealDataTest, TheReferenceRunReadsBackInEachCoding) {
       ScanRecord record{};
       ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << n;
       ASSERT_NEAR(+record.time, written * n, 1e-6 * written * n) << n;
-      ASSERT_EQ(+record.pointCount, masses[i].size()) << n;
-      for (std::size_t p = 0; p < masses[i].size(); ++p) {
-        ASSERT_EQ(record.masses[p], masses[i][p]) << n << " " << p;
-        ASSERT_EQ(record.abundances[p], abundances[i][p]) << n << " " << p;
+      ASSERT_EQ(+record.pointCount, encoded[i].masses.size()) << n;
+      for (std::size_t p = 0; p < encoded[i].masses.size(); ++p) {
+        ASSERT_EQ(record.masses[p], encoded[i].masses[p]) << n << " " << p;
+        ASSERT_EQ(record.abundances[p], encoded[i].abundances[p]) << n << " " << p;
       }
       // Each decoded mass lies within the resolution of its own step of the source's mass, and
       // each abundance within the 9-bit mantissa.
       std::vector<std::size_t> kept;
       for (std::size_t q = 0; q < s.masses.size(); ++q)
         if (std::floor(s.abundances[q] + 0.5) != 0) kept.push_back(q);
-      ASSERT_EQ(kept.size(), masses[i].size()) << n;
+      ASSERT_EQ(kept.size(), encoded[i].masses.size()) << n;
       double previous = 0;
       for (std::size_t p = 0; p < kept.size(); ++p) {
         const double mass = s.masses[kept[p]];
         const double abundance = s.abundances[kept[p]];
-        ASSERT_NEAR(masses[i][p], mass, std::max(mass - previous, 32.0) * mass_resolution) << n;
-        ASSERT_NEAR(abundances[i][p], abundance, abundance / 1024 + 0.5) << n;
-        previous = masses[i][p];
+        ASSERT_NEAR(encoded[i].masses[p], mass, std::max(mass - previous, 32.0) * mass_resolution)
+            << n;
+        ASSERT_NEAR(encoded[i].abundances[p], abundance, abundance / 1024 + 0.5) << n;
+        previous = encoded[i].masses[p];
       }
       if (c.storedTotals) {
-        ASSERT_EQ(+record.totalIntensity, totals[i]) << n;
+        ASSERT_EQ(+record.totalIntensity, encoded[i].total) << n;
       }
     }
     library.ReadFileClose();

@@ -44,8 +44,9 @@ TEST(HapFileTest, HeaderGivesTimesTextsRangesAndTheIndexAsChannelSource) {
   EXPECT_STREQ(header.title, "an acquisition");
   EXPECT_DOUBLE_EQ(+header.massLow, 20);
   EXPECT_DOUBLE_EQ(+header.massHigh, 600);
-  ASSERT_NE(header.channels, nullptr);
-  EXPECT_EQ(header.channels[0], 106);
+  const std::int16_t* channels = header.channels;
+  ASSERT_NE(channels, nullptr);
+  EXPECT_EQ(channels[0], 106);
   EXPECT_STREQ(header.channelSource, "run.idx");
   EXPECT_EQ(run.file.GetFileType(), kFormatInficon);
 }
@@ -134,13 +135,13 @@ TEST(HapFileTest, PointsAreDecodedDroppedAndFlagged) {
     std::size_t flagged = 0;
     for (std::uint16_t f : c.flags) flagged += f != 0;
     EXPECT_EQ(+record.flagCount, flagged) << c.name;
+    const std::uint16_t* flags = record.flags;
     if (c.flags.empty()) {
-      EXPECT_EQ(record.flags, nullptr) << c.name;
+      EXPECT_EQ(flags, nullptr) << c.name;
       continue;
     }
-    ASSERT_NE(record.flags, nullptr) << c.name;
-    for (std::size_t j = 0; j < c.flags.size(); ++j)
-      EXPECT_EQ(record.flags[j], c.flags[j]) << c.name;
+    ASSERT_NE(flags, nullptr) << c.name;
+    for (std::size_t j = 0; j < c.flags.size(); ++j) EXPECT_EQ(flags[j], c.flags[j]) << c.name;
   }
 }
 

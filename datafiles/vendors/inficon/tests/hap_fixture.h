@@ -2,6 +2,7 @@
 // of both from memory.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "datafiles/vendors/inficon/hap_file.h"
 #include "datafiles/vendors/testing/byte_builder.h"
+#include "datafiles/vendors/testing/reference_run.h"
 #include "datafiles/vendors/testing/stream_driver.h"
 
 namespace hap_testing {
@@ -58,6 +60,21 @@ inline RunFiles BuildRun(const std::vector<StoredScan>& scans, const RunLayout& 
   d.resize(at);
   if (layout.endPosition) x.le32(12 * scans.size(), static_cast<std::uint32_t>(at));
   return {d.bytes(), x.bytes()};
+}
+
+// The scans of `source` (the reference run) as a run: times in 10 ms, masses in tenths.
+inline RunFiles EncodeReferenceRun(const std::vector<vendor_testing::ReferenceScan>& source) {
+  std::vector<StoredScan> scans;
+  for (const vendor_testing::ReferenceScan& s : source) {
+    StoredScan scan{static_cast<std::uint32_t>(std::llround(s.time / 10)),
+                    static_cast<std::uint32_t>(s.totalIntensity),
+                    {}};
+    for (std::size_t p = 0; p < s.masses.size(); ++p)
+      scan.points.push_back({static_cast<std::uint16_t>(std::lround(s.masses[p] * 10)),
+                             static_cast<std::uint32_t>(s.abundances[p])});
+    scans.push_back(std::move(scan));
+  }
+  return BuildRun(scans);
 }
 
 // A run read from memory, its index given as the core gives its companion.

@@ -14,17 +14,7 @@ TEST(HapRealDataTest, TheReferenceRunReadsBack) {
   const auto source = vendor_testing::ReadReferenceRun();
   if (!source) GTEST_SKIP() << "no test data";
   ASSERT_EQ(source->size(), 9865u);
-  std::vector<hap_testing::StoredScan> scans;
-  for (const vendor_testing::ReferenceScan& s : *source) {
-    hap_testing::StoredScan scan{static_cast<std::uint32_t>(std::llround(s.time / 10)),
-                                 static_cast<std::uint32_t>(s.totalIntensity),
-                                 {}};
-    for (std::size_t p = 0; p < s.masses.size(); ++p)
-      scan.points.push_back({static_cast<std::uint16_t>(std::lround(s.masses[p] * 10)),
-                             static_cast<std::uint32_t>(s.abundances[p])});
-    scans.push_back(std::move(scan));
-  }
-  const hap_testing::RunFiles run = hap_testing::BuildRun(scans);
+  const hap_testing::RunFiles run = hap_testing::EncodeReferenceRun(*source);
   testing_support::TempDir temp;
   temp.write("copy.acq", run.data);
   const std::string index = temp.write("copy.idx", run.index);
