@@ -1,0 +1,36 @@
+// The program-wide state of the display: the view sets by window slot and data-set slot, the
+// first-use flag of each window slot, and the switches all data windows share.
+#pragma once
+
+#include <string>
+
+#include "main/display/view_records.h"
+
+struct DisplayProgram {
+  PlotView* view_sets[kWindowSlots][kDataSetSlots] = {};  // masters shown in the data windows
+  bool slot_unused[kWindowSlots] = {};  // set at start; cleared by the first attach to the slot
+  int same_time_scale = 0;              // "&Same Time Scale"
+  int keep_zoom = 0;                    // the next release of the master traces keeps the zoom
+  int leaving = 0;                      // the program is being left from a data window
+  std::string work_folder;  // where the index files go; empty: the program folder's work folder
+  // Called with a data window after views of it changed; empty: no data windows to repaint.
+  void (*repaint)(void* data_window) = nullptr;
+};
+
+DisplayProgram& display_program();
+// The state of a start: no view sets, every window slot unused, switches off.
+void reset_display_program();
+
+// Every master of the table, window by window and data set by data set.
+template <typename Visit>
+void for_each_view_set(Visit visit) {
+  for (auto& window : display_program().view_sets)
+    for (PlotView* master : window)
+      if (master != nullptr) visit(*master);
+}
+
+// The master whose working context is `context`, or null.
+PlotView* view_set_of_context(const AnalysisContext* context);
+
+// Asks every data window of the table to repaint.
+void repaint_data_windows();
