@@ -1,6 +1,7 @@
 // Reading one scan's exact-mass peaks or nominal-mass intensities of a Kratos Mach3 run.
 #include "datafiles/vendors/kratos_mach3/mach3_scan.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <new>
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kAbundanceOffset = 8;
 constexpr int kFlagOffset = 12;
 constexpr std::uint8_t kSkippedFlags = 0x10 | 0x20;  // mapped values of the stored flags 8 and 4
-constexpr int kGroupValues = 32;
+constexpr std::int64_t kGroupValues = 32;
 constexpr std::size_t kMostPoints = 0xFFFF;  // what a scan record's 16-bit count holds
 
 // A peak flag of a single bit mapped to its mirror bit (1 to 128, ..., 128 to 1); any other value
@@ -97,26 +98,41 @@ std::int16_t TMach3NominalScan::Read(std::istream& input, vendor::BoundedReader&
                                      std::int64_t scan) {
   Reset();
   const std::int64_t groups = header_.NominalGroups();
-  const std::int64_t start =
-      scan / kMach3ScansPerBlock * blockSize + scan % kMach3ScansPerBlock * kMach3GroupRecordSize;
-  if (groups > 0 &&
-      !reader.Holds(start, (groups - 1) * kMach3GroupStride + kMach3GroupRecordSize)) {
+  if (groups == 0) {
+    Finish();
+    return status;
+  }
+  const std::int64_t block = scan / kMach3ScansPerBlock;
+  if (block != blockIndex_) {
+    blockIndex_ = -1;
+    const std::int64_t start = block * blockSize;
+    const std::int64_t held = std::clamp<std::int64_t>(reader.size() - start, 0, blockSize);
+    block_.clear();
+    if (const std::int16_t read =
+            held > 0 ? reader.Read(input, start, static_cast<std::size_t>(held), block_)
+                     : std::int16_t{kStatusOk};
+        read != kStatusOk) {
+      Finish();
+      return status = read;
+    }
+    blockIndex_ = block;
+  }
+  const std::int64_t offset = scan % kMach3ScansPerBlock * kMach3GroupRecordSize;
+  if (offset + (groups - 1) * kMach3GroupStride + kMach3GroupRecordSize >
+      static_cast<std::int64_t>(block_.size())) {
     Finish();
     return status = kStatusReadFailure;
   }
-  char record[kMach3GroupRecordSize];
+  // Values above the highest m/z are skipped: the last group may hold fewer.
+  const std::int64_t values = header_.highMass - header_.lowMass + 1;
   try {
     for (std::int64_t g = 0; g < groups; ++g) {
-      if (const std::int16_t read =
-              reader.Read(input, start + g * kMach3GroupStride, sizeof record, record);
-          read != kStatusOk) {
-        Finish();
-        return status = read;
-      }
-      for (int v = 0; v < kGroupValues; ++v) {
-        const std::int64_t mass = header_.lowMass + g * kGroupValues + v;
+      const char* record = block_.data() + offset + g * kMach3GroupStride;
+      const std::int64_t first = g * kGroupValues;
+      const int count = static_cast<int>(std::min<std::int64_t>(kGroupValues, values - first));
+      for (int v = 0; v < count; ++v) {
         const std::uint32_t intensity = vendor::BigU32(record + 4 * v);
-        if (intensity != 0 && mass <= header_.highMass) Keep(static_cast<double>(mass), intensity);
+        if (intensity != 0) Keep(static_cast<double>(header_.lowMass + first + v), intensity);
       }
     }
   } catch (const std::bad_alloc&) {

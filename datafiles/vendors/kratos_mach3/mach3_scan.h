@@ -57,14 +57,17 @@ class TMach3NominalScan : public TMach3ScanPoints {
   explicit TMach3NominalScan(const TMach3RunHeader& header)
       : blockSize(header.NominalGroups() * kMach3GroupStride), header_(header) {}
 
-  // Reads the scan's groups, each in one read after checking that ".nominal" holds the last:
-  // status 1 when it does not.
+  // Reads the scan's groups from its block of 64 scans, which is read whole (as far as the file
+  // holds it) when the scan lies in another block than the last: status 1 when the file does not
+  // hold the scan's last group.
   std::int16_t Read(std::istream& input, vendor::BoundedReader& reader, std::int64_t scan);
 
   std::int64_t blockSize;
 
  private:
   const TMach3RunHeader& header_;
+  std::vector<char> block_;       // the bytes of the block last read
+  std::int64_t blockIndex_ = -1;  // which block they are
 };
 
 }  // namespace dorax

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
@@ -18,12 +19,17 @@
 namespace mach3_testing {
 
 struct Peak {
+  Peak(double m, std::uint32_t a, std::uint8_t f = 0) : mass(m), abundance(a), flag(f) {}
   double mass;
   std::uint32_t abundance;
-  std::uint8_t flag = 0;
+  std::uint8_t flag;
 };
 
 struct Scan {
+  Scan() = default;
+  Scan(std::uint32_t t, std::vector<Peak> p, std::uint8_t o = 1)
+      : time(t), peaks(std::move(p)), order(o) {}
+
   std::uint32_t time = 0;  // as stored in ".stats"
   std::vector<Peak> peaks;
   std::uint8_t order = 1;                 // 0: the peaks are stored last first

@@ -336,7 +336,11 @@ TEST(Mach3MsFileTest, ANominalBlockPastTheFileFailsItsScan) {
   f.exact = false;
   f.tic = false;
   f.nominal = true;
-  for (int i = 0; i < 3; ++i) f.scans.push_back({0, {}, 1, {}, {}, {5, 6, 7}});
+  for (int i = 0; i < 3; ++i) {
+    Scan s;
+    s.nominal = {5, 6, 7};
+    f.scans.push_back(s);
+  }
   auto files = BuildFamily(f);
   // The last scan's second group ends 128 bytes into the second 8192-byte stride.
   files["0001.nominal"].resize(8192 + 2 * 128 + 64);

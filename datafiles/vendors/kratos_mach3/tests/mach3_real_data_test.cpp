@@ -63,7 +63,8 @@ TEST_P(Mach3RealDataTest, TheReferenceRunSurvivesTheRoundTrip) {
     ASSERT_EQ(std::vector<double>(record.abundances, record.abundances + record.pointCount),
               abundances)
         << n;
-    ASSERT_DOUBLE_EQ(+record.totalIntensity, family.tic ? double{*scan.tic} : sum) << n;
+    ASSERT_DOUBLE_EQ(+record.totalIntensity, family.tic ? static_cast<double>(*scan.tic) : sum)
+        << n;
     ASSERT_DOUBLE_EQ(+record.massPrecision, family.exact ? DBL_MIN : 1.0) << n;
   }
   library.ReadFileClose();
