@@ -44,6 +44,7 @@ struct AnalysisContext {
   std::int32_t data_file_type = 0;
   std::int32_t library_type = 0;
   std::int32_t analysis_type = 0;
+  std::int32_t display_name_offset = -1;  // where the data path's last two components begin
   ProgressUserValue progress_user_value = 0;
   AnalysisSettings settings;      // the context's own settings; a copy of a context has its own
   void* parent_window = nullptr;  // window over which the engine asks its questions

@@ -144,6 +144,13 @@ void cut_to_folder(std::string& path) {
   path.resize(root ? last + 1 : last);
 }
 
+int parent_name_offset(std::string_view path) {
+  const std::size_t last = path.find_last_of("/\\");
+  if (last == std::string_view::npos || last == 0) return -1;
+  const std::size_t before = path.find_last_of("/\\", last - 1);
+  return before == std::string_view::npos ? -1 : static_cast<int>(before + 1);
+}
+
 std::string name_filters(std::string_view list) {
   std::string filters;
   for (const std::string& entry : filter_entries(list)) {

@@ -13,6 +13,10 @@ int split_at_char(char* text, char separator);
 // a path without a separator becomes empty.
 void cut_to_folder(std::string& path);
 
+// The index in the path where its last two components begin (after its second-to-last "/" or
+// "\"); -1 with fewer than two separators.
+int parent_name_offset(std::string_view path);
+
 // The dialogs' name filters for a "name|pattern|name|pattern|...|" list: "name (pattern)" joined
 // by ";;" (a name that already ends in "(pattern)" is kept as it is).
 std::string name_filters(std::string_view list);

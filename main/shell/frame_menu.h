@@ -10,6 +10,7 @@ class QMenuBar;
 
 constexpr int kCommandOpen = 1218;         // "&Open..."
 constexpr int kCommandOpenInActive = 274;  // "Active Window...": a further data set
+constexpr int kCommandSettings = 1219;     // "&Settings...": the analysis settings dialog
 constexpr int kCommandAnalyzeData = 1220;  // "&Analyze GC/MS Data..."; also Ctrl+A
 // The object names of the File menu's recent-file popups, by which the frame finds them.
 constexpr const char* kOpenRecentMenuName = "OpenRecentFiles";

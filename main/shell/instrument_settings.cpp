@@ -10,6 +10,7 @@
 #include "jobs/services/result_names.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
+#include "main/shell/file_selection.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ AnalysisSettings* apply_data_file_instrument(AnalysisContext* context) {
   std::string_view(context->data_path).copy(results, kPathBuffer - 1);
   BuildOutputFileName(results);
   set_context_path(context->results_path, results);
+  context->display_name_offset = parent_name_offset(context->data_path);
 
   AnalysisSettings& settings = context->settings;
   const char* ini = context->ini_file;

@@ -2,6 +2,7 @@
 #include "main/shell/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -13,6 +14,7 @@
 
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
+#include "main/engine/ini_access.h"
 #include "main/engine/shell_services.h"
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
@@ -20,9 +22,11 @@
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
+#include "main/shell/instrument_dialog.h"
 #include "main/shell/recent_files.h"
 #include "main/shell/results_dialog.h"
 #include "main/shell/results_dialog_steps.h"
+#include "main/shell/settings_dialog.h"
 #include "main/shell/startup.h"
 #include "main/shell/window_placement.h"
 
@@ -83,6 +87,8 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   update_menu_without_view(menuBar());
   show_pattern_when_empty();
   idle_tick_ = std::make_unique<IdleTick>(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          &MainFrame::ask_default_instrument);
 }
 
 MainFrame::~MainFrame() {
@@ -110,6 +116,10 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
     case kCommandResultsDialog:
       run_results_dialog(static_cast<int>(parameter));
       break;
+    case kCommandOpen:
+      if (!shell_state().no_data) return forward_frame_command(id);
+      open_data_without_view(nullptr, 0);
+      break;
     default:
       if (!open_recent_file(id)) forward_frame_command(id);
   }
@@ -126,17 +136,19 @@ bool MainFrame::open_recent_file(int id) {
 }
 
 void MainFrame::open_recent_path(int base, const std::string& path) {
-  if (!data_window_commands_) return open_data_without_view(path.c_str());
+  if (!data_window_commands_) return open_data_without_view(path.c_str(), 1);
   pending_recent_path_ = path;
   data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive);
 }
 
 // The path (or, without one, a file the user picks) becomes the master context's data file and
 // a data window is asked for.
-void MainFrame::open_data_without_view(const char* path) {
+void MainFrame::open_data_without_view(const char* path, int keep_previous) {
   AnalysisContext& master = engine_state().context;
   int new_window = 0;
-  if (choose_data_file(this, path, &master, 1, recent_files_.get(), &new_window) == 0) return;
+  if (choose_data_file(this, path, &master, keep_previous, recent_files_.get(), &new_window) == 0)
+    return;
+  shell_state().no_data = false;
   if (master.data_file_type < 0) {
     show_error_message(this, kAnalysisCaption, kCodeNoDataFile);
     return;
@@ -155,7 +167,23 @@ void MainFrame::customEvent(QEvent* event) {
 void MainFrame::forward_frame_command(int id) {
   if (data_window_commands_) return data_window_commands_(id);
   if (id == kCommandExit) leave_program();
-  if (id == kCommandOpen) open_data_without_view(nullptr);
+  if (id == kCommandOpen) open_data_without_view(nullptr, 1);
+  if (id == kCommandSettings) run_settings_dialog(this, kOpenLastSettingsPage);
+}
+
+// A program that has no data-file format yet asks for the default instrument when it is first
+// activated, once.
+void MainFrame::ask_default_instrument(Qt::ApplicationState state) {
+  if (state != Qt::ApplicationActive || results_dialog_state_ != 0) return;
+  int format = -1;
+  if (read_int_setting(ini(), kMainSection, "INFILE", &format, -1) != -1) return;
+  results_dialog_state_ = 1;
+  InstrumentDialog dialog(this, ini(), 0);
+  dialog.exec();
+  // A dialog closed without a choice leaves NetCDF, so that the question is asked only once.
+  if (read_int_setting(ini(), kMainSection, "INFILE", &format, -1) == -1)
+    write_int_setting(ini(), kMainSection, "INFILE", 2);
+  results_dialog_state_ = 0;
 }
 
 // Closing goes through the Exit command, as the data windows' Exit does.

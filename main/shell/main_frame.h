@@ -61,7 +61,8 @@ class MainFrame : public QMainWindow {
   void forward_frame_command(int id);
   bool open_recent_file(int id);
   void open_recent_path(int base, const std::string& path);
-  void open_data_without_view(const char* path);
+  void open_data_without_view(const char* path, int keep_previous);
+  void ask_default_instrument(Qt::ApplicationState state);
   void leave_program();
   void fill_window_list();
   void show_pattern_when_empty();
@@ -76,7 +77,9 @@ class MainFrame : public QMainWindow {
   std::string pending_recent_path_;
   int help_context_ = kFrameHelpContext;
   bool save_placement_ = false;
-  int results_dialog_state_ = 0;  // 0 normal, -1 once the program is left from the results dialog
+  // 0 normal, 1 while the default instrument is asked for, -1 once the program is left from the
+  // results dialog.
+  int results_dialog_state_ = 0;
   bool leaving_ = false;
   std::optional<int> analysis_code_;
 };

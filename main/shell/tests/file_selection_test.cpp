@@ -66,6 +66,23 @@ TEST(FileSelectionTest, CutToFolderKeepsTheSeparatorOfARoot) {
   }
 }
 
+TEST(FileSelectionTest, TheParentNameBeginsAfterTheSecondToLastSeparator) {
+  struct Case {
+    const char* path;
+    int offset;
+  };
+  const Case cases[] = {
+      {"/data/f/RUN1.D/DATA.MS", 8},
+      {"C:\\DATA\\RUN1.FIN", 3},
+      {"/RUN1.FIN", -1},
+      {"RUN1.FIN", -1},
+      {"f/RUN1.cdf", -1},
+      {"/a/b", 1},
+      {"d\\e/run.cdf", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parent_name_offset(c.path), c.offset) << c.path;
+}
+
 TEST(FileSelectionTest, FilterListsBecomeNameFilters) {
   const std::string library =
       "MS Library (*.MSL)|*.MSL|Simple MS Library (*.MSP)|*.MSP|All Files (*.*)|*.*|";

@@ -118,6 +118,11 @@ TEST_F(InstrumentSettingsTest, NewNetCdfDataFileGetsNoScanDirection) {
   AnalysisSettings* settings = apply_data_file_instrument(&context());
   EXPECT_EQ(context().data_file_type, kTypeNetCdf);
   EXPECT_EQ(std::string(context().results_path), dir.file("run1.FIN"));
+  // Titles show the data file with its folder.
+  const std::string folder = dir.path().substr(dir.path().rfind('/') + 1);
+  ASSERT_GE(context().display_name_offset, 0);
+  EXPECT_EQ(std::string(context().data_path).substr(context().display_name_offset),
+            folder + "/run1.cdf");
   EXPECT_EQ(settings->scan_direction, 0);
   EXPECT_EQ(settings->instrument_type, kInstrumentQuadrupole);
   EXPECT_EQ(read_key(ini, "SCANDIR"), "0");

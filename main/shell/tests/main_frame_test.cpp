@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main/engine/ini_access.h"
@@ -21,7 +23,9 @@
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/idle_tick.h"
+#include "main/shell/instrument_dialog.h"
 #include "main/shell/recent_files.h"
+#include "main/shell/settings_dialog.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
@@ -47,6 +51,8 @@ class MainFrameTest : public ShellFixture {
     dialogs = recorder.get();
     platform::install_common_dialogs(std::move(recorder));
     set_context_path(context().ini_file, ini.c_str());
+    // A program with a data-file format: activating the frame asks for no default instrument.
+    write_int_setting(ini.c_str(), kMainSection, "INFILE", 0);
     shell_state().paths.help_file = dir.file("help/index.html");
   }
   void TearDown() override {
@@ -333,6 +339,39 @@ TEST_F(MainFrameTest, ElevenIdlePassesPostOneTickAndInputRestartsTheCount) {
   for (int pass = 0; pass < 10; ++pass) tick.pass();
   deliver();
   EXPECT_EQ(target.ticks, 2);
+}
+
+TEST_F(MainFrameTest, WithoutAFormatTheFirstActivationAsksForTheDefaultInstrumentOnce) {
+  write_string_setting(ini.c_str(), kMainSection, "INFILE", nullptr);
+  std::vector<std::string> asked;
+  QTimer answer;  // closes each modal dialog that opens, as a user would
+  QObject::connect(&answer, &QTimer::timeout, [&asked] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      asked.push_back(modal->objectName().toStdString());
+      static_cast<QDialog*>(modal)->reject();
+    }
+  });
+  answer.start(5);
+  auto frame = make_frame();
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  answer.stop();
+  EXPECT_EQ(asked, std::vector<std::string>{"INSTRUMENT1"});
+  EXPECT_EQ(read_key(ini, "INFILE"), "2");
+}
+
+TEST_F(MainFrameTest, SettingsWithoutADataWindowOpensTheSettingsDialogAtTheLastPage) {
+  last_settings_page() = 5;
+  int shown_page = -1;
+  QTimer::singleShot(0, [&shown_page] {
+    auto* dialog = dynamic_cast<SettingsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown_page = dialog->shown_page();
+    dialog->reject();
+  });
+  auto frame = std::make_unique<MainFrame>(AnalysisRunner{});
+  frame->dispatch_command(kCommandSettings);
+  EXPECT_EQ(shown_page, 5);
 }
 
 }  // namespace
