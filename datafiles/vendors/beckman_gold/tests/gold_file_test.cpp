@@ -131,6 +131,7 @@ TEST(GoldFileTest, BadTypeRateOrCountAnswersWithItsStatus) {
   };
   for (const Case& c : cases) {
     GoldReader run(BuildGold(Ramp(100), c.layout));
+    EXPECT_EQ(run.file.GetFileType(), kNotADataFile) << c.name;
     HeaderInfo header{};
     EXPECT_EQ(run.Header(header), c.status) << c.name;
     EXPECT_EQ(ReadPoint(run, 1).status, c.status) << c.name;
