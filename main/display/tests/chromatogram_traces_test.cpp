@@ -81,6 +81,32 @@ TEST_F(ChromatogramTracesTest, AnIonTraceSetsTheFullScaleAndTheTicItsMaximum) {
   EXPECT_EQ(trace_values(master, 1), (std::vector<float>{7, 7, 7}));
 }
 
+TEST_F(ChromatogramTracesTest, AZoomedRebuildFitsTheLevelToTheShownTraces) {
+  write_run({100, 400, 250, 900, 50}, true);
+  master->ion_table->entries[1].selected_mz = 73;
+  master->ion_table->entries[2].selected_mz = 50;
+  ASSERT_EQ(load_data_into_view(1, master), 0);
+  EXPECT_EQ(master->full_scale, 900.0f);
+  master->zoom_level = 1;
+  master->first_shown = 0;
+  master->last_shown = 2;
+  ASSERT_EQ(build_view_traces(1, master), 0);  // automatic rescale
+  EXPECT_EQ(master->zoom[1].full_scale, 400.0f);
+  EXPECT_EQ(master->zoom[1].y_high, 400.0f);
+  EXPECT_EQ(master->zoom[1].tic_y_high, 407.0f);
+  EXPECT_EQ(master->y_high, 400.0f);
+
+  master->display->automatic_rescale = 0;  // the range the user had stays
+  master->y_low = 20;
+  master->y_high = 300;
+  master->full_scale = 500;
+  ASSERT_EQ(build_view_traces(0, master), 0);
+  EXPECT_EQ(master->y_low, 20.0f);
+  EXPECT_EQ(master->y_high, 300.0f);
+  EXPECT_EQ(master->full_scale, 500.0f);
+  EXPECT_EQ(master->zoom[1].full_scale, 500.0f);
+}
+
 TEST_F(ChromatogramTracesTest, ARunOfOneScanKeepsTheTimeStep) {
   write_run({100});
   master->x_step = 0.25;
@@ -189,6 +215,14 @@ TEST_F(ChromatogramTracesTest, TheSameTimeScaleSpansEveryRunAndOffRestoresEach) 
 
   sync_time_scale(a, 0);
   EXPECT_EQ(display_program().same_time_scale, 1);
+  b->zoom_level = 2;
+  b->first_shown = 0;
+  b->last_shown = 40;
+  b->traces->traces[0]->values[5] = 60;
+  b->traces->traces_in_use = 1;
+  sync_time_scale(a, 3);  // the other windows store their zoom level
+  EXPECT_EQ(b->zoom[2].tic_y_high, 60.0f);
+  EXPECT_EQ(b->y_high, 60.0f);
   sync_time_scale(a->profile_view, 0);  // only a chromatogram pane toggles
   EXPECT_EQ(display_program().same_time_scale, 1);
 }

@@ -12,6 +12,7 @@
 
 #include "main/display/color_dialog.h"
 #include "main/display/view_alloc.h"
+#include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
@@ -19,6 +20,7 @@
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
+#include "platform/recording_common_dialogs.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
 
@@ -208,6 +210,84 @@ TEST_F(ColorSchemesTest, OkAnsweredYesWritesTheSchemes) {
   });
   EXPECT_EQ(choose_colors(nullptr, master.get()), QDialog::Accepted);
   EXPECT_NE(dir.read("dazido.ini").find("CURRENT_SCHEMA=3\r\n"), std::string::npos);
+}
+
+TEST_F(ColorSchemesTest, HelpShowsTheColourDialogsTopic) {
+  auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
+  platform::RecordingCommonDialogs* dialogs = recorder.get();
+  platform::install_common_dialogs(std::move(recorder));
+  ColorDialog dialog(master.get(), nullptr);
+  find_control_as<QPushButton>(&dialog, kColorHelpButton)->click();
+  ASSERT_EQ(dialogs->calls.size(), 1u);
+  EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ShowHelp);
+  EXPECT_EQ(dialogs->calls[0].topic, 1169);
+  platform::install_common_dialogs(nullptr);
+}
+
+TEST_F(ColorSchemesTest, ApplyMakesTheSchemeCurrentAndRepaints) {
+  ASSERT_EQ(init_view_colors(master.get()), 0);
+  int repaints = 0;
+  static int* counter = nullptr;
+  counter = &repaints;
+  display_program().repaint = [](void*) { ++*counter; };
+  QWidget window;
+  master->data_window = &window;
+  ColorDialog dialog(master.get(), nullptr);
+  find_control_as<QComboBox>(&dialog, kSchemeCombo)->setCurrentIndex(7);
+  find_control_as<QPushButton>(&dialog, kApplyButton)->click();
+  EXPECT_EQ(color_schemes().current, 7);
+  EXPECT_EQ(pens.colors[kColorActiveScreen], rgb(255, 255, 255));
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(dialog.custom_colors()[0], color_value(128, 128, 128));  // pens' colours 13-17, 1-10
+  EXPECT_EQ(dialog.custom_colors()[5], color_value(255, 0, 0));
+}
+
+TEST_F(ColorSchemesTest, PaneColoursFollowTheActivePaneOfThePair) {
+  ASSERT_EQ(init_view_colors(master.get()), 0);
+  const ColorValue active = color_value(128, 128, 128);
+  const ColorValue inactive = color_value(160, 160, 160);
+  master->display->tic_chart = 1;
+  master->display->pane_pair[0] = 1;
+  apply_view_colors(1, master.get());
+  EXPECT_EQ(master->fill_colour, inactive);
+  EXPECT_EQ(master->profile_view->fill_colour, active);
+  master->display->pane_pair[0] = 0;
+  apply_view_colors(1, master.get());
+  EXPECT_EQ(master->fill_colour, active);
+  EXPECT_EQ(master->profile_view->fill_colour, inactive);
+  EXPECT_EQ(set_text_background(nullptr, kPaneUpperSpectrum, master->upper_view),
+            rgb(192, 192, 192));
+  color_schemes().schemes[0].colors[kElementButtons] = color_value(1, 2, 3);
+  apply_color_scheme(0, master.get());
+  EXPECT_EQ(set_text_background(nullptr, kPaneLibraryPopup, master.get()), rgb(1, 2, 3));
+}
+
+TEST_F(ColorSchemesTest, ThePaneFontIsChosenThroughTheFontDialog) {
+  init_default_fonts();
+  EXPECT_EQ(pane_fonts().pane.family(), "Liberation Serif");
+  EXPECT_EQ(pane_fonts().pane.pixelSize(), 15);
+  EXPECT_EQ(pane_fonts().pane.weight(), QFont::Bold);
+  EXPECT_EQ(pane_fonts().print.pixelSize(), 42);
+  auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
+  platform::RecordingCommonDialogs* dialogs = recorder.get();
+  platform::install_common_dialogs(std::move(recorder));
+  int repaints = 0;
+  static int* counter = nullptr;
+  counter = &repaints;
+  display_program().repaint = [](void*) { ++*counter; };
+  QWidget window;
+  master->data_window = &window;
+  dialogs->fonts.push_back(platform::FontChoice{"Liberation Sans", 20, 400, true});
+  dialogs->fonts.push_back(std::nullopt);
+  EXPECT_TRUE(choose_pane_font(nullptr, master.get()));
+  EXPECT_EQ(dialogs->calls[0].start, "Liberation Serif");
+  EXPECT_EQ(pane_fonts().pane.family(), "Liberation Sans");
+  EXPECT_EQ(pane_fonts().pane.pixelSize(), 20);
+  EXPECT_TRUE(pane_fonts().pane.italic());
+  EXPECT_FALSE(choose_pane_font(nullptr, master.get()));  // Cancel keeps the font
+  EXPECT_EQ(pane_fonts().pane.family(), "Liberation Sans");
+  EXPECT_EQ(repaints, 2);  // also after Cancel
+  platform::install_common_dialogs(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "main/display/chromatogram_traces.h"
 #include "main/display/tests/view_load_fixture.h"
+#include "main/engine/data_view.h"
 #include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
 
@@ -52,6 +53,19 @@ TEST_F(ViewIndexTest, TheFirstLoadBuildsTheIndexAndTheSecondReusesIt) {
   load_data_into_view(0, master);
   ASSERT_EQ(load_data_into_view(1, master), 0);
   EXPECT_EQ(progress_windows(), 0);
+}
+
+TEST_F(ViewIndexTest, TheEngineFindsTheIndexOfTheContextsView) {
+  const std::string path = write_example();
+  char buffer[kViewIndexNameLength] = {};
+  EXPECT_EQ(register_index_file(&context(), buffer), nullptr);  // nothing loaded yet
+  ASSERT_EQ(load_data_into_view(1, master), 0);
+  platform::profile_write_string(ini, "BUILTINDEXFOR", "MS0_0", "other");
+  ASSERT_EQ(register_index_file(&context(), buffer), buffer);
+  EXPECT_EQ(std::string(buffer), index_file());
+  EXPECT_EQ(index_key_value(), path);
+  AnalysisContext stranger;
+  EXPECT_EQ(register_index_file(&stranger, buffer), nullptr);
 }
 
 TEST_F(ViewIndexTest, AFileReplacedAtTheSamePathBuildsTheIndexAgain) {

@@ -1,0 +1,93 @@
+// Timed loads of real runs into a view set: the ChemStation run GC01 and the petrol run in netCDF,
+// with the slot's index built each time and with it reused.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "main/display/view_alloc.h"
+#include "main/display/view_index.h"
+#include "main/display/view_set_table.h"
+#include "main/engine/engine_state.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/recording_user_interface.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+struct Run {
+  const char* source;
+  const char* copy;
+  int type;
+};
+constexpr Run kRuns[] = {
+    {"agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS", 0},
+    {"andi-netcdf/cheminfo-agilent-gcms.cdf", "petrol.cdf", 2},
+};
+
+void BM_LoadRealRunIntoViewSet(benchmark::State& state) {
+  const Run& run = kRuns[state.range(0)];
+  const bool rebuild = state.range(1) != 0;
+  auto source = testing_support::test_data_path(run.source);
+  if (!source) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  testing_support::TempDir dir;
+  const std::string copy = dir.file(run.copy);
+  platform::make_folders(platform::parent_folder(copy));
+  std::filesystem::copy_file(*source, copy);
+  std::filesystem::last_write_time(
+      copy, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  platform::make_folders(dir.file("work"));
+  platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
+  reset_engine_state();
+  reset_display_program();
+  display_program().work_folder = dir.file("work");
+  AnalysisContext& context = engine_state().context;
+  AnalysisContext backup;
+  set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
+  set_context_path(context.data_path, copy.c_str());
+  context.data_file_type = run.type;
+  context.settings.max_mz = 610;
+  context.settings.low_mz = 40;
+  context.settings.build_index = 1;
+  std::unique_ptr<PlotView> master;
+  alloc_view_set(master, kAllocNew);
+  master->context = &context;
+  master->backup_context = &backup;
+  init_view_set_modes(master.get());
+  master->ion_table->entries[1].selected_mz = 73;
+  if (load_data_into_view(1, master.get()) != 0) state.SkipWithError("load failed");
+  load_data_into_view(0, master.get());
+
+  for (auto _ : state) {
+    if (rebuild) {
+      state.PauseTiming();
+      std::filesystem::remove(dir.file("work/MS0_0.IDX"));
+      state.ResumeTiming();
+    }
+    if (load_data_into_view(1, master.get()) != 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(master->full_scale);
+    state.PauseTiming();
+    load_data_into_view(0, master.get());
+    state.ResumeTiming();
+  }
+  alloc_view_set(master, kAllocFree);
+  reset_display_program();
+  reset_engine_state();
+  platform::install_user_interface(nullptr);
+}
+BENCHMARK(BM_LoadRealRunIntoViewSet)
+    ->ArgNames({"run", "build"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
