@@ -79,4 +79,11 @@ inline std::uint32_t RoundedU32(double v) {
   return static_cast<std::uint32_t>(std::floor(v + 0.5));
 }
 
+// The same, cut to its integer part instead of rounded.
+inline std::uint32_t TruncatedU32(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(v);
+}
+
 }  // namespace dorax::vendor

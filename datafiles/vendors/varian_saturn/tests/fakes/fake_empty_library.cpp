@@ -1,0 +1,6 @@
+// A stand-in of a workstation library that the Saturn classes only need to find.
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+FAKE_EXPORT int FakeLibraryPresent() {
+  return 1;
+}
