@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,7 +14,10 @@
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/edit_filters.h"
 #include "main/shell/instrument_settings.h"
+#include "main/shell/settings_choices.h"
+#include "main/shell/settings_page.h"
 
 namespace {
 
@@ -35,9 +37,6 @@ constexpr int kListWidth = 2 * kButtonWidth + kMargin;  // OK and the details bu
 constexpr int kDetailsWidth = 200;
 constexpr int kHeight = 190;
 
-const char* const kScanDirections[] = {"None", "Low to High", "High to Low"};
-const char* const kInstrumentTypes[] = {"Quadrupole", "Ion Trap", "Magnetic Sector", "SIM"};
-
 bool& ion_trap_state() {
   static bool state = false;
   return state;
@@ -47,20 +46,6 @@ int scan_entry_of_value(int value) {
   if (value == 1) return kScanEntryLowToHigh;
   if (value == -1) return kScanEntryHighToLow;
   return kScanEntryNone;
-}
-
-QComboBox* combo(QWidget* parent, int id, const char* const* texts, int count, QRect where) {
-  auto* box = new QComboBox(parent);
-  for (int i = 0; i < count; ++i) box->addItem(QString::fromLatin1(texts[i]));
-  box->setGeometry(where);
-  set_control_id(box, id);
-  return box;
-}
-
-QLabel* label(QWidget* parent, const char* text, QRect where) {
-  auto* shown = new QLabel(QString::fromLatin1(text), parent);
-  shown->setGeometry(where);
-  return shown;
 }
 
 }  // namespace
@@ -105,14 +90,15 @@ InstrumentDialog::InstrumentDialog(QWidget* parent, const char* ini_file, int pa
   details_ = new QGroupBox(QStringLiteral("Details"), this);
   details_->setGeometry(left, kMargin, kDetailsWidth, 130);
   set_control_id(details_, kDetailsGroup);
-  label(details_, "Scan direction:", {10, 20, 180, 18});
-  scan_direction_ = combo(details_, kScanDirectionCombo, kScanDirections, 3, {10, 38, 180, 22});
-  label(details_, "Instrument type:", {10, 62, 180, 18});
-  instrument_type_ = combo(details_, kInstrumentTypeCombo, kInstrumentTypes, 4, {10, 80, 180, 22});
-  set_control_id(label(details_, "Ions:", {10, 104, 40, 20}), kIonsLabel);
-  ions_ = new QLineEdit(details_);
-  ions_->setGeometry(54, 104, 136, 20);
-  set_control_id(ions_, kIonsField);
+  add_label(details_, "Scan direction:", {10, 20, 180, 18});
+  scan_direction_ = add_combo(details_, kScanDirectionCombo, {10, 38, 180, 22});
+  add_choice_names(details_, kScanDirectionCombo, kScanDirectionChoices);
+  add_label(details_, "Instrument type:", {10, 62, 180, 18});
+  instrument_type_ = add_combo(details_, kInstrumentTypeCombo, {10, 80, 180, 22});
+  add_choice_names(details_, kInstrumentTypeCombo, kInstrumentTypeChoices);
+  add_label(details_, "Ions:", {10, 104, 40, 20}, kIonsLabel);
+  ions_ = add_edit(details_, kIonsField, {54, 104, 136, 20});
+  install_decimal_filter(ions_);
 
   show_button_ = new QPushButton(QStringLiteral("Details &>>"), this);
   set_control_id(show_button_, kShowDetails);

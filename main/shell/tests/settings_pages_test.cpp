@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -187,6 +189,29 @@ TEST_F(SettingsPagesTest, IonTrapDisablesTheScanDirectionAndQuadrupoleRestoresTh
   EXPECT_FALSE(on(page, 1472)->isVisible());
   choose(on<QComboBox>(page, 1152), "Finnigan GCQ Files");
   EXPECT_EQ(on<QComboBox>(page, 1470)->currentText(), QStringLiteral("Ion Trap"));
+}
+
+TEST_F(SettingsPagesTest, TheDefaultInstrumentChosenInItsDialogBecomesTheCurrentOne) {
+  write("DEFINSTRMNT001", "-1 0 50000");
+  QWidget* page = open(kInstr);
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->objectName(), QStringLiteral("INSTRUMENT1"));
+    auto* formats = find_control_as<QListWidget>(modal, 1152);
+    formats->setCurrentItem(
+        formats->findItems(QStringLiteral("Bruker Files"), Qt::MatchExactly)[0]);
+    static_cast<QDialog*>(modal)->accept();
+  });
+  on<QAbstractButton>(page, 1478)->click();
+  EXPECT_EQ(context().data_file_type, 1);
+  EXPECT_EQ(context().settings.scan_direction, -1);
+  EXPECT_EQ(read_key(ini, "INFILE"), "1");
+  EXPECT_EQ(read_key(ini, "SCANDIR"), "-1");
+  EXPECT_EQ(read_key(ini, "NIONS"), "50000");
+  EXPECT_EQ(on<QComboBox>(page, 1152)->currentText(), QStringLiteral("Bruker Files"));
+  EXPECT_EQ(on<QComboBox>(page, 1036)->currentText(), QStringLiteral("High to Low"));
+  EXPECT_EQ(on<QComboBox>(page, 1470)->currentText(), QStringLiteral("Quadrupole"));
 }
 
 TEST_F(SettingsPagesTest, TheRangeSwitchesEnableTheirFieldsAndAskForPreprocessing) {
