@@ -17,7 +17,6 @@ void TIncIndex::Parse(const char* bytes, std::size_t count) {
 }
 
 bool TIncIndex::BoundsScans(std::uint32_t first, std::int64_t data_size) const {
-  if (first == 0 || first >= positions.size()) return false;
   for (std::size_t k = first; k < positions.size(); ++k)
     if (positions[k] < positions[k - 1] || positions[k] > data_size) return false;
   return true;
