@@ -2,11 +2,12 @@
 #include "datafiles/core/companion_files.h"
 
 #include <cstring>
+#include <optional>
 
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/data_set_names.h"
-#include "datafiles/core/unbuilt_formats.h"
+#include "datafiles/vendors/shimadzu/sh_dir_file.h"
 #include "platform/paths.h"
 
 namespace dorax {
@@ -107,13 +108,29 @@ bool OpenGramsChromatogram(ReadContext& context, const std::string& main_path) {
   return Attach(context, kSingleCompanionSlot, main_path.substr(0, marker) + ".cgm");
 }
 
-// The directory file, opened into slot 1 and read by the directory object at once.
+// The directory file, opened into slot 1 and read by the directory object at once, bound with a
+// header request of the core's own, as every stream read is.
 bool BindDirectory(ReadContext& context, TShDirFile& directory, const std::string& path) {
   std::unique_ptr<std::ifstream> input = OpenBinaryInput(ExistingPathNoCase(path));
   if (input == nullptr) return false;
+  ReadRequest header_request{};
+  header_request.numberFromOne = 1;
+  header_request.operation = kOperationHeader;
+  directory.request = &header_request;
   directory.BindInputStream(*input);
+  directory.request = nullptr;
   context.streams[kShimadzuDirectorySlot] = std::move(input);
   return true;
+}
+
+// The record file a directory file names, taken only as a bare file name in the directory file's
+// own folder (found without regard to case), so that a path stored in the file cannot lead
+// elsewhere; empty when the name is not bare or no such file exists.
+std::string NamedRecordFile(const std::string& directory_path, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return {};
+  return platform::find_in_folder_nocase(platform::parent_folder(directory_path), name)
+      .value_or(std::string());
 }
 
 // A Shimadzu run is a record file (".r..", the scans) and a directory file (".d..", the sample
@@ -129,8 +146,8 @@ bool OpenShimadzuPair(ReadContext& context, std::string& main_path) {
   if (letter == 'd') {
     if (!BindDirectory(context, *directory, main_path)) return false;
     if (directory->GetFileType() != 101) return true;
-    const std::string named = ExistingPathNoCase(directory->recordName);
-    if (OpenBinaryInput(named) != nullptr) {
+    const std::string named = NamedRecordFile(main_path, directory->recordName);
+    if (!named.empty() && OpenBinaryInput(named) != nullptr) {
       main_path = named;
     } else {
       main_path[dot + 1] = 'r';

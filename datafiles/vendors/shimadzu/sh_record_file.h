@@ -1,0 +1,46 @@
+// TShRecordFile: the record file of a Shimadzu run (format id 2), which holds its scans; the
+// directory file beside it (TShDirFile) holds the sample texts.
+#pragma once
+
+#include <cstdint>
+
+#include "datafiles/core/generic_file.h"
+#include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/shimadzu/sh_header.h"
+#include "datafiles/vendors/shimadzu/sh_index.h"
+#include "datafiles/vendors/shimadzu/sh_spec_entry.h"
+
+namespace dorax {
+
+class TShRecordFile : public TGenericFile {
+ public:
+  TShRecordFile();
+
+  // By the mark read: 102 for a record file, 101 for a directory file, else (and before) 100.
+  std::int16_t GetFileType() override;
+  std::int16_t GetFormatInfo(FormatInfo* info) override;
+
+  // Reads the header and tables on the first call and answers what they gave every time; then
+  // takes the request's number - 1 as the scan and reads its record unless only its total is
+  // asked for. A failed scan answers its own request only.
+  std::istream& BindInputStream(std::istream& input) override;
+  ScanRecord& GetRecord(ScanRecord& record) override;
+  SignalPoint& GetSignal(SignalPoint& point) override;
+  // Adds the timing, ranges and the record file's date to the header the directory file filled.
+  HeaderInfo& GetHeaderInfo(HeaderInfo& header) override;
+
+ private:
+  std::int16_t Open(std::istream& input);
+  std::int16_t LoadScan(std::istream& input);
+
+  TShHeader header_;
+  TShIndex index_;
+  TShSpecEntry entry_;
+  vendor::BoundedReader reader_;
+  bool opened_ = false;
+  std::int16_t openStatus_ = 0;  // what reading the header and tables gave
+  std::size_t current_ = 0;      // the requested scan, from 0
+  std::int64_t loaded_ = -1;     // the scan whose record the entry holds
+};
+
+}  // namespace dorax
