@@ -272,6 +272,36 @@ TEST_F(MainFrameTest, WithoutADataWindowOpenAndRecentEntriesMakeTheFileCurrent) 
   install_data_file_dialog({});
 }
 
+TEST_F(MainFrameTest, OpenWithoutDataAsksForAFileEvenBesideADataWindow) {
+  auto source = testing_support::test_data_path("andi-netcdf/cheminfo-agilent-gcms.cdf");
+  if (!source) GTEST_SKIP() << "no test data";
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*source, bytes));
+  const std::string chosen = dir.write("run1.cdf", bytes);
+  int dialog_calls = 0;
+  install_data_file_dialog([&](void*, std::string* path, const char*, int* type, int*) {
+    ++dialog_calls;
+    *path = chosen;
+    *type = 2;
+    return 1;
+  });
+  auto frame = make_frame();
+  OpenDataWindowCounter counter;
+  frame->installEventFilter(&counter);
+  shell_state().no_data = true;
+  frame->dispatch_command(kCommandOpen);
+  QCoreApplication::sendPostedEvents(frame.get());
+  EXPECT_EQ(dialog_calls, 1);
+  EXPECT_TRUE(forwarded.empty());
+  EXPECT_FALSE(shell_state().no_data);
+  EXPECT_EQ(std::string(context().data_path), chosen);
+  EXPECT_EQ(counter.count, 1);
+  frame->dispatch_command(kCommandOpen);  // with data the data window opens the file
+  EXPECT_EQ(forwarded, std::vector<int>{kCommandOpen});
+  EXPECT_EQ(dialog_calls, 1);
+  install_data_file_dialog({});
+}
+
 TEST_F(MainFrameTest, WindowMenuListsTheDataWindowsAndThePatternShowsWithoutThem) {
   auto frame = make_frame();
   auto* area = qobject_cast<QMdiArea*>(frame->centralWidget());
