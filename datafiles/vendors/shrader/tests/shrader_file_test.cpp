@@ -242,6 +242,33 @@ TEST(ShraderFileTest, HeadersAndCountsTheFileCannotHoldFail) {
   }
 }
 
+TEST(ShraderFileTest, ScanRateIsUnknownForOneScanOrEqualTimes) {
+  const std::vector<std::vector<Scan>> runs = {
+      {{1000, 1, {{50, 1}}}},
+      {{1000, 1, {{50, 1}}}, {1000, 2, {{50, 1}}}},
+  };
+  for (const auto& scans : runs) {
+    for (const std::string& bytes : {BuildBlockRun(scans), BuildChainedRun(scans)}) {
+      RunReader run(bytes);
+      HeaderInfo header{};
+      ASSERT_EQ(run.Header(header), kStatusOk) << scans.size();
+      EXPECT_EQ(+header.scanRate, -DBL_MAX) << scans.size();
+    }
+  }
+}
+
+TEST(ShraderFileTest, AScanKeepsAtMostTheFirst65535Pairs) {
+  Scan scan{1000, 1};
+  for (int i = 0; i < 65550; ++i) scan.points.push_back({10 + 0.5 * i, 1});
+  RunReader run(BuildChainedRun({scan}));
+  ScanRecord record{};
+  ASSERT_EQ(run.Record(1, record), kStatusOk);
+  ASSERT_EQ(+record.pointCount, 65535);
+  // The pairs come by falling m/z: the 15 lowest are the ones left out.
+  EXPECT_DOUBLE_EQ(record.masses[0], 10 + 0.5 * 15);
+  EXPECT_DOUBLE_EQ(record.masses[65534], 10 + 0.5 * 65549);
+}
+
 TEST(ShraderFileTest, WindowsSumThePointsOrGiveTheTic) {
   RunReader run(BuildChainedRun(ThreeScans()));
   double low[] = {-1, 150, 99, 0};
