@@ -135,11 +135,12 @@ std::int16_t TStarHeader::ReadSections(std::istream& input, vendor::BoundedReade
       return read;
     log.Text(at, width, out);
   }
-  // A divisor of 0 would put the run's start and end at infinity.
-  if (r == 0 || !std::isfinite(a * kMinutesFactor / r) || !std::isfinite(b * kMinutesFactor / r))
-    return kStatusNotImplemented;
-  startMinutes = a * kMinutesFactor / r;
-  endMinutes = b * kMinutesFactor / r;
+  // A divisor of 0 (or a value that is not a number) leaves the run without times.
+  const double start = a * kMinutesFactor / r;
+  const double end = b * kMinutesFactor / r;
+  if (!std::isfinite(start) || !std::isfinite(end)) return kStatusNotImplemented;
+  startMinutes = start;
+  endMinutes = end;
   return kStatusOk;
 }
 

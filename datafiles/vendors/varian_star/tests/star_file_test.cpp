@@ -207,6 +207,7 @@ TEST(StarFileTest, DamagedHeadersAnswerWithTheirStatus) {
   };
   add("file type 27", kStatusNotImplemented, [](StarLayout& l) { l.fileType = 27; });
   add("r = 0", kStatusNotImplemented, [](StarLayout& l) { l.r = 0; });
+  add("r = 0 and a = 0", kStatusNotImplemented, [](StarLayout& l) { l.r = l.a = 0; });
   add("r not a number", kStatusNotImplemented, [](StarLayout& l) { l.r = std::nanf(""); });
   add("no detector", kStatusNotImplemented, [](StarLayout& l) { l.withDetector = false; });
   add("detector too short for r", kStatusNotImplemented,
