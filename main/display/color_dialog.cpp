@@ -48,17 +48,6 @@ void apply_scheme_to_view(PlotView* view) {
 ColorDialog::ColorDialog(PlotView* view, QWidget* owner) : QDialog(owner), view_(view) {
   setWindowTitle(QStringLiteral("Color"));
   setObjectName(QStringLiteral("CONFIRMCOLOR"));
-  if (view != nullptr && view->pens != nullptr) {
-    for (int k = 0; k < 5; ++k) {
-      const QColor& c = view->pens->colors[kColorActiveScreen + k];
-      custom_[k] = color_value(c.red(), c.green(), c.blue());
-    }
-    for (int k = 0; k < 10; ++k) {
-      const QColor& c = view->pens->colors[kColorFirstIon + k];
-      custom_[5 + k] = color_value(c.red(), c.green(), c.blue());
-    }
-  }
-
   auto* grid = new QGridLayout;
   schemes_ = new QComboBox;
   set_control_id(schemes_, kSchemeCombo);

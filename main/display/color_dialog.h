@@ -23,9 +23,6 @@ class ColorDialog : public QDialog {
  public:
   ColorDialog(PlotView* view, QWidget* owner);
 
-  // The custom colours the dialog was opened with: pens' colours 13-17, then 1-10.
-  const ColorValue* custom_colors() const { return custom_; }
-
  private:
   void show_selected_color();
   void take_component(int component, const QString& text);
@@ -38,7 +35,6 @@ class ColorDialog : public QDialog {
   QComboBox* elements_;
   QLineEdit* components_[3];
   bool showing_ = false;  // the edits are being filled from the table
-  ColorValue custom_[15] = {};
 };
 
 // Applies the current scheme to the view's pens and repaints its data window.

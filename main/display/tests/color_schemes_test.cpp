@@ -238,8 +238,6 @@ TEST_F(ColorSchemesTest, ApplyMakesTheSchemeCurrentAndRepaints) {
   EXPECT_EQ(color_schemes().current, 7);
   EXPECT_EQ(pens.colors[kColorActiveScreen], rgb(255, 255, 255));
   EXPECT_EQ(repaints, 1);
-  EXPECT_EQ(dialog.custom_colors()[0], color_value(128, 128, 128));  // pens' colours 13-17, 1-10
-  EXPECT_EQ(dialog.custom_colors()[5], color_value(255, 0, 0));
 }
 
 TEST_F(ColorSchemesTest, PaneColoursFollowTheActivePaneOfThePair) {
