@@ -61,6 +61,26 @@ void BM_ReadGoldTic(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
+// The open, the header and the close alone: what every read of a file pays before its points.
+void BM_OpenGoldTic(benchmark::State& state) {
+  const Copy* copy = TicCopy();
+  if (copy == nullptr) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  for (auto _ : state) {
+    if (ReadFileOpen(copy->path.c_str(), kFormatBeckmanGold) != kStatusOk) {
+      state.SkipWithError("cannot open");
+      return;
+    }
+    ReadRequest request{};
+    request.numberFromOne = 1;
+    HeaderInfo header{};
+    benchmark::DoNotOptimize(ReadHeaderInfo(&header, &request));
+    ReadFileClose();
+  }
+}
 BENCHMARK(BM_ReadGoldTic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGoldTic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
