@@ -105,7 +105,8 @@ int format_record_ri(std::string_view text, std::string& out, int record_index) 
 }
 
 int highest_serial_after_prefix(std::string_view text, std::string_view prefix, int current) {
-  if (!starts_nocase(text, prefix)) return current;
+  // Without a result there is no prefix, and a CAS number is no serial.
+  if (prefix.empty() || !starts_nocase(text, prefix)) return current;
   std::size_t at = prefix.size();
   while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
   if (at == text.size()) return current;

@@ -65,7 +65,8 @@ int format_library_record(std::string_view text, std::string& out, int record_in
 // The RI text of a record from its first "RI:" line: "RI = %-11s", or "No RI for #%d" with
 // record_index + 1. The length of `out`.
 int format_record_ri(std::string_view text, std::string& out, int record_index);
-// The larger of `current` and the number behind `prefix` (any case) at the start of the text.
+// The larger of `current` and the number behind `prefix` (any case) at the start of the text;
+// `current` for an empty prefix.
 int highest_serial_after_prefix(std::string_view text, std::string_view prefix, int current);
 
 // Releases the compounds, closes the CID file and releases the program-wide index.

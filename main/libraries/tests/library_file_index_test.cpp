@@ -103,6 +103,21 @@ TEST(LibraryFileIndexTest, HighestSerialOfTheResultsGeneratedIds) {
   }
 }
 
+TEST(LibraryFileIndexTest, SerialsFollowOnlyTheirPrefix) {
+  struct Case {
+    const char* text;
+    const char* prefix;
+    int current;
+    int highest;
+  } cases[] = {
+      {"RUN01-N1005", "RUN01", 1000, 1005},  {"run01-n998", "RUN01", 1000, 1000},
+      {"RUN01", "RUN01", 1200, 1200},        {"    7732-18-5", "", 1000, 1000},
+      {"RUN011-N4000", "RUN01", 1000, 1000},  // the number right behind the prefix is 1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(highest_serial_after_prefix(c.text, c.prefix, c.current), c.highest) << c.text;
+}
+
 TEST(LibraryFileIndexTest, LibrariesThatCannotBeOpenedKeepTheirCount) {
   LibraryFileIndex index;
   index.record_count = 7;
