@@ -112,6 +112,7 @@ SettingsDialog::SettingsDialog(QWidget* owner, int opening_code) : QDialog(owner
   if (opening_code != kOpenLastSettingsPage) last_settings_page() = kLibrariesPageIndex;
   select_tab_page(tabs_, last_settings_page());
   select_library_of_code(page(kLibrariesPageIndex), opening_code);
+  adjustSize();
   center_dialog(this);
   engine_state().context.settings.settings_page_value = 0;
 }
