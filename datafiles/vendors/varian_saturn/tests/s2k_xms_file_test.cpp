@@ -111,6 +111,30 @@ TEST_F(SaturnXmsTest, ScansKeepTheirMassesAndValuesAsGiven) {
   EXPECT_EQ(+record.massPrecision, 1.0) << "the acquisition record's mass precision";
 }
 
+TEST_F(SaturnXmsTest, HeaderTextsComeFromTheAcquisitionRecord) {
+  ASSERT_EQ(WriteScans(path_, kFormatSaturnXms, SimpleScans(2)), kStatusOk);
+  struct Case {
+    int offset;
+    std::u16string text;
+    char* HeaderInfo::*field;
+    const char* expected;
+  } cases[] = {
+      {922, u"abcdefghijklmnopqrstuv", &HeaderInfo::miscText, "abcdefghijklmnopqrstu"},
+      {966, u"a comment  ", &HeaderInfo::commentText, "a comment"},
+      {1478, u"operator", &HeaderInfo::operatorName, "operator"},
+      {1562, u"the title    and more", &HeaderInfo::title, "the title"},
+  };
+  for (const Case& c : cases) fake_.SetText(c.offset, c.text);
+  ASSERT_EQ(library_.ReadFileOpen(path_.c_str(), kFormatSaturnXms), kStatusOk);
+  ReadRequest request{};
+  ASSERT_EQ(library_.ReadHeaderInfo(&header_, &request), kStatusOk);
+  for (const Case& c : cases) {
+    const char* text = header_.*c.field;
+    ASSERT_NE(text, nullptr) << c.offset;
+    EXPECT_STREQ(text, c.expected) << c.offset;
+  }
+}
+
 TEST(SaturnXmsTextTest, RunTextsAreCutAtTheirFirstDoubleBlank) {
   struct Case {
     std::u16string wide;

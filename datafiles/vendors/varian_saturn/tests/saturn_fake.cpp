@@ -29,6 +29,7 @@ FakeSectionLibrary::FakeSectionLibrary(const char* library) {
   Find(module, "FakeSaturnCalls", &calls_);
   Find(module, "FakeSaturnSetSegments", &segments_);
   Find(module, "FakeSaturnLiveChromatograms", &live_);
+  Find(module, "FakeSaturnSetText", &text_);
   Find(module, "FakeSaturnReset", &reset_);
   if (reset_ != nullptr) reset_();
 }

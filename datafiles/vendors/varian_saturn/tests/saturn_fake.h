@@ -25,6 +25,10 @@ class FakeSectionLibrary {
     segments_(static_cast<int>(bounds.size() / 2), bounds.data());
   }
   int LiveChromatograms() const { return live_(); }
+  // Places `text` at byte `offset` of the acquisition record the next read opens find.
+  void SetText(int offset, const std::u16string& text) const {
+    text_(offset, text.data(), static_cast<int>(text.size()));
+  }
   void Reset() const { reset_(); }
 
  private:
@@ -33,6 +37,7 @@ class FakeSectionLibrary {
   int (*calls_)(const char*) = nullptr;
   void (*segments_)(int, const std::int32_t*) = nullptr;
   int (*live_)() = nullptr;
+  void (*text_)(int, const char16_t*, int) = nullptr;
   void (*reset_)() = nullptr;
 };
 

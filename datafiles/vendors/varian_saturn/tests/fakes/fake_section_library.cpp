@@ -62,6 +62,7 @@ struct Run {
 Run g_run;
 std::map<std::string, int> g_calls;
 std::string g_failing;
+std::map<int, std::u16string> g_texts;      // wide texts the next read opens put into the record
 std::vector<std::int32_t> g_segmentBounds;  // first and last scans of the segments to lay out
 int g_liveChromatograms = 0;
 
@@ -159,6 +160,9 @@ std::int32_t OpenSection(const char* file, const char* section, std::int32_t mod
   if (mode == 0) {
     if (!ReadRun(run)) return 0;
     LayOutSegments(run);
+    for (const auto& [offset, text] : g_texts)
+      std::memcpy(reinterpret_cast<char*>(&run.acquisition) + offset, text.data(),
+                  text.size() * sizeof(char16_t));
   }
   g_run = std::move(run);
   return kSection;
@@ -337,6 +341,12 @@ FAKE_EXPORT void FakeSaturnSetSegments(int count, const std::int32_t* bounds) {
   g_segmentBounds.assign(bounds, bounds + 2 * count);
 }
 
+// The next read opens find the wide text `text` (`length` characters) at byte `offset` of the
+// acquisition record.
+FAKE_EXPORT void FakeSaturnSetText(int offset, const char16_t* text, int length) {
+  g_texts[offset] = std::u16string(text, static_cast<std::size_t>(length));
+}
+
 FAKE_EXPORT int FakeSaturnLiveChromatograms() {
   return g_liveChromatograms;
 }
@@ -346,5 +356,6 @@ FAKE_EXPORT void FakeSaturnReset() {
   g_failing.clear();
   g_calls.clear();
   g_segmentBounds.clear();
+  g_texts.clear();
   g_run = Run{};
 }
