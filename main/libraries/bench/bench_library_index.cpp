@@ -1,0 +1,112 @@
+// Speed of indexing the real EI library as stored (1,722 records) and repeated 20 times (34,440
+// records), of reading every record by its position, and of loading it as the da-zido library
+// with its CID file.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "main/engine/engine_state.h"
+#include "main/engine/ini_access.h"
+#include "main/libraries/cid_rebuild.h"
+#include "main/libraries/dazido_database.h"
+#include "main/libraries/library_file_index.h"
+#include "main/libraries/library_record.h"
+#include "platform/files.h"
+#include "platform/testing/msp_library.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+struct BenchLibrary {
+  explicit BenchLibrary(int copies) {
+    auto gz = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
+    if (!gz) return;
+    auto text = library_support::read_gzip_file(*gz);
+    if (!text) return;
+    std::string library;
+    for (int i = 0; i < copies; ++i) library += *text;
+    path = dir.write("massbank.MSL", library);
+    ini = dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n");
+  }
+  testing_support::TempDir dir;
+  std::string path;
+  std::string ini;
+};
+
+const BenchLibrary& bench_library(int copies) {
+  static std::map<int, std::unique_ptr<BenchLibrary>> libraries;
+  auto& library = libraries[copies];
+  if (!library) library = std::make_unique<BenchLibrary>(copies);
+  return *library;
+}
+
+void BM_BuildLibraryIndex(benchmark::State& state) {
+  const BenchLibrary& library = bench_library(static_cast<int>(state.range(0)));
+  if (library.path.empty()) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  int count = 0;
+  for (auto _ : state) {
+    LibraryFileIndex index;
+    count = build_library_index(library.path, index, "RUN01");
+    benchmark::DoNotOptimize(index.by_name.data());
+  }
+  state.counters["records"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BuildLibraryIndex)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ReadEveryRecordByPosition(benchmark::State& state) {
+  const BenchLibrary& library = bench_library(1);
+  if (library.path.empty()) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  LibraryFileIndex index;
+  const int count = build_library_index(library.path, index, "");
+  std::ifstream file(library.path, std::ios::binary);
+  auto spectrum = std::make_unique<MzSpectrum>();
+  LibraryRecordFields fields;
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i)
+      read_record_at(file, index.positions[i], library.path, 0, kDefaultMassDefectOffset, fields,
+                     *spectrum);
+    benchmark::DoNotOptimize(spectrum->total);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReadEveryRecordByPosition)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDazidoLibrary(benchmark::State& state) {
+  const BenchLibrary& library = bench_library(1);
+  // The first run builds the CID file; later runs of this benchmark find it built.
+  if (library.path.empty()) {
+    state.SkipWithError("no test data");
+    return;
+  }
+  rebuild_cid_file(library.path, "");
+  if (!platform::file_exists(library.dir.file("massbank.CID"))) {
+    state.SkipWithError("no CID file");
+    return;
+  }
+  set_context_path(engine_state().context.ini_file, library.ini.c_str());
+  int count = 0;
+  for (auto _ : state) {
+    dazido_library_state() = DazidoLibraryState();
+    free_dazido_database();
+    // A different current library forces the reload.
+    write_string_setting(library.ini.c_str(), "DA-ZIDO PARMS", "CURCOMPOUNDLIB", "");
+    count = load_dazido_library("Loading Data", library.path);
+  }
+  state.counters["records"] = count;
+  state.counters["compounds"] = static_cast<double>(target_library_index().compounds.size());
+  free_dazido_database();
+}
+BENCHMARK(BM_LoadDazidoLibrary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
