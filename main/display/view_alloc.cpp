@@ -56,6 +56,10 @@ bool build_trace_buffers(TraceBuffers& set, int point_count, int trace_count, in
 
 }  // namespace
 
+ViewSetParts::~ViewSetParts() {
+  if (header.classifier_table != nullptr) create_classifier_table(header.classifier_table, 0);
+}
+
 PlotView* alloc_view(std::unique_ptr<PlotView>& view, int mode) {
   if (mode == kAllocNew && !view) {
     if (!try_build([&] { view = std::make_unique<PlotView>(); })) return nullptr;
@@ -87,8 +91,6 @@ void copy_spectrum(const MzSpectrum* source, MzSpectrum* destination) {
 
 PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode) {
   if (mode == kAllocFree) {
-    if (master && master->parts && master->parts->header.classifier_table != nullptr)
-      create_classifier_table(master->parts->header.classifier_table, 0);
     master.reset();
     return nullptr;
   }

@@ -215,8 +215,13 @@ struct ScanStorage {
 
 struct PlotView;
 
-// What a master owns for its view set.
+// What a master owns for its view set; the data header's classifier table goes with it.
 struct ViewSetParts {
+  ViewSetParts() = default;
+  ViewSetParts(const ViewSetParts&) = delete;
+  ViewSetParts& operator=(const ViewSetParts&) = delete;
+  ~ViewSetParts();
+
   DisplayState display;
   ViewDataHeader header;
   IonTraceTable ion_table;

@@ -270,6 +270,11 @@ TEST_F(ChromatogramTracesTest, LinesMapTimesToPixelsAndBack) {
   EXPECT_EQ(view->last_shown, 7);
   EXPECT_EQ(nearest_time_index(view, 1.26), 3);
   EXPECT_EQ(nearest_time_index(view, 9.0), 10);
+  view->traces->time_axis[4] = 1.45f;  // the axis' own time wins over the linear scale
+  view->x_start = 1.0;
+  view->x_step = 0.1;
+  EXPECT_FLOAT_EQ(point_time(view, 4), 1.45f);
+  EXPECT_DOUBLE_EQ(point_time(view, 20), 3.0);  // beyond the axis: the linear scale
   view->lower_view->pane_kind = kPaneLowerSpectrum;
   set_x_mapping(view->lower_view);
   EXPECT_EQ(view->lower_view->x_mapping.kind, kLineNotSet);

@@ -16,7 +16,7 @@ TEST(MzSpectrumTest, ANewRecordIsAnEmptySpectrum) {
   EXPECT_EQ(spectrum->highest_slot, 0);
   EXPECT_EQ(spectrum->largest, 0.0f);
   EXPECT_EQ(spectrum->total, 0.0f);
-  EXPECT_EQ(spectrum->mz_offset, 0.0);
+  EXPECT_EQ(double{spectrum->mz_offset}, 0.0);
   EXPECT_EQ(alloc_spectrum(spectrum, kAllocFree), nullptr);
   EXPECT_EQ(spectrum, nullptr);
 }
@@ -53,7 +53,7 @@ TEST(MzSpectrumTest, CopyGoesFromSourceToDestination) {
   destination->abundance[3] = 5;
   copy_spectrum(source.get(), destination.get());
   EXPECT_EQ(destination->highest_slot, 7);
-  EXPECT_EQ(destination->mz_offset, 40);
+  EXPECT_EQ(double{destination->mz_offset}, 40);
   EXPECT_EQ(destination->abundance[7], 99);
   EXPECT_EQ(destination->abundance[3], 0);
   EXPECT_EQ(source->abundance[3], 0);  // the source is left as it was
@@ -77,7 +77,7 @@ TEST(MzSpectrumTest, AScanFillsTheSlotsOfItsMzAboveTheOffset) {
   EXPECT_EQ(spectrum->reserved, 0);
   EXPECT_EQ(spectrum->highest_slot, 2060);
   EXPECT_EQ(spectrum->highest_mz, 2100);
-  EXPECT_EQ(spectrum->mz_offset, 40);
+  EXPECT_EQ(double{spectrum->mz_offset}, 40);
 }
 
 }  // namespace
