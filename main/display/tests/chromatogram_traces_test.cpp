@@ -223,6 +223,14 @@ TEST_F(ChromatogramTracesTest, TheSameTimeScaleSpansEveryRunAndOffRestoresEach) 
   sync_time_scale(a, 3);  // the other windows store their zoom level
   EXPECT_EQ(b->zoom[2].tic_y_high, 60.0f);
   EXPECT_EQ(b->y_high, 60.0f);
+
+  static int repaints = 0;
+  display_program().repaint = [](void*) { ++repaints; };
+  int first = 0, second = 0;  // two data windows
+  a->data_window = &first;
+  b->data_window = &second;
+  sync_time_scale(a, 2);
+  EXPECT_EQ(repaints, 2);               // every data window of the table
   sync_time_scale(a->profile_view, 0);  // only a chromatogram pane toggles
   EXPECT_EQ(display_program().same_time_scale, 1);
 }
