@@ -26,19 +26,19 @@ TEST(LibraryFileIndexTest, RecordsAreSortedByEachText) {
       dir.write("t.MSL",
                 "NAME: water\r\nCASNO: 7732-18-5\r\nRI: 300\r\nNUM PEAKS: 0\r\n"
                 "\r\nName: Ethanol\r\nCAS#: 64175\r\nNUM PEAKS: 0\r\n\r\n"
-                "NAME: formaldehyde\r\ncasno: 50-00-0\r\nRI: 200\r\n\r\n"
+                "NAME: Formaldehyde\r\ncasno: 50-00-0\r\nRI: 200\r\n\r\n"
                 "name: ethanol\r\nNUM PEAKS: 0\r\n");
   LibraryFileIndex index;
   ASSERT_EQ(build_library_index(path, index, "RUN01"), 4);
-  const std::vector<std::string> names = {"water", "Ethanol", "formaldehyde", "ethanol"};
+  const std::vector<std::string> names = {"water", "Ethanol", "Formaldehyde", "ethanol"};
   // Equal names without regard to case stay in file order.
   EXPECT_EQ(names_in(index, index.by_name, names),
-            (std::vector<std::string>{"Ethanol", "ethanol", "formaldehyde", "water"}));
+            (std::vector<std::string>{"Ethanol", "ethanol", "Formaldehyde", "water"}));
   // Right-aligned CAS numbers sort in numeric order; "Record" texts after them.
   EXPECT_EQ(names_in(index, index.by_chemical_id, names),
-            (std::vector<std::string>{"formaldehyde", "Ethanol", "water", "ethanol"}));
+            (std::vector<std::string>{"Formaldehyde", "Ethanol", "water", "ethanol"}));
   EXPECT_EQ(names_in(index, index.by_ri, names),
-            (std::vector<std::string>{"Ethanol", "ethanol", "formaldehyde", "water"}));
+            (std::vector<std::string>{"Ethanol", "ethanol", "Formaldehyde", "water"}));
   EXPECT_EQ(index.positions, (std::vector<std::int64_t>{0, 56, 100, 147}));
   EXPECT_EQ(index.highest_serial, kLibraryIndexStartSerial);
   EXPECT_NE(index.file, nullptr);
