@@ -13,15 +13,14 @@ namespace {
 
 constexpr const char* kRecordBlockNames[kShRecordBlocks] = {"SEA", "STT", "SCN", "RAW",
                                                             "MCI", "SPI", "TIC"};
-constexpr std::size_t kSttBytes = 18;    // the STT fields up to the second kept value
+constexpr std::size_t kSttBytes = 14;    // the STT fields up to the end of the scan count
 constexpr std::size_t kSttCountAt = 10;  // 32-bit scan count
 constexpr std::size_t kSeaDateAt = 112;  // the date text in the SEA block
 constexpr std::size_t kSeaBytes = kSeaDateAt + kShDateSize;
 
-// The 16- or 32-bit field at `at`, 0 when the bytes read do not reach it.
-std::uint32_t Field(const std::string& bytes, std::size_t at, std::size_t width) {
-  if (at + width > bytes.size()) return 0;
-  return width == 2 ? vendor::LittleU16(bytes.data() + at) : vendor::LittleU32(bytes.data() + at);
+// The 32-bit field at `at`, 0 when the bytes read do not reach it.
+std::uint32_t Field32(const std::string& bytes, std::size_t at) {
+  return at + 4 > bytes.size() ? 0 : vendor::LittleU32(bytes.data() + at);
 }
 
 }  // namespace
@@ -38,16 +37,13 @@ std::int16_t TShHeader::Read(vendor::BoundedReader& reader, std::istream& input)
   std::string bytes;
   if (ReadShBlockStart(reader, input, blocks[kStt], kSttBytes, bytes) != kStatusOk)
     return kStatusReadFailure;
-  scanCount = Field(bytes, kSttCountAt, 4);
-  sttValue14 = Field(bytes, 14, 2);
-  sttValue16 = Field(bytes, 16, 2);
+  scanCount = Field32(bytes, kSttCountAt);
   if (blocks[kSea].position >= 0) {
     if (ReadShBlockStart(reader, input, blocks[kSea], kSeaBytes, bytes) != kStatusOk)
       return kStatusReadFailure;
     const std::string date = ShText(bytes, kSeaDateAt, kShDateSize);
     std::memcpy(dateText, date.data(), date.size());
   }
-  read = true;
   return kStatusOk;
 }
 

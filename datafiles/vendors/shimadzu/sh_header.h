@@ -1,7 +1,6 @@
 // TShHeader: the block directory, scan count and date of a Shimadzu record file.
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 #include <istream>
 
@@ -21,14 +20,9 @@ struct TShHeader {
   // missing STT, SPI or TIC block; 1 when the file cannot be read.
   std::int16_t Read(vendor::BoundedReader& reader, std::istream& input);
 
-  bool read = false;
   std::uint16_t mark = 0;
   std::uint32_t scanCount = 0;
-  double sttValue14 = 0;  // kept, not used
-  double sttValue16 = 0;
   char dateText[kShDateSize + 1] = {};
-  double lowestTic = -DBL_MAX;
-  double highestTic = -DBL_MAX;
   std::uint16_t entryCount = 0;
   ShBlock blocks[kShRecordBlocks];
 };

@@ -42,11 +42,7 @@ std::int16_t TShRecordFile::GetFormatInfo(FormatInfo* info) {
 std::int16_t TShRecordFile::Open(std::istream& input) {
   reader_.Measure(input);
   if (const std::int16_t read = header_.Read(reader_, input); read != kStatusOk) return read;
-  if (const std::int16_t read = index_.Read(reader_, input, header_); read != kStatusOk)
-    return read;
-  header_.lowestTic = index_.lowestTic;
-  header_.highestTic = index_.highestTic;
-  return kStatusOk;
+  return index_.Read(reader_, input, header_);
 }
 
 std::istream& TShRecordFile::BindInputStream(std::istream& input) {

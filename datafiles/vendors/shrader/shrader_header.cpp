@@ -47,7 +47,6 @@ void TShraderHeader::Parse(const char* bytes) {
   limits[1] = positions[6];
   TakeText(title, bytes + 0x104, 80);
   TakeText(comment, bytes + 0x1A4, 40);
-  read = true;
 }
 
 bool TShraderHeader::Recognised() const {

@@ -19,7 +19,6 @@ struct TShraderHeader {
   // The name of the acquisition software the header's code names; "?" for an unknown code.
   const char* SoftwareName() const;
 
-  bool read = false;
   std::uint32_t checkValue = 0;
   char tag[5] = {};
   char dateText[21] = {};
