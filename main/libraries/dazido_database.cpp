@@ -208,6 +208,12 @@ std::string show_dazido_record_text(int record) {
   return text.substr(0, first_end) + std::string(kSynonymDivider) + "\r\n" + text.substr(first_end);
 }
 
+int add_dazido_record_to_list(RecordListModel& list, int record, int* selection) {
+  list.items.push_back(record);
+  if (selection != nullptr) selection[0] = 0;
+  return 1;
+}
+
 std::string show_identification_counts(int list_id, int items) {
   const EngineState& state = engine_state();
   if (list_id == kLibraryRecordList)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/engine/progress_callback.h"
 #include "platform/user_interface.h"
@@ -55,6 +56,16 @@ std::string library_entry_text(int record, std::size_t capacity);
 // names as they stand, else the first name, the synonym divider and the synonyms. Empty for a
 // negative record.
 std::string show_dazido_record_text(int record);
+
+// An owner-drawn list of library records: each item's value is a record index, which the list's
+// painting turns into its texts.
+struct RecordListModel {
+  std::vector<int> items;
+};
+
+// Adds the record as a new item and sets the selection buffer's first entry (when given) to 0;
+// answers 1.
+int add_dazido_record_to_list(RecordListModel& list, int record, int* selection);
 
 // The count line above list `list_id` that holds `items` items; empty for other lists.
 std::string show_identification_counts(int list_id, int items);

@@ -49,11 +49,13 @@ struct Prefix {
   std::string_view text;
   Key key;
 };
+constexpr const std::string_view* kPrefixes = kRecordReaderPrefixes;
 constexpr Prefix kTestOrder[] = {
-    {"na", Key::name},    {"cal", Key::calib},      {"peak", Key::peak},   {"log", Key::log},
-    {"fo", Key::formula}, {"cas", Key::cas},        {"com", Key::comment}, {"ri:", Key::ri},
-    {"RSN:", Key::rsn},   {"rc:", Key::rc},         {"rf:", Key::rf},      {"rt:", Key::rt},
-    {"rw:", Key::rw},     {"source:", Key::source}, {"nu", Key::num}};
+    {kPrefixes[0], Key::name},    {kPrefixes[9], Key::calib},   {kPrefixes[7], Key::peak},
+    {kPrefixes[8], Key::log},     {kPrefixes[2], Key::formula}, {kPrefixes[3], Key::cas},
+    {kPrefixes[5], Key::comment}, {kPrefixes[4], Key::ri},      {kPrefixes[11], Key::rsn},
+    {kPrefixes[12], Key::rc},     {kPrefixes[13], Key::rf},     {kPrefixes[6], Key::rt},
+    {kPrefixes[10], Key::rw},     {kPrefixes[14], Key::source}, {kPrefixes[1], Key::num}};
 
 const Prefix* match_prefix(std::string_view line) {
   for (const Prefix& prefix : kTestOrder)
@@ -479,24 +481,25 @@ int write_library_record(std::ostream& file, MzSpectrum& spectrum, double first_
   const std::string path(library_path);
   if (library_type_from_extension(path.c_str()) == kLibraryCsl && work.calib.empty())
     work.calib = work.ri.empty() ? " 0" : " 1";
-  std::string out = "NAME:" + work.name;
+  std::string out = std::string(kRecordWriterLabels[kLabelName]) + work.name;
   add_line_end(out, work.name);
   write_record_synonyms(out, record_text, library_path);
   write_record_comment(out, record_text, work);
-  write_labelled(out, "FORM:", work.formula);
-  write_labelled(out, "CASNO:", work.cas);
-  write_labelled(out, "CALIB:", work.calib);
-  write_labelled(out, "RT:", work.rt);
-  write_labelled(out, "RC:", work.rc);
-  write_labelled(out, "RF:", work.rf);
-  if (strip_trailing_chars(work.rw, " ,;\t\r\n") > 0) write_labelled(out, "RW:", work.rw);
-  write_labelled(out, "RSN:", work.rsn);
-  write_labelled(out, "PEAK:", work.peak);
-  write_labelled(out, "LOG:", work.log);
+  write_labelled(out, kRecordWriterLabels[kLabelForm], work.formula);
+  write_labelled(out, kRecordWriterLabels[kLabelCas], work.cas);
+  write_labelled(out, kRecordWriterLabels[kLabelCalib], work.calib);
+  write_labelled(out, kRecordWriterLabels[kLabelRt], work.rt);
+  write_labelled(out, kRecordWriterLabels[kLabelRc], work.rc);
+  write_labelled(out, kRecordWriterLabels[kLabelRf], work.rf);
+  if (strip_trailing_chars(work.rw, " ,;\t\r\n") > 0)
+    write_labelled(out, kRecordWriterLabels[kLabelRw], work.rw);
+  write_labelled(out, kRecordWriterLabels[kLabelRsn], work.rsn);
+  write_labelled(out, kRecordWriterLabels[kLabelPeak], work.peak);
+  write_labelled(out, kRecordWriterLabels[kLabelLog], work.log);
   if (work.source.empty()) work.source = cut(library_path, kRecordFieldLimit);
-  out += "SOURCE:" + work.source;
+  out += std::string(kRecordWriterLabels[kLabelSource]) + work.source;
   add_line_end(out, work.source);
-  out += platform::format_c("%s  %d \n", "NUM PEAKS:", peaks);
+  out += platform::format_c("%s  %d \n", kRecordWriterLabels[kLabelNumPeaks].data(), peaks);
   const int result = write_peak_pairs(out, first_mz, spectrum);
   out += '\n';
   const std::string bytes = to_crlf(out);
@@ -530,21 +533,21 @@ int show_record_text(std::string& out, MzSpectrum& spectrum, double first_mz,
     out += line + "\r\n";
   };
   std::string source = fields.source.empty() ? cut(library_path, kRecordFieldLimit) : fields.source;
-  append("NAME:", fields.name);
-  append("COMMENTS:", fields.comment);
-  append("FORM:", fields.formula);
-  append("CASNO:", fields.cas);
-  append("RI:", fields.ri);
-  append("RSN:", fields.rsn);
-  append("RC:", fields.rc);
-  append("RF:", fields.rf);
-  append("RW:", fields.rw);
-  append("CALIB:", fields.calib);
-  append("RT:", fields.rt);
-  append("PEAK:", fields.peak);
-  append("LOG:", fields.log);
-  append("SOURCE:", source);
-  out += platform::format_c("NUM PEAKS:%d\r\n", peaks);
+  append(kRecordWriterLabels[kLabelName], fields.name);
+  append(kRecordWriterLabels[kLabelComments], fields.comment);
+  append(kRecordWriterLabels[kLabelForm], fields.formula);
+  append(kRecordWriterLabels[kLabelCas], fields.cas);
+  append(kRecordWriterLabels[kLabelRi], fields.ri);
+  append(kRecordWriterLabels[kLabelRsn], fields.rsn);
+  append(kRecordWriterLabels[kLabelRc], fields.rc);
+  append(kRecordWriterLabels[kLabelRf], fields.rf);
+  append(kRecordWriterLabels[kLabelRw], fields.rw);
+  append(kRecordWriterLabels[kLabelCalib], fields.calib);
+  append(kRecordWriterLabels[kLabelRt], fields.rt);
+  append(kRecordWriterLabels[kLabelPeak], fields.peak);
+  append(kRecordWriterLabels[kLabelLog], fields.log);
+  append(kRecordWriterLabels[kLabelSource], source);
+  out += platform::format_c("%s%d\r\n", kRecordWriterLabels[kLabelNumPeaks].data(), peaks);
   std::string pairs;
   const int result = write_peak_pairs(pairs, first_mz, spectrum);
   out += to_crlf(pairs);

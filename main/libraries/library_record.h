@@ -40,7 +40,25 @@ struct LibraryRecordFields {
   void clear();
 };
 
-// The labels the writer and the text view put in front of the values.
+// The labels the writer and the text view put in front of the values, by these indices.
+enum RecordLabel : int {
+  kLabelName,
+  kLabelForm,
+  kLabelCas,
+  kLabelRi,
+  kLabelRsn,
+  kLabelRt,
+  kLabelRc,
+  kLabelRf,
+  kLabelRw,
+  kLabelPeak,
+  kLabelLog,
+  kLabelAdd,
+  kLabelCalib,
+  kLabelComments,
+  kLabelSource,
+  kLabelNumPeaks
+};
 inline constexpr std::string_view kRecordWriterLabels[16] = {
     "NAME:", "FORM:", "CASNO:", "RI:",   "RSN:",   "RT:",       "RC:",     "RF:",
     "RW:",   "PEAK:", "LOG:",   "&Add:", "CALIB:", "COMMENTS:", "SOURCE:", "NUM PEAKS:"};

@@ -145,6 +145,17 @@ TEST_F(DazidoDatabaseTest, OnlyCalibrationTargetAndSpectrumLibrariesAreLoaded) {
   }
 }
 
+TEST_F(DazidoDatabaseTest, TheLibraryListCountsTheRecordsAdded) {
+  dazido_library_state().path = "/l/t.MSL";
+  RecordListModel list;
+  int selection[2] = {4, 4};
+  for (int record : {7, 3, 12}) EXPECT_EQ(add_dazido_record_to_list(list, record, selection), 1);
+  EXPECT_EQ(list.items, (std::vector<int>{7, 3, 12}));
+  EXPECT_EQ(selection[0], 0);
+  EXPECT_EQ(show_identification_counts(kLibraryRecordList, static_cast<int>(list.items.size())),
+            "   3 spectra in /l/t.MSL");
+}
+
 TEST_F(DazidoDatabaseTest, CountLinesOfTheResultLists) {
   dazido_library_state().path = "/l/t.MSL";
   engine_state().identified.count = 1;
