@@ -45,17 +45,26 @@ void TMach3ScanPoints::Keep(double mass, std::uint32_t abundance) {
   if (masses.size() == kMostPoints) return;
   masses.push_back(mass);
   abundances.push_back(abundance);
-  sum += abundance;
-  if (mass < lowMass) lowMass = mass;
-  if (mass > highMass) highMass = mass;
-  if (abundance > basePeakAbundance) {
-    basePeakAbundance = abundance;
-    basePeakMass = mass;
-  }
 }
 
 void TMach3ScanPoints::Finish() {
+  if (masses.size() > kMostPoints) {
+    masses.resize(kMostPoints);
+    abundances.resize(kMostPoints);
+  }
   pointCount = static_cast<std::uint16_t>(masses.size());
+  for (std::size_t i = 0; i < masses.size(); ++i) {
+    const double mass = masses[i];
+    const double abundance = abundances[i];
+    sum += static_cast<std::uint64_t>(abundance);
+    lowMass = std::min(lowMass, mass);
+    highMass = std::max(highMass, mass);
+    // A tie keeps the earlier peak.
+    if (abundance > basePeakAbundance) {
+      basePeakAbundance = abundance;
+      basePeakMass = mass;
+    }
+  }
   if (pointCount == 0) lowMass = highMass = basePeakMass = basePeakAbundance = 0;
 }
 
@@ -123,22 +132,32 @@ std::int16_t TMach3NominalScan::Read(std::istream& input, vendor::BoundedReader&
     Finish();
     return status = kStatusReadFailure;
   }
-  // Values above the highest m/z are skipped: the last group may hold fewer.
-  const std::int64_t values = header_.highMass - header_.lowMass + 1;
+  // Values above the highest m/z are skipped: the last group may hold fewer. Every value is
+  // written at the next free place and only the non-zero ones advance it, without a branch.
+  const auto values = static_cast<std::size_t>(header_.highMass - header_.lowMass + 1);
   try {
-    for (std::int64_t g = 0; g < groups; ++g) {
-      const char* record = block_.data() + offset + g * kMach3GroupStride;
-      const std::int64_t first = g * kGroupValues;
-      const int count = static_cast<int>(std::min<std::int64_t>(kGroupValues, values - first));
-      for (int v = 0; v < count; ++v) {
-        const std::uint32_t intensity = vendor::BigU32(record + 4 * v);
-        if (intensity != 0) Keep(static_cast<double>(header_.lowMass + first + v), intensity);
-      }
-    }
+    masses.resize(values);
+    abundances.resize(values);
   } catch (const std::bad_alloc&) {
+    masses.clear();
+    abundances.clear();
     Finish();
     return status = kStatusNoMemory;
   }
+  std::size_t kept = 0;
+  for (std::int64_t g = 0; g < groups; ++g) {
+    const char* record = block_.data() + offset + g * kMach3GroupStride;
+    const auto first = static_cast<std::size_t>(g * kGroupValues);
+    const std::size_t count = std::min<std::size_t>(kGroupValues, values - first);
+    for (std::size_t v = 0; v < count; ++v) {
+      const std::uint32_t intensity = vendor::BigU32(record + 4 * v);
+      masses[kept] = static_cast<double>(header_.lowMass + first + v);
+      abundances[kept] = intensity;
+      kept += intensity != 0 ? 1 : 0;
+    }
+  }
+  masses.resize(kept);
+  abundances.resize(kept);
   Finish();
   return status;
 }

@@ -34,7 +34,8 @@ class TMach3ScanPoints {
   void Reset();
   // Keeps the point unless the scan already holds as many as a record can count.
   void Keep(double mass, std::uint32_t abundance);
-  // A scan without kept points has all its values 0.
+  // Takes the count, the ranges, the sum and the base peak from the kept points, of which a record
+  // counts at most 65535; a scan without kept points has all its values 0.
   void Finish();
 };
 
