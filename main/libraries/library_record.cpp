@@ -414,7 +414,6 @@ int write_record_comment(std::string& out, std::string_view record_text,
     if (take_comment_tag(comment, tag.text, value) == 1 && *tag.value < kNoValue + 1)
       *tag.value = value;
   }
-  trim_text(comment);
   std::string ri_field = fields.ri;
   trim_text(ri_field);
   const bool has_ri = ri > kNoValue + 1;

@@ -116,6 +116,12 @@ TEST(LibraryRecordTest, RecordTextsEndAtTheNextNameLine) {
   EXPECT_EQ(read_record_text(file, positions, 2, 1), "Name:b\nNUM PEAKS: 0\n");
   EXPECT_EQ(read_record_text(file, positions, 2, 2), std::nullopt);
   EXPECT_EQ(read_record_text(file, positions, 2, -1), std::nullopt);
+  // A record ends where the next one starts, also inside its lines: the text takes the lines
+  // that fit in the bytes up to there, the first one always.
+  const std::vector<std::int64_t> inside = {0, 20};
+  EXPECT_EQ(read_record_text(file, inside, 2, 0), "NAME:a\n");
+  const std::vector<std::int64_t> short_first = {0, 3};
+  EXPECT_EQ(read_record_text(file, short_first, 2, 0), "NAME:a\n");
 }
 
 TEST(LibraryRecordTest, WrittenRecordsKeepOneLineEndAndTheirTags) {
