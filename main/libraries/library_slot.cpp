@@ -7,10 +7,12 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
+#include "platform/files.h"
 
 namespace {
 
 constexpr const char* kStudioSection = "LIBRARY STUDIO";
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
 void free_tables(LibrarySlot& slot) {
   slot.positions = {};
@@ -117,6 +119,34 @@ int read_library_record(const std::string& path, int index, double first_mz, MzS
   read_record_at(*file, slot.positions[index], path, first_mz, engine_state().mass_defect_offset,
                  slot.fields, spectrum);
   return 0;
+}
+
+int check_file_modified(platform::WindowRef owner, const std::string& path, int compare,
+                        LibrarySlot& slot) {
+  std::optional<platform::FileStatus> status = platform::file_status(path);
+  if (!status) return kFileStatusFailed;
+  const std::int64_t time = status->modified_ns / kNanosecondsPerSecond;
+  if (compare == 0) {
+    slot.modification_time = time;
+    return 0;
+  }
+  if (compare != 1 || time == slot.modification_time) return 0;
+  platform::user_interface().show_message(
+      owner, "Warning",
+      "File was modified by another application.\n     It has to be reloaded now.",
+      platform::MessageIcon::Warning);
+  slot.modification_time = time;
+  return -1;
+}
+
+int load_library_record(platform::WindowRef owner, int index, LibrarySlot& slot, std::istream* file,
+                        const std::string* text, double first_mz, MzSpectrum& spectrum) {
+  if (slot.path.empty()) return -1;
+  check_file_modified(owner, slot.path, 1, slot);
+  if (text != nullptr)
+    return parse_library_record_text(slot.path, first_mz, engine_state().mass_defect_offset, *text,
+                                     slot.fields, spectrum);
+  return read_library_record(slot.path, index, first_mz, spectrum, slot, file);
 }
 
 int list_position_of_record(int record, const LibrarySlot& slot) {

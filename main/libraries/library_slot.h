@@ -11,6 +11,7 @@
 
 #include "main/libraries/library_file_index.h"
 #include "main/libraries/library_record.h"
+#include "platform/user_interface.h"
 
 struct AnalysisContext;
 
@@ -69,6 +70,21 @@ int grow_library_index(LibrarySlot& slot, int new_capacity);
 // opened.
 int read_library_record(const std::string& path, int index, double first_mz, MzSpectrum& spectrum,
                         LibrarySlot& slot, std::istream* file);
+
+constexpr int kFileStatusFailed = -2;  // check_file_modified: the file cannot be examined
+
+// With `compare` 0 remembers the library file's modification time in the slot (0); with 1 a
+// time other than the one remembered is told to the user, remembered and answered -1 (the
+// slot's lists are then to be reloaded); 0 when unchanged. kFileStatusFailed when the file
+// cannot be examined.
+int check_file_modified(platform::WindowRef owner, const std::string& path, int compare,
+                        LibrarySlot& slot);
+
+// Shows record `index` of the slot's library: checks first whether the file changed, then reads
+// the record from `text` when one is given, else from the file (through `file` when given). The
+// reader's result, or -1 when the slot has no library path.
+int load_library_record(platform::WindowRef owner, int index, LibrarySlot& slot, std::istream* file,
+                        const std::string* text, double first_mz, MzSpectrum& spectrum);
 
 // The first list position that shows the record, or -1.
 int list_position_of_record(int record, const LibrarySlot& slot);

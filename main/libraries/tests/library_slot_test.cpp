@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/library_type.h"
 #include "platform/profile.h"
+#include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -96,6 +99,40 @@ TEST(LibrarySlotTest, RecordsAreReadByTheirStoredPositions) {
   EXPECT_TRUE(file.is_open());
   EXPECT_EQ(read_library_record(dir.path() + "/gone.MSL", 0, 0, *spectrum, slot, nullptr), -1);
   EXPECT_EQ(slot.record_count, -1);
+}
+
+TEST(LibrarySlotTest, ChangedLibrariesAreToldOnce) {
+  testing_support::TempDir dir;
+  auto owned = std::make_unique<platform::RecordingUserInterface>();
+  platform::RecordingUserInterface* ui = owned.get();
+  auto previous = platform::install_user_interface(std::move(owned));
+  LibrarySlot slot;
+  ASSERT_EQ(library_index_buffers(1, slot), 0);
+  slot.path = dir.write("t.MSL", library_of(2));
+  ASSERT_EQ(index_library_file(slot.path, slot), 0);
+  EXPECT_EQ(check_file_modified(nullptr, slot.path, 0, slot), 0);
+  EXPECT_EQ(check_file_modified(nullptr, slot.path, 1, slot), 0);
+  EXPECT_TRUE(ui->message_texts().empty());
+  std::filesystem::last_write_time(
+      slot.path, std::filesystem::last_write_time(slot.path) + std::chrono::seconds(10));
+  auto spectrum = std::make_unique<MzSpectrum>();
+  EXPECT_EQ(load_library_record(nullptr, 1, slot, nullptr, nullptr, 0, *spectrum), 0);
+  EXPECT_EQ(slot.fields.name, " compound 1\n");
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_EQ(ui->message_texts()[0],
+            "File was modified by another application.\n     It has to be reloaded now.");
+  EXPECT_EQ(ui->events[0].caption, "Warning");
+  EXPECT_EQ(check_file_modified(nullptr, slot.path, 1, slot), 0);  // remembered now
+  EXPECT_EQ(check_file_modified(nullptr, dir.path() + "/gone.MSL", 1, slot), kFileStatusFailed);
+
+  const std::string text = "NAME:from text\nFORM:C2H6O\nNUM PEAKS: 1\n(46 5)\n";
+  EXPECT_EQ(load_library_record(nullptr, 0, slot, nullptr, &text, 0, *spectrum), 0);
+  EXPECT_EQ(slot.fields.name, "from text");
+  EXPECT_EQ(slot.fields.formula, "C2H6O");
+  EXPECT_FLOAT_EQ(spectrum->abundance[46], 5);
+  slot.path.clear();
+  EXPECT_EQ(load_library_record(nullptr, 0, slot, nullptr, nullptr, 0, *spectrum), -1);
+  platform::install_user_interface(std::move(previous));
 }
 
 TEST(LibrarySlotTest, EntryCounterIsTheHighestSerial) {
