@@ -51,7 +51,7 @@ struct AnalysisSettings {
   std::int32_t min_match_factor = 0;
   std::int32_t min_net_match_factor = 0;
   std::int32_t sensitivity = 0;
-  std::int32_t settings_page_value = 0;  // owned by the shell
+  std::int32_t staleness_code = 0;  // the settings dialog's: 1 reload, 2 reanalyze, 3 both
   std::int32_t preprocessing_needed = 0;
   std::int32_t scan_range_on = 0;
   std::int32_t range_start = 0;

@@ -114,7 +114,7 @@ SettingsDialog::SettingsDialog(QWidget* owner, int opening_code) : QDialog(owner
   select_library_of_code(page(kLibrariesPageIndex), opening_code);
   adjustSize();
   center_dialog(this);
-  engine_state().context.settings.settings_page_value = 0;
+  engine_state().context.settings.staleness_code = 0;
 }
 
 SettingsPage* SettingsDialog::page(int index) const {
@@ -137,7 +137,7 @@ void SettingsDialog::save() {
   if (master.analysis_type != kAnalysisRiCalibration &&
       master.analysis_type != kAnalysisPerformanceCheck)
     write_int_setting(master.ini_file, kMainSection, "SAFEANALMODE", master.analysis_type);
-  master.settings.settings_page_value = read_analysis_settings(kMainSection, &master);
+  master.settings.staleness_code = read_analysis_settings(kMainSection, &master);
   master.library_type = library_type_from_extension(master.lib_path);
   shell_state().paths.cid_file = cid_path_of_library(master.lib_path);
   close_host();

@@ -182,11 +182,15 @@ TEST_F(SettingsDialogTest, SaveTakesTheSettingsIntoTheMasterContext) {
     EXPECT_EQ(read_key(ini, "SAFEANALMODE"), c.safe_mode) << c.lib;
     EXPECT_EQ(context().settings.peak_width, 14) << c.lib;
     EXPECT_STREQ(context().lib_path, c.lib);
+    // Reloaded by the engine and reread here alike: nothing is stale.
+    EXPECT_EQ(context().settings.staleness_code, 0) << c.lib;
   }
 }
 
 TEST_F(SettingsDialogTest, CancelAsksForPreprocessingAndWritesNoPageKey) {
+  context().settings.staleness_code = 3;
   SettingsDialog dialog(nullptr, kOpenLastSettingsPage);
+  EXPECT_EQ(context().settings.staleness_code, 0);
   context().settings.preprocessing_needed = 0;
   find_control_as<QLineEdit>(dialog.page(0), 1121)->setText(QStringLiteral("70"));
   dialog.reject();
