@@ -57,7 +57,7 @@ DataFileLibrary::~DataFileLibrary() {
 }
 
 bool DataFileLibrary::CreateObjects(std::int16_t id, FormatObjects& objects) {
-  return factory_(id, objects, table_.saturn_xms_present());
+  return factory_(id, objects, table_.saturn_xms_present(), libraries_);
 }
 
 std::int16_t DataFileLibrary::GetSupportedFormatInfo(std::int16_t index, char* name,
@@ -287,6 +287,7 @@ std::int16_t DataFileLibrary::ReadHeaderInfo(HeaderInfo* header, ReadRequest* re
   std::ifstream* directory_input = read_.streams[1].get();
   if (read_.formatId == kFormatShimadzu && directory != nullptr && directory_input != nullptr) {
     directory->ClearRequestFailure();
+    directory->request = request;
     directory->BindInputStream(*directory_input);
     directory->GetHeaderInfo(*header);
   }

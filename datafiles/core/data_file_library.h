@@ -16,8 +16,8 @@
 
 namespace dorax {
 
-using FormatFactory =
-    std::function<bool(std::int16_t id, FormatObjects& objects, bool saturn_xms_present)>;
+using FormatFactory = std::function<bool(std::int16_t id, FormatObjects& objects,
+                                         bool saturn_xms_present, LibraryCache& libraries)>;
 
 class DataFileLibrary {
  public:

@@ -20,14 +20,27 @@
 #include "datafiles/vendors/beckman_gold/gold_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"
+#include "datafiles/vendors/finnigan_icis/icis_file.h"
+#include "datafiles/vendors/finnigan_incos/incos_file.h"
 #include "datafiles/vendors/finnigan_itds/itds_file.h"
 #include "datafiles/vendors/finnigan_itds/itds_qnt_file.h"
+#include "datafiles/vendors/finnigan_xcalibur/xcal_file.h"
+#include "datafiles/vendors/inficon/hap_file.h"
+#include "datafiles/vendors/kratos_mach3/mach3_ms_file.h"
+#include "datafiles/vendors/shimadzu/sh_dir_file.h"
+#include "datafiles/vendors/shimadzu/sh_record_file.h"
+#include "datafiles/vendors/shrader/shrader_file.h"
+#include "datafiles/vendors/varian_saturn/s2k_ms_file.h"
+#include "datafiles/vendors/varian_saturn/s2k_xms_file.h"
+#include "datafiles/vendors/varian_star/star_file.h"
+#include "datafiles/vendors/zezediruz_raw/lynx_file.h"
 
 namespace dorax {
 
 namespace {
 
-std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_present) {
+std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_present,
+                                              LibraryCache& libraries) {
   switch (id) {
     case 0:
       return std::make_unique<THpMSFile>();
@@ -70,8 +83,8 @@ std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_p
     case 20:
       return std::make_unique<TMach3MSFile>();
     case 21:
-      if (saturn_xms_present) return std::make_unique<TS2kXMSFile>();
-      return std::make_unique<TS2kMSFile>();
+      if (saturn_xms_present) return std::make_unique<TS2kXMSFile>(libraries);
+      return std::make_unique<TS2kMSFile>(libraries);
     case 22:
       return std::make_unique<TIcisFile>();
     case 23:
@@ -81,7 +94,7 @@ std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_p
     case 25:
       return std::make_unique<TStarFile>();
     case 26:
-      return std::make_unique<TS2kXMSFile>();
+      return std::make_unique<TS2kXMSFile>(libraries);
     case 27:
       return std::make_unique<TXCalMSFile>();
     case 28:
@@ -93,9 +106,10 @@ std::unique_ptr<TGenericFile> NewFormatObject(std::int16_t id, bool saturn_xms_p
 
 }  // namespace
 
-bool CreateFormatObject(std::int16_t id, FormatObjects& objects, bool saturn_xms_present) {
+bool CreateFormatObject(std::int16_t id, FormatObjects& objects, bool saturn_xms_present,
+                        LibraryCache& libraries) {
   try {
-    std::unique_ptr<TGenericFile> main = NewFormatObject(id, saturn_xms_present);
+    std::unique_ptr<TGenericFile> main = NewFormatObject(id, saturn_xms_present, libraries);
     std::unique_ptr<TGenericFile> second;
     if (id == kFormatShimadzu) second = std::make_unique<TShDirFile>();
     for (auto& slot : objects) slot.reset();

@@ -1,6 +1,8 @@
 // The format table as the library starts with it, and its refresh.
 #include "datafiles/core/format_table.h"
 
+#include "datafiles/vendors/finnigan_xcalibur/xrawfile.h"
+
 namespace dorax {
 
 namespace {
@@ -43,6 +45,7 @@ constexpr const char* kXmsDataLibrary = "wsdata.dll";
 constexpr const char* kXmsSpectraLibrary = "wsmsdatx.dll";
 constexpr const char* kXmsMarkerFunction = "DF_OpenAcquSection";
 constexpr const char* kSaturn2000Library = "wsmsdata.dll";
+constexpr std::int32_t kXcaliburControlId = 1;  // child-window id of the probed control
 
 }  // namespace
 
@@ -72,8 +75,18 @@ void FormatTable::Refresh(LibraryCache& libraries) {
                        platform::module_symbol(data, kXmsMarkerFunction) != nullptr;
     xms = found ? kFormatSaturnXms : -kFormatSaturnXms;
   }
-  // The XCalibur row would be probed by creating its control in the host's main window; the library
-  // runs without a main window here, so the row keeps its flags.
+  // The XCalibur control is probed until it could be created once; it needs no host window here.
+  // A control that cannot be created makes the row unreadable.
+  if (!xcalibur_probed_) {
+    std::unique_ptr<CXRawfile> control = NewXRawfile();
+    if (control != nullptr && control->Create(nullptr, kXcaliburControlId) != 0) {
+      control->Close();
+      control->DestroyWindow();
+      xcalibur_probed_ = true;
+    } else {
+      rows_[kFormatXcalibur].flags = 0;
+    }
+  }
 
   if (saturn2000 < 0 && xms < 0) {
     rows_[kFormatSaturn2000].flags = 0;

@@ -42,7 +42,8 @@ class FormatTable {
 
   // Clears the flags of the Varian Saturn rows while their workstation libraries do not load,
   // and notes when the Saturn XMS libraries are present (id 21 is then served by the XMS class).
-  // Flags once cleared are not set again; libraries found stay in the cache.
+  // Clears the XCalibur row's flags while its control cannot be created. Flags once cleared are
+  // not set again; libraries found stay in the cache.
   void Refresh(LibraryCache& libraries);
 
   bool saturn_xms_present() const { return saturn_xms_present_; }
@@ -51,6 +52,7 @@ class FormatTable {
   std::array<FormatTableEntry, kFormatCount> rows_;
   bool saturn2000_present_ = false;
   bool saturn_xms_present_ = false;
+  bool xcalibur_probed_ = false;
 };
 
 }  // namespace dorax

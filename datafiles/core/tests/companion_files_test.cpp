@@ -14,6 +14,8 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/unbuilt_formats.h"
+#include "datafiles/vendors/shimadzu/sh_dir_file.h"
+#include "datafiles/vendors/shimadzu/sh_record_file.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -24,7 +26,10 @@ using dorax::kContextSlots;
 using dorax::ReadContext;
 using testing_support::TempDir;
 
+// The whole file behind `input`, also after a format object has read from it.
 std::string Contents(std::istream& input) {
+  input.clear();
+  input.seekg(0);
   std::ostringstream bytes;
   bytes << input.rdbuf();
   return bytes.str();
@@ -279,7 +284,7 @@ struct ReadingDirectory : dorax::TShDirFile {
   int binds = 0;
 };
 
-bool ShimadzuFactory(std::int16_t id, dorax::FormatObjects& objects, bool) {
+bool ShimadzuFactory(std::int16_t id, dorax::FormatObjects& objects, bool, dorax::LibraryCache&) {
   if (id != kFormatShimadzu) return false;
   objects[0] = std::make_unique<dorax::TShRecordFile>();
   objects[1] = std::make_unique<ReadingDirectory>();
@@ -292,12 +297,12 @@ const ReadingDirectory& DirectoryOf(const DataFileLibrary& library) {
 
 TEST(CompanionFiles, AShimadzuRunOpensAtItsRecordFile) {
   TempDir temp;
-  const std::string elsewhere = temp.write("elsewhere.r07", "named record");
+  temp.write("elsewhere.r07", "named record");
   const std::string record = temp.write("RUN.R01", "record");
   DataFileLibrary library(ShimadzuFactory);
 
-  // The directory file names the record file.
-  temp.write("named.d01", "DA\n" + elsewhere + "\n");
+  // The directory file names the record file beside it.
+  temp.write("named.d01", "DA\nelsewhere.r07\n");
   ASSERT_EQ(library.ReadFileOpen(temp.file("named.d01").c_str(), kFormatShimadzu), kStatusOk);
   EXPECT_EQ(Contents(*library.read_context().streams[0]), "named record");
   EXPECT_EQ(DirectoryOf(library).binds, 1);

@@ -120,7 +120,8 @@ class DirectFormat : public TGenericFile {
 
 // ASCII (8) is served by the three-scan format, netCDF (9, 10) by the direct one; every other id by
 // the library's own factory.
-bool TestFactory(std::int16_t id, dorax::FormatObjects& objects, bool saturn_xms_present) {
+bool TestFactory(std::int16_t id, dorax::FormatObjects& objects, bool saturn_xms_present,
+                 dorax::LibraryCache& libraries) {
   if (id == kFormatAscii) {
     objects[0] = std::make_unique<ThreeScanFormat>();
     return true;
@@ -129,7 +130,7 @@ bool TestFactory(std::int16_t id, dorax::FormatObjects& objects, bool saturn_xms
     objects[0] = std::make_unique<DirectFormat>();
     return true;
   }
-  return dorax::CreateFormatObject(id, objects, saturn_xms_present);
+  return dorax::CreateFormatObject(id, objects, saturn_xms_present, libraries);
 }
 
 class DataFileLibraryTest : public ::testing::Test {

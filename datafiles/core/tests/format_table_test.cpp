@@ -20,9 +20,10 @@ TEST(FormatTableTest, ListsRowsWithNameBothPatternsAndFlags) {
     const char* second_pattern;
     std::int16_t flags;
   } cases[] = {
+      // Row 27 is cleared: no XCalibur control is registered here.
       {0, "Agilent (ChemStation) MS", ".d", "", 15}, {2, "Shimadzu MS", ".d??", ".d01", 3},
       {6, "EzChrom GC", ".*", ".001", 85},           {11, "Galaxy MS", ".*", ".gal", 0},
-      {18, "ChromPerfect GC", ".??r", ".01r", 5},    {27, "Finnigan XCalibur MS", ".raw", "", 3},
+      {18, "ChromPerfect GC", ".??r", ".01r", 5},    {27, "Finnigan XCalibur MS", ".raw", "", 0},
       {28, "Excel Spreadsheet", ".xls", "", 4},
   };
   for (const Case& c : cases) {
@@ -63,7 +64,7 @@ TEST(FormatTableTest, SaturnRowsAreUnreadableWithoutTheirWorkstationLibraries) {
   EXPECT_EQ(+table.Row(21)->flags, 0);
   EXPECT_EQ(+table.Row(26)->flags, 0);
   EXPECT_FALSE(table.saturn_xms_present());
-  EXPECT_EQ(+table.Row(27)->flags, 3) << "without a main window the XCalibur row keeps its flags";
+  EXPECT_EQ(+table.Row(27)->flags, 0) << "the XCalibur control is not registered";
   EXPECT_EQ(+table.Row(10)->flags, 75);
   EXPECT_EQ(libraries.size(), 0u) << "libraries that failed to load are not cached";
 }
@@ -82,9 +83,10 @@ TEST(FormatFactoryTest, CreatesTheClassOfEachId) {
       {21, true, "TS2kXMSFile", nullptr},        {26, false, "TS2kXMSFile", nullptr},
       {27, false, "TXCalMSFile", nullptr},       {28, false, "TExcelFile", nullptr},
   };
+  dorax::LibraryCache libraries;
   for (const Case& c : cases) {
     dorax::FormatObjects objects;
-    ASSERT_TRUE(dorax::CreateFormatObject(c.id, objects, c.xms_present)) << c.id;
+    ASSERT_TRUE(dorax::CreateFormatObject(c.id, objects, c.xms_present, libraries)) << c.id;
     ASSERT_NE(objects[0], nullptr);
     EXPECT_STREQ(objects[0]->className, c.main) << c.id;
     if (c.second != nullptr) {
@@ -97,10 +99,11 @@ TEST(FormatFactoryTest, CreatesTheClassOfEachId) {
 }
 
 TEST(FormatFactoryTest, RefusesIdsWithoutAClassAndClearsTheSlots) {
+  dorax::LibraryCache libraries;
   for (std::int16_t id : {11, 29, -1, 100}) {
     dorax::FormatObjects objects;
-    ASSERT_TRUE(dorax::CreateFormatObject(2, objects, false));
-    EXPECT_FALSE(dorax::CreateFormatObject(id, objects, false)) << id;
+    ASSERT_TRUE(dorax::CreateFormatObject(2, objects, false, libraries));
+    EXPECT_FALSE(dorax::CreateFormatObject(id, objects, false, libraries)) << id;
     for (const auto& object : objects) EXPECT_EQ(object, nullptr) << id;
   }
 }

@@ -28,6 +28,7 @@ bool Known(std::int16_t status) {
     case kStatusOutOfRange:
     case kStatusBadMassWindow:
     case kStatusNoMemory:
+    case kStatusNoChannel:
       return true;
     default:
       return false;
@@ -41,6 +42,8 @@ void ReadWhole(const std::string& path, std::int16_t id, const std::string& what
   if (open != kStatusOk) return;
   ReadRequest request{};
   request.numberFromOne = 1;
+  std::int16_t channels[] = {1, 0};  // the first signal, for the formats that read one at a time
+  request.channels = channels;
   HeaderInfo header{};
   const std::int16_t head = library.ReadHeaderInfo(&header, &request);
   ASSERT_TRUE(Known(head)) << what << " header " << head;
@@ -68,19 +71,29 @@ void ReadWhole(const std::string& path, std::int16_t id, const std::string& what
 }  // namespace
 
 void CheckDamagedCopies(const std::string& bytes, std::int16_t id, const std::string& name) {
+  CheckDamagedCopies({{name, bytes}}, name, id, name);
+}
+
+void CheckDamagedCopies(const std::map<std::string, std::string>& files, const std::string& damaged,
+                        std::int16_t id, const std::string& main) {
   testing_support::TempDir temp;
+  for (const auto& [name, sound] : files) temp.write(name, sound);
+  const std::string& bytes = files.at(damaged);
+  const std::string path = temp.file(main);
   for (int i = 1; i <= kCuts; ++i) {
     const std::size_t length = bytes.size() * static_cast<std::size_t>(i) / (kCuts + 1);
-    ReadWhole(temp.write(name, bytes.substr(0, length)), id, "cut at " + std::to_string(length));
+    temp.write(damaged, bytes.substr(0, length));
+    ReadWhole(path, id, damaged + " cut at " + std::to_string(length));
   }
   std::mt19937 random(20261216);
   std::uniform_int_distribution<std::size_t> place(0, bytes.empty() ? 0 : bytes.size() - 1);
   std::uniform_int_distribution<int> value(0, 255);
   for (int copy = 0; copy < kSeededCopies && !bytes.empty(); ++copy) {
-    std::string damaged = bytes;
+    std::string changed = bytes;
     for (int change = 0; change < kChangesPerCopy; ++change)
-      damaged[place(random)] = static_cast<char>(value(random));
-    ReadWhole(temp.write(name, damaged), id, "seeded copy " + std::to_string(copy));
+      changed[place(random)] = static_cast<char>(value(random));
+    temp.write(damaged, changed);
+    ReadWhole(path, id, damaged + " seeded copy " + std::to_string(copy));
   }
 }
 
