@@ -16,7 +16,6 @@
 #include "datafiles/core/jcamp/jcamp_ms_file.h"
 #include "datafiles/core/netcdf/cdf_gc_file.h"
 #include "datafiles/core/netcdf/cdf_ms_file.h"
-#include "datafiles/core/unbuilt_formats.h"
 #include "datafiles/vendors/beckman_gold/gold_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_file.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"

@@ -13,7 +13,6 @@
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/data_file_library.h"
-#include "datafiles/core/unbuilt_formats.h"
 #include "datafiles/vendors/shimadzu/sh_dir_file.h"
 #include "datafiles/vendors/shimadzu/sh_record_file.h"
 #include "platform/testing/temp_dir.h"

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "datafiles/core/chromperfect/cp_file.h"
-#include "datafiles/core/unbuilt_formats.h"
 #include "datafiles/vendors/finnigan_gcq/gcq_qnt_file.h"
 #include "datafiles/vendors/inficon/hap_file.h"
 #include "datafiles/vendors/shrader/shrader_file.h"
