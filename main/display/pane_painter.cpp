@@ -1,0 +1,279 @@
+// Drawing of the panes over a QPainter, for the screen, images and the printer alike: layout,
+// margins and frame, the abundance axis, the time or m/z axis, the traces and the bars.
+#include "main/display/pane_painter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "main/display/abundance_axis.h"
+#include "main/display/axis_labels.h"
+#include "main/display/chromatogram_traces.h"
+#include "main/display/plot_geometry.h"
+#include "main/display/spectrum_bar_labels.h"
+#include "main/display/view_index.h"
+#include "main/display/view_pens.h"
+
+namespace {
+
+const QColor kPaneGrey(192, 192, 192);  // the panes' background
+
+QRect qrect(const ViewRect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QPen pen_of(const PlotView& view, int slot, const QColor& fallback) {
+  if (view.pens != nullptr && view.pens->pens[slot].style() != Qt::NoPen)
+    return view.pens->pens[slot];
+  return QPen(fallback, 1);
+}
+
+QColor colour_of(std::uint32_t value, const QColor& fallback) {
+  return value != 0 ? to_qcolor(value) : fallback;
+}
+
+void draw_text(QPainter& painter, int x, int top, const std::string& text, const TextMetrics& m) {
+  painter.drawText(x, top + m.ascent, QString::fromLatin1(text.c_str()));
+}
+
+// The y mapping through (hi', plot top) and (lo', plot bottom); false when the range is empty.
+bool y_mapping(const PlotView& view, double low, double high, double offset, double& slope,
+               double& intercept) {
+  const double lo = log_transform(low, offset, view.log_scale);
+  const double hi = log_transform(high, offset, view.log_scale);
+  if (view.plot_rect.top >= view.plot_rect.bottom || hi - lo <= 0) return false;
+  slope = (view.plot_rect.top - view.plot_rect.bottom) / (hi - lo);
+  intercept = view.plot_rect.bottom - slope * lo;
+  return true;
+}
+
+void draw_abundance_axis(QPainter& painter, const TextMetrics& m, PlotView& view) {
+  compute_abundance_ticks(view, m);
+  painter.setPen(QPen(Qt::black, 1));
+  const int left = view.plot_rect.left;
+  for (int i = 0; i < view.tick_count; ++i) {
+    const int y = view.tick_positions[i];
+    const bool major = view.last_major_tick < 0 || i < view.last_major_tick;
+    const int length = major ? view.tick_length : view.tick_length * 2 / 3;
+    painter.drawLine(left - length, y, left, y);
+    if (major) painter.drawLine(left - length, y + 1, left, y + 1);
+    if (!view.tick_labelled[i]) continue;
+    const std::string label = abundance_tick_label(view, i);
+    draw_text(painter, left - view.tick_length - m.text_width(label) - 1, y - m.height / 2, label,
+              m);
+  }
+}
+
+void draw_time_axis(QPainter& painter, const TextMetrics& m, PlotView& view) {
+  const TraceSet* set = view.traces;
+  const int first = view.first_shown;
+  const int last = std::min(view.last_shown, set->point_count - 1);
+  const int n = last - first + 1;
+  const ViewRect& plot = view.plot_rect;
+  if (n <= 0 || plot.right <= plot.left) return;
+  const double s = static_cast<double>(plot.right - plot.left) / n;
+  const double span = point_time(&view, last) - point_time(&view, first);
+  const int decimals = time_label_decimals(span);
+  const int label_row = plot.bottom + view.label_offset;
+  int previous_end = view.pane_rect.left + 1 + m.text_width("Time:");
+  painter.setPen(QPen(Qt::black, 1));
+  char text[32];
+  for (int i = first; i <= last; ++i) {
+    double x = time_to_pixel(set->time_axis[i], &view);
+    if (x == 0) x = (i - first) * s + plot.left;
+    const int xi = static_cast<int>(x);
+    std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.2f", set->time_axis[i]);
+    const int w = m.text_width(text);
+    if (xi - w / 2 > previous_end) {
+      draw_text(painter, xi - w / 2, label_row, text, m);
+      painter.drawLine(xi, plot.bottom, xi, label_row);
+      previous_end = xi + (w & ~1) / 2 + w / 2;
+    } else if (s > 5) {
+      painter.drawLine(xi, plot.bottom, xi, plot.bottom + m.descent);
+    }
+  }
+}
+
+void draw_frame(QPainter& painter, const PlotView& view) {
+  painter.setPen(pen_of(view, kPenFrame, Qt::black));
+  painter.setBrush(colour_of(view.frame_colour, Qt::white));
+  const ViewRect& f = view.frame_rect;
+  painter.drawRect(QRect(f.left, f.top, f.right - f.left - 1, f.bottom - f.top - 1));
+  painter.setBrush(Qt::NoBrush);
+}
+
+void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) {
+  set_x_mapping(&view);
+  draw_time_axis(painter, m, view);
+  const TraceSet* set = view.traces;
+  const int first = view.first_shown;
+  const int last = std::min(view.last_shown, set->point_count - 1);
+  const int level = std::clamp(view.zoom_level, 0, kTopZoomLevel);
+  double slope = 0, intercept = 0;
+  const int traced = view.ion_table != nullptr ? view.ion_table->traced_count : 0;
+  for (int t = 1; t <= traced && t < set->traces_in_use; ++t) {
+    if (!y_mapping(view, view.y_low, view.y_high, view.trace_statistics[0][1], slope, intercept))
+      break;
+    painter.setPen(pen_of(view, kPenSolidFirst + t, Qt::blue));
+    draw_trace(painter, view.frame_rect, set->traces[t]->values, set->time_axis, first, last,
+               view.x_mapping, view.x_start, view.x_step, slope, intercept,
+               view.trace_statistics[0][1], view.log_scale, false);
+  }
+  if (y_mapping(view, view.zoom[level].tic_y_low, view.zoom[level].tic_y_high,
+                view.trace_statistics[0][0], slope, intercept)) {
+    painter.setPen(pen_of(view, kPenTicWide, Qt::black));
+    draw_trace(painter, view.frame_rect, set->traces[0]->values, set->time_axis, first, last,
+               view.x_mapping, view.x_start, view.x_step, slope, intercept,
+               view.trace_statistics[0][0], view.log_scale, false);
+  }
+  painter.setPen(QPen(Qt::black, 1));
+  draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, "Time:", m);
+}
+
+void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
+  const TraceSet* set = view.traces;
+  const int first = std::max(view.first_shown, 0);
+  const int last = std::min(view.last_shown, set->point_count - 1);
+  const int n = last - first + 1;
+  const ViewRect& plot = view.plot_rect;
+  double slope = 0, intercept = 0;
+  if (n <= 0 || plot.right <= plot.left || plot.bottom - plot.top <= m.height ||
+      !y_mapping(view, view.y_low, view.y_high, view.trace_statistics[0][1], slope, intercept))
+    return;
+  const double s = static_cast<double>(plot.right - plot.left) / n;
+  const float* values = set->traces[0]->values;
+  std::vector<int> tops(n);
+  for (int d = 0; d < n; ++d) {
+    const double v = log_transform(values[first + d], view.trace_statistics[0][1], view.log_scale);
+    tops[d] = values[first + d] > 0
+                  ? std::clamp(static_cast<int>(v * slope + intercept), plot.top, plot.bottom)
+                  : plot.bottom;
+  }
+  const int offset = view.display != nullptr ? view.display->mz_offset : 0;
+  painter.setPen(pen_of(view, kPenBlackWide, Qt::black));
+  for (int d = 0; d < n; ++d) {
+    const int x = static_cast<int>(d * s) + plot.left;
+    if (tops[d] < plot.bottom) painter.drawLine(x, plot.bottom - 1, x, tops[d]);
+  }
+  painter.setPen(QPen(Qt::black, 1));
+  for (const BarLabel& label :
+       place_bar_labels(m, plot, view.frame_rect.top, s, first, offset, tops))
+    draw_text(painter, label.x, label.bottom - m.height, label.text, m);
+  const int step = mz_axis_step(mz_label_width(m, first, n, offset), s);
+  const int label_row = plot.bottom + view.label_offset;
+  for (int d = 0; d < n; ++d) {
+    const int x = static_cast<int>(d * s) + plot.left;
+    const int mz = point_mz(first, d, offset);
+    const bool labelled = d > 0 && mz % step == 0;
+    painter.drawLine(x, plot.bottom, x, labelled ? label_row : plot.bottom + m.descent);
+    if (!labelled) continue;
+    const std::string text = std::to_string(mz);
+    draw_text(painter, x - m.text_width(text) / 2, label_row, text, m);
+  }
+  draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height, "m/z:", m);
+}
+
+}  // namespace
+
+int layout_pane_plot(PlotView& view, const TextMetrics& m) {
+  const ViewRect& p = view.pane_rect;
+  view.tick_length = m.average_char_width;
+  view.hit_rect = {};
+  ViewRect& plot = view.plot_rect;
+  plot.top = view.bars
+                 ? p.top + m.descent + 2 * (m.external_leading + m.height + m.internal_leading) + 1
+                 : p.top + (m.external_leading + m.height) * 3 / 2 + m.descent / 2;
+  view.label_baseline = p.top + m.descent / 2;
+  plot.right = p.right - (m.text_width("WWW") + 2 * view.tick_length);
+  plot.bottom = p.bottom - (m.external_leading + m.height + m.descent + m.internal_leading + 1);
+  plot.left = p.left;
+  if (view.bars && view.compact_layout && view.display != nullptr) {
+    plot.left = p.left + view.display->extra_label_width;
+  } else {
+    plot.left = p.left + abundance_label_width(view, m);
+  }
+  view.label_offset = p.bottom - plot.bottom - m.height - 1;
+  view.mark_size = (m.height + m.descent + 3) / 2;
+  view.legend_strip = {p.left, plot.bottom + m.descent, p.right,
+                       plot.bottom + view.label_offset + 3};
+  view.frame_rect = plot;
+  view.frame_rect.bottom += 1;
+  return plot.left < plot.right && plot.top < plot.bottom ? 1 : 0;
+}
+
+void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, const float* times,
+                int first, int last, const LineSegment& time_mapping, double x_start, double x_step,
+                double y_slope, double y_intercept, double log_offset, int log_flag, bool bars) {
+  if (values == nullptr || last < first) return;
+  const ClipRect clip = make_clip_rect(frame);
+  const bool timed = time_mapping.kind == kLineSloped && times != nullptr;
+  const int start = first > 0 ? first - 1 : first;
+  double px = 0, py = 0;
+  for (int i = start; i <= last; ++i) {
+    if (timed && i > start && times[i] < times[i - 1]) break;
+    const double x =
+        timed ? line_value(time_mapping, times[i]) : x_start + (i - first + 1) * x_step;
+    const double y = log_transform(values[i], log_offset, log_flag) * y_slope + y_intercept;
+    if (bars || i > start) {
+      LineSegment s = bars ? make_line(x, frame.bottom - 1, x, y, 1) : make_line(px, py, x, y, 0);
+      if (clip_segment(clip, s))
+        painter.drawLine(QLineF(s.clipped_x1, s.clipped_y1, s.clipped_x2, s.clipped_y2));
+    }
+    px = x;
+    py = y;
+  }
+}
+
+int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
+  const QRect pane = qrect(view.pane_rect);
+  if (pane.isEmpty()) return 0;
+  painter.fillRect(pane, colour_of(view.background_colour, kPaneGrey));
+  const bool complete = check_view_data(&view) == 0 && view.traces != nullptr &&
+                        view.traces->traces != nullptr && view.traces->traces_in_use > 0;
+  if (!layout_pane_plot(view, m)) return complete ? 0 : -2;
+  draw_frame(painter, view);
+  if (!complete) return -2;
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawLine(pane.left(), pane.top(), pane.right(), pane.top());
+  if (!view.bars) {
+    std::string title = view.log_scale ? "Log abundance " : "Abundance ";
+    draw_text(painter, view.pane_rect.left + 1, view.label_baseline, title, m);
+  }
+  draw_abundance_axis(painter, m, view);
+  if (view.bars) {
+    draw_spectrum(painter, m, view);
+  } else {
+    draw_chromatogram(painter, m, view);
+  }
+  return 0;
+}
+
+int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
+                   const QFont& font) {
+  layout_panes(master, input);
+  QFont fitted = font;
+  const int size =
+      fit_pane_font(master, font.pixelSize() > 0 ? font.pixelSize() : 15, [&](int pixels) {
+        fitted.setPixelSize(pixels);
+        return text_metrics_from(QFontMetrics(fitted), pixels);
+      });
+  fitted.setPixelSize(size);
+  painter.setFont(fitted);
+  const TextMetrics m = text_metrics_from(QFontMetrics(fitted), size);
+  PlotView* panes[4] = {master.lower_view, master.upper_view, master.profile_view, &master};
+  for (PlotView* pane : panes) {
+    if (pane == nullptr) continue;
+    const ViewRect area = pane->pane_rect;
+    layout_plot_area(*pane, m, area);
+    if (pane_needs_frame(*pane, m)) {
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(colour_of(pane->fill_colour, kPaneGrey));
+      painter.drawRect(qrect(area).adjusted(0, 0, -1, -1));
+      painter.setBrush(Qt::NoBrush);
+      continue;
+    }
+    draw_pane(painter, m, *pane);
+  }
+  return size;
+}

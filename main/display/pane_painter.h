@@ -1,0 +1,29 @@
+// Drawing of the panes over a QPainter, for the screen, images and the printer alike: layout,
+// margins and frame, the abundance axis, the time or m/z axis, the traces and the bars.
+#pragma once
+
+#include <QFont>
+
+#include "main/display/pane_layout.h"
+#include "main/display/text_metrics.h"
+#include "main/display/view_records.h"
+
+class QPainter;
+
+// Plot, frame, legend strip and label fields of a pane for drawing; 1 when the plot has width and
+// height.
+int layout_pane_plot(PlotView& view, const TextMetrics& metrics);
+
+// Draws one trace of `values` against the pane's time mapping (or one x step a point), every
+// segment clipped to `frame`; in bars mode each point is a bar up from the frame's bottom.
+void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, const float* times,
+                int first, int last, const LineSegment& time_mapping, double x_start, double x_step,
+                double y_slope, double y_intercept, double log_offset, int log_flag, bool bars);
+
+// Draws a pane: an empty frame when its data are incomplete. 0, or -2 without complete data.
+int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view);
+
+// Lays the master's panes out in `input`'s client area, fits the pane font and draws the panes;
+// a pane without room for a plot is filled and framed. The fitted pixel size.
+int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
+                   const QFont& font);

@@ -1,0 +1,185 @@
+// Tests of the pane drawing: a pane without room, and the real run GC01 drawn at 1600 x 1000 with
+// its TIC and two ion traces, one scan and a spectrum comparison.
+#include "main/display/pane_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <filesystem>
+
+#include "main/display/chromatogram_traces.h"
+#include "main/display/comparison_spectrum.h"
+#include "main/display/pane_traces.h"
+#include "main/display/pane_widget.h"
+#include "main/display/spectrum_totals.h"
+#include "main/display/tests/view_load_fixture.h"
+#include "main/display/view_fonts.h"
+#include "main/engine/data_view.h"
+#include "main/shell/tests/screenshot.h"
+#include "main/shell/tests/test_application.h"
+#include "platform/testing/test_data.h"
+
+namespace {
+
+const QRgb kGrey = qRgb(192, 192, 192);
+
+QFont pane_font() {
+  QFont font(kPaneFontFace);
+  font.setPixelSize(kPaneFontPixels);
+  font.setBold(true);
+  return font;
+}
+
+int pixels_unlike(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != colour;
+  return count;
+}
+
+class PanePainterTest : public ViewLoadFixture {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::TestApplication::start();
+    init_default_fonts();
+  }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+
+  // GC01 loaded with m/z 73 and 147 traced; false without test data.
+  bool load_gc01() {
+    auto source = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+    if (!source) return false;
+    platform::make_folders(dir.file("GC01.D"));
+    std::filesystem::copy_file(*source, dir.file("GC01.D/DATA.MS"));
+    std::filesystem::last_write_time(
+        dir.file("GC01.D/DATA.MS"),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    set_context_path(context().data_path, dir.file("GC01.D/DATA.MS").c_str());
+    context().settings.max_mz = 610;
+    master->ion_table->entries[1].selected_mz = 73;
+    master->ion_table->entries[2].selected_mz = 147;
+    return load_data_into_view(1, master) == 0;
+  }
+
+  // Only pane `shown` of the four is requested.
+  void show_only(int shown) {
+    for (int i = 0; i < 4; ++i) master->display->requested_panes[i] = i == shown ? 0 : 1;
+  }
+};
+
+TEST_F(PanePainterTest, PaneWithoutRoomDrawsOnlyItsBackground) {
+  PlotView pane;
+  pane.pane_kind = kPaneChromatogram;
+  pane.pane_rect = {0, 0, 300, 40};
+  QImage image(300, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const QFont font = pane_font();
+  painter.setFont(font);
+  draw_pane(painter, text_metrics_from(QFontMetrics(font), font.pixelSize()), pane);
+  painter.end();
+  EXPECT_EQ(pixels_unlike(image, kGrey), 0);
+}
+
+TEST_F(PanePainterTest, RealRunMapsItsScansOntoThePlotAndPeaksAtTheTicMaximum) {
+  if (!load_gc01()) GTEST_SKIP() << "no test data";
+  show_only(0);
+  PaneWidget widget(master);
+  widget.resize(1600, 1000);
+  QImage image(1600, 1000, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 1599, 999};
+    paint_view_set(painter, *master, input, pane_font());
+  }
+  const ViewRect& frame = master->frame_rect;
+  const int last = master->point_count - 1;
+  EXPECT_NEAR(time_to_pixel(master->traces->time_axis[0], master), frame.left, 1e-6);
+  EXPECT_NEAR(time_to_pixel(master->traces->time_axis[last], master), frame.right, 1e-6);
+  const IonTrace* tic = master->traces->traces[0];
+  const auto peak = std::max_element(tic->values, tic->values + tic->point_count);
+  EXPECT_FLOAT_EQ(master->zoom[0].tic_y_high, *peak);
+  // The TIC reaches the plot's top row in the column of its largest value.
+  const int x =
+      static_cast<int>(time_to_pixel(master->traces->time_axis[peak - tic->values], master));
+  bool reaches_top = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int y = master->plot_rect.top - 1; y <= master->plot_rect.top + 2; ++y)
+      reaches_top |= qGray(image.pixel(x + dx, y)) < 64;
+  EXPECT_TRUE(reaches_top);
+  testing_support::save_screenshot(widget, "CHROMATOGRAM-GC01");
+}
+
+TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
+  if (!load_gc01()) GTEST_SKIP() << "no test data";
+  master->scan_buffer->scan = 1000;
+  ASSERT_GT(read_scan_spectrum(master->header, master->scan_buffer), 0);
+  auto spectrum = std::make_unique<MzSpectrum>();
+  scan_to_spectrum(master->scan_buffer, master->display->mz_offset, 610, spectrum.get());
+  PlotView* upper = master->upper_view;
+  master->display->scan_mode = 1;
+  upper->current_scan_slot = kScanSpectrumSlots - 1;
+  upper->scan_spectra[upper->current_scan_slot] = spectrum.get();
+  upper->first_shown = 0;
+  upper->last_shown = 300;
+  const int built = build_pane_traces(upper, nullptr);
+  upper->scan_spectra[upper->current_scan_slot] = nullptr;
+  ASSERT_EQ(built, 0);
+  show_only(2);
+  PaneWidget widget(master);
+  widget.resize(1600, 1000);
+  QImage image(1600, 1000, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 1599, 999};
+    paint_view_set(painter, *master, input, pane_font());
+  }
+  // Bars: dark pixels inside the frame, away from its outline.
+  const ViewRect& plot = upper->plot_rect;
+  int dark = 0;
+  for (int y = plot.top + 2; y < plot.bottom - 2; ++y)
+    for (int x = plot.left + 3; x < plot.right - 2; ++x) dark += qGray(image.pixel(x, y)) < 64;
+  EXPECT_GT(dark, 200);
+  testing_support::save_screenshot(widget, "SPECTRUM-GC01");
+}
+
+class ComparisonWidget : public QWidget {
+ public:
+  ComparisonSpectrum library, extracted;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    painter.setFont(font);
+    ViewRect rect{0, 0, width(), height()};
+    draw_spectrum_comparison(painter, text_metrics_from(QFontMetrics(font), 12), rect, kCompareBoth,
+                             &library, &extracted);
+  }
+};
+
+TEST_F(PanePainterTest, ComparisonPicture) {
+  ComparisonWidget widget;
+  widget.resize(600, 360);
+  const int library[][2] = {{41, 300}, {43, 999}, {55, 420}, {57, 850}, {71, 500}, {85, 310}};
+  const int extracted[][2] = {{41, 280}, {43, 950}, {56, 200}, {57, 900}, {71, 480}, {98, 60}};
+  for (const auto& p : library) widget.library.peaks.push_back({p[0], p[1], kMarkOrdinary});
+  for (const auto& p : extracted) widget.extracted.peaks.push_back({p[0], p[1], kMarkOrdinary});
+  widget.library.lowest_mz = 41;
+  widget.library.highest_mz = 85;
+  widget.library.largest_abundance = 999;
+  widget.extracted.lowest_mz = 41;
+  widget.extracted.highest_mz = 98;
+  widget.extracted.largest_abundance = 950;
+  const QImage image = widget.grab().toImage();
+  EXPECT_GT(pixels_unlike(image, image.pixel(0, 0)), 1000);
+  testing_support::save_screenshot(widget, "COMPARISON");
+}
+
+}  // namespace
