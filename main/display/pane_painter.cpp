@@ -12,6 +12,7 @@
 #include "main/display/chromatogram_traces.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
+#include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
 
@@ -250,11 +251,12 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
 }
 
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
-                   const QFont& font) {
+                   const QFont& font, int fitted_pixels) {
   layout_panes(master, input);
   QFont fitted = font;
+  const int largest = font.pixelSize() > 0 ? font.pixelSize() : kPaneFontPixels;
   const int size =
-      fit_pane_font(master, font.pixelSize() > 0 ? font.pixelSize() : 15, [&](int pixels) {
+      fitted_pixels > 0 ? fitted_pixels : fit_pane_font(master, largest, [&](int pixels) {
         fitted.setPixelSize(pixels);
         return text_metrics_from(QFontMetrics(fitted), pixels);
       });

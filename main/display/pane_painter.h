@@ -23,7 +23,8 @@ void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, c
 // Draws a pane: an empty frame when its data are incomplete. 0, or -2 without complete data.
 int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view);
 
-// Lays the master's panes out in `input`'s client area, fits the pane font and draws the panes;
-// a pane without room for a plot is filled and framed. The fitted pixel size.
+// Lays the master's panes out in `input`'s client area, fits the pane font (or takes
+// `fitted_pixels` when above 0) and draws the panes; a pane without room for a plot is filled
+// and framed. The pixel size drawn with.
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
-                   const QFont& font);
+                   const QFont& font, int fitted_pixels = 0);

@@ -2,23 +2,61 @@
 // off-screen bitmap, and asking for a pane's repaint is an update of its rectangle.
 #include "main/display/pane_widget.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "main/display/mouse_readout.h"
 #include "main/display/pane_painter.h"
 #include "main/display/view_fonts.h"
+#include "main/display/zoom_history.h"
+
+namespace {
+
+QRect qrect(const ViewRect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+bool in_columns(const PlotView& view, QPoint p) {
+  return p.x() >= view.frame_rect.left && p.x() < view.frame_rect.right &&
+         p.y() >= view.pane_rect.top && p.y() < view.pane_rect.bottom &&
+         view.pane_rect.bottom > view.pane_rect.top;
+}
+
+// The read-out of `view` at p, or empty when it shows none there.
+std::string readout_of(const PlotView& view, QPoint p) {
+  if (!view.show_mouse_position || !in_columns(view, p)) return {};
+  const bool on_top = view.mouse_position_on_top != 0;
+  const double abundance = position_to_abundance(view, p.y());
+  if (view.bars)
+    return spectrum_readout_text(view.pane_kind, mz_at_position(p.x(), view), abundance, on_top);
+  const bool hit = p.y() >= view.plot_rect.top;
+  const int scan = position_to_index(view, p.x());
+  const TraceSet* set = view.traces;
+  const int point = scan - (view.pane_kind == kPaneProfile ? view.range_first_scan : 0);
+  const double time =
+      set != nullptr && set->time_axis != nullptr && point >= 0 && point < set->point_count
+          ? set->time_axis[point]
+          : -1;
+  return chromatogram_readout_text(scan, time, abundance, on_top, hit);
+}
+
+}  // namespace
 
 PaneWidget::PaneWidget(PlotView* master, QWidget* parent) : QWidget(parent), master_(master) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
 }
 
 void PaneWidget::set_master(PlotView* master) {
   master_ = master;
+  fitted_for_ = QSize();
   update();
 }
 
 void PaneWidget::invalidate_plot(const PlotView& view) {
-  const ViewRect& r = view.pane_rect;
-  update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  update(qrect(view.pane_rect));
 }
 
 void PaneWidget::paintEvent(QPaintEvent*) {
@@ -33,5 +71,45 @@ void PaneWidget::paintEvent(QPaintEvent*) {
                                                        : 0;
   QFont font = pane_fonts().pane;
   if (font.pixelSize() <= 0) font.setPixelSize(kPaneFontPixels);
-  fitted_pixels_ = paint_view_set(painter, *master_, input, font);
+  const bool kept = fitted_for_ == size() && fitted_font_ == font;
+  fitted_pixels_ = paint_view_set(painter, *master_, input, font, kept ? fitted_pixels_ : 0);
+  fitted_for_ = size();
+  fitted_font_ = font;
+  if (readout_text_.empty()) return;
+  const QRect box = qrect(readout_rect_);
+  painter.setFont(QGuiApplication::font());
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setPen(QColor(0, 0, 128));
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromLatin1(readout_text_.c_str()));
+}
+
+void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (master_ == nullptr) return;
+  const QPoint p = event->position().toPoint();
+  const ViewRect old = readout_rect_;
+  readout_text_.clear();
+  for (PlotView* view :
+       {master_->profile_view, master_->upper_view, master_->lower_view, master_}) {
+    if (view == nullptr) continue;
+    readout_text_ = readout_of(*view, p);
+    if (readout_text_.empty()) continue;
+    const QFontMetrics metrics(QGuiApplication::font());
+    const int w = metrics.horizontalAdvance(QString::fromLatin1(readout_text_.c_str())) + 1;
+    const int h = metrics.height() + 1;
+    readout_rect_ =
+        readout_box(view->pane_rect, view->frame_rect, {p.x(), p.y()}, w, h,
+                    view->mouse_position_on_top != 0, (event->buttons() & Qt::LeftButton) != 0);
+    break;
+  }
+  update(qrect(old));
+  if (!readout_text_.empty()) update(qrect(readout_rect_));
+}
+
+void PaneWidget::leaveEvent(QEvent*) {
+  if (readout_text_.empty()) return;
+  readout_text_.clear();
+  update(qrect(readout_rect_));
 }

@@ -2,7 +2,9 @@
 // off-screen bitmap, and asking for a pane's repaint is an update of its rectangle.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+#include <string>
 
 #include "main/display/view_records.h"
 
@@ -12,13 +14,23 @@ class PaneWidget : public QWidget {
   void set_master(PlotView* master);
   // Repaints the pane's rectangle.
   void invalidate_plot(const PlotView& view);
-  // The pane font's pixel size the last paint fitted.
+  // The pane font's pixel size the last paint drew with.
   int fitted_pixels() const { return fitted_pixels_; }
+  // The read-out shown now, empty when none.
+  const std::string& readout_text() const { return readout_text_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   PlotView* master_ = nullptr;
   int fitted_pixels_ = 0;
+  // The fitting is kept until the widget's size or the pane font changes.
+  QSize fitted_for_;
+  QFont fitted_font_;
+  // The read-out is drawn over the panes in each paint; no screen pixels are kept.
+  std::string readout_text_;
+  ViewRect readout_rect_;
 };

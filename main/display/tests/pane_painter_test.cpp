@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
@@ -145,6 +147,19 @@ TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
   for (int y = plot.top + 2; y < plot.bottom - 2; ++y)
     for (int x = plot.left + 3; x < plot.right - 2; ++x) dark += qGray(image.pixel(x, y)) < 64;
   EXPECT_GT(dark, 200);
+
+  // The read-out on top over m/z 73 (slot 73: the m/z offset is 0 here) reads its abundance.
+  ASSERT_EQ(master->display->mz_offset, 0);
+  upper->show_mouse_position = 1;
+  upper->mouse_position_on_top = 1;
+  widget.grab();
+  const double s = static_cast<double>(upper->plot_rect.right - upper->plot_rect.left) / 301;
+  const QPoint over(upper->plot_rect.left + static_cast<int>(73 * s + 0.5),
+                    (upper->plot_rect.top + upper->plot_rect.bottom) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(widget.mapToGlobal(over)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+  EXPECT_EQ(widget.readout_text().rfind(" 73 m/z, ", 0), 0u) << widget.readout_text();
   testing_support::save_screenshot(widget, "SPECTRUM-GC01");
 }
 
