@@ -86,6 +86,29 @@ TEST_F(PanePainterTest, PaneWithoutRoomDrawsOnlyItsBackground) {
   EXPECT_EQ(pixels_unlike(image, kGrey), 0);
 }
 
+TEST_F(PanePainterTest, WindowTooSmallDrawsFilledFramedPanesWithFivePixelFont) {
+  constexpr std::uint32_t kFill = 0x0000FF;  // red as a Windows colour
+  for (PlotView* pane : {master, master->profile_view, master->upper_view, master->lower_view})
+    pane->fill_colour = kFill;
+  QImage image(200, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  int pixels = 0;
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 199, 59};  // four bands of 15 pixels
+    pixels = paint_view_set(painter, *master, input, pane_font());
+  }
+  EXPECT_EQ(pixels, kSmallestPanePixels);
+  for (const PlotView* pane :
+       {master, master->profile_view, master->upper_view, master->lower_view}) {
+    const ViewRect& r = pane->pane_rect;
+    SCOPED_TRACE(pane->pane_kind);
+    EXPECT_EQ(image.pixel(r.left + 5, r.top), qRgb(0, 0, 0));  // the frame
+    EXPECT_EQ(image.pixel(r.left + 5, (r.top + r.bottom) / 2), qRgb(255, 0, 0));
+  }
+}
+
 TEST_F(PanePainterTest, RealRunMapsItsScansOntoThePlotAndPeaksAtTheTicMaximum) {
   if (!load_gc01()) GTEST_SKIP() << "no test data";
   show_only(0);
