@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "jobs/services/mz_spectrum.h"
 #include "main/display/view_data_header.h"
 #include "main/display/view_traces.h"
+#include "main/results/scan_header.h"
 
 struct AnalysisContext;
 struct ManualDeconvRequest;
@@ -38,6 +40,8 @@ constexpr int kLabelTextLength = 256;
 constexpr int kComponentTitleLength = 1041;
 constexpr int kDisplayPathLength = 261;
 constexpr int kSpectrumSums = 2001;  // m/z slots of the manual signal and background sums
+constexpr int kResultBlocks = 8000;  // component blocks of a result file a view indexes
+constexpr int kTraceEntries = 10;    // ion traces of a component's trace view
 
 enum PaneKind : std::int32_t {
   kPaneProfile = 0,
@@ -192,7 +196,31 @@ struct DisplayState {
   std::int32_t use_uncertain_peaks = 0;  // USEUNCERTAINPEACK
   std::int32_t click_consumed = 0;
   char elu_path[kDisplayPathLength] = {};
-  std::int64_t elu_time = 0;
+  std::int64_t elu_time = 0;    // seconds
+  std::int32_t model_ions = 0;  // the component's model ions are traced
+};
+
+// The component blocks of a view's result (.FIN) file and the component read from it.
+struct ResultComponents {
+  std::vector<std::int32_t> map;        // per block: its number, -1 for a target not found
+  std::vector<std::int64_t> positions;  // start of each block's separator line
+  std::vector<std::array<std::int32_t, 2>> scan_windows;  // first and last scan per block
+  std::vector<double> times;                              // retention time per component, minutes
+  std::int32_t last_time = -1;                            // index of the last retention time
+  std::int32_t last_block = -1;                           // index of the last block
+  std::int32_t hit = 0;                                   // the hit read with the component
+  std::string hit_name;
+  ScanHeader scan_header;  // of the component's scan spectra
+};
+
+// The ion traces chosen for the current component, held by the trace (profile) view.
+struct ComponentTraces {
+  std::array<std::int32_t, kTraceEntries> mz{};  // relative to the m/z of slot 0; 0 none
+  float scale = 0;           // largest abundance of the traces over the scan spectra
+  std::int32_t changed = 0;  // the traces changed since they were drawn
+  std::int32_t centre = 0;   // the component's scan window
+  std::int32_t first_scan = 0;
+  std::int32_t last_scan = 0;
 };
 
 // A pane's traces with their storage: `set` is what the engine fills; its pointers point into the
@@ -374,6 +402,8 @@ struct PlotView {
   std::vector<std::int64_t> file_positions;
   std::vector<std::int64_t> name_list_positions;
   std::vector<std::unique_ptr<ComponentEntry>> components;
+  ResultComponents result;
+  ComponentTraces component_traces;
   void* library_transfer = nullptr;
   std::int32_t library_list_state[2] = {};
   ManualDeconvRequest* manual_request = nullptr;

@@ -1,0 +1,207 @@
+// The spectra and ion traces of the component read from a result file, prepared for the panes.
+#include "main/results/component_traces.h"
+
+#include <algorithm>
+#include <array>
+
+#include "main/display/pane_traces.h"
+#include "main/display/view_alloc.h"
+#include "main/display/view_set_table.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/ini_access.h"
+#include "main/results/peak_list_reader.h"
+
+namespace {
+
+constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
+constexpr int kScanSpectraShown = 100;  // scan spectra of one component: slots 0 .. 99
+constexpr int kDefaultShowMode = 2;
+
+int clamp_int(int value, int low, int high) {
+  return std::min(std::max(value, low), high);
+}
+
+// The number of scan spectra of the current component after the first: FIRST + LAST.
+int scan_spectra_span(const PlotView& view) {
+  const ScanHeader& h = view.result.scan_header;
+  return clamp_int(h.first + h.last, 0, kScanSpectraShown);
+}
+
+// The largest abundance at `slot` over the component's scan spectra.
+float max_abundance_at_mz(int slot, const PlotView& view) {
+  float largest = 0;
+  if (slot < 0 || slot >= kMzSpectrumUsedSlots) return largest;
+  const int n = std::min(scan_spectra_span(view), kScanSpectraShown - 1);
+  for (int i = 0; i <= n; ++i)
+    if (const MzSpectrum* s = view.scan_spectra[i]) largest = std::max(largest, s->abundance[slot]);
+  return largest;
+}
+
+int show_mode_setting(const PlotView& view, const char* key) {
+  int mode = kDefaultShowMode;
+  if (view.context != nullptr)
+    read_int_setting(view.context->ini_file, "DA-ZIDO PARMS", key, &mode, kDefaultShowMode);
+  return ((mode + 1) % 3 + 3) % 3;
+}
+
+}  // namespace
+
+void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest) {
+  if (current_largest <= 0) return;
+  const double ratio = static_cast<double>(new_largest) / current_largest;
+  for (float& value : spectrum.abundance)
+    value = value == current_largest ? new_largest : static_cast<float>(value * ratio);
+  spectrum.largest = spectrum.largest == current_largest
+                         ? new_largest
+                         : static_cast<float>(spectrum.largest * ratio);
+}
+
+int common_last_mz(int count, PlotView& view) {
+  const int n = clamp_int(count, 0, kScanSpectraShown);
+  const MzSpectrum* hit = view.fixed_spectra[2];
+  int last = hit != nullptr ? hit->highest_mz : 0;
+  for (int i = 0; i <= n; ++i) {
+    MzSpectrum* scan = view.scan_spectra[i];
+    if (scan == nullptr) continue;
+    if (scan->highest_slot <= 0) {
+      scan->highest_slot = 0;
+      if (hit != nullptr) {
+        scan->first_mz = hit->first_mz;
+        scan->highest_mz = hit->highest_mz;
+        scan->mz_offset = hit->mz_offset;
+      }
+    }
+    last = std::max(last, scan->highest_mz);
+  }
+  const int offset = view.display != nullptr ? view.display->mz_offset : 0;
+  if (last <= 0 || last >= kMzSpectrumUsedSlots || last <= offset) return kLastSlot;
+  return last;
+}
+
+PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotView& view) {
+  PlotView* trace_view = view.profile_view;
+  if (trace_view == nullptr) return nullptr;
+  ComponentTraces& traces = trace_view->component_traces;
+  const int offset = static_cast<int>(spectrum.mz_offset);
+  const ComponentEntry* entry =
+      view.current_component >= 0 &&
+              view.current_component < static_cast<int>(view.components.size())
+          ? view.components[view.current_component].get()
+          : nullptr;
+  float scale = 0;
+  auto set_trace = [&](int k, int slot) {
+    traces.mz[k] = slot;
+    scale = std::max(scale, max_abundance_at_mz(slot, view));
+  };
+  if (entry != nullptr) {
+    const int model = entry->model_mz[0] - offset;
+    if (model >= 1 && model <= kLastSlot) set_trace(1, model);
+    const bool models = view.display != nullptr && view.display->model_ions != 0;
+    for (int m = 0; models && m < std::min(entry->model_count, 3); ++m) {
+      const int slot = entry->model_mz[m] - offset;
+      if (slot >= 1 && slot <= kLastSlot) set_trace(1 + m, slot);
+    }
+  }
+  if (count >= 2 && count <= kSelectableIons) {
+    std::array<bool, kMzSpectrumUsedSlots> candidate{};
+    int candidates = 0;
+    for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
+      candidate[slot] = spectrum.abundance[slot] > 0;
+      candidates += candidate[slot];
+    }
+    int used = 0;
+    for (int k = 1; k <= kSelectableIons; ++k) {
+      const int slot = traces.mz[k];
+      if (slot <= 0) continue;
+      ++used;
+      if (slot < kMzSpectrumUsedSlots && candidate[slot]) {
+        candidate[slot] = false;
+        --candidates;
+      }
+    }
+    int next = used + 1;
+    for (int k = std::min(count, candidates) - used; k > 0 && next <= kSelectableIons; --k) {
+      int best = -1;
+      for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
+        if (candidate[slot] && (best < 0 || spectrum.abundance[slot] > spectrum.abundance[best]))
+          best = slot;
+      if (best < 0) break;
+      candidate[best] = false;
+      set_trace(next++, best);
+    }
+  }
+  traces.scale = scale;
+  traces.changed = 1;
+  return trace_view;
+}
+
+void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
+  PlotView* trace_view = view.profile_view;
+  PlotView* scan_pane = view.upper_view;
+  PlotView* library_pane = view.lower_view;
+  MzSpectrum* extracted = view.fixed_spectra[1];
+  MzSpectrum* plain = view.fixed_spectra[5];
+  MzSpectrum* marked = view.fixed_spectra[6];
+  if (trace_view == nullptr || scan_pane == nullptr || library_pane == nullptr ||
+      view.display == nullptr || extracted == nullptr || plain == nullptr || marked == nullptr)
+    return;
+  ComponentReadState& state = component_read_state();
+  trace_view->component_traces.mz.fill(0);
+  const int n = scan_spectra_span(view);
+  view.display->mz_offset = mz_offset;
+  const int last_mz = common_last_mz(n, view);
+
+  if (scan_pane->marked_slot == 1) {
+    int best = -1;
+    for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
+      if (state.peak_flags[slot] != kPeakFlagUncertain && extracted->abundance[slot] > 0 &&
+          (best < 0 || extracted->abundance[slot] > extracted->abundance[best]))
+        best = slot;
+    if (best >= 0) scan_pane->marked_slot = best + static_cast<int>(extracted->mz_offset);
+  }
+
+  scale_spectrum(extracted->largest, *extracted, kMzSpectrumScale);
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
+    if (state.peak_flags[slot] == kPeakFlagUncertain) extracted->abundance[slot] = 0;
+  update_spectrum_range(extracted->mz_offset, *extracted);
+  copy_spectrum(extracted, plain);
+  copy_spectrum(extracted, marked);
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
+    if (state.peak_flags[slot] != kPeakFlagPlain) plain->abundance[slot] = 0;
+    if (state.peak_flags[slot] != kPeakFlagMarked) marked->abundance[slot] = 0;
+  }
+  update_spectrum_range(extracted->mz_offset, *plain);
+  update_spectrum_range(extracted->mz_offset, *marked);
+
+  view.first_shown = 0;
+  view.last_shown = last_mz - mz_offset;
+
+  const ScanHeader& header = view.result.scan_header;
+  ComponentTraces& traces = trace_view->component_traces;
+  traces.centre = header.center;
+  traces.first_scan = std::max(header.center - header.first, 0);
+  traces.last_scan =
+      std::max(std::min(header.center + header.last, traces.first_scan + kScanSpectraShown), 0);
+  traces.last_scan = std::max(traces.last_scan, traces.first_scan);
+
+  const int current = header.first < 1 ? 0 : std::min(header.first, kScanSpectraShown);
+  for (PlotView* pane : {&view, trace_view, scan_pane, library_pane})
+    pane->current_scan_slot = current;
+  scan_pane->marked_slot = std::min(scan_pane->marked_slot, kLastSlot);
+  library_pane->marked_slot = scan_pane->marked_slot;
+  const MzSpectrum* scan = view.scan_spectra[current];
+  const int scan_offset = scan != nullptr ? static_cast<int>(scan->mz_offset) : 0;
+  traces.mz[0] = std::max(scan_pane->marked_slot - scan_offset, 0);
+
+  if (!keep_modes) {
+    library_pane->spectrum_show_mode = show_mode_setting(view, "SHOWLIBELU");
+    scan_pane->spectrum_show_mode = show_mode_setting(view, "SHOWSCANELU");
+    if (display_program().repaint != nullptr && view.data_window != nullptr)
+      display_program().repaint(view.data_window);
+  }
+
+  choose_component_traces(view.display->selected_ion_count, *plain, view);
+  copy_spectrum(plain, view.source_spectra[1]);
+  copy_spectrum(marked, view.source_spectra[2]);
+  share_view_axes(trace_view, &view, 1);
+}

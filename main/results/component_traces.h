@@ -1,0 +1,23 @@
+// The spectra and ion traces of the component read from a result file, prepared for the panes.
+#pragma once
+
+#include "main/display/view_records.h"
+
+// Multiplies every slot and the largest abundance by new_largest / current_largest (nothing when
+// current_largest is not positive); a slot holding current_largest becomes new_largest exactly.
+void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest);
+
+// The last m/z to show for the component's scan spectra 0 .. count and its hit; an empty scan
+// spectrum takes the hit's range. 1999 when that is not above the view's m/z of slot 0 or lies
+// outside 1 .. 1999.
+int common_last_mz(int count, PlotView& view);
+
+// Chooses the component's ion traces into the trace view: its model m/z, its further models when
+// the view traces model ions, then for `count` 2 .. 9 the largest remaining peaks of `spectrum`
+// (lowest m/z on equal abundance). Answers the trace view (null when the view has none).
+PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotView& view);
+
+// Prepares the panes after a component was read: the m/z window from `mz_offset`, the scaled
+// extracted spectrum and its plain and marked copies, the trace view's scan window, the current
+// scan spectrum, the show modes (unless `keep_modes`) and the ion traces.
+void show_component_spectra(PlotView& view, int mz_offset, int keep_modes);
