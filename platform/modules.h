@@ -17,7 +17,8 @@ using ModuleHandle = Module*;  // a loaded module; null is none
 // ".dll" and without regard to case, and looked up as "libwsdata.so", then "wsdata.so". A bare name
 // is looked up in the program folder, then on the system paths (with the names in lower case); a
 // name with a folder ("\" or "/") only in that folder. Null on failure, and module_error() says
-// why.
+// why. A name that was found nowhere is searched again only once a folder searched, or the
+// loader's cache file, has changed; until then the miss costs a few status calls.
 KELVO_PLATFORM_API ModuleHandle load_module(std::string_view windows_name);
 
 // The address of the exported `name`; null when there is none, and module_error() says why.

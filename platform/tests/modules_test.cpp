@@ -2,13 +2,16 @@
 #include "platform/modules.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -69,6 +72,60 @@ TEST(ModulesTest, MissingModuleGivesNullAndAnErrorText) {
       << platform::module_error();
   EXPECT_EQ(platform::load_module(".dll"), nullptr);
   EXPECT_FALSE(platform::module_error().empty());
+}
+
+// A folder whose last change lies well in the past, so that a miss in it is remembered.
+void make_settled(const std::string& folder) {
+  std::filesystem::last_write_time(
+      folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(ModulesTest, ALibraryThatArrivesAfterAMissIsFound) {
+  struct Case {
+    const char* arriving;  // the file that is put into the folder after the misses
+    bool by_rename;        // moved in from a neighbouring folder instead of copied
+  } cases[] = {{"liblate.so", false}, {"LATE.SO", false}, {"libLate.so", true}};
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir.file("run"));
+    const std::string folder = dir.file("run");
+    make_settled(folder);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(platform::load_module(folder + "/late.dll"), nullptr) << c.arriving;
+      EXPECT_NE(platform::module_error().find("late.dll"), std::string::npos)
+          << platform::module_error();
+    }
+    const std::string source = platform::program_folder() + "/libsample_module.so";
+    if (c.by_rename) {
+      std::filesystem::copy_file(source, dir.file(c.arriving));
+      std::filesystem::rename(dir.file(c.arriving), folder + "/" + c.arriving);
+    } else {
+      std::filesystem::copy_file(source, folder + "/" + c.arriving);
+    }
+    ModuleHandle module = platform::load_module(folder + "/late.dll");
+    ASSERT_NE(module, nullptr) << c.arriving << ": " << platform::module_error();
+    EXPECT_EQ(call_answer(module), 42);
+    EXPECT_TRUE(platform::free_module(module));
+  }
+}
+
+// The helper misses a bare name on its library path, gets the library there, and loads it.
+TEST(ModulesTest, ALibraryThatArrivesOnTheSystemPathsAfterAMissIsFound) {
+  testing_support::TempDir dir;
+  make_settled(dir.path());
+  const char* before = getenv("LD_LIBRARY_PATH");
+  const std::string kept = before != nullptr ? before : "";
+  setenv("LD_LIBRARY_PATH", dir.path().c_str(), 1);
+  std::optional<platform::ProcessId> helper =
+      platform::start_process(platform::program_folder() + "/platform_test_helper",
+                              {"module", "arriving_module", dir.path(),
+                               platform::program_folder() + "/libsample_module.so"});
+  if (before != nullptr)
+    setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  else
+    unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(helper.has_value());
+  EXPECT_EQ(platform::wait_process(*helper), 0);
 }
 
 TEST(ModulesTest, MissingSymbolGivesNullAndAnErrorText) {
