@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/display/component_lines.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -294,8 +295,11 @@ int load_component_spectra(PlotView& view, int index, int hit) {
       }
       if (view.fixed_spectra[1] != nullptr)
         read_extracted_spectrum(lines, 0, *view.fixed_spectra[1], index, view);
-      if (lines.next(line, start) && starts_with(line, "SCAN SPECTRA"))
+      if (!lines.next(line, start)) break;  // the block ends with the file
+      if (starts_with(line, "SCAN SPECTRA"))
         read_scan_spectra(lines, view, defect);
+      else
+        load_component_scan_spectra(index, view);  // from the window's data file
       break;
     }
   }

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "main/display/component_lines.h"
+#include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_alloc.h"
 #include "main/engine/analysis_context.h"
 #include "main/results/component_traces.h"
 #include "main/results/peak_list_reader.h"
 #include "platform/testing/temp_dir.h"
+#include "tools/example/example_run.h"
+#include "tools/example/synthetic_scans.h"
 
 namespace {
 
@@ -433,6 +436,42 @@ TEST_F(ComponentDataTest, AChangedEluFileIsReportedOnce) {
   EXPECT_EQ(check_elu_file_changed(1, &view()), 0);
   EXPECT_EQ(commands, std::vector<int>{kCommandReloadComponents});
   EXPECT_EQ(view().components_loaded, 0);
+}
+
+// A component block without scan spectra takes them from the window's data file.
+class ComponentScansFromDataTest : public ViewLoadFixture {};
+
+TEST_F(ComponentScansFromDataTest, ABlockWithoutScanSpectraReadsTheComponentsScans) {
+  write_data("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
+  ASSERT_EQ(load_data_into_view(1, master), 0);
+  ASSERT_EQ(alloc_spectrum_pool(kAllocNew, master, 1), 1);
+  BlockParts parts;
+  parts.scans = "";
+  std::string block = component_block(120, parts);
+  const std::size_t range = block.find("|FR118-122");
+  ASSERT_NE(range, std::string::npos);
+  block.replace(range, 10, "|FR100-104");
+  set_context_path(
+      context().results_path,
+      dir.write("EXAMPLE.FIN", "RESULTS\n" + block + component_block(150, BlockParts{})).c_str());
+  component_read_state() = ComponentReadState{};
+  ASSERT_EQ(load_qaqc_results(0, *master), 1);
+  ASSERT_EQ(load_component_spectra(*master, 0, 0), 1);
+  EXPECT_EQ(component_read_state().status, kReadOk);
+
+  const std::vector<SyntheticScan> scans = example_scans(example_compounds());
+  for (int i = 0; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    const MzSpectrum& got = *master->scan_spectra[i];
+    if (i == 5) {  // beyond the component's range
+      EXPECT_EQ(got.highest_slot, 0);
+      continue;
+    }
+    const SyntheticScan& scan = scans[100 + i];
+    EXPECT_EQ(got.highest_mz, scan.points.front().first);
+    for (auto [mz, counts] : scan.points)
+      EXPECT_NEAR(got.abundance[mz], counts, 0.01 * counts + 1) << mz;
+  }
 }
 
 }  // namespace
