@@ -16,6 +16,7 @@
 #include "main/engine/analysis_context.h"
 #include "main/results/component_traces.h"
 #include "main/results/peak_list_reader.h"
+#include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/example/example_run.h"
 #include "tools/example/synthetic_scans.h"
@@ -291,7 +292,8 @@ TEST_F(ComponentDataTest, ExtractedSpectraAreReadInGroupsOfFive) {
     EXPECT_EQ(read_extracted_spectrum(lines, c.first_mz, s, 0, view()), c.answer);
     EXPECT_EQ(component_read_state().status, c.status);
     EXPECT_EQ(s.highest_slot, c.highest_slot);
-    EXPECT_EQ(s.mz_offset, c.first_mz);
+    const double offset = s.mz_offset;  // the packed field is read by value
+    EXPECT_EQ(offset, c.first_mz);
     if (s.highest_slot > 0) {
       EXPECT_EQ(s.largest, 1000);
       EXPECT_EQ(s.abundance[s.highest_slot], 1000);
@@ -350,6 +352,48 @@ TEST_F(ComponentDataTest, TheTraceScaleIsTheLargestAbundanceOverTheScanSpectra) 
   view().profile_view->component_traces = ComponentTraces{};
   choose_component_traces(2, spectrum, view());
   EXPECT_EQ(view().profile_view->component_traces.scale, 300);
+}
+
+TEST_F(ComponentDataTest, ShownSpectraTakeTheShowModesAndTheMarkedMz) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    int keep_modes;
+    int library_mode, scan_mode;
+  } cases[] = {
+      {"defaults", "", 0, 0, 0},
+      {"from the settings", "SHOWLIBELU=0\r\nSHOWSCANELU=1\r\n", 0, 1, 2},
+      {"kept", "SHOWLIBELU=0\r\n", 1, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini =
+        dir_.write("kelvo.ini", std::string("[DA-ZIDO PARMS]\r\n") + c.settings);
+    platform::profile_clear_cache();
+    std::strcpy(context_.ini_file, ini.c_str());
+    view().lower_view->spectrum_show_mode = view().upper_view->spectrum_show_mode = 7;
+    MzSpectrum& extracted = *view().fixed_spectra[1];
+    std::memset(&extracted, 0, sizeof extracted);
+    extracted.abundance[44] = 999;  // uncertain
+    extracted.abundance[43] = 500;
+    extracted.abundance[45] = 300;  // marked
+    extracted.largest = 999;
+    component_read_state().peak_flags.fill(kPeakFlagPlain);
+    component_read_state().peak_flags[44] = kPeakFlagUncertain;
+    component_read_state().peak_flags[45] = kPeakFlagMarked;
+    view().upper_view->marked_slot = 1;  // take the largest certain peak
+    show_component_spectra(view(), 0, c.keep_modes);
+    EXPECT_EQ(view().lower_view->spectrum_show_mode, c.library_mode);
+    EXPECT_EQ(view().upper_view->spectrum_show_mode, c.scan_mode);
+    EXPECT_EQ(view().upper_view->marked_slot, 43);
+    EXPECT_EQ(view().lower_view->marked_slot, 43);
+    EXPECT_EQ(view().profile_view->component_traces.mz[0], 43);
+    EXPECT_EQ(extracted.abundance[44], 0);
+    // Scaled with the uncertain peak, then without it: the plain peaks keep their share.
+    EXPECT_NEAR(view().fixed_spectra[5]->abundance[43], 500000.0f / 999, 0.01);
+    EXPECT_EQ(view().fixed_spectra[5]->abundance[45], 0);
+    EXPECT_NEAR(view().fixed_spectra[6]->abundance[45], 300000.0f / 999, 0.01);
+  }
 }
 
 TEST_F(ComponentDataTest, TheCommonLastMz) {
