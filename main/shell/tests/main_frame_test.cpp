@@ -382,7 +382,8 @@ TEST_F(MainFrameTest, WithoutAFormatTheFirstActivationAsksForTheDefaultInstrumen
     }
   });
   answer.start(5);
-  auto frame = make_frame();
+  // Not shown: a shown frame's own activation would race the emitted state changes.
+  auto frame = std::make_unique<MainFrame>(AnalysisRunner{});
   emit qApp->applicationStateChanged(Qt::ApplicationActive);
   emit qApp->applicationStateChanged(Qt::ApplicationActive);
   answer.stop();
