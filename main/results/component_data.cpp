@@ -206,14 +206,7 @@ int read_extracted_spectrum(LibraryLineReader& lines, int first_mz, MzSpectrum& 
       return 1;
     }
   }
-  int count = first_line_number(line);
-  if (count < 0) {
-    count = 0;
-    state.note(kReadBadCount);
-  } else if (count >= kMzSpectrumUsedSlots) {
-    count = kMzSpectrumUsedSlots - 1;
-    state.note(kReadBadCount);
-  }
+  int count = peak_list_count(line);
   const int line_total = (count + 4) / 5;
   for (int k = 0; k < line_total; ++k) {
     if (!lines.next(line, start)) {

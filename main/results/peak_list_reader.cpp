@@ -105,6 +105,13 @@ void clear_spectrum(MzSpectrum& spectrum, double first_mz) {
   spectrum.first_mz = static_cast<std::int32_t>(first_mz);
 }
 
+int peak_list_count(std::string_view line) {
+  const int count = first_line_number(line);
+  if (count >= 0 && count < kMzSpectrumUsedSlots) return count;
+  component_read_state().note(kReadBadCount);
+  return count < 0 ? 0 : kMzSpectrumUsedSlots - 1;
+}
+
 int read_peak_list(LibraryLineReader& lines, double first_mz, MzSpectrum& spectrum,
                    double mass_defect_offset) {
   ComponentReadState& state = component_read_state();
@@ -115,14 +122,7 @@ int read_peak_list(LibraryLineReader& lines, double first_mz, MzSpectrum& spectr
     state.note(kReadEndedEarly);
     return 1;
   }
-  int count = first_line_number(line);
-  if (count < 0) {
-    count = 0;
-    state.note(kReadBadCount);
-  } else if (count >= kMzSpectrumUsedSlots) {
-    count = kMzSpectrumUsedSlots - 1;
-    state.note(kReadBadCount);
-  }
+  int count = peak_list_count(line);
   if (count == 0) {
     for (int i = 0; i < 2; ++i)
       if (lines.next(line, start) && !line.empty()) state.note(kReadEmptyListNotEnded);

@@ -52,6 +52,10 @@ int parse_peak_pair(std::string_view text, std::size_t& pos, double mass_defect_
 // 0 without a digit.
 int first_line_number(std::string_view line);
 
+// The count of a peak list from its count line, held to 0 .. 1998 slots; a count out of that
+// range goes to the read status.
+int peak_list_count(std::string_view line);
+
 // Reads a count line and its peak list into `spectrum` with slot 0 at `first_mz`: pairs of m/z
 // above 0, abundance not negative and slot in 0 .. 1999 are summed into their slots. 2 when the
 // list ended with an empty line, 1 otherwise; problems go to the read status.
