@@ -11,13 +11,13 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/records.h"
 #include "datafiles/vendors/common/bounded_reader.h"
-#include "datafiles/vendors/common/run_requests.h"
+#include "datafiles/vendors/common/scan_binding.h"
 
 namespace dorax::vendor {
 
 class IndexedRunReader {
  public:
-  std::size_t current() const { return current_; }
+  std::size_t current() const { return binding_.current(); }
 
   // Reads the header (Header::Parse takes its `header_size` bytes and sets its status) and the
   // index on the first call only and answers what they gave every time; then, for a scan read,
@@ -26,16 +26,12 @@ class IndexedRunReader {
   template <class Header, class Index, class Load>
   std::int16_t Bind(std::istream& input, const ReadRequest* request, Header& header,
                     std::size_t header_size, Index& index, std::size_t entry_size, Load load) {
-    if (!opened_) {
-      openStatus_ = Open(input, header, header_size, index, entry_size);
-      opened_ = true;
-    }
-    if (openStatus_ != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-      return openStatus_;
-    const std::int16_t selected =
-        RequestedScan(*request, header.firstScan, header.scanCount, &current_);
-    if (selected != kStatusOk || request->operation == kOperationSignal) return selected;
-    return load(current_);
+    return binding_.Bind(
+        request, [&] { return Open(input, header, header_size, index, entry_size); },
+        [&] {
+          return ScanNumbers{header.firstScan, header.scanCount};
+        },
+        load);
   }
 
   // Reads the scan whole, from its entry's position to the next entry's (or the end of the
@@ -44,17 +40,15 @@ class IndexedRunReader {
   template <class Entries, class Decode>
   std::int16_t LoadScan(std::istream& input, const Entries& entries, std::size_t scan,
                         Decode decode) {
-    if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
-    loaded_ = -1;
-    const std::int64_t start = entries[scan].position;
-    const std::int64_t end = scan + 1 < entries.size() ? entries[scan + 1].position : endOfScans_;
-    if (end < start) return kStatusReadFailure;
-    const auto length = static_cast<std::size_t>(end - start);
-    if (const std::int16_t read = reader_.Read(input, start, length, bytes_); read != kStatusOk)
-      return read;
-    const std::int16_t decoded = decode(bytes_.data(), length);
-    if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
-    return decoded;
+    return binding_.Keep(scan, [&]() -> std::int16_t {
+      const std::int64_t start = entries[scan].position;
+      const std::int64_t end = scan + 1 < entries.size() ? entries[scan + 1].position : endOfScans_;
+      if (end < start) return kStatusReadFailure;
+      const auto length = static_cast<std::size_t>(end - start);
+      if (const std::int16_t read = reader_.Read(input, start, length, bytes_); read != kStatusOk)
+        return read;
+      return decode(bytes_.data(), length);
+    });
   }
 
  private:
@@ -107,12 +101,9 @@ class IndexedRunReader {
   }
 
   BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave
-  std::int64_t endOfScans_ = 0;          // where the last scan's data end
-  std::size_t current_ = 0;              // the requested scan, from 0
-  std::int64_t loaded_ = -1;             // the scan last decoded
-  std::vector<char> bytes_;              // one scan's data as stored
+  ScanBinding binding_;
+  std::int64_t endOfScans_ = 0;  // where the last scan's data end
+  std::vector<char> bytes_;      // one scan's data as stored
 };
 
 }  // namespace dorax::vendor

@@ -45,16 +45,12 @@ std::int16_t TIcisFile::GetFormatInfo(FormatInfo* info) {
 
 std::istream& TIcisFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (!opened_) {
-    openStatus_ = Open(input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-    return input;
-  status = vendor::RequestedScan(*request, header_.firstScan, header_.scanCount, &current_);
-  if (status != kStatusOk || request->operation == kOperationSignal) return input;
-  status = LoadScan(input, current_);
+  status = run_.Bind(
+      request, [&] { return Open(input); },
+      [&] {
+        return vendor::ScanNumbers{header_.firstScan, header_.scanCount};
+      },
+      [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
 }
 
@@ -82,18 +78,17 @@ std::int16_t TIcisFile::Open(std::istream& input) {
 
 // Points of a size the decoder cannot take, or a record outside the file, fail this scan only.
 std::int16_t TIcisFile::LoadScan(std::istream& input, std::size_t scan) {
-  if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
-  loaded_ = -1;
-  const TIcisIndex::Entry& entry = index_.entries[scan];
-  const std::size_t points = entry.pointCount;
-  if (points > 0 && !TIcisSpecEntry::Decodable(entry.bytesPerPoint)) return kStatusReadFailure;
-  const std::int64_t position = std::int64_t{header_.basePosition} + entry.position;
-  if (const std::int16_t read = reader_.Read(input, position, points * entry.bytesPerPoint, bytes_);
-      read != kStatusOk)
-    return read;
-  const std::int16_t decoded = entry_.Decode(bytes_.data(), points, entry.bytesPerPoint);
-  if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
-  return decoded;
+  return run_.Keep(scan, [&]() -> std::int16_t {
+    const TIcisIndex::Entry& entry = index_.entries[scan];
+    const std::size_t points = entry.pointCount;
+    if (points > 0 && !TIcisSpecEntry::Decodable(entry.bytesPerPoint)) return kStatusReadFailure;
+    const std::int64_t position = std::int64_t{header_.basePosition} + entry.position;
+    if (const std::int16_t read =
+            reader_.Read(input, position, points * entry.bytesPerPoint, bytes_);
+        read != kStatusOk)
+      return read;
+    return entry_.Decode(bytes_.data(), points, entry.bytesPerPoint);
+  });
 }
 
 double TIcisFile::RequestTime(std::uint32_t time) const {
@@ -104,7 +99,7 @@ double TIcisFile::RequestTime(std::uint32_t time) const {
 ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
   record = ScanRecord{};
-  const TIcisIndex::Entry& entry = index_.entries[current_];
+  const TIcisIndex::Entry& entry = index_.entries[run_.current()];
   const double d = time_unit_divisor(request->timeUnit);
   record.time = RequestTime(entry.time) / d;
   record.absoluteTime = entry.time / kTimeUnitsPerMs / d;
@@ -127,7 +122,7 @@ ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TIcisFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  const TIcisIndex::Entry& entry = index_.entries[current_];
+  const TIcisIndex::Entry& entry = index_.entries[run_.current()];
   status = vendor::FillScanSignal(
       point, *request, entry.time / kTimeUnitsPerMs, index_.lowestTime / kTimeUnitsPerMs,
       entry.intensity, entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);

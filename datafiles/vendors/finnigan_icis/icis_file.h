@@ -7,6 +7,7 @@
 
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/finnigan_icis/icis_header.h"
 #include "datafiles/vendors/finnigan_icis/icis_index.h"
 #include "datafiles/vendors/finnigan_icis/icis_scan_entry.h"
@@ -38,13 +39,10 @@ class TIcisFile : public TGenericFile {
   TIcisHeader header_;
   TIcisIndex index_;
   TIcisSpecEntry entry_;
-  std::size_t current_ = 0;  // the requested scan, from 0
 
   vendor::BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave
-  std::int64_t loaded_ = -1;             // the scan entry_ holds
-  std::vector<char> bytes_;              // one point record as stored
+  vendor::ScanBinding run_;  // the header and index opened once, the scan entry_ holds
+  std::vector<char> bytes_;  // one point record as stored
 };
 
 }  // namespace dorax

@@ -47,20 +47,17 @@ std::int16_t TIncFile::GetFormatInfo(FormatInfo* info) {
 std::istream& TIncFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
   std::istream* index_input = inputs[kIndexSlot];
-  if (!opened_) {
-    if (index_input == nullptr || index_input->fail()) {
-      status = kStatusReadFailure;
-      return input;
-    }
-    openStatus_ = Open(input, *index_input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
+  // Without its index the run is not opened: a later bind that has it still can.
+  if (!run_.opened() && (index_input == nullptr || index_input->fail())) {
+    status = kStatusReadFailure;
     return input;
-  status = vendor::RequestedScan(*request, header_.firstScan, header_.scanCount, &current_);
-  if (status != kStatusOk || request->operation == kOperationSignal) return input;
-  status = LoadScan(input, current_);
+  }
+  status = run_.Bind(
+      request, [&] { return Open(input, *index_input); },
+      [&] {
+        return vendor::ScanNumbers{header_.firstScan, header_.scanCount};
+      },
+      [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
 }
 
@@ -108,7 +105,6 @@ std::int16_t TIncFile::BuildTotals(std::istream& input) {
     if (header_.StoresTotals()) {
       taken = TIncSpecEntry::StoredTotal(bytes_.data(), bytes_.size(), &totals_[i]);
     } else {
-      loaded_ = -1;
       taken = entry_.Decode(bytes_.data(), bytes_.size(), false);
       totals_[i] = entry_.total;
     }
@@ -127,19 +123,17 @@ std::int16_t TIncFile::ReadScan(std::istream& input, std::size_t scan) {
 }
 
 std::int16_t TIncFile::LoadScan(std::istream& input, std::size_t scan) {
-  if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
-  loaded_ = -1;
-  if (const std::int16_t read = ReadScan(input, scan); read != kStatusOk) return read;
-  const std::int16_t decoded = entry_.Decode(bytes_.data(), bytes_.size(), header_.StoresTotals());
-  if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
-  return decoded;
+  return run_.Keep(scan, [&] {
+    if (const std::int16_t read = ReadScan(input, scan); read != kStatusOk) return read;
+    return entry_.Decode(bytes_.data(), bytes_.size(), header_.StoresTotals());
+  });
 }
 
 ScanRecord& TIncFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
   record = ScanRecord{};
   const double d = time_unit_divisor(request->timeUnit);
-  const double offset = header_.Offset(current_);
+  const double offset = header_.Offset(run_.current());
   record.time = (request->relativeTime != 0 ? offset : header_.firstTime + offset) / d;
   record.absoluteTime = (header_.firstTime + offset) / d;
   record.scanNumber = request->number;
@@ -158,9 +152,9 @@ ScanRecord& TIncFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TIncFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  status = vendor::FillScanSignal(point, *request, header_.firstTime + header_.Offset(current_),
-                                  header_.firstTime, totals_[current_], entry_.masses.data(),
-                                  entry_.abundances.data(), entry_.pointCount);
+  status = vendor::FillScanSignal(
+      point, *request, header_.firstTime + header_.Offset(run_.current()), header_.firstTime,
+      totals_[run_.current()], entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
   return point;
 }
 

@@ -8,6 +8,7 @@
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/finnigan_incos/incos_header.h"
 #include "datafiles/vendors/finnigan_incos/incos_index.h"
 #include "datafiles/vendors/finnigan_incos/incos_scan_entry.h"
@@ -43,13 +44,10 @@ class TIncFile : public TGenericFile, public CompanionFiles {
   std::vector<double> totals_;  // every scan's total intensity
   double lowestTotal_ = 0;
   double highestTotal_ = 0;
-  std::size_t current_ = 0;  // the requested scan, from 0
 
   vendor::BoundedReader data_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;  // what reading the header, index and totals gave
-  std::int64_t loaded_ = -1;             // the scan entry_ holds
-  std::vector<char> bytes_;              // one scan as stored
+  vendor::ScanBinding run_;  // the header, index and totals opened once, the scan entry_ holds
+  std::vector<char> bytes_;  // one scan as stored
 };
 
 }  // namespace dorax

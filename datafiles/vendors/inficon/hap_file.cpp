@@ -53,25 +53,19 @@ std::int16_t THapMSFile::GetFormatInfo(FormatInfo* info) {
 // A run without its index cannot be read at all.
 std::istream& THapMSFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (!opened_) {
-    std::istream* index_input = inputs[kIndexSlot];
-    if (index_input == nullptr || index_input->fail()) {
-      status = kStatusReadFailure;
-      return input;
-    }
-    openStatus_ = Open(input, *index_input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-    return input;
-  if (request->number < 1 || static_cast<std::uint32_t>(request->number) > index_.scanCount) {
-    status = kStatusOutOfRange;
+  std::istream* index_input = inputs[kIndexSlot];
+  // Without its index the run is not opened: a later bind that has it still can.
+  if (!run_.opened() && (index_input == nullptr || index_input->fail())) {
+    status = kStatusReadFailure;
     return input;
   }
-  current_ = static_cast<std::size_t>(request->number - 1);
-  if (request->operation == kOperationSignal) return input;
-  status = LoadScan(input, current_);
+  // The scans count from 1 whatever the request says.
+  status = run_.Bind(
+      request, [&] { return Open(input, *index_input); },
+      [&] {
+        return vendor::ScanNumbers{1, index_.scanCount};
+      },
+      [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
 }
 
@@ -100,15 +94,13 @@ std::int16_t THapMSFile::Open(std::istream& input, std::istream& index_input) {
 }
 
 std::int16_t THapMSFile::LoadScan(std::istream& input, std::size_t scan) {
-  if (static_cast<std::int64_t>(scan) == loaded_) return kStatusOk;
-  loaded_ = -1;
-  if (const std::int16_t read =
-          data_.Read(input, index_.entries[scan].position, index_.RecordLength(scan), bytes_);
-      read != kStatusOk)
-    return read;
-  const std::int16_t decoded = entry_.Decode(bytes_.data(), bytes_.size());
-  if (decoded == kStatusOk) loaded_ = static_cast<std::int64_t>(scan);
-  return decoded;
+  return run_.Keep(scan, [&] {
+    if (const std::int16_t read =
+            data_.Read(input, index_.entries[scan].position, index_.RecordLength(scan), bytes_);
+        read != kStatusOk)
+      return read;
+    return entry_.Decode(bytes_.data(), bytes_.size());
+  });
 }
 
 double THapMSFile::RequestTime(std::size_t scan) const {
@@ -120,12 +112,12 @@ double THapMSFile::RequestTime(std::size_t scan) const {
 ScanRecord& THapMSFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
   record = ScanRecord{};
-  const double time = RequestTime(current_) / time_unit_divisor(request->timeUnit);
+  const double time = RequestTime(run_.current()) / time_unit_divisor(request->timeUnit);
   record.time = time;
   record.absoluteTime = time;
   record.scanNumber = request->number;
   record.fileScanNumber = request->number;
-  record.totalIntensity = index_.entries[current_].intensity;
+  record.totalIntensity = index_.entries[run_.current()].intensity;
   record.pointCount = entry_.pointCount;
   record.lowMass = entry_.lowMass;
   record.highMass = entry_.highMass;
@@ -142,7 +134,7 @@ ScanRecord& THapMSFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& THapMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  const THapIndex::Entry& entry = index_.entries[current_];
+  const THapIndex::Entry& entry = index_.entries[run_.current()];
   status = vendor::FillScanSignal(point, *request, entry.time * kTimeStep, header_.firstTime,
                                   entry.intensity, entry_.masses.data(), entry_.abundances.data(),
                                   entry_.pointCount);

@@ -8,6 +8,7 @@
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/inficon/hap_header.h"
 #include "datafiles/vendors/inficon/hap_index.h"
 #include "datafiles/vendors/inficon/hap_scan_entry.h"
@@ -41,14 +42,11 @@ class THapMSFile : public TGenericFile, public CompanionFiles {
   THapHeader header_;
   THapIndex index_;
   THapSpecEntry entry_;
-  std::size_t current_ = 0;  // the requested scan, from 0
   char dateAndTime_[18] = {};
 
   vendor::BoundedReader data_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = kStatusOk;  // what reading the header and index gave
-  std::int64_t loaded_ = -1;             // the scan entry_ holds
-  std::vector<char> bytes_;              // one scan record as stored
+  vendor::ScanBinding run_;  // the header and index opened once, the scan entry_ holds
+  std::vector<char> bytes_;  // one scan record as stored
 };
 
 }  // namespace dorax

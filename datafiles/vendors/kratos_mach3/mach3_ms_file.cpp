@@ -60,11 +60,11 @@ std::istream& TMach3MSFile::BindInputStream(std::istream& input) {
     status = kStatusReadFailure;
     return input;
   }
+  // Each bind reads the parts of the run not yet read whole.
   status = ReadRun(input);
-  if (status != kStatusOk || request->operation <= kOperationHeader) return input;
-  status = vendor::RequestedScan(*request, header_.firstScan, scans_, &current_);
-  if (status != kStatusOk || request->operation == kOperationSignal) return input;
-  status = ReadScan(static_cast<std::int64_t>(current_));
+  if (status != kStatusOk) return input;
+  status = run_.Select(request, vendor::ScanNumbers{header_.firstScan, scans_},
+                       [&](std::size_t scan) { return ReadScan(static_cast<std::int64_t>(scan)); });
   return input;
 }
 
@@ -150,12 +150,12 @@ double TMach3MSFile::Origin() const {
 ScanRecord& TMach3MSFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
   record = ScanRecord{};
-  const TMach3StatsFile::Entry& entry = stats_->entries[current_];
+  const TMach3StatsFile::Entry& entry = stats_->entries[run_.current()];
   const double d = time_unit_divisor(request->timeUnit);
   record.time = (entry.time - Origin()) / d;
   record.absoluteTime = entry.time / d;
   record.scanNumber = request->number;
-  record.fileScanNumber = static_cast<std::int32_t>(header_.firstScan + current_);
+  record.fileScanNumber = static_cast<std::int32_t>(header_.firstScan + run_.current());
   record.totalIntensity = static_cast<double>(entry.totalIon);
   const TMach3ScanPoints& points = Points();
   record.pointCount = points.pointCount;
@@ -172,7 +172,7 @@ ScanRecord& TMach3MSFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TMach3MSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  const TMach3StatsFile::Entry& entry = stats_->entries[current_];
+  const TMach3StatsFile::Entry& entry = stats_->entries[run_.current()];
   const double total = static_cast<double>(entry.totalIon);
   if (request->operation == kOperationSignal) {
     status =

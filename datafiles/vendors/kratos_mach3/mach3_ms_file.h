@@ -9,6 +9,7 @@
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/kratos_mach3/mach3_run_header.h"
 #include "datafiles/vendors/kratos_mach3/mach3_scan.h"
 #include "datafiles/vendors/kratos_mach3/mach3_stats_file.h"
@@ -46,7 +47,7 @@ class TMach3MSFile : public TGenericFile, public CompanionFiles {
   std::unique_ptr<TMach3ExactScan> exact_;
   std::unique_ptr<TMach3NominalScan> nominal_;
   std::int16_t channels_[7] = {111, 112, 113, 114, 115, 116, 0};
-  std::size_t current_ = 0;  // the requested scan, from 0
+  vendor::ScanBinding run_;  // the requested scan
   std::int64_t scans_ = 0;
   bool totalsKnown_ = false;
   double lowestTotal_ = DBL_MAX;

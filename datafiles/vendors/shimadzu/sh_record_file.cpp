@@ -47,31 +47,22 @@ std::int16_t TShRecordFile::Open(std::istream& input) {
 
 std::istream& TShRecordFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (!opened_) {
-    openStatus_ = Open(input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation == kOperationHeader)
-    return input;
-  // The file's scans count from 1 whatever the request says.
-  const std::int64_t scan = std::int64_t{request->number} - 1;
-  if (scan < 0 || scan >= static_cast<std::int64_t>(index_.entries.size())) {
-    status = kStatusOutOfRange;
-    return input;
-  }
-  current_ = static_cast<std::size_t>(scan);
-  if (request->operation != kOperationSignal) status = LoadScan(input);
+  // The file's scans count from 1 whatever the request says: numbered from 1 or from the first
+  // scan, a request names the same scan.
+  status = run_.Bind(
+      request, [&] { return Open(input); },
+      [&] {
+        return vendor::ScanNumbers{1, static_cast<std::int64_t>(index_.entries.size())};
+      },
+      [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
 }
 
-std::int16_t TShRecordFile::LoadScan(std::istream& input) {
-  if (static_cast<std::int64_t>(current_) == loaded_) return kStatusOk;
-  loaded_ = -1;
-  const std::int16_t read = entry_.Read(reader_, input, index_.entries[current_].position,
-                                        index_.RecordEnd(current_, reader_.size()));
-  if (read == kStatusOk) loaded_ = static_cast<std::int64_t>(current_);
-  return read;
+std::int16_t TShRecordFile::LoadScan(std::istream& input, std::size_t scan) {
+  return run_.Keep(scan, [&] {
+    return entry_.Read(reader_, input, index_.entries[scan].position,
+                       index_.RecordEnd(scan, reader_.size()));
+  });
 }
 
 ScanRecord& TShRecordFile::GetRecord(ScanRecord& record) {
@@ -83,7 +74,7 @@ ScanRecord& TShRecordFile::GetRecord(ScanRecord& record) {
   record.absoluteTime = entry_.time / d;
   record.scanNumber = request->number;
   record.fileScanNumber = static_cast<std::int32_t>(entry_.fileScanNumber);
-  record.totalIntensity = index_.entries[current_].tic;
+  record.totalIntensity = index_.entries[run_.current()].tic;
   record.pointCount = entry_.pointCount;
   record.lowMass = entry_.lowMass;
   record.highMass = entry_.highMass;
@@ -98,7 +89,7 @@ ScanRecord& TShRecordFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TShRecordFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  const TShIndex::Entry& entry = index_.entries[current_];
+  const TShIndex::Entry& entry = index_.entries[run_.current()];
   status =
       vendor::FillScanSignal(point, *request, entry.time, index_.lowestTime, entry.tic,
                              entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);

@@ -6,6 +6,7 @@
 
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/shimadzu/sh_header.h"
 #include "datafiles/vendors/shimadzu/sh_index.h"
 #include "datafiles/vendors/shimadzu/sh_spec_entry.h"
@@ -31,16 +32,13 @@ class TShRecordFile : public TGenericFile {
 
  private:
   std::int16_t Open(std::istream& input);
-  std::int16_t LoadScan(std::istream& input);
+  std::int16_t LoadScan(std::istream& input, std::size_t scan);
 
   TShHeader header_;
   TShIndex index_;
   TShSpecEntry entry_;
   vendor::BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = 0;  // what reading the header and tables gave
-  std::size_t current_ = 0;      // the requested scan, from 0
-  std::int64_t loaded_ = -1;     // the scan whose record the entry holds
+  vendor::ScanBinding run_;  // the header and tables opened once, the scan the entry holds
 };
 
 }  // namespace dorax

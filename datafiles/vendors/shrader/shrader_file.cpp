@@ -60,38 +60,29 @@ std::int16_t TShraderMSFile::Open(std::istream& input) {
 
 std::istream& TShraderMSFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (!opened_) {
-    openStatus_ = Open(input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation == kOperationHeader)
-    return input;
-  const std::int64_t scan = std::int64_t{request->number} - 1;
-  if (scan < 0 || scan >= static_cast<std::int64_t>(index_.entries.size())) {
-    status = kStatusOutOfRange;
-    return input;
-  }
-  current_ = static_cast<std::size_t>(scan);
-  if (request->operation != kOperationSignal) status = LoadScan(input);
+  // The scans count from 1 whatever the request says.
+  status = run_.Bind(
+      request, [&] { return Open(input); },
+      [&] {
+        return vendor::ScanNumbers{1, static_cast<std::int64_t>(index_.entries.size())};
+      },
+      [&](std::size_t scan) { return LoadScan(input, scan); });
   return input;
 }
 
-std::int16_t TShraderMSFile::LoadScan(std::istream& input) {
-  if (static_cast<std::int64_t>(current_) == loaded_) return kStatusOk;
-  loaded_ = -1;
-  const std::int64_t start = index_.entries[current_].position;
-  const std::int64_t end = index_.ScanEnd(current_, reader_.size());
-  const std::int16_t read = header_.blockLayout ? entry_.ReadBlocks(reader_, input, start, end)
-                                                : entry_.ReadChained(reader_, input, start, end);
-  if (read == kStatusOk) loaded_ = static_cast<std::int64_t>(current_);
-  return read;
+std::int16_t TShraderMSFile::LoadScan(std::istream& input, std::size_t scan) {
+  return run_.Keep(scan, [&] {
+    const std::int64_t start = index_.entries[scan].position;
+    const std::int64_t end = index_.ScanEnd(scan, reader_.size());
+    return header_.blockLayout ? entry_.ReadBlocks(reader_, input, start, end)
+                               : entry_.ReadChained(reader_, input, start, end);
+  });
 }
 
 ScanRecord& TShraderMSFile::GetRecord(ScanRecord& record) {
   if (status != kStatusOk) return record;
   record = ScanRecord{};
-  const TShraderIndex::Entry& scan = index_.entries[current_];
+  const TShraderIndex::Entry& scan = index_.entries[run_.current()];
   const double d = time_unit_divisor(request->timeUnit);
   const double origin = request->relativeTime != 0 ? index_.entries[0].time : 0;
   record.time = (scan.time - origin) / d;
@@ -113,7 +104,7 @@ ScanRecord& TShraderMSFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TShraderMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  const TShraderIndex::Entry& scan = index_.entries[current_];
+  const TShraderIndex::Entry& scan = index_.entries[run_.current()];
   status =
       vendor::FillScanSignal(point, *request, scan.time, index_.entries[0].time, scan.tic,
                              entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);

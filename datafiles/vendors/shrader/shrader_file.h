@@ -6,6 +6,7 @@
 
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/shrader/shra_spec_entry.h"
 #include "datafiles/vendors/shrader/shrader_header.h"
 #include "datafiles/vendors/shrader/shrader_index.h"
@@ -30,18 +31,15 @@ class TShraderMSFile : public TGenericFile {
 
  private:
   std::int16_t Open(std::istream& input);
-  std::int16_t LoadScan(std::istream& input);
+  std::int16_t LoadScan(std::istream& input, std::size_t scan);
 
   TShraderHeader header_;
   TShraderIndex index_;
   TShraSpecEntry entry_;
   vendor::BoundedReader reader_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = 0;  // what reading the header and scan table gave
-  std::size_t current_ = 0;      // the requested scan, from 0
-  std::int64_t loaded_ = -1;     // the scan whose points the entry holds
-  char dateTime_[32] = {};       // "date time" of the header
-  char software_[12] = {};       // the name of the header's software code
+  vendor::ScanBinding run_;  // the header and scan table opened once, the scan the entry holds
+  char dateTime_[32] = {};   // "date time" of the header
+  char software_[12] = {};   // the name of the header's software code
 };
 
 }  // namespace dorax

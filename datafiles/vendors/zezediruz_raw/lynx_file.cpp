@@ -67,31 +67,31 @@ std::int16_t TLynxMSFile::Open(std::istream& input) {
 
 std::istream& TLynxMSFile::BindInputStream(std::istream& input) {
   if (input.fail()) return input;
-  if (!opened_) {
-    openStatus_ = Open(input);
-    opened_ = true;
-  }
-  status = openStatus_;
-  if (status != kStatusOk || request == nullptr || request->operation <= kOperationHeader)
-    return input;
-  status = vendor::RequestedScan(*request, 1, static_cast<std::int64_t>(index_.entries.size()),
-                                 &current_);
-  if (status != kStatusOk) return input;
-  const std::uint16_t operation = request->operation;
-  if (operation == kOperationRecord || operation == kOperationSelectedIons ||
-      operation == kOperationSequentialSignal)
-    status = ReadScan();
+  // The scans count from 1 whatever the request says; only the reads that give points read the
+  // scan, and it is read again each time.
+  status = run_.Bind(
+      request, [&] { return Open(input); },
+      [&] {
+        return vendor::ScanNumbers{1, static_cast<std::int64_t>(index_.entries.size())};
+      },
+      [&](std::size_t) -> std::int16_t {
+        const std::uint16_t operation = request->operation;
+        if (operation == kOperationRecord || operation == kOperationSelectedIons ||
+            operation == kOperationSequentialSignal)
+          return ReadScan();
+        return kStatusOk;
+      });
   return input;
 }
 
 bool TLynxMSFile::HasScan() const {
-  return request != nullptr && opened_ && current_ < index_.entries.size();
+  return request != nullptr && run_.opened() && run_.current() < index_.entries.size();
 }
 
 // The scan is read against the function whose window holds its time.
 std::int16_t TLynxMSFile::ReadScan() {
   if (inputs[kLynxDataSlot] == nullptr) return kStatusReadFailure;
-  const rawreader::RawIndexEntry& entry = index_.entries[current_];
+  const rawreader::RawIndexEntry& entry = index_.entries[run_.current()];
   return scan_.Read(*inputs[kLynxDataSlot], entry, functions_.FunctionAt(entry.retention_time),
                     header_);
 }
@@ -99,7 +99,7 @@ std::int16_t TLynxMSFile::ReadScan() {
 ScanRecord& TLynxMSFile::GetRecord(ScanRecord& record) {
   record = ScanRecord{};
   if (status != kStatusOk || !HasScan()) return record;
-  const rawreader::RawIndexEntry& entry = index_.entries[current_];
+  const rawreader::RawIndexEntry& entry = index_.entries[run_.current()];
   const EntryTimes times{Milliseconds(entry.retention_time), entry.tic};
   vendor::FillIndexedScanRecord(record, *request, times,
                                 Milliseconds(index_.entries.front().retention_time), scan_);
@@ -112,7 +112,7 @@ ScanRecord& TLynxMSFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TLynxMSFile::GetSignal(SignalPoint& point) {
   if (!HasScan() || !CanGivePoint(*this, point)) return point;
-  const rawreader::RawIndexEntry& entry = index_.entries[current_];
+  const rawreader::RawIndexEntry& entry = index_.entries[run_.current()];
   status = vendor::FillScanSignal(point, *request, Milliseconds(entry.retention_time),
                                   Milliseconds(index_.entries.front().retention_time), entry.tic,
                                   scan_.masses.data(), scan_.abundances.data(), scan_.pointCount);

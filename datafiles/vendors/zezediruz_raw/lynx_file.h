@@ -7,6 +7,7 @@
 
 #include "datafiles/core/companion_slots.h"
 #include "datafiles/core/generic_file.h"
+#include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/zezediruz_raw/lynx_functions.h"
 #include "datafiles/vendors/zezediruz_raw/lynx_header.h"
 #include "datafiles/vendors/zezediruz_raw/lynx_index.h"
@@ -49,9 +50,7 @@ class TLynxMSFile : public TGenericFile, public CompanionFiles {
   TLynxFunctsInfFile functions_;
   TLynxIdxFile index_;
   TLynxDatFile scan_;
-  bool opened_ = false;
-  std::int16_t openStatus_ = 0;  // what reading the header, table and index gave
-  std::size_t current_ = 0;      // the requested scan, from 0
+  vendor::ScanBinding run_;  // the header, table and index opened once
   std::array<std::int16_t, 4> channels_{107, 108, 109, 0};
   char dateText_[36] = {};  // acquired date and time, at most 35 characters
 };

@@ -163,6 +163,12 @@ class FamilyReader {
     file.BindInputStream(main_);
     return file.status;
   }
+  // Binds with no request set, as a caller that only opens the run does.
+  std::int16_t BindWithoutRequest() {
+    file.request = nullptr;
+    file.BindInputStream(main_);
+    return file.status;
+  }
   std::int16_t Header(HeaderInfo& header, bool from_one = true,
                       std::uint16_t unit = kTimeUnitMilliseconds, bool relative = false) {
     Bind(kOperationHeader, 0, from_one, unit, relative);

@@ -61,6 +61,14 @@ TEST(Mach3MsFileTest, CompanionsDecideTheTypeAndTheReads) {
   }
 }
 
+TEST(Mach3MsFileTest, ABindWithoutARequestReadsTheRunOnly) {
+  FamilyReader run(BuildFamily(ThreeScans()));
+  EXPECT_EQ(run.BindWithoutRequest(), kStatusOk);
+  HeaderInfo header{};
+  EXPECT_EQ(run.Header(header), kStatusOk);
+  EXPECT_EQ(header.scanCount, 3);
+}
+
 TEST(Mach3MsFileTest, TheLibraryOpensTheFamilyByItsNames) {
   testing_support::TempDir temp;
   for (const auto& [name, bytes] : BuildFamily(ThreeScans())) temp.write(name, bytes);
