@@ -4,48 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
+#include "main/libraries/bench/massbank_copies.h"
 #include "main/libraries/cid_rebuild.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/library_file_index.h"
 #include "main/libraries/library_record.h"
 #include "platform/files.h"
-#include "platform/testing/msp_library.h"
-#include "platform/testing/temp_dir.h"
-#include "platform/testing/test_data.h"
 
 namespace {
 
-struct BenchLibrary {
-  explicit BenchLibrary(int copies) {
-    auto gz = testing_support::test_data_path("msp-libraries/massbank-EI-ccby-ccbysa.msp.gz");
-    if (!gz) return;
-    auto text = library_support::read_gzip_file(*gz);
-    if (!text) return;
-    std::string library;
-    for (int i = 0; i < copies; ++i) library += *text;
-    path = dir.write("massbank.MSL", library);
-    ini = dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n");
-  }
-  testing_support::TempDir dir;
-  std::string path;
-  std::string ini;
-};
-
-const BenchLibrary& bench_library(int copies) {
-  static std::map<int, std::unique_ptr<BenchLibrary>> libraries;
-  auto& library = libraries[copies];
-  if (!library) library = std::make_unique<BenchLibrary>(copies);
-  return *library;
-}
+using library_bench::massbank_copies;
 
 void BM_BuildLibraryIndex(benchmark::State& state) {
-  const BenchLibrary& library = bench_library(static_cast<int>(state.range(0)));
+  const auto& library = massbank_copies(static_cast<int>(state.range(0)));
   if (library.path.empty()) {
     state.SkipWithError("no test data");
     return;
@@ -62,7 +37,7 @@ void BM_BuildLibraryIndex(benchmark::State& state) {
 BENCHMARK(BM_BuildLibraryIndex)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_ReadEveryRecordByPosition(benchmark::State& state) {
-  const BenchLibrary& library = bench_library(1);
+  const auto& library = massbank_copies(1);
   if (library.path.empty()) {
     state.SkipWithError("no test data");
     return;
@@ -83,7 +58,7 @@ void BM_ReadEveryRecordByPosition(benchmark::State& state) {
 BENCHMARK(BM_ReadEveryRecordByPosition)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDazidoLibrary(benchmark::State& state) {
-  const BenchLibrary& library = bench_library(1);
+  const auto& library = massbank_copies(1);
   // The first run builds the CID file; later runs of this benchmark find it built.
   if (library.path.empty()) {
     state.SkipWithError("no test data");
