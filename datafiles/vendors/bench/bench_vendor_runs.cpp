@@ -6,7 +6,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/testing/reference_run.h"
 #include "platform/testing/temp_dir.h"
 
@@ -35,31 +35,8 @@ Copies& ReferenceCopies() {
 
 void ReadEveryScan(benchmark::State& state, const char* name, std::int16_t id) {
   Copies& copies = ReferenceCopies();
-  if (!copies.ready) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  const std::string path = copies.folder.file(name);
-  long points = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), id) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    points = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      ScanRecord record{};
-      request.number = number;
-      if (ReadRecord(&record, &request) == kStatusOk) points += record.pointCount;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(points);
-  }
-  state.counters["points"] = static_cast<double>(points);
+  vendor_bench::TimeExportReads(state, copies.ready ? copies.folder.file(name) : "", id,
+                                vendor_bench::ScanReads::kRecords);
 }
 
 void WriteEveryScan(benchmark::State& state, const char* name, std::int16_t id) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
 #include "datafiles/vendors/beckman_gold/tests/gold_fixture.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/testing/reference_run.h"
 #include "platform/testing/temp_dir.h"
 
@@ -36,49 +36,14 @@ const Copy* TicCopy() {
 
 void BM_ReadGoldTic(benchmark::State& state) {
   const Copy* copy = TicCopy();
-  if (copy == nullptr) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  double sum = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(copy->path.c_str(), kFormatBeckmanGold) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    sum = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      double value = 0;
-      SignalPoint point{0, &value};
-      request.number = number;
-      if (ReadSignal(&point, &request) == kStatusOk) sum += value;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(sum);
-  }
+  vendor_bench::TimeExportReads(state, copy != nullptr ? copy->path : std::string(),
+                                kFormatBeckmanGold, vendor_bench::ScanReads::kSignals);
 }
 // The open, the header and the close alone: what every read of a file pays before its points.
 void BM_OpenGoldTic(benchmark::State& state) {
   const Copy* copy = TicCopy();
-  if (copy == nullptr) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  for (auto _ : state) {
-    if (ReadFileOpen(copy->path.c_str(), kFormatBeckmanGold) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    benchmark::DoNotOptimize(ReadHeaderInfo(&header, &request));
-    ReadFileClose();
-  }
+  vendor_bench::TimeExportReads(state, copy != nullptr ? copy->path : std::string(),
+                                kFormatBeckmanGold, vendor_bench::ScanReads::kNone);
 }
 BENCHMARK(BM_ReadGoldTic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenGoldTic)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/finnigan_icis/tests/icis_fixture.h"
 #include "datafiles/vendors/finnigan_incos/tests/incos_fixture.h"
 #include "datafiles/vendors/inficon/tests/hap_fixture.h"
@@ -47,35 +47,9 @@ Copies& ReferenceCopies() {
 // Opens `name` as format `id` and reads its header, and with `scans` every scan after it.
 void ReadCopy(benchmark::State& state, const char* name, std::int16_t id, bool scans) {
   Copies& copies = ReferenceCopies();
-  if (!copies.ready) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  const std::string path = copies.folder.file(name);
-  long points = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), id) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    if (ReadHeaderInfo(&header, &request) != kStatusOk) {
-      state.SkipWithError("cannot read the header");
-      ReadFileClose();
-      return;
-    }
-    points = 0;
-    for (int number = 1; scans && number <= header.scanCount; ++number) {
-      ScanRecord record{};
-      request.number = number;
-      if (ReadRecord(&record, &request) == kStatusOk) points += record.pointCount;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(points);
-  }
-  state.counters["points"] = static_cast<double>(points);
+  vendor_bench::TimeExportReads(
+      state, copies.ready ? copies.folder.file(name) : "", id,
+      scans ? vendor_bench::ScanReads::kRecords : vendor_bench::ScanReads::kNone);
 }
 
 void BM_ReadIncosSummedTotals(benchmark::State& state) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/kratos_mach3/tests/mach3_reference_family.h"
 #include "platform/testing/temp_dir.h"
 
@@ -42,54 +42,21 @@ const Copies* FamilyCopies() {
   return ready ? &copies : nullptr;
 }
 
-void ReadEveryScan(benchmark::State& state, Encoding encoding) {
+// The path of the family written in `encoding`, or nothing without test data.
+std::string FamilyPath(Encoding encoding) {
   const Copies* copies = FamilyCopies();
-  if (copies == nullptr) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  const std::string& path = copies->paths.at(encoding);
-  long points = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), kFormatKratos) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    points = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      ScanRecord record{};
-      request.number = number;
-      if (ReadRecord(&record, &request) == kStatusOk) points += record.pointCount;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(points);
-  }
-  state.counters["points"] = static_cast<double>(points);
+  return copies != nullptr ? copies->paths.at(encoding) : std::string();
+}
+
+void ReadEveryScan(benchmark::State& state, Encoding encoding) {
+  vendor_bench::TimeExportReads(state, FamilyPath(encoding), kFormatKratos,
+                                vendor_bench::ScanReads::kRecords);
 }
 
 // The open and the first header request alone: without ".tic" this reads every scan.
 void FirstHeader(benchmark::State& state, Encoding encoding) {
-  const Copies* copies = FamilyCopies();
-  if (copies == nullptr) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  const std::string& path = copies->paths.at(encoding);
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), kFormatKratos) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    benchmark::DoNotOptimize(ReadHeaderInfo(&header, &request));
-    ReadFileClose();
-  }
+  vendor_bench::TimeExportReads(state, FamilyPath(encoding), kFormatKratos,
+                                vendor_bench::ScanReads::kNone);
 }
 
 void BM_ReadKratosExactWithTic(benchmark::State& state) {

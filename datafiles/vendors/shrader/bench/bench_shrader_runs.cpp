@@ -5,7 +5,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/shrader/tests/shrader_fixture.h"
 #include "datafiles/vendors/testing/reference_run.h"
 #include "platform/testing/temp_dir.h"
@@ -35,31 +35,9 @@ Copies& ShraderCopies() {
 // Opens the copy and reads its header; with `scans`, every scan as well.
 void ReadCopy(benchmark::State& state, const char* name, bool scans) {
   Copies& copies = ShraderCopies();
-  if (!copies.ready) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  const std::string path = copies.folder.file(name);
-  long points = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), kFormatShrader) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    points = 0;
-    for (int number = 1; scans && number <= header.scanCount; ++number) {
-      ScanRecord record{};
-      request.number = number;
-      if (ReadRecord(&record, &request) == kStatusOk) points += record.pointCount;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(points);
-  }
-  state.counters["points"] = static_cast<double>(points);
+  vendor_bench::TimeExportReads(
+      state, copies.ready ? copies.folder.file(name) : "", kFormatShrader,
+      scans ? vendor_bench::ScanReads::kRecords : vendor_bench::ScanReads::kNone);
 }
 
 void BM_ShraderBlockFirstHeader(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/testing/reference_run.h"
 #include "datafiles/vendors/varian_star/tests/star_fixture.h"
 #include "platform/testing/temp_dir.h"
@@ -44,32 +44,9 @@ const Copy* TraceCopy() {
 
 void BM_ReadStarTrace(benchmark::State& state) {
   const Copy* copy = TraceCopy();
-  if (copy == nullptr) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  double sum = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(copy->path.c_str(), kFormatVarianStar) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    std::int16_t channels[] = {1, 0};
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    request.channels = channels;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    sum = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      double value = 0;
-      SignalPoint point{0, &value};
-      request.number = number;
-      if (ReadSignal(&point, &request) == kStatusOk) sum += value;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(sum);
-  }
+  std::int16_t channels[] = {1, 0};
+  vendor_bench::TimeExportReads(state, copy != nullptr ? copy->path : std::string(),
+                                kFormatVarianStar, vendor_bench::ScanReads::kSignals, channels);
 }
 BENCHMARK(BM_ReadStarTrace)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/exports.h"
+#include "datafiles/vendors/bench/export_reads.h"
 #include "datafiles/vendors/zezediruz_raw/tests/lynx_folder.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
@@ -35,57 +35,15 @@ struct Generated {
 
 void ReadEveryScanOfAGeneratedFolder(benchmark::State& state) {
   static Generated generated;
-  const std::string path = generated.folder.file("_header.txt");
-  long points = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path.c_str(), kFormatZezedIruz) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    points = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      ScanRecord record{};
-      request.number = number;
-      if (ReadRecord(&record, &request) == kStatusOk) points += record.pointCount;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(points);
-  }
-  state.counters["points"] = static_cast<double>(points);
+  vendor_bench::TimeExportReads(state, generated.folder.file("_header.txt"), kFormatZezedIruz,
+                                vendor_bench::ScanReads::kRecords);
 }
 BENCHMARK(ReadEveryScanOfAGeneratedFolder)->Unit(benchmark::kMillisecond);
 
 void ReadEverySignalOfTheRealFolder(benchmark::State& state) {
   const auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw/_HEADER.TXT");
-  if (!path) {
-    state.SkipWithError("no test data");
-    return;
-  }
-  double sum = 0;
-  for (auto _ : state) {
-    if (ReadFileOpen(path->c_str(), kFormatZezedIruz) != kStatusOk) {
-      state.SkipWithError("cannot open");
-      return;
-    }
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ReadHeaderInfo(&header, &request);
-    sum = 0;
-    for (int number = 1; number <= header.scanCount; ++number) {
-      double value = 0;
-      SignalPoint point{0, &value};
-      request.number = number;
-      if (ReadSignal(&point, &request) == kStatusOk) sum += value;
-    }
-    ReadFileClose();
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["tic"] = sum;
+  vendor_bench::TimeExportReads(state, path ? *path : std::string(), kFormatZezedIruz,
+                                vendor_bench::ScanReads::kSignals);
 }
 BENCHMARK(ReadEverySignalOfTheRealFolder)->Unit(benchmark::kMillisecond);
 
