@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "datafiles/core/data_file_library.h"
 #include "datafiles/vendors/inficon/tests/hap_fixture.h"
 #include "datafiles/vendors/testing/reference_run.h"
+#include "datafiles/vendors/testing/round_trip.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -18,32 +18,21 @@ TEST(HapRealDataTest, TheReferenceRunReadsBack) {
   testing_support::TempDir temp;
   temp.write("copy.acq", run.data);
   const std::string index = temp.write("copy.idx", run.index);
-  dorax::DataFileLibrary library;
-  ASSERT_EQ(library.ReadFileOpen(index.c_str(), kFormatInficon), kStatusOk);
-  ReadRequest request{};
-  request.numberFromOne = 1;
-  HeaderInfo header{};
-  ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk);
-  ASSERT_EQ(+header.scanCount, 9865);
-  for (int n = 1; n <= 9865; ++n) {
-    const vendor_testing::ReferenceScan& s = (*source)[static_cast<std::size_t>(n - 1)];
-    request.number = n;
-    ScanRecord record{};
-    ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << n;
-    ASSERT_NEAR(+record.time, s.time, 5) << n;
-    ASSERT_EQ(+record.totalIntensity, std::floor(s.totalIntensity)) << n;
-    std::size_t p = 0;
-    for (std::size_t q = 0; q < s.masses.size(); ++q) {
-      ASSERT_EQ(s.abundances[q], std::floor(s.abundances[q])) << n;
-      if (s.abundances[q] == 0) continue;
-      ASSERT_LT(p, +record.pointCount) << n;
-      ASSERT_NEAR(record.masses[p], s.masses[q], 0.05 + 1e-9) << n << " " << q;
-      ASSERT_EQ(record.abundances[p], s.abundances[q]) << n << " " << q;
-      ++p;
-    }
-    ASSERT_EQ(p, +record.pointCount) << n;
-  }
-  library.ReadFileClose();
+  vendor_testing::CheckEveryScan(
+      index, kFormatInficon, *source, 5,
+      [](const vendor_testing::ReferenceScan& s, const ScanRecord& record, int n) {
+        ASSERT_EQ(+record.totalIntensity, std::floor(s.totalIntensity)) << n;
+        std::size_t p = 0;
+        for (std::size_t q = 0; q < s.masses.size(); ++q) {
+          ASSERT_EQ(s.abundances[q], std::floor(s.abundances[q])) << n;
+          if (s.abundances[q] == 0) continue;
+          ASSERT_LT(p, +record.pointCount) << n;
+          ASSERT_NEAR(record.masses[p], s.masses[q], 0.05 + 1e-9) << n << " " << q;
+          ASSERT_EQ(record.abundances[p], s.abundances[q]) << n << " " << q;
+          ++p;
+        }
+        ASSERT_EQ(p, +record.pointCount) << n;
+      });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/data_file_library.h"
 #include "datafiles/vendors/shimadzu/tests/sh_fixture.h"
 #include "datafiles/vendors/testing/reference_run.h"
+#include "datafiles/vendors/testing/round_trip.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -22,35 +22,26 @@ TEST(ShRealDataTest, TheReferenceRunSurvivesAsRecordAndDirectoryFiles) {
   sh_testing::DirectoryTexts texts;
   texts.recordName = "REF.R01";
   for (std::uint16_t type : {1, 12}) {
+    SCOPED_TRACE(type);
     temp.write("ref.r01", sh_testing::EncodeRun(*source, type));
     temp.write("ref.d01", sh_testing::BuildDirectoryFile(texts));
-    dorax::DataFileLibrary library;
-    ASSERT_EQ(library.ReadFileOpen(temp.file("ref.d01").c_str(), kFormatShimadzu), kStatusOk);
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk) << type;
-    ASSERT_EQ(+header.scanCount, 9865) << type;
-    EXPECT_STREQ(header.title, "Sample title") << type;
-    for (int n = 1; n <= header.scanCount; ++n) {
-      const vendor_testing::ReferenceScan& scan = (*source)[static_cast<std::size_t>(n - 1)];
-      request.number = n;
-      ScanRecord record{};
-      ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << type << " " << n;
-      ASSERT_NEAR(+record.time, scan.time, 10) << type << " " << n;
-      EXPECT_DOUBLE_EQ(+record.totalIntensity, std::round(scan.totalIntensity)) << n;
-      std::vector<double> masses, abundances;
-      for (std::size_t i = 0; i < scan.masses.size(); ++i) {
-        if (scan.abundances[i] == 0) continue;
-        masses.push_back(scan.masses[i]);
-        abundances.push_back(scan.abundances[i]);
-      }
-      ASSERT_EQ(+record.pointCount, masses.size()) << type << " " << n;
-      for (std::size_t i = 0; i < masses.size(); ++i) {
-        ASSERT_EQ(record.masses[i], masses[i]) << type << " " << n << " " << i;
-        ASSERT_EQ(record.abundances[i], abundances[i]) << type << " " << n << " " << i;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(vendor_testing::CheckEveryScan(
+        temp.file("ref.d01"), kFormatShimadzu, *source, 10,
+        [](const vendor_testing::ReferenceScan& scan, const ScanRecord& record, int n) {
+          EXPECT_DOUBLE_EQ(+record.totalIntensity, std::round(scan.totalIntensity)) << n;
+          std::vector<double> masses, abundances;
+          for (std::size_t i = 0; i < scan.masses.size(); ++i) {
+            if (scan.abundances[i] == 0) continue;
+            masses.push_back(scan.masses[i]);
+            abundances.push_back(scan.abundances[i]);
+          }
+          ASSERT_EQ(+record.pointCount, masses.size()) << n;
+          for (std::size_t i = 0; i < masses.size(); ++i) {
+            ASSERT_EQ(record.masses[i], masses[i]) << n << " " << i;
+            ASSERT_EQ(record.abundances[i], abundances[i]) << n << " " << i;
+          }
+        },
+        [](const HeaderInfo& header) { EXPECT_STREQ(header.title, "Sample title"); }));
   }
 }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
-#include "datafiles/core/data_file_library.h"
 #include "datafiles/vendors/shrader/tests/shrader_fixture.h"
 #include "datafiles/vendors/testing/reference_run.h"
+#include "datafiles/vendors/testing/round_trip.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -28,32 +28,22 @@ TEST(ShraderRealDataTest, TheReferenceRunSurvivesBothLayouts) {
   } cases[] = {{"block", shrader_testing::BuildBlockRun(scans), 1000, true},
                {"chained", shrader_testing::BuildChainedRun(scans), 1, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = temp.write(std::string(c.name) + ".lrp", c.bytes);
-    dorax::DataFileLibrary library;
-    ASSERT_EQ(library.ReadFileOpen(path.c_str(), kFormatShrader), kStatusOk) << c.name;
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk) << c.name;
-    ASSERT_EQ(+header.scanCount, 9865) << c.name;
-    for (int n = 1; n <= header.scanCount; ++n) {
-      const vendor_testing::ReferenceScan& scan = (*source)[static_cast<std::size_t>(n - 1)];
-      request.number = n;
-      ScanRecord record{};
-      ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << c.name << " " << n;
-      ASSERT_LE(std::fabs(record.time - scan.time), c.timeTolerance) << c.name << " " << n;
-      std::vector<std::size_t> kept;
-      for (std::size_t i = 0; i < scan.masses.size(); ++i)
-        if (std::llround(scan.abundances[i]) != 0) kept.push_back(i);
-      ASSERT_EQ(+record.pointCount, kept.size()) << c.name << " " << n;
-      for (std::size_t k = 0; k < kept.size(); ++k) {
-        const double mass = scan.masses[kept[k]];
-        const double tolerance = c.singlePrecision ? mass * 6e-8 + 1.0 / 65536 : 1.0 / 65536;
-        ASSERT_NEAR(record.masses[k], mass, tolerance) << c.name << " " << n << " " << k;
-        ASSERT_EQ(record.abundances[k], std::round(scan.abundances[kept[k]]))
-            << c.name << " " << n << " " << k;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(vendor_testing::CheckEveryScan(
+        path, kFormatShrader, *source, c.timeTolerance,
+        [&](const vendor_testing::ReferenceScan& scan, const ScanRecord& record, int n) {
+          std::vector<std::size_t> kept;
+          for (std::size_t i = 0; i < scan.masses.size(); ++i)
+            if (std::llround(scan.abundances[i]) != 0) kept.push_back(i);
+          ASSERT_EQ(+record.pointCount, kept.size()) << n;
+          for (std::size_t k = 0; k < kept.size(); ++k) {
+            const double mass = scan.masses[kept[k]];
+            const double tolerance = c.singlePrecision ? mass * 6e-8 + 1.0 / 65536 : 1.0 / 65536;
+            ASSERT_NEAR(record.masses[k], mass, tolerance) << n << " " << k;
+            ASSERT_EQ(record.abundances[k], std::round(scan.abundances[kept[k]])) << n << " " << k;
+          }
+        }));
   }
 }
 
