@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/core/data_file_library.h"
 #include "datafiles/vendors/finnigan_incos/tests/incos_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
-#include "platform/testing/temp_dir.h"
+#include "datafiles/vendors/testing/index_pair.h"
 
 namespace {
 
@@ -318,24 +317,8 @@ TEST(IncosFileTest, ScansWhoseEntriesRunPastTheirEndGiveOne) {
 
 TEST(IncosFileTest, NamedByItsIndexTheRunOpensAtItsDataFile) {
   const RunFiles run = BuildRun(TwoScans());
-  testing_support::TempDir temp;
-  temp.write("run.mi", run.data);
-  const std::string index = temp.write("run.mx", run.index);
-  for (const std::string& path : {index, temp.file("run.mi")}) {
-    dorax::DataFileLibrary library;
-    ASSERT_EQ(library.ReadFileOpen(path.c_str(), kFormatIncos), kStatusOk) << path;
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk) << path;
-    EXPECT_EQ(+header.scanCount, 2);
-    EXPECT_EQ(std::string(header.channelSource), index);
-    request.number = 2;
-    ScanRecord record{};
-    ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << path;
-    EXPECT_DOUBLE_EQ(record.masses[0], 60);
-    library.ReadFileClose();
-  }
+  vendor_testing::CheckOpensByEitherName(kFormatIncos,
+                                         {"run.mi", run.data, "run.mx", run.index, 2, 2, 0, 60});
 }
 
 TEST(IncosFileTest, DamagedDataAndIndexFilesGiveStatusCodesOnly) {

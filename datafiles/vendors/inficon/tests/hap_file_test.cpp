@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/core/data_file_library.h"
 #include "datafiles/vendors/inficon/tests/hap_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
-#include "platform/testing/temp_dir.h"
+#include "datafiles/vendors/testing/index_pair.h"
 
 namespace {
 
@@ -211,24 +210,8 @@ TEST(HapFileTest, EntriesOutsideTheDataFileGiveOne) {
 
 TEST(HapFileTest, NamedByItsIndexTheRunOpensAtItsDataFile) {
   const RunFiles run = BuildRun(TwoScans());
-  testing_support::TempDir temp;
-  temp.write("run.acq", run.data);
-  const std::string index = temp.write("run.idx", run.index);
-  for (const std::string& path : {index, temp.file("run.acq")}) {
-    dorax::DataFileLibrary library;
-    ASSERT_EQ(library.ReadFileOpen(path.c_str(), kFormatInficon), kStatusOk) << path;
-    ReadRequest request{};
-    request.numberFromOne = 1;
-    HeaderInfo header{};
-    ASSERT_EQ(library.ReadHeaderInfo(&header, &request), kStatusOk) << path;
-    EXPECT_EQ(+header.scanCount, 2);
-    EXPECT_EQ(std::string(header.channelSource), index);
-    request.number = 1;
-    ScanRecord record{};
-    ASSERT_EQ(library.ReadRecord(&record, &request), kStatusOk) << path;
-    EXPECT_DOUBLE_EQ(record.masses[1], 52);
-    library.ReadFileClose();
-  }
+  vendor_testing::CheckOpensByEitherName(kFormatInficon,
+                                         {"run.acq", run.data, "run.idx", run.index, 2, 1, 1, 52});
 }
 
 TEST(HapFileTest, DamagedDataAndIndexFilesGiveStatusCodesOnly) {
