@@ -12,6 +12,7 @@
 #include "main/display/chromatogram_traces.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
+#include "main/display/target_marks.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -106,6 +107,7 @@ void draw_frame(QPainter& painter, const PlotView& view) {
 
 void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) {
   set_x_mapping(&view);
+  draw_mark_strip(painter, view);
   draw_time_axis(painter, m, view);
   const TraceSet* set = view.traces;
   const int first = view.first_shown;
@@ -200,6 +202,7 @@ int layout_pane_plot(PlotView& view, const TextMetrics& m) {
                        plot.bottom + view.label_offset + 3};
   view.frame_rect = plot;
   view.frame_rect.bottom += 1;
+  if (view.pane_kind == kPaneChromatogram) layout_mark_strip(view, m);
   return plot.left < plot.right && plot.top < plot.bottom ? 1 : 0;
 }
 
@@ -240,6 +243,9 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
   if (!view.bars) {
     std::string title = view.log_scale ? "Log abundance " : "Abundance ";
     draw_text(painter, view.pane_rect.left + 1, view.label_baseline, title, m);
+    int x = view.pane_rect.left + 1 + m.text_width(title);
+    if (view.pane_kind == kPaneChromatogram)
+      draw_mark_legend(painter, x, view.label_baseline, m, view);
   }
   draw_abundance_axis(painter, m, view);
   if (view.bars) {

@@ -1,7 +1,11 @@
-// The target marks of the chromatogram's mark strip.
+// The chromatogram's mark strip: target and component marks above the plot, the component range
+// bar, the mark legend and which mark a click hits.
 #pragma once
 
+#include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
+
+class QPainter;
 
 constexpr int kMostNamedComponents = 8000;
 constexpr int kMostTargets = 8000;
@@ -9,3 +13,34 @@ constexpr int kMostTargets = 8000;
 // Each target's time becomes the time of the named component nearest to it, the earlier in the
 // list on equal distance; only for a chromatogram outside target-only mode.
 void snap_targets(PlotView& view);
+
+// The strip's height (internal + external leading + 2, at least 4), top and bottom (the plot top).
+void layout_mark_strip(PlotView& view, const TextMetrics& metrics);
+
+enum MarkKind { kMarkNone = 0, kMarkComponent = 1, kMarkTarget = 2 };
+
+struct MarkHit {
+  int index = -1;  // into the named times (component marks), the target times or, in target-only
+                   // mode, the components
+  MarkKind kind = kMarkNone;
+};
+
+// The mark under `point`: component marks are tried first and target marks after them, so a
+// target wins when both are hit. In target-only mode a hit component becomes the view's selected
+// component. None outside a chromatogram and in manual mode.
+MarkHit mark_hit(ViewPoint point, PlotView& view);
+
+// The x span of the component range bar of the view's current component, false when there is
+// none or it is 8 pixels wide or less.
+bool component_range_span(const PlotView& view, int& left, int& right);
+
+// The target and component marks of the chromatogram with the range bar of the current component.
+void draw_mark_strip(QPainter& painter, const PlotView& view);
+
+// " %d targets (  ), %d components (  )" at (x, top) with a sample mark in each pair of
+// parentheses (only the targets in target-only mode); x moves right by the text's width.
+void draw_mark_legend(QPainter& painter, int& x, int top, const TextMetrics& metrics,
+                      const PlotView& view);
+
+// The number of named retention times, consecutive equal times counted once.
+int distinct_named_times(const PlotView& view);
