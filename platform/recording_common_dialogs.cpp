@@ -1,6 +1,8 @@
 // The recording common-dialog service of tests.
 #include "recording_common_dialogs.h"
 
+#include <memory>
+
 namespace platform {
 
 std::optional<std::string> RecordingCommonDialogs::next_path() {
@@ -50,6 +52,13 @@ void RecordingCommonDialogs::close_help() {
 bool RecordingCommonDialogs::open_web_address(std::string_view address) {
   calls.push_back({DialogCall::OpenWeb, std::string(address), std::string()});
   return browser_starts;
+}
+
+RecordingCommonDialogs& install_recording_common_dialogs() {
+  auto recorder = std::make_unique<RecordingCommonDialogs>();
+  RecordingCommonDialogs& installed = *recorder;
+  install_common_dialogs(std::move(recorder));
+  return installed;
 }
 
 }  // namespace platform

@@ -41,4 +41,8 @@ class KELVO_PLATFORM_API RecordingCommonDialogs : public CommonDialogs {
   std::optional<std::string> next_path();  // cancelled once the script is used up
 };
 
+// Installs a new recorder as the process's common-dialog service and hands it back; the service
+// owns it until the next install.
+KELVO_PLATFORM_API RecordingCommonDialogs& install_recording_common_dialogs();
+
 }  // namespace platform

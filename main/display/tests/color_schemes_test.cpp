@@ -213,9 +213,7 @@ TEST_F(ColorSchemesTest, OkAnsweredYesWritesTheSchemes) {
 }
 
 TEST_F(ColorSchemesTest, HelpShowsTheColourDialogsTopic) {
-  auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-  platform::RecordingCommonDialogs* dialogs = recorder.get();
-  platform::install_common_dialogs(std::move(recorder));
+  platform::RecordingCommonDialogs* dialogs = &platform::install_recording_common_dialogs();
   ColorDialog dialog(master.get(), nullptr);
   find_control_as<QPushButton>(&dialog, kColorHelpButton)->click();
   ASSERT_EQ(dialogs->calls.size(), 1u);
@@ -266,9 +264,7 @@ TEST_F(ColorSchemesTest, ThePaneFontIsChosenThroughTheFontDialog) {
   EXPECT_EQ(pane_fonts().pane.pixelSize(), 15);
   EXPECT_EQ(pane_fonts().pane.weight(), QFont::Bold);
   EXPECT_EQ(pane_fonts().print.pixelSize(), 42);
-  auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-  platform::RecordingCommonDialogs* dialogs = recorder.get();
-  platform::install_common_dialogs(std::move(recorder));
+  platform::RecordingCommonDialogs* dialogs = &platform::install_recording_common_dialogs();
   int repaints = 0;
   static int* counter = nullptr;
   counter = &repaints;

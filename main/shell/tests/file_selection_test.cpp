@@ -109,11 +109,7 @@ TEST(FileSelectionTest, FilterListsBecomeNameFilters) {
 // Each file type's dialog: its kind, start, first filter, and where the chosen file goes.
 class SelectFileDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-    dialogs = recorder.get();
-    platform::install_common_dialogs(std::move(recorder));
-  }
+  void SetUp() override { dialogs = &platform::install_recording_common_dialogs(); }
   void TearDown() override { platform::install_common_dialogs(nullptr); }
 
   platform::RecordingCommonDialogs* dialogs = nullptr;

@@ -26,10 +26,7 @@ class HelpTest : public ShellFixture {
     ShellFixture::TearDown();
   }
   platform::RecordingCommonDialogs& record() {
-    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-    platform::RecordingCommonDialogs& dialogs = *recorder;
-    platform::install_common_dialogs(std::move(recorder));
-    return dialogs;
+    return platform::install_recording_common_dialogs();
   }
   static QTextBrowser* help_window() {
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -47,9 +47,7 @@ class MainFrameTest : public ShellFixture {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     ShellFixture::SetUp();
-    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-    dialogs = recorder.get();
-    platform::install_common_dialogs(std::move(recorder));
+    dialogs = &platform::install_recording_common_dialogs();
     set_context_path(context().ini_file, ini.c_str());
     // A program with a data-file format: activating the frame asks for no default instrument.
     write_int_setting(ini.c_str(), kMainSection, "INFILE", 0);

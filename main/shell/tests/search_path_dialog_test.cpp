@@ -26,9 +26,7 @@ class SearchPathDialogTest : public ShellFixture {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     ShellFixture::SetUp();
-    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-    dialogs = recorder.get();
-    platform::install_common_dialogs(std::move(recorder));
+    dialogs = &platform::install_recording_common_dialogs();
     set_context_path(context().ini_file, ini.c_str());
   }
   void TearDown() override {

@@ -35,9 +35,7 @@ class SettingsPagesTest : public ShellFixture {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     ShellFixture::SetUp();
-    auto recorder = std::make_unique<platform::RecordingCommonDialogs>();
-    dialogs = recorder.get();
-    platform::install_common_dialogs(std::move(recorder));
+    dialogs = &platform::install_recording_common_dialogs();
     set_context_path(context().ini_file, ini.c_str());
     set_context_path(context().results_path, dir.file("run1.FIN").c_str());
     load_analysis_settings(kMainSection);
