@@ -20,9 +20,10 @@ class StreamReader {
   explicit StreamReader(const std::string& bytes) : input_(bytes) {}
 
   std::int16_t Bind(std::uint16_t operation, std::int32_t number, bool from_one = true,
-                    std::uint16_t unit = kTimeUnitMilliseconds) {
+                    std::uint16_t unit = kTimeUnitMilliseconds, bool relative = false) {
     request = ReadRequest{};
     request.numberFromOne = from_one ? 1 : 0;
+    request.relativeTime = relative ? 1 : 0;
     request.number = number;
     request.timeUnit = unit;
     request.operation = operation;
@@ -30,6 +31,12 @@ class StreamReader {
     request.highMasses = highMasses;
     file.ClearRequestFailure();
     file.request = &request;
+    file.BindInputStream(input_);
+    return file.status;
+  }
+  // Binds with no request set, as a caller that only opens the run does.
+  std::int16_t BindWithoutRequest() {
+    file.request = nullptr;
     file.BindInputStream(input_);
     return file.status;
   }

@@ -15,6 +15,7 @@
 #include "datafiles/core/records.h"
 #include "datafiles/vendors/kratos_mach3/mach3_ms_file.h"
 #include "datafiles/vendors/testing/byte_builder.h"
+#include "datafiles/vendors/testing/stream_driver.h"
 
 namespace mach3_testing {
 
@@ -133,11 +134,11 @@ inline std::map<std::string, std::string> BuildFamily(const Family& f,
 
 // A family read from memory as the core drives it: the ".run" bytes as the main stream, the
 // companions in their slots with their names as paths.
-class FamilyReader {
+class FamilyReader : public vendor_testing::StreamReader<dorax::TMach3MSFile> {
  public:
   explicit FamilyReader(const std::map<std::string, std::string>& files,
                         const std::string& base = "0001")
-      : main_(files.at(base + ".run")) {
+      : StreamReader(files.at(base + ".run")) {
     const char* extensions[] = {"", ".stats", ".exact", ".nominal", ".tic"};
     for (int slot = 1; slot <= 4; ++slot) {
       const auto found = files.find(base + extensions[slot]);
@@ -148,27 +149,6 @@ class FamilyReader {
     }
   }
 
-  std::int16_t Bind(std::uint16_t operation, std::int32_t number, bool from_one = true,
-                    std::uint16_t unit = kTimeUnitMilliseconds, bool relative = false) {
-    request = ReadRequest{};
-    request.numberFromOne = from_one ? 1 : 0;
-    request.relativeTime = relative ? 1 : 0;
-    request.number = number;
-    request.timeUnit = unit;
-    request.operation = operation;
-    request.lowMasses = lowMasses;
-    request.highMasses = highMasses;
-    file.ClearRequestFailure();
-    file.request = &request;
-    file.BindInputStream(main_);
-    return file.status;
-  }
-  // Binds with no request set, as a caller that only opens the run does.
-  std::int16_t BindWithoutRequest() {
-    file.request = nullptr;
-    file.BindInputStream(main_);
-    return file.status;
-  }
   std::int16_t Header(HeaderInfo& header, bool from_one = true,
                       std::uint16_t unit = kTimeUnitMilliseconds, bool relative = false) {
     Bind(kOperationHeader, 0, from_one, unit, relative);
@@ -189,13 +169,7 @@ class FamilyReader {
     return file.status;
   }
 
-  dorax::TMach3MSFile file;
-  ReadRequest request{};
-  double* lowMasses = nullptr;
-  double* highMasses = nullptr;
-
  private:
-  std::istringstream main_;
   std::unique_ptr<std::istringstream> streams_[5];
 };
 
