@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
 
-std::string work_folder_for(const AnalysisContext& context) {
-  const std::string& chosen = display_program().work_folder;
-  return chosen.empty() ? platform::work_folder(context.program_folder) : chosen;
-}
-
 // The progress window of a load, opened by the engine's first report: only a build reports.
 struct LoadProgress {
   void* owner = nullptr;
@@ -54,6 +49,11 @@ int fail(PlotView* master, int code) {
 }
 
 }  // namespace
+
+std::string work_folder_for(const AnalysisContext& context) {
+  const std::string& chosen = display_program().work_folder;
+  return chosen.empty() ? platform::work_folder(context.program_folder) : chosen;
+}
 
 int check_view_data(const PlotView* view) {
   if (view == nullptr) return -4;

@@ -2,12 +2,18 @@
 // data-set slot, and releasing it again.
 #pragma once
 
+#include <string>
+
 #include "main/display/view_records.h"
 
 constexpr const char* kAnalysisCaption = "KELVO - Analysis";
 constexpr const char* kLoadCaption = "Load GC/MS Data File";
 constexpr const char* kLoadText = "Preparing to Build Index File...";
 constexpr int kLoadTraceCount = 32;
+
+// The folder of the data sets' index and search-list files: the display's work folder, else the
+// program folder's work folder.
+std::string work_folder_for(const AnalysisContext& context);
 
 // 0 when the view has its data buffers; -4 without a view, -1 without a data header (unless it
 // draws points only), -2 without traces, -3 without their array, -4 when one of the 32 traces has

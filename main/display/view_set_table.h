@@ -12,6 +12,7 @@ struct DisplayProgram {
   int same_time_scale = 0;              // "&Same Time Scale"
   int keep_zoom = 0;                    // the next release of the master traces keeps the zoom
   int leaving = 0;                      // the program is being left from a data window
+  int to_results = 0;       // the user goes back to the results dialog: no result clean-up
   std::string work_folder;  // where the index files go; empty: the program folder's work folder
   // Called with a data window after views of it changed; empty: no data windows to repaint.
   void (*repaint)(void* data_window) = nullptr;

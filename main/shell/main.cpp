@@ -1,7 +1,9 @@
 // The entry of the main program.
+#include "main/display/data_window_frame.h"
 #include "main/engine/run_driver.h"
 #include "main/shell/program.h"
 
 int main(int argc, char** argv) {
+  install_frame_data_windows();
   return run_program(argc, argv, analyze_data_file);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
 #include "main/shell/data_file_choice.h"
+#include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
@@ -29,6 +31,7 @@
 #include "main/shell/settings_dialog.h"
 #include "main/shell/startup.h"
 #include "main/shell/window_placement.h"
+#include "outside/gateway/gcms_gate.h"
 
 namespace {
 
@@ -87,6 +90,7 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   update_menu_without_view(menuBar());
   show_pattern_when_empty();
   idle_tick_ = std::make_unique<IdleTick>(this);
+  if (frame_data_windows().watch_system_keys) frame_data_windows().watch_system_keys(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &MainFrame::ask_default_instrument);
 }
@@ -115,6 +119,12 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
       break;
     case kCommandResultsDialog:
       run_results_dialog(static_cast<int>(parameter));
+      break;
+    case kCommandExit:
+      if (!has_data_windows()) return forward_frame_command(id);
+      // Leaving from a data window asks first, unless the frame is closed after the results.
+      if (confirm_exit(this, parameter == 0 ? 1 : 0) == 1) return;
+      QCoreApplication::postEvent(this, new QEvent(kEventLeaveProgram));
       break;
     case kCommandOpen:
       if (!shell_state().no_data) return forward_frame_command(id);
@@ -157,6 +167,9 @@ void MainFrame::open_data_without_view(const char* path, int keep_previous) {
 }
 
 void MainFrame::customEvent(QEvent* event) {
+  if (event->type() == kEventOpenDataWindow) return open_data_window();
+  if (event->type() == kEventLeaveProgram || event->type() == kEventBackToResults)
+    return close_data_windows(event->type() == kEventLeaveProgram);
   if (event->type() != CommandEvent::type()) return QMainWindow::customEvent(event);
   auto* command = static_cast<CommandEvent*>(event);
   dispatch_command(command->id(), command->parameter());
@@ -186,13 +199,17 @@ void MainFrame::ask_default_instrument(Qt::ApplicationState state) {
   results_dialog_state_ = 0;
 }
 
-// Closing goes through the Exit command, as the data windows' Exit does.
+// Closing goes through the Exit command, as the data windows' Exit does; the active data window
+// keeps its state for the next start.
 void MainFrame::closeEvent(QCloseEvent* event) {
   if (leaving_) {
     event->accept();
     return;
   }
   event->ignore();
+  if (QMdiSubWindow* active = mdi_area_->activeSubWindow();
+      active != nullptr && frame_data_windows().save_state)
+    frame_data_windows().save_state(active);
   post_command(this, kCommandExit, results_dialog_state_);
 }
 
@@ -204,6 +221,53 @@ void MainFrame::moveEvent(QMoveEvent* event) {
 void MainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   save_placement();
+  if (has_data_windows() && frame_data_windows().tile) frame_data_windows().tile(mdi_area_);
+}
+
+// A key the frame gets goes to the data window once: the guard keeps a key the data window hands
+// back from being sent again.
+void MainFrame::keyPressEvent(QKeyEvent* event) {
+  if (!has_data_windows() || key_guard_ || !frame_data_windows().send_key)
+    return QMainWindow::keyPressEvent(event);
+  key_guard_ = true;
+  frame_data_windows().send_key(event);
+  key_guard_ = false;
+}
+
+bool MainFrame::has_data_windows() const {
+  return !mdi_area_->subWindowList().isEmpty();
+}
+
+// A data window for the master context; when none opens the results dialog comes back.
+void MainFrame::open_data_window() {
+  if (shell_state().no_data) return;
+  FrameDataWindows& windows = frame_data_windows();
+  if (windows.open && windows.open(mdi_area_, &engine_state().context)) {
+    show_pattern_when_empty();
+    return;
+  }
+  post_command(this, kCommandResultsDialog, 1);
+}
+
+// The active data window is closed with its state kept; then either the results dialog comes
+// back, or every data window goes and the program is left with LASTMODE 1.
+void MainFrame::close_data_windows(bool leave) {
+  save_placement();
+  FrameDataWindows& windows = frame_data_windows();
+  if (!leave && windows.going_to_results) windows.going_to_results();
+  if (QMdiSubWindow* active = mdi_area_->activeSubWindow()) {
+    if (windows.save_state) windows.save_state(active);
+    delete active;
+  }
+  update();
+  if (!leave) {
+    post_command(this, kCommandResultsDialog, 1);
+    return;
+  }
+  write_int_setting(ini(), kMainSection, "LASTMODE", 1);
+  for (QMdiSubWindow* window : mdi_area_->subWindowList()) delete window;
+  CleanOnexitXclbr();
+  leave_program();
 }
 
 void MainFrame::save_placement() {
@@ -247,7 +311,12 @@ void MainFrame::run_results_dialog(int parameter) {
   dialog.exec();
   raise();
   if (dialog.analysis_code()) analysis_code_ = dialog.analysis_code();
-  // Without data windows a confirmed result has nowhere to go: the dialog always leaves.
+  // A confirmed result opens its data window.
+  if (is_auto_exit() == 0 && shell_state().selected_component >= 0) {
+    save_placement_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
+    return;
+  }
   setWindowTitle(QStringLiteral("KELVO GC/MS Analysis"));
   end_results_dialog(this);
   results_dialog_state_ = -1;

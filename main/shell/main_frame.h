@@ -55,6 +55,7 @@ class MainFrame : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void run_results_dialog(int parameter);
@@ -64,6 +65,9 @@ class MainFrame : public QMainWindow {
   void open_data_without_view(const char* path, int keep_previous);
   void ask_default_instrument(Qt::ApplicationState state);
   void leave_program();
+  bool has_data_windows() const;
+  void open_data_window();
+  void close_data_windows(bool leave);
   void fill_window_list();
   void show_pattern_when_empty();
   void save_placement();
@@ -81,5 +85,6 @@ class MainFrame : public QMainWindow {
   // results dialog.
   int results_dialog_state_ = 0;
   bool leaving_ = false;
+  bool key_guard_ = false;  // a key is being handed to a data window
   std::optional<int> analysis_code_;
 };

@@ -1,0 +1,109 @@
+// Data windows: the program's ten window slots, the one or two data sets of each window with their
+// working and backup contexts and view sets, activation, closing and the library windows all data
+// sets share.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+
+#include "main/display/view_records.h"
+
+class QMdiArea;
+class PaneWidget;
+struct AnalysisContext;
+
+constexpr const char* kTooManyWindowsText = "Too many windows have been open !";
+constexpr const char* kTooManyWindowsCaption = "Warning";
+constexpr const char* kFinReadFailedText = "Failed to read *.FIN file.";
+constexpr const char* kDataWindowTitle = "KELVO";
+constexpr int kDataWindowStartSize = 500;
+// Sent within the program: repaint the whole window; hide the read-out and answer whether a
+// system key may pass (0 while a mouse button is down in the window).
+constexpr int kMessageInvalidatePlot = 4654;
+constexpr int kMessageSystemKey = 4655;
+
+// One data set of a window: its view set and the two contexts it owns.
+struct DataSet {
+  std::unique_ptr<PlotView> master;
+  std::unique_ptr<AnalysisContext> working;
+  std::unique_ptr<AnalysisContext> backup;
+};
+
+class DataWindow : public QMdiSubWindow {
+ public:
+  explicit DataWindow(int slot, QWidget* parent = nullptr);
+  // Closes both data sets, leaves the slot and refreshes the "Open In" state.
+  ~DataWindow() override;
+
+  int slot() const { return slot_; }
+  int active_index() const { return active_; }
+  void set_active_index(int index) { active_ = index; }
+  DataSet& data_set(int n) { return sets_[n]; }
+  PaneWidget* panes() const { return panes_; }
+
+  // 4654 repaints; 4655 answers 1 when a system key may pass, 0 to swallow it.
+  int send_message(int message);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  int slot_;
+  int active_ = 0;
+  DataSet sets_[kDataSetSlots];
+  PaneWidget* panes_ = nullptr;
+};
+
+// What the library subsystem lends the data windows: closing the shared library window and
+// library transfer dialog when the last data set goes, and pointing the library window at a view.
+struct LibraryWindowHooks {
+  std::function<void()> close_library_windows;
+  std::function<void(PlotView* view)> point_library_window;
+};
+LibraryWindowHooks& library_window_hooks();
+
+// The data window activated last, or null.
+DataWindow* active_data_window();
+// The window of a slot (0-9) that holds at least its first data set, or null.
+DataWindow* data_window_in_slot(int slot);
+// The lowest free slot, or -1; the warning form tells the user when none is free.
+int find_free_window_slot();
+int find_free_window_slot_warn(QWidget* owner);
+
+// The first free slot gets a new window with the context as its data set, then the window takes
+// the shared library windows. Null (after the warning) when every slot is used.
+DataWindow* open_window_in_free_slot(QMdiArea* area, AnalysisContext* context);
+// An empty slot gets a new window, which is tiled with the others; a slot with a live window
+// gets the context as a further data set. The slot's window, or null.
+DataWindow* create_data_window(QMdiArea* area, int slot, AnalysisContext* context);
+
+// Gives the window a data set over a copy of `context` (working and backup). With `reattach` 1
+// the new data set takes the shared library windows and opens with the TIC chart and target
+// switches on. 0, or -1 when both data-set entries are used or the view set cannot be made.
+int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach);
+// Releases the data set's data and records, writes its display keys back, runs the result-file
+// clean-up when it was the last view of its data file and the user is not going to the results.
+void close_data_set(DataWindow* window, PlotView* view);
+
+PlotView* data_set_view(DataWindow* window, int n);
+PlotView* active_window_view(DataWindow* window);
+int free_data_set_slot(DataWindow* window);
+// Makes the other existing data set active; 0, or -1 without one.
+int switch_data_set(DataWindow* window);
+// The old view's context goes back into the master context's place; the new one's comes in.
+void change_active_view(PlotView* old_view, PlotView* new_view);
+
+int count_all_data_sets();
+// Data sets of the window (0-2); with `clear` 1 also clears their chromatogram-hidden flags.
+int count_window_data_sets(DataWindow* window, int clear);
+// Data sets in all windows whose working context shows the view's data file (case ignored).
+int count_data_file_views(const PlotView* view);
+
+// Mode 0 copies the view's library windows into every view, 1 releases them as the view closes
+// (closing them with the last data set), 2 takes them from the first other view, 3 points the
+// library window at the view, 4 gives every view the view's popup.
+void share_library_windows(int mode, PlotView* view);
+
+// The path of the context's search-list file: "SEARCHMS.TMP" in the display's work folder.
+std::string search_list_file_path(const AnalysisContext* context);
