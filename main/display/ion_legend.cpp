@@ -2,9 +2,12 @@
 // ion's box stands, and which box a click hits.
 #include "main/display/ion_legend.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+
+#include "main/display/view_pens.h"
 
 namespace {
 
@@ -12,7 +15,77 @@ bool inside(const ViewRect& r, ViewPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+QRect qrect(const ViewRect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QColor slot_colour(const PlotView& view, int colour, const QColor& fallback) {
+  if (view.pens == nullptr || !view.pens->colors[colour].isValid()) return fallback;
+  return view.pens->colors[colour];
+}
+
+void draw_box(QPainter& painter, const ViewRect& box, const QColor& fill, const QColor& text_colour,
+              const std::string& text, const TextMetrics& m) {
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(qrect(box), 4, 4);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(text_colour);
+  const int x = (box.left + box.right - m.text_width(text)) / 2;
+  const int top = (box.top + box.bottom - m.height) / 2;
+  painter.drawText(x, top + m.ascent, QString::fromLatin1(text.c_str()));
+}
+
 }  // namespace
+
+void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMetrics& m) {
+  const int size = view.mark_size;
+  const int x1 = view.frame_rect.right + view.tick_length;
+  const int x2 = x1 + m.text_width("WWW");
+  const int top = view.pane_rect.top + 1;
+  table.entries[0].legend_box = {x1, top, x2, top + 2 * size + 2};
+  table.entries[0].legend_row = top + size + 1;
+  const TraceSet* set = view.traces;
+  const int traced = std::clamp(table.traced_count, 0, kSelectableIons);
+  const int last = set != nullptr ? std::min(view.last_shown, set->point_count - 1) : -1;
+  const double span = static_cast<double>(view.y_high) - view.y_low;
+  const double per_unit = span > 0 ? (view.plot_rect.bottom - view.plot_rect.top) / span : 0;
+  std::vector<int> rows(traced, view.plot_rect.top);
+  for (int k = 1; k <= traced; ++k) {
+    IonTableEntry& entry = table.entries[k];
+    const bool has_value = last >= 0 && k < set->traces_in_use && set->traces[k] != nullptr &&
+                           set->traces[k]->values != nullptr;
+    entry.last_value = has_value ? set->traces[k]->values[last] : 0.0f;
+    entry.last_row =
+        static_cast<int>(view.plot_rect.top + (view.y_high - entry.last_value) * per_unit);
+    rows[k - 1] = entry.last_row;
+  }
+  const std::vector<int> placed =
+      place_ion_legend(rows, view.plot_rect.top, view.plot_rect.bottom, size);
+  for (int k = 1; k <= traced; ++k) {
+    IonTableEntry& entry = table.entries[k];
+    const int row = placed[k - 1];
+    entry.legend_row = row;
+    entry.legend_box = row < 0 ? ViewRect{} : ViewRect{x1, row - size, x2, row + size};
+  }
+}
+
+void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTable& table,
+                     const TextMetrics& m, bool coloured) {
+  const QColor tic = slot_colour(view, kColorTic, Qt::black);
+  // A dark TIC colour would hide the text on a box of its own colour, so the box stays white and
+  // takes the colour for its text.
+  draw_box(painter, table.entries[0].legend_box, Qt::white, coloured ? tic : QColor(Qt::black),
+           "TIC", m);
+  const int offset = view.display != nullptr ? view.display->mz_offset : 0;
+  const int traced = std::clamp(table.traced_count, 0, kSelectableIons);
+  for (int k = 1; k <= traced; ++k) {
+    const IonTableEntry& entry = table.entries[k];
+    if (entry.legend_box.right <= entry.legend_box.left) continue;
+    draw_box(painter, entry.legend_box, slot_colour(view, kColorFirstIon + k - 1, Qt::blue),
+             Qt::black, std::to_string(entry.selected_mz + offset), m);
+  }
+}
 
 std::vector<int> place_ion_legend(const std::vector<int>& trace_rows, int plot_top, int plot_bottom,
                                   int m) {
@@ -26,21 +99,21 @@ std::vector<int> place_ion_legend(const std::vector<int>& trace_rows, int plot_t
                    [&](int a, int b) { return trace_rows[a] < trace_rows[b]; });
   const int placed = std::clamp((plot_bottom - plot_top) / pitch - 1, 0, n);
   // Slot k of the placed labels, then a sentinel below the plot.
-  std::vector<int> slots(placed + 1);
-  for (int k = 0; k < placed; ++k) slots[k] = plot_top + (2 * k + 1) * m + k;
-  slots[placed] = plot_bottom + m;
+  std::vector<int> slot_rows(placed + 1);
+  for (int k = 0; k < placed; ++k) slot_rows[k] = plot_top + (2 * k + 1) * m + k;
+  slot_rows[placed] = plot_bottom + m;
   for (bool moved = true; moved;) {
     moved = false;
     for (int k = placed - 1; k >= 0; --k) {
       const int target = trace_rows[order[k]];
-      if (slots[k + 1] - slots[k] > pitch &&
-          std::abs(slots[k] + 1 - target) < std::abs(slots[k] - target)) {
-        ++slots[k];
+      if (slot_rows[k + 1] - slot_rows[k] > pitch &&
+          std::abs(slot_rows[k] + 1 - target) < std::abs(slot_rows[k] - target)) {
+        ++slot_rows[k];
         moved = true;
       }
     }
   }
-  for (int k = 0; k < placed; ++k) rows[order[k]] = slots[k];
+  for (int k = 0; k < placed; ++k) rows[order[k]] = slot_rows[k];
   return rows;
 }
 

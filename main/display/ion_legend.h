@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
+
+class QPainter;
 
 // The legend row of each label (in the order given) near the row of its trace's last value,
 // boxes of 2m + 1 pixels never overlapping; -1 for labels that find no room.
@@ -15,3 +18,13 @@ std::vector<int> place_ion_legend(const std::vector<int>& trace_rows, int plot_t
 // selected m/z of the ion whose box holds the point, 0 otherwise or for a table of more than 9
 // ions.
 int legend_hit(ViewPoint point, const PlotView& view, const IonTraceTable& table);
+
+// The TIC box and the box of each traced ion (entries 1 to the traced count) right of the frame,
+// each ion's near the row of its trace's value at the last shown point on the linear scale; boxes
+// and legend rows are recorded in `table`, an ion without room gets an empty box.
+void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMetrics& metrics);
+
+// Draws the boxes `layout_ion_legend` recorded: "TIC" and each ion's m/z (selected m/z + m/z
+// offset), in the ions' colours; the TIC text in the TIC's colour when `coloured`.
+void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTable& table,
+                     const TextMetrics& metrics, bool coloured);

@@ -10,6 +10,7 @@
 #include "main/display/abundance_axis.h"
 #include "main/display/axis_labels.h"
 #include "main/display/chromatogram_traces.h"
+#include "main/display/ion_legend.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
 #include "main/display/target_marks.h"
@@ -114,22 +115,38 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
   const int last = std::min(view.last_shown, set->point_count - 1);
   const int level = std::clamp(view.zoom_level, 0, kTopZoomLevel);
   double slope = 0, intercept = 0;
-  const int traced = view.ion_table != nullptr ? view.ion_table->traced_count : 0;
-  for (int t = 1; t <= traced && t < set->traces_in_use; ++t) {
+  IonTraceTable* table = view.ion_table;
+  const int traced = table != nullptr ? std::min(table->traced_count, set->traces_in_use - 1) : 0;
+  const int thickness = view.display != nullptr ? std::max(view.display->line_thickness, 1) : 1;
+  const int radius = trace_marker_radius(
+      thickness, static_cast<double>(view.plot_rect.right - view.plot_rect.left) /
+                     std::max(last - first + 1, 1));
+  if (table != nullptr) layout_ion_legend(view, *table, m);
+  for (int t = 1; t <= traced; ++t) {
     if (!y_mapping(view, view.y_low, view.y_high, view.trace_statistics[0][1], slope, intercept))
       break;
     painter.setPen(pen_of(view, kPenSolidFirst + t, Qt::blue));
-    draw_trace(painter, view.frame_rect, set->traces[t]->values, set->time_axis, first, last,
-               view.x_mapping, view.x_start, view.x_step, slope, intercept,
-               view.trace_statistics[0][1], view.log_scale, false);
+    const LineSegment end =
+        draw_trace(painter, view.frame_rect, set->traces[t]->values, set->time_axis, first, last,
+                   view.x_mapping, view.x_start, view.x_step, slope, intercept,
+                   view.trace_statistics[0][1], view.log_scale, false, radius);
+    const int row = table->entries[t].legend_row;
+    if (end.clipped && row > view.pane_rect.top && row < view.pane_rect.bottom &&
+        row <= view.frame_rect.bottom - view.mark_size) {
+      painter.setPen(pen_of(view, kPenDottedFirst + t, Qt::blue));
+      painter.drawLine(QPointF(std::max(end.clipped_x1, end.clipped_x2),
+                               end.clipped_x1 > end.clipped_x2 ? end.clipped_y1 : end.clipped_y2),
+                       QPointF(view.frame_rect.right + view.tick_length, row));
+    }
   }
   if (y_mapping(view, view.zoom[level].tic_y_low, view.zoom[level].tic_y_high,
                 view.trace_statistics[0][0], slope, intercept)) {
     painter.setPen(pen_of(view, kPenTicWide, Qt::black));
     draw_trace(painter, view.frame_rect, set->traces[0]->values, set->time_axis, first, last,
                view.x_mapping, view.x_start, view.x_step, slope, intercept,
-               view.trace_statistics[0][0], view.log_scale, false);
+               view.trace_statistics[0][0], view.log_scale, false, radius);
   }
+  if (table != nullptr) draw_ion_legend(painter, view, *table, m, view.coloured != 0);
   painter.setPen(QPen(Qt::black, 1));
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, "Time:", m);
 }
@@ -206,10 +223,16 @@ int layout_pane_plot(PlotView& view, const TextMetrics& m) {
   return plot.left < plot.right && plot.top < plot.bottom ? 1 : 0;
 }
 
-void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, const float* times,
-                int first, int last, const LineSegment& time_mapping, double x_start, double x_step,
-                double y_slope, double y_intercept, double log_offset, int log_flag, bool bars) {
-  if (values == nullptr || last < first) return;
+int trace_marker_radius(int thickness, double pixels_per_point) {
+  return pixels_per_point > 8 * thickness + 4 ? 2 * thickness + 1 : 0;
+}
+
+LineSegment draw_trace(QPainter& painter, const ViewRect& frame, const float* values,
+                       const float* times, int first, int last, const LineSegment& time_mapping,
+                       double x_start, double x_step, double y_slope, double y_intercept,
+                       double log_offset, int log_flag, bool bars, int marker_radius) {
+  LineSegment last_segment;
+  if (values == nullptr || last < first) return last_segment;
   const ClipRect clip = make_clip_rect(frame);
   const bool timed = time_mapping.kind == kLineSloped && times != nullptr;
   const int start = first > 0 ? first - 1 : first;
@@ -221,12 +244,18 @@ void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, c
     const double y = log_transform(values[i], log_offset, log_flag) * y_slope + y_intercept;
     if (bars || i > start) {
       LineSegment s = bars ? make_line(x, frame.bottom - 1, x, y, 1) : make_line(px, py, x, y, 0);
-      if (clip_segment(clip, s))
+      s.clipped = clip_segment(clip, s);
+      if (s.clipped)
         painter.drawLine(QLineF(s.clipped_x1, s.clipped_y1, s.clipped_x2, s.clipped_y2));
+      last_segment = s;
     }
+    if (!bars && marker_radius > 0 && x >= frame.left && x < frame.right && y >= frame.top &&
+        y < frame.bottom)
+      painter.drawEllipse(QPointF(x, y), marker_radius + 1, marker_radius + 1);
     px = x;
     py = y;
   }
+  return last_segment;
 }
 
 int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {

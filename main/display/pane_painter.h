@@ -14,11 +14,18 @@ class QPainter;
 // height.
 int layout_pane_plot(PlotView& view, const TextMetrics& metrics);
 
+// The radius of the circles on a trace's points: 2 t + 1 for line thickness t, 0 (no circles)
+// unless the points lie more than 8 t + 4 pixels apart.
+int trace_marker_radius(int thickness, double pixels_per_point);
+
 // Draws one trace of `values` against the pane's time mapping (or one x step a point), every
-// segment clipped to `frame`; in bars mode each point is a bar up from the frame's bottom.
-void draw_trace(QPainter& painter, const ViewRect& frame, const float* values, const float* times,
-                int first, int last, const LineSegment& time_mapping, double x_start, double x_step,
-                double y_slope, double y_intercept, double log_offset, int log_flag, bool bars);
+// segment clipped to `frame`; in bars mode each point is a bar up from the frame's bottom. In
+// line mode a point inside the frame gets a circle of `marker_radius` when that is above 0. The
+// last segment, clipped when it is visible (its `clipped` is 1).
+LineSegment draw_trace(QPainter& painter, const ViewRect& frame, const float* values,
+                       const float* times, int first, int last, const LineSegment& time_mapping,
+                       double x_start, double x_step, double y_slope, double y_intercept,
+                       double log_offset, int log_flag, bool bars, int marker_radius = 0);
 
 // Draws a pane: an empty frame when its data are incomplete. 0, or -2 without complete data.
 int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view);

@@ -1,4 +1,4 @@
-// Tests of the ion legend's placement and its hit test.
+// Tests of the ion legend's placement, its boxes and its hit test.
 #include "main/display/ion_legend.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,84 @@ TEST(LegendHit, ColumnTicBoxAndIonBoxes) {
   EXPECT_EQ(legend_hit({320, 50}, view, table), 0);
   table.traced_count = 10;
   EXPECT_EQ(legend_hit({320, 50}, view, table), 0);
+}
+
+// A chromatogram pane with y 0-100 over rows 20-200 and `ions` traces ending at `last_values`.
+struct LegendFixture {
+  DisplayState display;
+  PlotView view;
+  std::vector<std::vector<float>> values;
+  std::vector<IonTrace> traces;
+  std::vector<IonTrace*> trace_list;
+  TraceSet set;
+  IonTraceTable table;
+
+  explicit LegendFixture(const std::vector<float>& last_values) {
+    view.display = &display;
+    view.pane_rect = {0, 0, 360, 220};
+    view.plot_rect = {40, 20, 300, 200};
+    view.frame_rect = {40, 20, 300, 201};
+    view.tick_length = 5;
+    view.mark_size = 5;
+    view.y_low = 0;
+    view.y_high = 100;
+    view.first_shown = 0;
+    view.last_shown = 2;
+    const int n = static_cast<int>(last_values.size());
+    values.assign(n + 1, std::vector<float>(3, 0.0f));
+    traces.resize(n + 1);
+    for (int k = 1; k <= n; ++k) values[k][2] = last_values[k - 1];
+    for (int k = 0; k <= n; ++k) {
+      traces[k].values = values[k].data();
+      trace_list.push_back(&traces[k]);
+    }
+    set.traces = trace_list.data();
+    set.traces_in_use = n + 1;
+    set.point_count = 3;
+    view.traces = &set;
+    table.traced_count = n;
+    for (int k = 1; k <= n; ++k) table.entries[k].selected_mz = 70 + k;
+  }
+};
+
+TextMetrics seven_wide() {
+  TextMetrics m;
+  m.height = 10;
+  m.average_char_width = 7;
+  return m;
+}
+
+TEST(LayoutIonLegend, BoxesStandRightOfTheFrameAtTheirTracesRows) {
+  LegendFixture f({50.0f, 100.0f});  // rows 110 and 20
+  layout_ion_legend(f.view, f.table, seven_wide());
+  const ViewRect tic = f.table.entries[0].legend_box;
+  EXPECT_EQ(tic.left, 305);   // frame right + tick length
+  EXPECT_EQ(tic.right, 326);  // + "WWW"
+  EXPECT_EQ(tic.top, 1);
+  EXPECT_EQ(tic.bottom, 13);  // 2m + 2 high
+  EXPECT_EQ(f.table.entries[1].last_row, 110);
+  EXPECT_EQ(f.table.entries[1].legend_row, 110);
+  EXPECT_EQ(f.table.entries[2].last_row, 20);
+  EXPECT_EQ(f.table.entries[2].legend_row, 25);  // the first slot below the plot top
+  EXPECT_EQ(f.table.entries[1].legend_box.top, 105);
+  EXPECT_EQ(f.table.entries[1].legend_box.bottom, 115);
+  // A click in a laid-out box answers its ion, one in the TIC box -2.
+  EXPECT_EQ(legend_hit({310, 110}, f.view, f.table), 71);
+  EXPECT_EQ(legend_hit({310, 25}, f.view, f.table), 72);
+  EXPECT_EQ(legend_hit({310, 5}, f.view, f.table), -2);
+}
+
+TEST(LayoutIonLegend, NineEqualValuesStackAndIonsWithoutRoomHaveNoBox) {
+  LegendFixture f(std::vector<float>(9, 100.0f));
+  layout_ion_legend(f.view, f.table, seven_wide());
+  for (int k = 2; k <= 9; ++k)
+    EXPECT_EQ(f.table.entries[k].legend_row - f.table.entries[k - 1].legend_row, 11) << k;
+  f.view.plot_rect.bottom = 60;  // room for 40 / 11 - 1 = 2 boxes
+  layout_ion_legend(f.view, f.table, seven_wide());
+  EXPECT_EQ(f.table.entries[2].legend_row, 36);
+  EXPECT_EQ(f.table.entries[3].legend_row, -1);
+  EXPECT_EQ(f.table.entries[3].legend_box.right, 0);
+  EXPECT_EQ(legend_hit({310, 5 + 2 * 11 + 25}, f.view, f.table), -3) << "no stale box";
 }
 
 }  // namespace

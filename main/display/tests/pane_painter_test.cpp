@@ -42,6 +42,39 @@ int pixels_unlike(const QImage& image, QRgb colour) {
   return count;
 }
 
+TEST(TraceMarkers, CirclesOnlyWhenPointsLieFarEnoughApart) {
+  struct Case {
+    int thickness;
+    double spacing;
+    int radius;
+  };
+  const Case cases[] = {{2, 20.0, 0}, {2, 20.5, 5}, {1, 12.0, 0}, {1, 13.0, 3}, {3, 40.0, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(trace_marker_radius(c.thickness, c.spacing), c.radius)
+        << c.thickness << " at " << c.spacing;
+}
+
+TEST(TraceMarkers, LastSegmentIsClippedAndPointsInsideGetCircles) {
+  // Points at x 100, 200 and 300 on row 50; the frame ends at 250.
+  const float values[] = {50, 50, 50};
+  const ViewRect frame{0, 0, 250, 100};
+  for (int radius : {5, 0}) {
+    QImage image(320, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 1));
+    const LineSegment end = draw_trace(painter, frame, values, nullptr, 0, 2, LineSegment{}, 0, 100,
+                                       -1, 100, 0, 0, false, radius);
+    painter.end();
+    EXPECT_EQ(end.clipped, 1);
+    EXPECT_NEAR(std::max(end.clipped_x1, end.clipped_x2), 251, 1);
+    const bool circles = radius > 0;
+    EXPECT_EQ(image.pixel(100, 44) != qRgb(255, 255, 255), circles) << radius;
+    EXPECT_EQ(image.pixel(200, 44) != qRgb(255, 255, 255), circles) << radius;
+    EXPECT_EQ(image.pixel(300, 44), qRgb(255, 255, 255)) << "no circle outside the frame";
+  }
+}
+
 class PanePainterTest : public ViewLoadFixture {
  protected:
   static void SetUpTestSuite() {
