@@ -115,6 +115,30 @@ TEST_F(DataWindowTest, AWindowTakesTwoDataSetsAndRefusesAThird) {
   EXPECT_NE(data_set_view(window, 0)->context, data_set_view(window, 1)->context);
 }
 
+TEST_F(DataWindowTest, SwitchingDataSetsBringsTheOtherContextIn) {
+  const std::string other_path = write_example("OTHER.D/DATA.MS");
+  use_data(data_path);
+  DataWindow* window = open_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(switch_data_set(window), -1);  // only one data set
+  use_data(other_path);
+  ASSERT_EQ(create_data_window(area.get(), window->slot(), &master()), window);
+  use_data(data_path);
+  ASSERT_EQ(window->active_index(), 0);
+  ASSERT_EQ(switch_data_set(window), 0);
+  EXPECT_EQ(window->active_index(), 1);
+  EXPECT_EQ(std::string(master().data_path), other_path);
+  ASSERT_EQ(switch_data_set(window), 0);
+  EXPECT_EQ(window->active_index(), 0);
+  EXPECT_EQ(std::string(master().data_path), data_path);
+  window->resize(640, 480);
+  testing_support::save_screenshot(*window, "DATA-WINDOW-TWO-SETS");
+  // Closing the active data set makes the other one active.
+  close_data_set(window, data_set_view(window, 0));
+  EXPECT_EQ(window->active_index(), 1);
+  EXPECT_EQ(count_window_data_sets(window, 0), 1);
+}
+
 TEST_F(DataWindowTest, ADestroyedWindowLeavesItsSlotForTheNextWindow) {
   use_data(data_path);
   DataWindow* first = open_window();
