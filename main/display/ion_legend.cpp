@@ -126,3 +126,44 @@ int legend_hit(ViewPoint p, const PlotView& view, const IonTraceTable& table) {
                         view.plot_rect.bottom};
   return inside(column, p) ? -3 : 0;
 }
+
+int locate_ion_bars(PlotView& view, const std::vector<int>& tops, double s) {
+  IonTraceTable* table = view.ion_table;
+  if (table == nullptr || view.display == nullptr) return 0;
+  const int first = std::max(view.first_shown, 0);
+  const int shown = static_cast<int>(tops.size());
+  int found = 0;
+  for (int k = 1; k <= kSelectableIons; ++k) {
+    IonTableEntry& entry = table->entries[k];
+    const int d = entry.selected_mz - first;
+    entry.bar_slot = -1;
+    if (k > table->traced_count || entry.selected_mz <= 0 || d < 0 || d >= shown) continue;
+    const int x = static_cast<int>(d * s) + view.plot_rect.left;
+    view.ion_bar_tops[k] = {x, tops[d]};
+    view.ion_bar_bottoms[k] = {x, view.plot_rect.bottom};
+    entry.bar_slot = entry.selected_mz;
+    ++found;
+  }
+  return found;
+}
+
+void draw_ion_markers(QPainter& painter, const PlotView& view) {
+  const IonTraceTable* table = view.ion_table;
+  if (table == nullptr || view.display == nullptr) return;
+  const ViewRect& strip = view.legend_strip;
+  for (int k = 1; k <= kSelectableIons; ++k) {
+    if (table->entries[k].bar_slot < 0 || k > table->traced_count) continue;
+    const ViewPoint top = view.ion_bar_tops[k];
+    const ViewPoint foot = view.ion_bar_bottoms[k];
+    if (top.x < view.plot_rect.left || top.x >= view.plot_rect.right) continue;
+    QPen pen(slot_colour(view, kColorFirstIon + k - 1, Qt::blue), 1);
+    if (view.pens != nullptr && view.pens->pens[kPenSolidFirst + k].style() != Qt::NoPen)
+      pen = view.pens->pens[kPenSolidFirst + k];
+    painter.setPen(pen);
+    if (view.display->coloured_selection && top.y < foot.y)
+      painter.drawLine(top.x, foot.y - 1, top.x, top.y);
+    painter.setPen(QPen(pen.color(), 1));
+    for (int y = strip.top; y < strip.bottom; ++y)
+      painter.drawLine(top.x - (y - strip.top), y, top.x + (y - strip.top), y);
+  }
+}

@@ -28,3 +28,13 @@ void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMet
 // offset), in the ions' colours; the TIC text in the TIC's colour when `coloured`.
 void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTable& table,
                      const TextMetrics& metrics, bool coloured);
+
+// The bars of the traced ions in a spectrum pane of `s` pixels a slot: for each entry 1-9 whose
+// selected m/z slot is shown, its bar top (from `bar_tops`, one row a shown slot) and foot go to
+// the view and its slot to the entry's bar slot (-1 for an entry not shown). The number
+// of bars found.
+int locate_ion_bars(PlotView& view, const std::vector<int>& bar_tops, double s);
+
+// For the bars `locate_ion_bars` found inside the plot: the bar again in the ion's pen with the
+// coloured selection on, and a triangle in the legend strip, its apex on the strip's top.
+void draw_ion_markers(QPainter& painter, const PlotView& view);

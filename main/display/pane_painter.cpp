@@ -176,6 +176,8 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
     const int x = static_cast<int>(d * s) + plot.left;
     if (tops[d] < plot.bottom) painter.drawLine(x, plot.bottom - 1, x, tops[d]);
   }
+  locate_ion_bars(view, tops, s);
+  draw_ion_markers(painter, view);
   painter.setPen(QPen(Qt::black, 1));
   for (const BarLabel& label :
        place_bar_labels(m, plot, view.frame_rect.top, s, first, offset, tops))

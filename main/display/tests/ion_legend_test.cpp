@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 namespace {
 
 TEST(PlaceIonLegend, EqualValuesStackFromTheTop) {
@@ -127,6 +130,46 @@ TEST(LayoutIonLegend, NineEqualValuesStackAndIonsWithoutRoomHaveNoBox) {
   EXPECT_EQ(f.table.entries[3].legend_row, -1);
   EXPECT_EQ(f.table.entries[3].legend_box.right, 0);
   EXPECT_EQ(legend_hit({310, 5 + 2 * 11 + 25}, f.view, f.table), -3) << "no stale box";
+}
+
+TEST(IonBars, ShownSlotsOfTracedIonsOnlyAndTheirMarkers) {
+  DisplayState display;
+  PlotView view;
+  view.display = &display;
+  IonTraceTable table;
+  view.ion_table = &table;
+  view.plot_rect = {40, 20, 300, 190};
+  view.legend_strip = {0, 192, 320, 197};
+  view.first_shown = 2;
+  table.traced_count = 3;
+  const int ion_slots[] = {5, 50, 2,
+                           6};  // entries 1-4: shown, right of the shown slots, first, not traced
+  for (int k = 1; k <= 4; ++k) table.entries[k].selected_mz = ion_slots[k - 1];
+  const std::vector<int> tops = {100, 110, 120, 130, 140, 150, 160, 170, 180, 185};
+  EXPECT_EQ(locate_ion_bars(view, tops, 10.0), 2);
+  EXPECT_EQ(table.entries[1].bar_slot, 5);
+  EXPECT_EQ(view.ion_bar_tops[1].x, 70);
+  EXPECT_EQ(view.ion_bar_tops[1].y, 130);
+  EXPECT_EQ(view.ion_bar_bottoms[1].y, 190);
+  EXPECT_EQ(table.entries[2].bar_slot, -1);
+  EXPECT_EQ(table.entries[3].bar_slot, 2);
+  EXPECT_EQ(view.ion_bar_tops[3].x, 40);
+  EXPECT_EQ(table.entries[4].bar_slot, -1);
+
+  for (int coloured : {0, 1}) {
+    display.coloured_selection = coloured;
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw_ion_markers(painter, view);
+    painter.end();
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(image.pixel(70, 192), white) << "apex on the strip's top";
+    EXPECT_NE(image.pixel(74, 196), white) << "widening downward";
+    EXPECT_EQ(image.pixel(74, 192), white) << "one pixel wide at the apex";
+    EXPECT_NE(image.pixel(40, 192), white) << "the bar on the plot's left edge";
+    EXPECT_EQ(image.pixel(70, 160) != white, coloured == 1) << "bar drawn again";
+  }
 }
 
 }  // namespace
