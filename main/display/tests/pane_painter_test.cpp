@@ -105,6 +105,69 @@ class PanePainterTest : public ViewLoadFixture {
   }
 };
 
+// A chromatogram of 100 points over 0-1.98 min, drawn into a pane `width` pixels wide; the
+// number of columns from the plot's left to its right edge with a tick just below the plot.
+int time_axis_tick_columns(int width, double& pixels_per_point) {
+  constexpr int kPoints = 100;
+  ViewDataHeader header;
+  std::vector<float> times(kPoints), values(kPoints, 10.0f);
+  for (int i = 0; i < kPoints; ++i) times[i] = i * 0.02f;
+  std::vector<IonTrace> traces(kViewTraceCount);
+  std::vector<IonTrace*> list;
+  for (IonTrace& t : traces) {
+    t.values = values.data();
+    t.point_count = kPoints;
+    list.push_back(&t);
+  }
+  TraceSet set;
+  set.traces = list.data();
+  set.traces_in_use = 1;
+  set.point_count = kPoints;
+  set.time_axis = times.data();
+  PlotView view;
+  view.header = &header;
+  view.traces = &set;
+  view.pane_kind = kPaneChromatogram;
+  view.pane_rect = {0, 0, width, 200};
+  view.first_shown = 0;
+  view.last_shown = kPoints - 1;
+  view.y_high = 100;
+  view.zoom[0].time_from = 0;
+  view.zoom[0].time_to = times.back();
+  view.zoom[0].tic_y_high = 100;
+  QImage image(width, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(pane_font());
+  const TextMetrics m = text_metrics_from(QFontMetrics(pane_font()), kPaneFontPixels);
+  EXPECT_EQ(draw_pane(painter, m, view), 0);
+  painter.end();
+  const ViewRect plot = view.plot_rect;
+  pixels_per_point = static_cast<double>(plot.right - plot.left) / kPoints;
+  const QRgb grey = qRgb(192, 192, 192);
+  int columns = 0;
+  for (int x = plot.left; x <= plot.right; ++x) columns += image.pixel(x, plot.bottom + 2) != grey;
+  return columns;
+}
+
+TEST_F(PanePainterTest, TimeAxisTicksEveryPointOnlyWhenPointsLieMoreThanFivePixelsApart) {
+  struct Case {
+    int width;
+    bool every_point;
+  };
+  const Case cases[] = {{60 + 90, false}, {600 + 90, true}};
+  for (const Case& c : cases) {
+    double s = 0;
+    const int columns = time_axis_tick_columns(c.width, s);
+    EXPECT_EQ(s > 5, c.every_point) << c.width << " wide: " << s << " pixels a point";
+    if (c.every_point) {
+      EXPECT_GE(columns, 100) << c.width;
+    } else {
+      EXPECT_LT(columns, 10) << c.width;
+    }
+  }
+}
+
 TEST_F(PanePainterTest, PaneWithoutRoomDrawsOnlyItsBackground) {
   PlotView pane;
   pane.pane_kind = kPaneChromatogram;
