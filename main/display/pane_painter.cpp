@@ -194,6 +194,8 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
     draw_text(painter, x - m.text_width(text) / 2, label_row, text, m);
   }
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height, "m/z:", m);
+  draw_text(painter, view.frame_rect.right, view.frame_rect.bottom + view.label_offset / 2,
+            zoom_marker(view), m);
 }
 
 }  // namespace

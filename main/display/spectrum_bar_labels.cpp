@@ -1,4 +1,5 @@
-// Which bars of a spectrum pane carry their m/z above them, and the step of the m/z axis.
+// Which bars of a spectrum pane carry their m/z above them, the step of the m/z axis and the
+// marker of the pane's frozen ranges.
 #include "main/display/spectrum_bar_labels.h"
 
 #include <algorithm>
@@ -81,4 +82,10 @@ std::vector<BarLabel> place_bar_labels(const TextMetrics& m, const ViewRect& plo
         {d, std::max(centre - text_width / 2, plot.left + 2), labels[d].bottom, texts[d]});
   }
   return out;
+}
+
+const char* zoom_marker(const PlotView& view) {
+  if (view.freeze_mz && view.freeze_abundance) return "[xy]";
+  if (view.freeze_mz) return "[x]";
+  return view.freeze_abundance ? "[y]" : "";
 }

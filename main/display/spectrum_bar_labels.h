@@ -1,4 +1,5 @@
-// Which bars of a spectrum pane carry their m/z above them, and the step of the m/z axis.
+// Which bars of a spectrum pane carry their m/z above them, the step of the m/z axis and the
+// marker of the pane's frozen ranges.
 #pragma once
 
 #include <string>
@@ -31,3 +32,6 @@ int mz_label_width(const TextMetrics& metrics, int first_slot, int count, int mz
 std::vector<BarLabel> place_bar_labels(const TextMetrics& metrics, const ViewRect& plot,
                                        int frame_top, double pixels_per_point, int first_slot,
                                        int mz_offset, const std::vector<int>& bar_tops);
+
+// "[xy]" with the m/z interval and the abundance frozen, "[x]" or "[y]" for one alone, else "".
+const char* zoom_marker(const PlotView& view);

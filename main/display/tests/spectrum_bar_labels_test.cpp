@@ -73,4 +73,18 @@ TEST(MzAxisStep, FirstStepLongerThanALabel) {
   for (const Case& c : cases) EXPECT_EQ(mz_axis_step(c.width, c.s), c.step) << c.s;
 }
 
+TEST(ZoomMarker, NamesTheFrozenRanges) {
+  struct Case {
+    int freeze_mz, freeze_abundance;
+    const char* marker;
+  };
+  const Case cases[] = {{0, 0, ""}, {1, 0, "[x]"}, {0, 1, "[y]"}, {1, 1, "[xy]"}};
+  for (const Case& c : cases) {
+    PlotView view;
+    view.freeze_mz = c.freeze_mz;
+    view.freeze_abundance = c.freeze_abundance;
+    EXPECT_STREQ(zoom_marker(view), c.marker) << c.freeze_mz << c.freeze_abundance;
+  }
+}
+
 }  // namespace
