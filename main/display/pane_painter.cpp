@@ -147,6 +147,7 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
                view.trace_statistics[0][0], view.log_scale, false, radius);
   }
   if (table != nullptr) draw_ion_legend(painter, view, *table, m, view.coloured != 0);
+  draw_scan_marker(painter, view);
   painter.setPen(QPen(Qt::black, 1));
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, "Time:", m);
 }

@@ -1,5 +1,5 @@
 // The chromatogram's mark strip: target and component marks above the plot, the component range
-// bar, the mark legend and which mark a click hits.
+// bar, the mark legend, which mark a click hits and the marker of the shown scan.
 #include "main/display/target_marks.h"
 
 #include <QPainter>
@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "main/display/chromatogram_traces.h"
+#include "main/display/ion_legend.h"
 #include "main/display/view_pens.h"
 
 namespace {
@@ -236,4 +237,21 @@ void draw_mark_legend(QPainter& painter, int& x, int top, const TextMetrics& m,
   }
   painter.setPen(QPen(Qt::black, 1));
   x += m.text_width(text);
+}
+
+void draw_scan_marker(QPainter& painter, const PlotView& view) {
+  const TraceSet* set = view.traces;
+  if (set == nullptr || set->time_axis == nullptr || view.shown_scan < 0 ||
+      view.shown_scan >= set->point_count)
+    return;
+  if (manual(view)) {
+    painter.setPen(mark_pen(view, kPenFrame, Qt::black));
+  } else if (view.display != nullptr && view.display->scan_mode) {
+    painter.setPen(selection_pen(view));
+  } else {
+    painter.setPen(target_pen(view));
+  }
+  const int x = mark_x(view, set->time_axis[view.shown_scan]);
+  if (x >= view.plot_rect.left && x <= view.plot_rect.right)
+    draw_strip_marker(painter, view.legend_strip, x);
 }

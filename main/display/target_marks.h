@@ -1,5 +1,5 @@
 // The chromatogram's mark strip: target and component marks above the plot, the component range
-// bar, the mark legend and which mark a click hits.
+// bar, the mark legend, which mark a click hits and the marker of the shown scan.
 #pragma once
 
 #include "main/display/text_metrics.h"
@@ -41,6 +41,10 @@ void draw_mark_strip(QPainter& painter, const PlotView& view);
 // parentheses (only the targets in target-only mode); x moves right by the text's width.
 void draw_mark_legend(QPainter& painter, int& x, int top, const TextMetrics& metrics,
                       const PlotView& view);
+
+// The scan the spectrum panes show, marked in the legend strip under the plot: in the frame pen
+// in manual mode, the selection pen in scan mode, else the target marks' pen.
+void draw_scan_marker(QPainter& painter, const PlotView& view);
 
 // The number of named retention times, consecutive equal times counted once.
 int distinct_named_times(const PlotView& view);

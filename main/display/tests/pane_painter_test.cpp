@@ -105,49 +105,90 @@ class PanePainterTest : public ViewLoadFixture {
   }
 };
 
-// A chromatogram of 100 points over 0-1.98 min, drawn into a pane `width` pixels wide; the
-// number of columns from the plot's left to its right edge with a tick just below the plot.
-int time_axis_tick_columns(int width, double& pixels_per_point) {
-  constexpr int kPoints = 100;
+// A chromatogram of 100 points over 0-1.98 min with its pane `width` pixels wide.
+struct SyntheticChromatogram {
+  static constexpr int kPoints = 100;
   ViewDataHeader header;
-  std::vector<float> times(kPoints), values(kPoints, 10.0f);
-  for (int i = 0; i < kPoints; ++i) times[i] = i * 0.02f;
-  std::vector<IonTrace> traces(kViewTraceCount);
+  DisplayState display;
+  std::vector<float> times, values;
+  std::vector<IonTrace> traces;
   std::vector<IonTrace*> list;
-  for (IonTrace& t : traces) {
-    t.values = values.data();
-    t.point_count = kPoints;
-    list.push_back(&t);
-  }
   TraceSet set;
-  set.traces = list.data();
-  set.traces_in_use = 1;
-  set.point_count = kPoints;
-  set.time_axis = times.data();
   PlotView view;
-  view.header = &header;
-  view.traces = &set;
-  view.pane_kind = kPaneChromatogram;
-  view.pane_rect = {0, 0, width, 200};
-  view.first_shown = 0;
-  view.last_shown = kPoints - 1;
-  view.y_high = 100;
-  view.zoom[0].time_from = 0;
-  view.zoom[0].time_to = times.back();
-  view.zoom[0].tic_y_high = 100;
-  QImage image(width, 200, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setFont(pane_font());
-  const TextMetrics m = text_metrics_from(QFontMetrics(pane_font()), kPaneFontPixels);
-  EXPECT_EQ(draw_pane(painter, m, view), 0);
-  painter.end();
-  const ViewRect plot = view.plot_rect;
-  pixels_per_point = static_cast<double>(plot.right - plot.left) / kPoints;
+
+  explicit SyntheticChromatogram(int width)
+      : times(kPoints), values(kPoints, 10.0f), traces(kViewTraceCount) {
+    for (int i = 0; i < kPoints; ++i) times[i] = i * 0.02f;
+    for (IonTrace& t : traces) {
+      t.values = values.data();
+      t.point_count = kPoints;
+      list.push_back(&t);
+    }
+    set.traces = list.data();
+    set.traces_in_use = 1;
+    set.point_count = kPoints;
+    set.time_axis = times.data();
+    view.header = &header;
+    view.display = &display;
+    view.traces = &set;
+    view.pane_kind = kPaneChromatogram;
+    view.pane_rect = {0, 0, width, 200};
+    view.first_shown = 0;
+    view.last_shown = kPoints - 1;
+    view.shown_scan = -1;
+    view.y_high = 100;
+    view.zoom[0].time_from = 0;
+    view.zoom[0].time_to = times.back();
+    view.zoom[0].tic_y_high = 100;
+  }
+
+  QImage draw() {
+    QImage image(view.pane_rect.right, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(pane_font());
+    const TextMetrics m = text_metrics_from(QFontMetrics(pane_font()), kPaneFontPixels);
+    EXPECT_EQ(draw_pane(painter, m, view), 0);
+    return image;
+  }
+};
+
+// The number of columns from the plot's left to its right edge with a tick just below the plot.
+int time_axis_tick_columns(int width, double& pixels_per_point) {
+  SyntheticChromatogram c(width);
+  const QImage image = c.draw();
+  const ViewRect plot = c.view.plot_rect;
+  pixels_per_point = static_cast<double>(plot.right - plot.left) / c.kPoints;
   const QRgb grey = qRgb(192, 192, 192);
   int columns = 0;
   for (int x = plot.left; x <= plot.right; ++x) columns += image.pixel(x, plot.bottom + 2) != grey;
   return columns;
+}
+
+TEST_F(PanePainterTest, ScanMarkerStandsInTheLegendStripInTheModesPen) {
+  struct Case {
+    int manual, scan_mode;
+    QRgb colour;
+  };
+  const Case cases[] = {{0, 0, qRgb(0, 0, 128)}, {0, 1, qRgb(255, 0, 0)}, {1, 0, qRgb(0, 0, 0)}};
+  for (const Case& c : cases) {
+    SyntheticChromatogram chromatogram(400);
+    chromatogram.display.manual_mode = c.manual;
+    chromatogram.display.scan_mode = c.scan_mode;
+    chromatogram.view.shown_scan = 50;
+    const QImage image = chromatogram.draw();
+    const ViewRect strip = chromatogram.view.legend_strip;
+    const int x = static_cast<int>(std::lround(time_to_pixel(1.0, &chromatogram.view)));
+    const int row = strip.bottom - 1;
+    EXPECT_EQ(image.pixel(x + 2, row), c.colour) << c.manual << c.scan_mode;
+    EXPECT_EQ(image.pixel(x - 2, row), c.colour) << c.manual << c.scan_mode;
+    EXPECT_NE(image.pixel(x + (row - strip.top) + 2, row), c.colour) << "triangle's edge";
+  }
+  SyntheticChromatogram beyond(400);
+  beyond.view.shown_scan = 100;  // not a scan of the data
+  const QImage image = beyond.draw();
+  const ViewRect strip = beyond.view.legend_strip;
+  for (int x = 0; x < 400; ++x) EXPECT_NE(image.pixel(x, strip.bottom - 1), qRgb(0, 0, 128)) << x;
 }
 
 TEST_F(PanePainterTest, TimeAxisTicksEveryPointOnlyWhenPointsLieMoreThanFivePixelsApart) {
