@@ -238,11 +238,12 @@ bool MainFrame::has_data_windows() const {
   return !mdi_area_->subWindowList().isEmpty();
 }
 
-// A data window for the master context; when none opens the results dialog comes back.
+// A data window for the master context; when none opens the results dialog comes back. A frame
+// without data windows leaves the message alone.
 void MainFrame::open_data_window() {
-  if (shell_state().no_data) return;
   FrameDataWindows& windows = frame_data_windows();
-  if (windows.open && windows.open(mdi_area_, &engine_state().context)) {
+  if (shell_state().no_data || !windows.open) return;
+  if (windows.open(mdi_area_, &engine_state().context)) {
     show_pattern_when_empty();
     return;
   }
