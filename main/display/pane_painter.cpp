@@ -13,6 +13,7 @@
 #include "main/display/ion_legend.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
+#include "main/display/spectrum_title.h"
 #include "main/display/target_marks.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
@@ -193,6 +194,13 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
     if (!labelled) continue;
     const std::string text = std::to_string(mz);
     draw_text(painter, x - m.text_width(text) / 2, label_row, text, m);
+  }
+  if (view.pane_kind == kPaneUpperSpectrum) {
+    const std::string axis = view.log_scale ? "Log abundance " : "Abundance ";
+    draw_text(painter, view.pane_rect.left + 1, view.label_baseline, axis, m);
+    draw_pane_title(painter, view.pane_rect.left + 1 + m.text_width(axis), view.pane_rect.top + 1,
+                    view.pane_rect.right - m.text_width(" Off "), scan_pane_title(view), m,
+                    view.printing != 0, pen_of(view, kPenTicWide, Qt::black).color());
   }
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height, "m/z:", m);
   draw_text(painter, view.frame_rect.right, view.frame_rect.bottom + view.label_offset / 2,

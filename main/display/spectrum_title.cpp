@@ -1,7 +1,9 @@
 // The title line of a spectrum pane: the library hit with its match factor, the hit count, the
-// pane's text and the extracted-spectrum mark, shortened to its area.
+// pane's text and the extracted-spectrum mark, shortened to its area, broken into lines and drawn.
 #include "main/display/spectrum_title.h"
 
+#include <QColor>
+#include <QPainter>
 #include <cstdio>
 
 namespace {
@@ -42,4 +44,92 @@ std::optional<std::string> fit_spectrum_title(const SpectrumTitle& t, std::strin
     title = build_spectrum_title(t, text);
   }
   return title;
+}
+
+std::vector<std::string> wrap_title(std::string_view title, int area_width,
+                                    const std::function<int(std::string_view)>& width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < title.size()) {
+    // The next word with the spaces before it.
+    std::size_t end = title.find_first_not_of(' ', at);
+    end = end == std::string_view::npos ? title.size() : title.find(' ', end);
+    if (end == std::string_view::npos) end = title.size();
+    const std::string_view word = title.substr(at, end - at);
+    if (!line.empty() && width(line + std::string(word)) >= area_width) {
+      lines.push_back(line);
+      const std::size_t first = word.find_first_not_of(' ');
+      line = first == std::string_view::npos ? "" : std::string(word.substr(first));
+    } else {
+      line += word;
+    }
+    at = end;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void draw_pane_title(QPainter& painter, int left, int top, int right, const std::string& title,
+                     const TextMetrics& m, bool printing, const QColor& mark_colour) {
+  const auto width = [&](std::string_view text) { return m.text_width(text); };
+  const std::vector<std::string> lines = wrap_title(title, right - left, width);
+  const std::size_t mark = printing ? std::string::npos : title.find("| Extr");
+  std::size_t consumed = 0;
+  int y = top;
+  for (const std::string& line : lines) {
+    const int x = (left + right - m.text_width(line)) / 2;
+    painter.setPen(Qt::black);
+    painter.drawText(x, y + m.ascent, QString::fromLatin1(line.c_str()));
+    const std::size_t start = title.find(line, consumed);
+    if (mark != std::string::npos && start != std::string::npos && mark >= start &&
+        mark < start + line.size()) {
+      painter.setPen(mark_colour);
+      painter.drawText(x + m.text_width(std::string_view(line).substr(0, mark - start)),
+                       y + m.ascent, QStringLiteral("|"));
+      painter.setPen(Qt::black);
+    }
+    if (start != std::string::npos) consumed = start + line.size();
+    y += m.height + m.external_leading;
+  }
+}
+
+std::string scan_pane_title(const PlotView& view) {
+  const DisplayState empty;
+  const DisplayState& d = view.display != nullptr ? *view.display : empty;
+  const bool printing = view.printing != 0;
+  const bool manual = d.manual_mode != 0;
+  const bool button = manual && d.manual_button != 0;
+  const char* label = printing ? "Extracted spectrum" : "| Extracted spectrum";
+  char text[512];
+  if (view.component_only && (!d.scan_mode || manual)) {
+    if (manual && view.manual_time > 0) {
+      std::snprintf(text, sizeof text, "Manually %s (%.3f min)", label, view.manual_time);
+    } else if (manual) {
+      std::snprintf(text, sizeof text, "Manually %s", label);
+    } else {
+      std::snprintf(text, sizeof text, "%s (%.3f min)", label, view.component_time);
+    }
+    return text;
+  }
+  const char* prefix =
+      button ? (printing ? "Background " : "| Background ") : (printing ? "Scan " : "| Scan ");
+  char time[64];
+  std::snprintf(time, sizeof time, " (%.3f min)", view.current_scan_time);
+  const int scan = view.current_scan + 1;
+  if (view.spectrum_show_mode == 1 || (d.scan_mode && !manual)) {
+    if (button) return prefix;
+    std::snprintf(text, sizeof text, "%s%d%s", prefix, scan, time);
+  } else if (manual && view.manual_time > 0) {
+    std::snprintf(text, sizeof text, "%s%d%s and Manually %s (%.3f min)", prefix, scan, time, label,
+                  view.manual_time);
+  } else if (button) {
+    std::snprintf(text, sizeof text, "%s and Manually %s", prefix, label);
+  } else if (manual) {
+    std::snprintf(text, sizeof text, "%s%d%s and Manually %s", prefix, scan, time, label);
+  } else {
+    std::snprintf(text, sizeof text, "%s%d%s and %s (%.3f min)", prefix, scan, time, label,
+                  view.component_time);
+  }
+  return text;
 }

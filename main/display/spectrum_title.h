@@ -1,11 +1,18 @@
 // The title line of a spectrum pane: the library hit with its match factor, the hit count, the
-// pane's text and the extracted-spectrum mark, shortened to its area.
+// pane's text and the extracted-spectrum mark, shortened to its area, broken into lines and drawn.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "main/display/text_metrics.h"
+#include "main/display/view_records.h"
+
+class QColor;
+class QPainter;
 
 struct SpectrumTitle {
   std::string hit_name;
@@ -24,3 +31,18 @@ std::string build_spectrum_title(const SpectrumTitle& title, std::string_view te
 std::optional<std::string> fit_spectrum_title(const SpectrumTitle& title, std::string text,
                                               int area_width,
                                               const std::function<int(std::string_view)>& width);
+
+// The title broken at spaces into lines narrower than `area_width`; a word wider than the area
+// stands alone on its line.
+std::vector<std::string> wrap_title(std::string_view title, int area_width,
+                                    const std::function<int(std::string_view)>& width);
+
+// Draws `title` centred in the area from (left, top) to `right`, broken into lines of the text
+// height plus the external leading; on screen the "|" of the first "| Extr" is drawn again in
+// `mark_colour`, the legend colour of the extracted spectrum.
+void draw_pane_title(QPainter& painter, int left, int top, int right, const std::string& title,
+                     const TextMetrics& metrics, bool printing, const QColor& mark_colour);
+
+// The title of the scan spectrum pane: the current scan with its time, the background while the
+// manual button is on, and the extracted or manual component the pane also or only shows.
+std::string scan_pane_title(const PlotView& view);

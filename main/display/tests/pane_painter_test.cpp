@@ -16,6 +16,7 @@
 #include "main/display/comparison_spectrum.h"
 #include "main/display/pane_traces.h"
 #include "main/display/pane_widget.h"
+#include "main/display/spectrum_title.h"
 #include "main/display/spectrum_totals.h"
 #include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_fonts.h"
@@ -165,6 +166,35 @@ int time_axis_tick_columns(int width, double& pixels_per_point) {
   return columns;
 }
 
+TEST_F(PanePainterTest, PaneTitleRecoloursTheExtractedSpectrumMarkOnScreenOnly) {
+  struct Case {
+    const char* title;
+    bool printing;
+    bool red;
+  };
+  const Case cases[] = {{"| Scan 13 and | Extracted spectrum", false, true},
+                        {"| Scan 13 and | Extracted spectrum", true, false},
+                        {"| Scan 13", false, false}};
+  const TextMetrics m = text_metrics_from(QFontMetrics(pane_font()), kPaneFontPixels);
+  for (const Case& c : cases) {
+    QImage image(600, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(pane_font());
+    draw_pane_title(painter, 0, 0, 600, c.title, m, c.printing, QColor(255, 0, 0));
+    painter.end();
+    int red = 0, black = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        red += p.red() > 200 && p.green() < 60 && p.blue() < 60;
+        black += p.red() < 60 && p.green() < 60 && p.blue() < 60;
+      }
+    EXPECT_EQ(red > 0, c.red) << c.title << " printing " << c.printing;
+    EXPECT_GT(black, 0) << c.title;
+  }
+}
+
 TEST_F(PanePainterTest, ScanMarkerStandsInTheLegendStripInTheModesPen) {
   struct Case {
     int manual, scan_mode;
@@ -284,6 +314,9 @@ TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
   scan_to_spectrum(master->scan_buffer, master->display->mz_offset, 610, spectrum.get());
   PlotView* upper = master->upper_view;
   master->display->scan_mode = 1;
+  upper->spectrum_show_mode = 1;  // the scan's own spectrum only
+  upper->current_scan = 1000;
+  upper->current_scan_time = master->traces->time_axis[1000];
   upper->current_scan_slot = kScanSpectrumSlots - 1;
   upper->scan_spectra[upper->current_scan_slot] = spectrum.get();
   upper->first_shown = 0;

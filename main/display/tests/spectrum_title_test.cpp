@@ -54,6 +54,62 @@ TEST(SpectrumTitle, ShortensTheTextOrDropsTheTitle) {
   EXPECT_FALSE(fit_spectrum_title(title, "Scan 12", 100, seven_per_char).has_value());
 }
 
+TEST(WrapTitle, BreaksAtSpacesWithinTheWidth) {
+  struct Case {
+    const char* title;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Scan 5", 100, {"Scan 5"}},
+      {"| Scan 12 and | Extracted spectrum", 100, {"| Scan 12 and", "| Extracted", "spectrum"}},
+      {"| Scan 12 and | Extracted spectrum", 150, {"| Scan 12 and |", "Extracted spectrum"}},
+      {"Overlongword x", 30, {"Overlongword", "x"}},
+      {"", 100, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wrap_title(c.title, c.width, seven_per_char), c.lines) << c.title << " " << c.width;
+}
+
+TEST(ScanPaneTitle, ByShowModeManualModeAndPrinting) {
+  struct Case {
+    const char* name;
+    int show_mode, component_only, scan_mode, manual, button, printing;
+    double manual_time;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"own spectrum", 1, 0, 0, 0, 0, 0, 0, "| Scan 13 (2.500 min)"},
+      {"own, printed", 1, 0, 0, 0, 0, 1, 0, "Scan 13 (2.500 min)"},
+      {"both", 0, 0, 0, 0, 0, 0, 0, "| Scan 13 (2.500 min) and | Extracted spectrum (3.250 min)"},
+      {"scan mode", 0, 0, 1, 0, 0, 0, 0, "| Scan 13 (2.500 min)"},
+      {"manual", 0, 0, 0, 1, 0, 0, 0, "| Scan 13 (2.500 min) and Manually | Extracted spectrum"},
+      {"manual with its time", 0, 0, 0, 1, 0, 0, 4.0,
+       "| Scan 13 (2.500 min) and Manually | Extracted spectrum (4.000 min)"},
+      {"background", 0, 0, 0, 1, 1, 0, 0, "| Background  and Manually | Extracted spectrum"},
+      {"background, own", 1, 0, 0, 1, 1, 1, 0, "Background "},
+      {"component only", 2, 1, 0, 0, 0, 0, 0, "| Extracted spectrum (3.250 min)"},
+      {"manual component only", 2, 1, 1, 1, 0, 0, 0, "Manually | Extracted spectrum"},
+      {"component only in scan mode", 2, 1, 1, 0, 0, 0, 0, "| Scan 13 (2.500 min)"},
+  };
+  for (const Case& c : cases) {
+    DisplayState display;
+    PlotView view;
+    view.display = &display;
+    view.spectrum_show_mode = c.show_mode;
+    view.component_only = c.component_only;
+    display.scan_mode = c.scan_mode;
+    display.manual_mode = c.manual;
+    display.manual_button = c.button;
+    view.printing = c.printing;
+    view.manual_time = c.manual_time;
+    view.current_scan = 12;
+    view.current_scan_time = 2.5;
+    view.component_time = 3.25;
+    EXPECT_EQ(scan_pane_title(view), c.title) << c.name;
+  }
+}
+
 TEST(SnapTargets, TakesTheNearestNamedTimeTheEarlierOnTies) {
   DisplayState display;
   PlotView view;
