@@ -147,10 +147,14 @@ int locate_ion_bars(PlotView& view, const std::vector<int>& tops, double s) {
   return found;
 }
 
+void draw_strip_marker(QPainter& painter, const ViewRect& strip, int x) {
+  for (int y = strip.top; y < strip.bottom; ++y)
+    painter.drawLine(x - (y - strip.top), y, x + (y - strip.top), y);
+}
+
 void draw_ion_markers(QPainter& painter, const PlotView& view) {
   const IonTraceTable* table = view.ion_table;
   if (table == nullptr || view.display == nullptr) return;
-  const ViewRect& strip = view.legend_strip;
   for (int k = 1; k <= kSelectableIons; ++k) {
     if (table->entries[k].bar_slot < 0 || k > table->traced_count) continue;
     const ViewPoint top = view.ion_bar_tops[k];
@@ -163,7 +167,6 @@ void draw_ion_markers(QPainter& painter, const PlotView& view) {
     if (view.display->coloured_selection && top.y < foot.y)
       painter.drawLine(top.x, foot.y - 1, top.x, top.y);
     painter.setPen(QPen(pen.color(), 1));
-    for (int y = strip.top; y < strip.bottom; ++y)
-      painter.drawLine(top.x - (y - strip.top), y, top.x + (y - strip.top), y);
+    draw_strip_marker(painter, view.legend_strip, top.x);
   }
 }

@@ -35,6 +35,10 @@ void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTabl
 // of bars found.
 int locate_ion_bars(PlotView& view, const std::vector<int>& bar_tops, double s);
 
+// A filled triangle in the legend strip under the plot, its apex at x on the strip's top, one
+// pixel wider each side per row down to the strip's bottom.
+void draw_strip_marker(QPainter& painter, const ViewRect& strip, int x);
+
 // For the bars `locate_ion_bars` found inside the plot: the bar again in the ion's pen with the
 // coloured selection on, and a triangle in the legend strip, its apex on the strip's top.
 void draw_ion_markers(QPainter& painter, const PlotView& view);
