@@ -9,7 +9,7 @@
 #include "datafiles/vendors/common/scan_binding.h"
 #include "datafiles/vendors/shimadzu/sh_header.h"
 #include "datafiles/vendors/shimadzu/sh_index.h"
-#include "datafiles/vendors/shimadzu/sh_spec_entry.h"
+#include "datafiles/vendors/shimadzu/sh_scan_entry.h"
 
 namespace dorax {
 

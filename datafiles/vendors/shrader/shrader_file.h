@@ -7,9 +7,9 @@
 #include "datafiles/core/generic_file.h"
 #include "datafiles/vendors/common/bounded_reader.h"
 #include "datafiles/vendors/common/scan_binding.h"
-#include "datafiles/vendors/shrader/shra_spec_entry.h"
 #include "datafiles/vendors/shrader/shrader_header.h"
 #include "datafiles/vendors/shrader/shrader_index.h"
+#include "datafiles/vendors/shrader/shrader_scan_entry.h"
 
 namespace dorax {
 

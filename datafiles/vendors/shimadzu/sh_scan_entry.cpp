@@ -1,5 +1,5 @@
 // Decoding a scan record of a Shimadzu record file.
-#include "datafiles/vendors/shimadzu/sh_spec_entry.h"
+#include "datafiles/vendors/shimadzu/sh_scan_entry.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,5 @@
 // Reading the data blocks of a Shrader/GCMate scan.
-#include "datafiles/vendors/shrader/shra_spec_entry.h"
+#include "datafiles/vendors/shrader/shrader_scan_entry.h"
 
 #include <algorithm>
 #include <cfloat>
