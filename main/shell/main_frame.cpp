@@ -96,6 +96,9 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
 }
 
 MainFrame::~MainFrame() {
+  // The data windows still close after this body, and their area must not call back into a frame
+  // that is no longer one.
+  disconnect(mdi_area_, nullptr, this, nullptr);
   shell_hooks().reopen_file = nullptr;
   show_help(this, nullptr, kHelpCloseAll, 0);
 }
