@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "main/engine/shell_services.h"
@@ -63,6 +64,8 @@ TEST_F(ProgressWindowTest, TheSamePercentTwiceDrawsNothing) {
   ProgressUserValue id = create_progress_dialog(nullptr, "KELVO", "Index");
   ProgressWindow* window = shown();
   ASSERT_NE(window, nullptr);
+  // A window not yet on screen paints nothing at all.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   update_progress(id, 20, "Index");
   const int paints = window->bar()->paints();
   EXPECT_GT(paints, 0);
