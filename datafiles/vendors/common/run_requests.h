@@ -32,6 +32,16 @@ inline void FillRunTimes(HeaderInfo& header, const ReadRequest& request, double 
   header.absoluteStartTime = t0 / d;
 }
 
+// The run's scan numbers as the request counts them: 1 to count, or the file's own numbers.
+inline void FillScanNumbers(HeaderInfo& header, const ReadRequest& request,
+                            std::uint32_t first_scan, std::uint32_t last_scan,
+                            std::uint32_t count) {
+  const bool from_one = request.numberFromOne != 0;
+  header.firstScan = from_one ? 1 : static_cast<std::int32_t>(first_scan);
+  header.lastScan = static_cast<std::int32_t>(from_one ? count : last_scan);
+  header.scanCount = static_cast<std::int32_t>(count);
+}
+
 // The scan's time (relative to `origin` when asked) and, for a signal read, its total intensity;
 // else each window's sum over the scan's points: 0, or 4 for a bad window. The point has room
 // for its values (CanGivePoint).

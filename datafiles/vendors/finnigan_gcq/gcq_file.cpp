@@ -85,11 +85,7 @@ HeaderInfo& TGCQFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = index_.highestIntensity;
   header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
   header.scanRate = vendor::ScanRate(header_.scanCount, t0, t1);
-  const auto count = static_cast<std::int32_t>(header_.scanCount);
-  header.firstScan = request->numberFromOne != 0 ? 1 : static_cast<std::int32_t>(header_.firstScan);
-  header.lastScan =
-      request->numberFromOne != 0 ? count : static_cast<std::int32_t>(header_.lastScan);
-  header.scanCount = count;
+  vendor::FillScanNumbers(header, *request, header_.firstScan, header_.lastScan, header_.scanCount);
   header.title = header_.title;
   header.operatorName = header_.operatorName;
   header.miscText = header_.miscText;

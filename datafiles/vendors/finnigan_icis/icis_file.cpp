@@ -93,7 +93,7 @@ std::int16_t TIcisFile::LoadScan(std::istream& input, std::size_t scan) {
 
 double TIcisFile::RequestTime(std::uint32_t time) const {
   const std::uint32_t origin = request->relativeTime != 0 ? index_.lowestTime : 0;
-  return (double{time} - origin) / kTimeUnitsPerMs;
+  return (static_cast<double>(time) - origin) / kTimeUnitsPerMs;
 }
 
 ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {

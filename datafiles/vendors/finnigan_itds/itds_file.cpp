@@ -78,11 +78,7 @@ HeaderInfo& TItMSFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = header_.largestIntensity;
   header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
   header.scanRate = vendor::ScanRate(header_.scanCount, t0, t1);
-  const auto count = static_cast<std::int32_t>(header_.scanCount);
-  header.firstScan = request->numberFromOne != 0 ? 1 : static_cast<std::int32_t>(header_.firstScan);
-  header.lastScan =
-      request->numberFromOne != 0 ? count : static_cast<std::int32_t>(header_.lastScan);
-  header.scanCount = count;
+  vendor::FillScanNumbers(header, *request, header_.firstScan, header_.lastScan, header_.scanCount);
   header.title = header_.title;
   header.dateText = header_.dateText;
   header.extraCount = static_cast<std::int16_t>(header_.extraCount);

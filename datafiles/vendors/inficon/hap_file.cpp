@@ -161,7 +161,7 @@ HeaderInfo& THapMSFile::GetHeaderInfo(HeaderInfo& header) {
   header.channelSource = paths[kIndexSlot].data();
   vendor::FillSpectraHeaderDefaults(header);
   header.massLow = header_.lowMass;
-  header.massHigh = double{header_.lowMass} + header_.massSpan;
+  header.massHigh = static_cast<double>(header_.lowMass) + header_.massSpan;
   return header;
 }
 

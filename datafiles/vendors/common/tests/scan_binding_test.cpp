@@ -77,7 +77,9 @@ TEST(ScanBindingTest, SelectsTheNamedScanAndLoadsItForReadsOfPoints) {
     const ReadRequest request = Request(c.operation, c.number, c.fromOne);
     EXPECT_EQ(run.Bind(&request), c.status) << c.operation << " " << c.number;
     EXPECT_EQ(run.loads, c.loads) << c.operation << " " << c.number;
-    if (!c.loads.empty()) EXPECT_EQ(run.binding.current(), c.loads.front());
+    if (!c.loads.empty()) {
+      EXPECT_EQ(run.binding.current(), c.loads.front());
+    }
   }
 }
 
