@@ -1,9 +1,15 @@
-// The model text of a component, shown in its label box and on printed pages.
+// The texts of a component's label box, shown on screen and on printed pages: its model text and
+// the lines of the box, broken to a width.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
+
+constexpr int kLabelModels = 9;  // the label texts: the component's "|MO" text
+constexpr int kLabelClass = 10;  // its "|CL" text
 
 // "Model = TIC", or "Model = +%du" followed by ", -%du" for each further model m/z; empty for a
 // component index that is not loaded.
@@ -11,3 +17,14 @@ std::string format_model_label(const PlotView& view, int component);
 
 // Clears label 0 of the view, then writes the component's model text into it.
 void set_model_text(PlotView& view, int component);
+
+// The lines of the component's label box before breaking: "Component:", its model text, each line
+// of the view's component title that does not begin with "Model", then "Models " with the "|MO"
+// text and "Class = " with the "|CL" text when the view holds them. Empty for a component that
+// is not loaded.
+std::vector<std::string> component_label_lines(const PlotView& view, int component);
+
+// `text` broken into pieces of at most `width` pixels, before one of "([.-" or after one of
+// "!,)]*"; a piece that has no such place within the width runs to its first one (or to the end).
+std::vector<std::string> break_label_line(const std::string& text, int width,
+                                          const TextMetrics& metrics);

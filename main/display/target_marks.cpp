@@ -27,6 +27,16 @@ bool target_switch(const PlotView& view) {
   return view.display != nullptr && view.display->target != 0;
 }
 
+// The class the marks are filtered by, 0 for none.
+int class_filter(const PlotView& view) {
+  return view.display != nullptr ? view.display->class_filter : 0;
+}
+
+bool of_filtered_class(const PlotView& view, int c) {
+  return c >= 0 && c < static_cast<int>(view.components.size()) && view.components[c] &&
+         view.components[c]->class_mark == class_filter(view);
+}
+
 bool component_shown(const PlotView& view, int c) {
   if (c < 0 || c >= static_cast<int>(view.components.size()) || !view.components[c]) return false;
   return c >= static_cast<int>(view.display_entries.size()) || view.display_entries[c] != -1;
@@ -133,9 +143,27 @@ MarkHit mark_hit(ViewPoint p, PlotView& view) {
     return hit;
   }
   const int named = std::min(view.named_count, static_cast<int>(view.named_times.size()));
-  const int targets = std::min(view.target_count, static_cast<int>(view.target_times.size()));
   for (int c = 0; c < named && in_components && hit.index < 0; ++c)
     if (hit_x(p, mark_x(view, view.named_times[c]), h)) hit = {c, kMarkComponent};
+  if (class_filter(view) != 0) {
+    // The target marks stand for the components of the filtered class.
+    for (int c = 0; c < loaded_components(view) && in_targets; ++c)
+      if (of_filtered_class(view, c) && hit_x(p, mark_x(view, view.component_times[c]), h)) {
+        hit = {c, kMarkTarget};
+        break;
+      }
+    if (hit.index >= 0) {
+      const int mode = hit.kind == kMarkTarget ? 1 : 0;
+      if (mode != view.display->class_filter_mode) {
+        view.display->class_filter_mode = mode;
+        const int last =
+            std::min(view.highest_component, static_cast<int>(view.display_entries.size()) - 1);
+        for (int c = 0; c <= last; ++c) view.display_entries[c] = c;
+      }
+    }
+    return hit;
+  }
+  const int targets = std::min(view.target_count, static_cast<int>(view.target_times.size()));
   for (int t = 0; t < targets && in_targets; ++t)
     if (hit_x(p, mark_x(view, view.target_times[t]), h)) return {t, kMarkTarget};
   return hit;
@@ -156,7 +184,8 @@ bool component_range_span(const PlotView& view, int& left, int& right) {
 }
 
 void draw_mark_strip(QPainter& painter, const PlotView& view) {
-  if (manual(view) || view.last_shown < view.first_shown) return;
+  if (view.pane_kind != kPaneChromatogram || manual(view) || view.last_shown < view.first_shown)
+    return;
   const int h = view.mark_strip_height;
   const int top = view.plot_rect.top;
   int left = 0, right = 0;
@@ -186,11 +215,20 @@ void draw_mark_strip(QPainter& painter, const PlotView& view) {
     }
     return;
   }
+  const bool filtered = class_filter(view) != 0;
   painter.setPen(target_pen(view));
-  const int targets = std::min(view.target_count, static_cast<int>(view.target_times.size()));
-  for (int t = 0; t < targets; ++t) {
-    const int x = mark_x(view, view.target_times[t]);
-    if (x_in_plot(view, x)) target_mark(painter, x, top - 2 * h, top - h - 1);
+  if (filtered) {
+    for (int c = 0; c < loaded_components(view); ++c) {
+      const int x = mark_x(view, view.component_times[c]);
+      if (of_filtered_class(view, c) && x_in_plot(view, x))
+        target_mark(painter, x, top - 2 * h, top - h - 1);
+    }
+  } else {
+    const int targets = std::min(view.target_count, static_cast<int>(view.target_times.size()));
+    for (int t = 0; t < targets; ++t) {
+      const int x = mark_x(view, view.target_times[t]);
+      if (x_in_plot(view, x)) target_mark(painter, x, top - 2 * h, top - h - 1);
+    }
   }
   painter.setPen(component_pen(view));
   const int named = std::min(view.named_count, static_cast<int>(view.named_times.size()));
@@ -200,9 +238,11 @@ void draw_mark_strip(QPainter& painter, const PlotView& view) {
   }
   if (!show_current || view.highest_component < 0 || !x_in_plot(view, current_x)) return;
   painter.setPen(selection_pen(view));
-  if (target_switch(view)) {
+  if (!target_switch(view)) {
+    if (!filtered) target_mark(painter, current_x, top - 2 * h, top - h - 1);
+  } else if (!filtered || view.display->class_filter_mode == 0) {
     component_mark(painter, current_x, top - h + 1, top);
-  } else {
+  } else if (of_filtered_class(view, current)) {
     target_mark(painter, current_x, top - 2 * h, top - h - 1);
   }
 }
@@ -239,19 +279,32 @@ void draw_mark_legend(QPainter& painter, int& x, int top, const TextMetrics& m,
   x += m.text_width(text);
 }
 
-void draw_scan_marker(QPainter& painter, const PlotView& view) {
+namespace {
+
+// A marker in the legend strip under `point` of the pane's data, in `pen`.
+void point_marker(QPainter& painter, const PlotView& view, int point, const QPen& pen) {
   const TraceSet* set = view.traces;
-  if (set == nullptr || set->time_axis == nullptr || view.shown_scan < 0 ||
-      view.shown_scan >= set->point_count)
+  if (set == nullptr || set->time_axis == nullptr || point < 0 || point >= set->point_count) return;
+  const int x = mark_x(view, set->time_axis[point]);
+  if (x < view.plot_rect.left || x > view.plot_rect.right) return;
+  painter.setPen(pen);
+  draw_strip_marker(painter, view.legend_strip, x);
+}
+
+}  // namespace
+
+void draw_scan_marker(QPainter& painter, const PlotView& view) {
+  const bool scan_mode = view.display != nullptr && view.display->scan_mode;
+  if (view.pane_kind == kPaneProfile) {
+    point_marker(painter, view, view.apex_slot, mark_pen(view, kPenFrame, Qt::black));
+    if (!scan_mode) point_marker(painter, view, view.marked_slot, selection_pen(view));
     return;
-  if (manual(view)) {
-    painter.setPen(mark_pen(view, kPenFrame, Qt::black));
-  } else if (view.display != nullptr && view.display->scan_mode) {
-    painter.setPen(selection_pen(view));
-  } else {
-    painter.setPen(target_pen(view));
   }
-  const int x = mark_x(view, set->time_axis[view.shown_scan]);
-  if (x >= view.plot_rect.left && x <= view.plot_rect.right)
-    draw_strip_marker(painter, view.legend_strip, x);
+  if (manual(view)) {
+    point_marker(painter, view, view.shown_scan, mark_pen(view, kPenFrame, Qt::black));
+  } else if (scan_mode) {
+    point_marker(painter, view, view.shown_scan, selection_pen(view));
+  } else {
+    point_marker(painter, view, view.shown_scan, target_pen(view));
+  }
 }

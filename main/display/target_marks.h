@@ -27,14 +27,20 @@ struct MarkHit {
 
 // The mark under `point`: component marks are tried first and target marks after them, so a
 // target wins when both are hit. In target-only mode a hit component becomes the view's selected
-// component. None outside a chromatogram and in manual mode.
+// component. With a class filter the target marks are those of the components of the filtered
+// class (the index is the component's); a hit sets the class-filter mode, 1 for a target mark and
+// 0 for a component mark, and a change of mode shows every component again. None outside a
+// chromatogram and in manual mode.
 MarkHit mark_hit(ViewPoint point, PlotView& view);
 
 // The x span of the component range bar of the view's current component, false when there is
 // none or it is 8 pixels wide or less.
 bool component_range_span(const PlotView& view, int& left, int& right);
 
-// The target and component marks of the chromatogram with the range bar of the current component.
+// The target and component marks of the chromatogram with the range bar of the current
+// component. With a class filter the target marks stand at the components of the filtered class,
+// and the current component is selected as a target in class-filter mode 1 (when it is of that
+// class) or as a component in mode 0.
 void draw_mark_strip(QPainter& painter, const PlotView& view);
 
 // " %d targets (  ), %d components (  )" at (x, top) with a sample mark in each pair of
@@ -42,8 +48,10 @@ void draw_mark_strip(QPainter& painter, const PlotView& view);
 void draw_mark_legend(QPainter& painter, int& x, int top, const TextMetrics& metrics,
                       const PlotView& view);
 
-// The scan the spectrum panes show, marked in the legend strip under the plot: in the frame pen
-// in manual mode, the selection pen in scan mode, else the target marks' pen.
+// The chromatogram marks the scan the spectrum panes show in the legend strip under the plot: in
+// the frame pen in manual mode, the selection pen in scan mode, else the target marks' pen. The
+// profile pane marks the component's apex slot in the frame pen and, outside scan mode, its
+// marked slot in the selection pen.
 void draw_scan_marker(QPainter& painter, const PlotView& view);
 
 // The number of named retention times, consecutive equal times counted once.

@@ -196,6 +196,131 @@ TEST(MarkStrip, DrawsTargetsAboveComponentsInsideThePlotOnly) {
   EXPECT_EQ(manual, white) << "manual mode";
 }
 
+// Two components of which the first is of class 1, with a target time where neither stands.
+struct ClassFixture : StripFixture {
+  ClassFixture() {
+    add_component(20, 24);  // scan 22: 2 min, x 180
+    add_component(50, 56);  // scan 53: x 293
+    view.components[0]->class_mark = 1;
+    view.named_times = view.component_times;
+    view.named_count = 2;
+    view.target_times = {8.0};  // x 420
+    view.target_count = 1;
+    display.class_filter = 1;
+  }
+};
+
+TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
+  struct Case {
+    const char* name;
+    ViewPoint point;
+    int mode_before;
+    int index;
+    MarkKind kind;
+    int mode_after;
+    bool all_shown;  // every component shown again
+  };
+  const Case cases[] = {
+      {"target mark of the class", {180, kTop - 2 * kH}, 0, 0, kMarkTarget, 1, true},
+      {"the same mode again", {180, kTop - 2 * kH}, 1, 0, kMarkTarget, 1, false},
+      {"no target mark at another class", {293, kTop - 2 * kH}, 0, -1, kMarkNone, 0, false},
+      {"the targets' own times are not marked", {420, kTop - 2 * kH}, 1, -1, kMarkNone, 1, false},
+      {"component mark", {293, kTop}, 1, 1, kMarkComponent, 0, true},
+      {"component mark in mode 0", {293, kTop}, 0, 1, kMarkComponent, 0, false},
+  };
+  for (const Case& c : cases) {
+    ClassFixture f;
+    f.display.class_filter_mode = c.mode_before;
+    f.view.display_entries = {-1, -1};
+    const MarkHit hit = mark_hit(c.point, f.view);
+    EXPECT_EQ(hit.index, c.index) << c.name;
+    EXPECT_EQ(hit.kind, c.kind) << c.name;
+    EXPECT_EQ(f.display.class_filter_mode, c.mode_after) << c.name;
+    const std::vector<std::int32_t> entries =
+        c.all_shown ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{-1, -1};
+    EXPECT_EQ(f.view.display_entries, entries) << c.name;
+  }
+  ClassFixture f;
+  f.display.class_filter = 0;
+  EXPECT_EQ(mark_hit({420, kTop - 2 * kH}, f.view).index, 0) << "without a filter, the target";
+}
+
+TEST(MarkStrip, ClassFilterMarksTheFilteredComponentsAsTargets) {
+  const QRgb red = qRgb(255, 0, 0);
+  const QRgb navy = qRgb(0, 0, 128);
+  struct Case {
+    const char* name;
+    int filter, mode, target, current;
+    QRgb at_180_target, at_180_component, at_420_target;
+  };
+  const QRgb none = qRgb(255, 255, 255);
+  const QRgb blue = qRgb(0, 0, 255);
+  const Case cases[] = {
+      {"no filter", 0, 0, 1, 0, none, red, navy},
+      {"filter, mode 0", 1, 0, 1, 0, navy, red, none},
+      {"filter, mode 1", 1, 1, 1, 0, red, blue, none},
+      {"filter, mode 1, current of another class", 1, 1, 1, 1, navy, blue, none},
+      {"no filter, target switch off", 0, 0, 0, 0, red, blue, navy},
+      {"filter, target switch off", 1, 0, 0, 0, navy, blue, none},
+  };
+  for (const Case& c : cases) {
+    ClassFixture f;
+    f.display.class_filter = c.filter;
+    f.display.class_filter_mode = c.mode;
+    f.display.target = c.target;
+    f.view.current_component = c.current;
+    QImage image(600, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      draw_mark_strip(painter, f.view);
+    }
+    // Target stems are looked at above the range bar of the current component.
+    const int stem = kTop - 2 * kH + 1;
+    EXPECT_EQ(image.pixel(180, stem), c.at_180_target) << c.name;
+    EXPECT_EQ(image.pixel(180, kTop), c.at_180_component) << c.name;
+    EXPECT_EQ(image.pixel(420, stem), c.at_420_target) << c.name;
+    EXPECT_EQ(image.pixel(293, stem), none) << c.name << ": the other class";
+  }
+}
+
+TEST(ProfileMarkers, ApexInTheFramePenAndTheMarkedSlotOutsideScanMode) {
+  const QRgb red = qRgb(255, 0, 0);
+  const QRgb black = qRgb(0, 0, 0);
+  const QRgb white = qRgb(255, 255, 255);
+  struct Case {
+    const char* name;
+    int scan_mode, apex, marked;
+    QRgb at_apex, at_marked;
+  };
+  // Slot 22 stands at x 180, slot 55 at x 300.
+  const Case cases[] = {
+      {"both", 0, 22, 55, black, red},
+      {"scan mode", 1, 22, 55, black, white},
+      {"marked slot beyond the data", 0, 22, 111, black, white},
+      {"apex slot before the data", 0, -1, 55, white, red},
+  };
+  for (const Case& c : cases) {
+    StripFixture f;
+    f.view.pane_kind = kPaneProfile;
+    f.view.legend_strip = {0, 300, 600, 306};
+    f.display.scan_mode = c.scan_mode;
+    f.view.apex_slot = c.apex;
+    f.view.marked_slot = c.marked;
+    f.view.shown_scan = 80;  // the chromatogram's marker: not drawn here
+    QImage image(600, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      draw_scan_marker(painter, f.view);
+    }
+    EXPECT_EQ(image.pixel(180, 303), c.at_apex) << c.name;
+    EXPECT_EQ(image.pixel(300, 303), c.at_marked) << c.name;
+    const int x80 = static_cast<int>(std::lround(time_to_pixel(f.times[80], &f.view)));
+    EXPECT_EQ(image.pixel(x80, 303), white) << c.name;
+  }
+}
+
 TEST(MarkLegend, CountsDistinctNamedTimes) {
   struct Case {
     std::vector<double> times;

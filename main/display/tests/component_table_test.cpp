@@ -1,0 +1,150 @@
+// Tests of a component's label box: its lines, how they break, its width and what it draws.
+#include "main/display/component_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <memory>
+
+#include "main/display/component_label.h"
+#include "main/shell/tests/test_application.h"
+
+namespace {
+
+// Text 10 pixels high with 1 pixel of external leading, 6 pixels a character.
+TextMetrics metrics() {
+  TextMetrics m;
+  m.height = 10;
+  m.ascent = 8;
+  m.descent = 2;
+  m.external_leading = 1;
+  m.average_char_width = 6;
+  return m;
+}
+
+// One component modelled on m/z 73 with a title of three lines and its model and class texts.
+PlotView labelled_view() {
+  PlotView view;
+  view.components.push_back(std::make_unique<ComponentEntry>());
+  view.components[0]->model_count = 1;
+  view.components[0]->model_mz[0] = 73;
+  view.highest_component = 0;
+  std::strcpy(view.component_title, "RT = 5.120\r\nModel = +73u\nS/N = 45");
+  std::strcpy(view.label_texts[kLabelModels], "73(25)");
+  std::strcpy(view.label_texts[kLabelClass], "alkane!ester");
+  return view;
+}
+
+TEST(ComponentLabelLines, ModelTitleWithoutItsModelLineThenModelsAndClass) {
+  PlotView view = labelled_view();
+  const std::vector<std::string> lines = {"Component:", "Model = +73u",  "RT = 5.120",
+                                          "S/N = 45",   "Models 73(25)", "Class = alkane!ester"};
+  EXPECT_EQ(component_label_lines(view, 0), lines);
+  view.label_texts[kLabelModels][0] = 0;
+  view.label_texts[kLabelClass][0] = 0;
+  view.component_title[0] = 0;
+  EXPECT_EQ(component_label_lines(view, 0),
+            (std::vector<std::string>{"Component:", "Model = +73u"}));
+  EXPECT_TRUE(component_label_lines(view, 1).empty());
+  EXPECT_TRUE(component_label_lines(view, -1).empty());
+}
+
+TEST(ComponentLabelLines, BreakBeforeOrAfterTheirCharactersWithinTheWidth) {
+  struct Case {
+    const char* text;
+    int chars;  // the width in characters
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"short", 5, {"short"}},
+      {"abc(def)ghi", 7, {"abc", "(def)", "ghi"}},
+      {"one,two,three", 8, {"one,two,", "three"}},
+      {"RT-5.120", 4, {"RT-5", ".120"}},
+      {"RT-5.120", 3, {"RT", "-5", ".120"}},
+      {"abcdefghij", 3, {"abcdefghij"}},
+      {"abcdefgh,ij", 5, {"abcdefgh,", "ij"}},
+      {"a]b*c!d", 2, {"a]", "b*", "c!", "d"}},
+  };
+  const TextMetrics m = metrics();
+  for (const Case& c : cases)
+    EXPECT_EQ(break_label_line(c.text, 6 * c.chars, m), c.pieces) << c.text << " in " << c.chars;
+}
+
+TEST(ComponentTableWidth, WidestLinePlusTwoWsAtMostHalfTheArea) {
+  const PlotView view = labelled_view();
+  const TextMetrics m = metrics();
+  // The widest line, "Class = alkane!ester", has 20 characters.
+  EXPECT_EQ(component_table_width(view, 0, 1000, m), 6 * 20 + 12);
+  EXPECT_EQ(component_table_width(view, 0, 200, m), 100);
+}
+
+class ComponentTableTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+};
+
+bool dark(const QImage& image, int x, int y) {
+  return qGray(image.pixel(x, y)) < 128;
+}
+
+TEST_F(ComponentTableTest, NothingForComponentsNotLoadedOrBeyondTheLimit) {
+  struct Case {
+    const char* name;
+    int component, limit;
+  };
+  const Case cases[] = {{"negative", -1, 10}, {"beyond the limit", 0, -1}, {"not loaded", 1, 10}};
+  PlotView view = labelled_view();
+  view.components.push_back(nullptr);
+  view.highest_component = 1;
+  for (const Case& c : cases) {
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QImage before = image;
+    QPainter painter(&image);
+    EXPECT_EQ(
+        draw_component_table(painter, metrics(), {0, 0, 400, 200}, c.limit, c.component, view), 0)
+        << c.name;
+    painter.end();
+    EXPECT_EQ(image, before) << c.name;
+  }
+}
+
+TEST_F(ComponentTableTest, BoxStandsAtTheRightEdgeWithItsLinesUnderlinedDownToTheBottom) {
+  struct Case {
+    const char* name;
+    int area_width, area_height;
+    int lines;  // lines drawn
+  };
+  // Six lines of 11 pixels from row 3; a line must end above the area's bottom.
+  const Case cases[] = {
+      {"all lines", 400, 200, 6},
+      {"three lines fit", 400, 3 + 3 * 11 + 10 - 1, 3},
+      {"broken to half the area", 200, 200, 7},  // "Class = alkane!ester" takes two lines
+  };
+  const PlotView view = labelled_view();
+  const TextMetrics m = metrics();
+  for (const Case& c : cases) {
+    QImage image(c.area_width + 20, c.area_height + 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const ViewRect area{10, 10, 10 + c.area_width, 10 + c.area_height};
+    int width = 0;
+    {
+      QPainter painter(&image);
+      width = draw_component_table(painter, m, area, 0, 0, view);
+    }
+    ASSERT_EQ(width, component_table_width(view, 0, c.area_width, m)) << c.name;
+    const int left = area.right - width;
+    EXPECT_TRUE(dark(image, left, area.top)) << c.name;
+    EXPECT_TRUE(dark(image, left, area.bottom - 1)) << c.name << ": the border's foot";
+    EXPECT_TRUE(dark(image, area.right - 1, area.top)) << c.name << ": the top line";
+    EXPECT_FALSE(dark(image, left - 1, area.top + 20)) << c.name << ": nothing left of the box";
+    const int underline = area.top + 2 + m.external_leading + c.lines * (m.height + 1);
+    EXPECT_TRUE(dark(image, area.right - 2, underline)) << c.name;
+    EXPECT_FALSE(dark(image, area.right - 2, underline - 1)) << c.name;
+  }
+}
+
+}  // namespace
