@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "main/display/mz_window.h"
 #include "main/display/pane_traces.h"
+#include "main/display/spectrum_panes.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -45,16 +47,6 @@ int show_mode_setting(const PlotView& view, const char* key) {
 }
 
 }  // namespace
-
-void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest) {
-  if (current_largest <= 0) return;
-  const double ratio = static_cast<double>(new_largest) / current_largest;
-  for (float& value : spectrum.abundance)
-    value = value == current_largest ? new_largest : static_cast<float>(value * ratio);
-  spectrum.largest = spectrum.largest == current_largest
-                         ? new_largest
-                         : static_cast<float>(spectrum.largest * ratio);
-}
 
 int common_last_mz(int count, PlotView& view) {
   const int n = clamp_int(count, 0, kScanSpectraShown);
@@ -148,6 +140,7 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   ComponentReadState& state = component_read_state();
   trace_view->component_traces.mz.fill(0);
   const int n = scan_spectra_span(view);
+  const int old_offset = view.display->mz_offset;
   view.display->mz_offset = mz_offset;
   const int last_mz = common_last_mz(n, view);
 
@@ -175,6 +168,8 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
 
   view.first_shown = 0;
   view.last_shown = last_mz - mz_offset;
+  fit_abundance_range(*library_pane);
+  init_mz_window(last_mz, view);
 
   const ScanHeader& header = view.result.scan_header;
   ComponentTraces& traces = trace_view->component_traces;
@@ -192,6 +187,10 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   const MzSpectrum* scan = view.scan_spectra[current];
   const int scan_offset = scan != nullptr ? static_cast<int>(scan->mz_offset) : 0;
   traces.mz[0] = std::max(scan_pane->marked_slot - scan_offset, 0);
+  view.model_slot = std::min(traces.mz[0], kLastSlot);
+
+  build_pane_spectra(0, *scan_pane);
+  fit_scan_spectrum_pane(current, *scan_pane);
 
   if (!keep_modes) {
     library_pane->spectrum_show_mode = show_mode_setting(view, "SHOWLIBELU");
@@ -200,8 +199,11 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
       display_program().repaint(view.data_window);
   }
 
+  rebase_trace_ions(old_offset, view);
   choose_component_traces(view.display->selected_ion_count, *plain, view);
   copy_spectrum(plain, view.source_spectra[1]);
   copy_spectrum(marked, view.source_spectra[2]);
+  combine_view_spectra(view);
+  update_spectrum_panes(view.data_window, view);
   share_view_axes(trace_view, &view, 1);
 }

@@ -1,11 +1,8 @@
 // The spectra and ion traces of the component read from a result file, prepared for the panes.
 #pragma once
 
+#include "main/display/spectrum_utilities.h"
 #include "main/display/view_records.h"
-
-// Multiplies every slot and the largest abundance by new_largest / current_largest (nothing when
-// current_largest is not positive); a slot holding current_largest becomes new_largest exactly.
-void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest);
 
 // The last m/z to show for the component's scan spectra 0 .. count and its hit; an empty scan
 // spectrum takes the hit's range. 1999 when that is not above the view's m/z of slot 0 or lies
@@ -17,7 +14,9 @@ int common_last_mz(int count, PlotView& view);
 // (lowest m/z on equal abundance). Answers the trace view (null when the view has none).
 PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotView& view);
 
-// Prepares the panes after a component was read: the m/z window from `mz_offset`, the scaled
-// extracted spectrum and its plain and marked copies, the trace view's scan window, the current
-// scan spectrum, the show modes (unless `keep_modes`) and the ion traces.
+// Prepares the panes after a component was read: the m/z offset `mz_offset` and the m/z window,
+// the scaled extracted spectrum and its plain and marked copies, the trace view's scan window, the
+// current scan spectrum and the view's selected m/z, the pane spectra and their abundance ranges,
+// the show modes (unless `keep_modes`), the traced m/z re-expressed against the new offset, the
+// ion traces, and both spectrum panes refreshed.
 void show_component_spectra(PlotView& view, int mz_offset, int keep_modes);

@@ -1,0 +1,58 @@
+// The m/z window of the spectrum panes.
+#include "main/display/mz_window.h"
+
+#include <algorithm>
+
+#include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/ini_access.h"
+
+namespace {
+
+constexpr const char* kMainSection = "DA-ZIDO PARMS";
+constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
+constexpr int kHighestMz = 2000;
+
+// A window kept within 0 .. 1999: a first outside 0 .. 1999 becomes 0, a last outside 1 .. 1999
+// becomes 1999, and an inverted pair becomes 0 .. 1999.
+void clamp_window(int& first, int& last) {
+  if (first < 0 || first > kLastSlot) first = 0;
+  if (last < 1 || last > kLastSlot) last = kLastSlot;
+  if (first > last) {
+    first = 0;
+    last = kLastSlot;
+  }
+}
+
+}  // namespace
+
+int init_mz_window(int highest_mz, PlotView& view) {
+  if (view.display == nullptr) return -1;
+  DisplayState& d = *view.display;
+  int low = 0;
+  int high = kHighestMz;
+  if (view.context != nullptr && view.context->settings.low_mz_auto != 0 && view.header != nullptr)
+    low = view.header->lowest_mz;
+  const char* ini = engine_state().context.ini_file;
+  read_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", &d.use_uncertain_peaks, 1);
+  write_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", d.use_uncertain_peaks);
+
+  low -= 1;
+  high += 1;
+  clamp_window(low, high);
+  int first = low - d.mz_offset;
+  int last = high - d.mz_offset;
+  clamp_window(first, last);
+  int shown_last = std::min(highest_mz - d.mz_offset, last);
+  if (first >= shown_last) shown_last = last;
+
+  int* w = d.mz_window;
+  w[kMzWindowHighestSlot] = kLastSlot;
+  w[kMzWindowAllowedLowMz] = low;
+  w[kMzWindowAllowedHighMz] = high;
+  w[kMzWindowFullFirst] = first;
+  w[kMzWindowFullLast] = last;
+  w[kMzWindowShownFirst] = w[kMzWindowReferenceFirst] = first;
+  w[kMzWindowShownLast] = w[kMzWindowReferenceLast] = shown_last;
+  return 0;
+}

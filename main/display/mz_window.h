@@ -1,0 +1,28 @@
+// The m/z window of a data set's spectrum panes: the allowed range, the slots shown and the
+// reference copy that tells when the shown window changed.
+#pragma once
+
+#include "main/display/view_records.h"
+
+// The entries of DisplayState::mz_window.
+enum MzWindowEntry : int {
+  kMzWindowHighestSlot = 0,  // always 1999
+  kMzWindowAllowedLowMz = 1,
+  kMzWindowAllowedHighMz = 2,
+  kMzWindowShownFirst = 3,
+  kMzWindowShownLast = 4,
+  kMzWindowFullFirst = 5,  // the allowed window in slots
+  kMzWindowFullLast = 6,
+  kMzWindowReferenceFirst = 7,
+  kMzWindowReferenceLast = 8,
+  kMzWindowSavedFirst = 9,
+  kMzWindowSavedLast = 10,
+};
+
+// Sets the data set's m/z window for spectra whose highest m/z is `highest_mz`: allowed m/z 0 (the
+// data file's lowest m/z when the settings take the low m/z automatically) to 2000, widened by one
+// and kept within 0 .. 1999, in slots against the m/z offset; shown from the allowed first slot to
+// `highest_mz`'s slot (the allowed last slot when that is not above the first), also kept as the
+// reference. USEUNCERTAINPEACK of the program's INI (default 1) is read into the display state and
+// written back. 0; -1 without display state.
+int init_mz_window(int highest_mz, PlotView& view);
