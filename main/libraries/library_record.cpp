@@ -446,27 +446,29 @@ int write_record_comment(std::string& out, std::string_view record_text,
   return written;
 }
 
-int write_peak_pairs(std::string& out, double first_mz, MzSpectrum& spectrum) {
+int write_peak_pairs(int count, std::string& out, double first_mz, MzSpectrum& spectrum) {
+  if (count <= 0) return 0;
   float largest = 0;
   for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
     largest = std::max(largest, spectrum.abundance[slot]);
-  if (largest > 0) {
-    const float factor = kWrittenLargest / largest;
-    for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) spectrum.abundance[slot] *= factor;
-    spectrum.total *= factor;
-    spectrum.largest = kWrittenLargest;
-  }
-  int in_line = 0;
+  if (largest <= 0) return 0;
+  const float factor = kWrittenLargest / largest;
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) spectrum.abundance[slot] *= factor;
+  spectrum.total *= factor;
+  spectrum.largest = kWrittenLargest;
+  int written = 0;
   for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
     if (spectrum.abundance[slot] <= 0) continue;
     out += platform::format_c("(%3d %4.0f) ", static_cast<int>(first_mz + slot),
                               static_cast<double>(spectrum.abundance[slot]));
-    if (++in_line == kPairsPerLine) {
+    ++written;
+    if (written == count) {
       out += '\n';
-      in_line = 0;
+      return kPeakCountUsedUp;
     }
+    if (written % kPairsPerLine == 0) out += '\n';
   }
-  if (in_line > 0) out += '\n';
+  if (written % kPairsPerLine != 0) out += '\n';
   return 0;
 }
 
@@ -499,11 +501,11 @@ int write_library_record(std::ostream& file, MzSpectrum& spectrum, double first_
   out += std::string(kRecordWriterLabels[kLabelSource]) + work.source;
   add_line_end(out, work.source);
   out += platform::format_c("%s  %d \n", kRecordWriterLabels[kLabelNumPeaks].data(), peaks);
-  const int result = write_peak_pairs(out, first_mz, spectrum);
+  write_peak_pairs(peaks, out, first_mz, spectrum);
   out += '\n';
   const std::string bytes = to_crlf(out);
   if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return -1;
-  return result;
+  return 0;
 }
 
 int show_record_text(std::string& out, MzSpectrum& spectrum, double first_mz,
@@ -548,7 +550,7 @@ int show_record_text(std::string& out, MzSpectrum& spectrum, double first_mz,
   append(kRecordWriterLabels[kLabelSource], source);
   out += platform::format_c("%s%d\r\n", kRecordWriterLabels[kLabelNumPeaks].data(), peaks);
   std::string pairs;
-  const int result = write_peak_pairs(pairs, first_mz, spectrum);
+  write_peak_pairs(peaks, pairs, first_mz, spectrum);
   out += to_crlf(pairs);
-  return result;
+  return 0;
 }

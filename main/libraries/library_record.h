@@ -114,9 +114,13 @@ int write_record_synonyms(std::string& out, std::string_view record_text,
 int write_record_comment(std::string& out, std::string_view record_text,
                          const LibraryRecordFields& fields);
 
-// Normalises the abundances in place to a largest value of 999 and writes every non-zero slot as
-// "(%3d %4.0f) ", five to a line (lines end with LF). 0 when all peaks were written.
-int write_peak_pairs(std::string& out, double first_mz, MzSpectrum& spectrum);
+// Answer of write_peak_pairs when it wrote as many pairs as it was given.
+constexpr int kPeakCountUsedUp = 5;
+// Normalises the abundances in place to a largest value of 999 and writes the first `count`
+// non-zero slots as "(%3d %4.0f) ", five to a line; the fifth pair of a line and the last pair
+// end with LF. kPeakCountUsedUp when `count` pairs were written, 0 when the peaks ran out first
+// or nothing was written (count not positive, no positive abundance).
+int write_peak_pairs(int count, std::string& out, double first_mz, MzSpectrum& spectrum);
 
 // Writes one record with the fields given in the library form, lines ended with CR LF. The peaks
 // are normalised in place to 999. 0 when all were written, -1 when the spectrum has no peak

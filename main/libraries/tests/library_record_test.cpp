@@ -248,3 +248,31 @@ TEST(LibraryRecordTest, TextViewShowsLabelledFieldsAndPeaks) {
 }
 
 }  // namespace
+
+// The pairs written for a count of peaks, with the answer telling whether the count was used up.
+TEST(LibraryRecordTest, PeakPairsStopWhenTheCountIsUsedUp) {
+  struct Case {
+    const char* name;
+    int count;
+    int peaks;  // slots 1..peaks hold 100, 200, ...
+    const char* text;
+    int answer;
+  } cases[] = {
+      {"five of five: one line", 5, 5, "( 11  200) ( 12  400) ( 13  599) ( 14  799) ( 15  999) \n",
+       kPeakCountUsedUp},
+      {"three of five", 3, 5, "( 11  200) ( 12  400) ( 13  599) \n", kPeakCountUsedUp},
+      {"seven of seven: two lines", 7, 7,
+       "( 11  143) ( 12  285) ( 13  428) ( 14  571) ( 15  714) \n( 16  856) ( 17  999) \n",
+       kPeakCountUsedUp},
+      {"peaks run out first", 8, 3, "( 11  333) ( 12  666) ( 13  999) \n", 0},
+      {"count 0", 0, 3, "", 0},
+      {"no peak", 4, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    auto spectrum = std::make_unique<MzSpectrum>();
+    for (int p = 1; p <= c.peaks; ++p) spectrum->abundance[p] = 100.0f * p;
+    std::string out;
+    EXPECT_EQ(write_peak_pairs(c.count, out, 10, *spectrum), c.answer) << c.name;
+    EXPECT_EQ(out, c.text) << c.name;
+  }
+}
