@@ -16,6 +16,7 @@
 #include "main/libraries/cid_record.h"
 #include "main/libraries/library_file_index.h"
 #include "main/libraries/site_record.h"
+#include "main/shell/results_window_title.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -287,5 +288,7 @@ int ReadData(platform::WindowRef dialog, int /*list_id*/, int /*second_list_id*/
         platform::MessageIcon::Error);
     return -1;
   }
-  return read_site_record(dialog, site_record_path) == 0 ? 1 : -1;
+  if (read_site_record(dialog, site_record_path) != 0) return -1;
+  set_dialog_title(dialog, set_results_window_title(kResultsTitleMode, engine_state().context));
+  return 1;
 }

@@ -77,8 +77,9 @@ int load_dazido_library(const char* title, const std::string& path);
 
 constexpr int kReadDataOpenResults = 9;  // the one action of ReadData: the results dialog opens
 
-// The results dialog's start: action 9 reads the site record at `site_record_path` and answers 1,
-// or -1 when it cannot be read; any other action is told to the user as a wrong call and answers
+// The results dialog's start: action 9 reads the site record at `site_record_path` (-1 when it
+// cannot be read), gives the main frame the results title of the program's context and the dialog
+// the same title, and answers 1; any other action is told to the user as a wrong call and answers
 // -1. The lists are not used.
 int ReadData(platform::WindowRef dialog, int list_id, int second_list_id, int action,
              const std::string& site_record_path);

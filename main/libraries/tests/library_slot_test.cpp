@@ -182,9 +182,13 @@ TEST(LibrarySlotTest, SelectionsBecomeRecordsInFileOrder) {
 TEST(LibrarySlotTest, PathsOfTheSlotAndOfTheResult) {
   AnalysisContext context;
   set_context_path(context.results_path, "/data/RUN01.FIN");
+  set_context_path(context.program_folder, "/opt/kelvo/");
   LibrarySlot slot;
   slot.path = "/l/own.MSL";
   std::string out = "unchanged";
+  EXPECT_TRUE(library_path_for(out, kWorkCopyKind, slot, context));
+  EXPECT_EQ(out, "/opt/kelvo/SP_TMP.MSL");
+  EXPECT_EQ(slot.path, "/l/own.MSL");
   EXPECT_TRUE(library_path_for(out, kSlotPathKind, slot, context));
   EXPECT_EQ(out, "/l/own.MSL");
   EXPECT_TRUE(library_path_for(out, kResultMslKind, slot, context));
