@@ -88,6 +88,30 @@ double log_transform(double abundance, double log_offset, int log_flag) {
   return v > 0 ? v : 0.0;
 }
 
+int set_y_mapping(PlotView& view, int use, int index, double log_offset, LineSegment& points,
+                  LineSegment& y_mapping) {
+  y_mapping.bars = view.bars;
+  double low = view.y_low;
+  double high = view.y_high;
+  if (use == kMappingTicRange) {
+    const ZoomEntry& level = view.zoom[std::clamp(view.zoom_level, 0, kTopZoomLevel)];
+    low = level.tic_y_low;
+    high = level.tic_y_high;
+  }
+  low = log_transform(low, log_offset, view.log_scale);
+  high = log_transform(high, log_offset, view.log_scale);
+  const ViewRect& plot = view.plot_rect;
+  if (plot.top >= plot.bottom || high - low <= 0) return 0;
+  y_mapping = make_line(high, plot.top, low, plot.bottom, view.bars);
+  const int stored = index > 0 ? 1 : 0;
+  view.y_slopes[stored] = y_mapping.slope;
+  view.y_intercepts[stored] = y_mapping.intercept;
+  const int shown = view.last_shown - view.first_shown + 1;
+  points = make_line(1, plot.left, shown + 1, plot.right, view.bars);
+  set_x_mapping(&view);
+  return 1;
+}
+
 double plot_to_abundance(const PlotView& view, double y, double linear_value, int log_flag,
                          int index) {
   const int i = index > 0 ? 1 : 0;

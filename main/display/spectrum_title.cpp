@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "main/engine/analysis_context.h"
+
 namespace {
 
 constexpr std::size_t kShortestText = 4;
@@ -132,4 +134,43 @@ std::string scan_pane_title(const PlotView& view) {
                   view.component_time);
   }
   return text;
+}
+
+std::string library_pane_component_title(const PlotView& view) {
+  const bool printing = view.printing != 0;
+  const char* label = printing ? "Extracted spectrum" : "| Extracted spectrum";
+  char text[128];
+  if (view.display != nullptr && view.display->manual_mode) {
+    std::snprintf(text, sizeof text, "Manually %s", label);
+  } else {
+    std::snprintf(text, sizeof text, "%s (%.3f min)", label, view.component_time);
+  }
+  return text;
+}
+
+SpectrumTitle spectrum_title_of(const PlotView& view, bool text_only) {
+  const PlotView& master = view.master != nullptr ? *view.master : view;
+  SpectrumTitle title;
+  title.hit_name = master.result.hit_name;
+  title.match_factor = master.context != nullptr ? master.context->hit_match_factor : "";
+  title.selected_hit = master.result.hit;
+  title.text_only = text_only || title.hit_name.empty();
+  title.printing = view.printing != 0;
+  title.shows_extracted = view.show_component != 0;
+  return title;
+}
+
+void draw_spectrum_title(QPainter& painter, const PlotView& view, int right_margin, int left_offset,
+                         bool text_only, std::string_view text, const TextMetrics& m,
+                         const QColor& mark_colour) {
+  const ViewRect& pane = view.pane_rect;
+  const int left = pane.left + left_offset;
+  const int right = pane.right - right_margin;
+  if (pane.bottom <= pane.top || right <= left) return;
+  const SpectrumTitle title = spectrum_title_of(view, text_only);
+  const auto width = [&](std::string_view t) { return m.text_width(t); };
+  const std::optional<std::string> fitted =
+      fit_spectrum_title(title, std::string(text), right - left, width);
+  if (fitted)
+    draw_pane_title(painter, left, pane.top + 1, right, *fitted, m, title.printing, mark_colour);
 }

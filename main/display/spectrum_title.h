@@ -46,3 +46,20 @@ void draw_pane_title(QPainter& painter, int left, int top, int right, const std:
 // The title of the scan spectrum pane: the current scan with its time, the background while the
 // manual button is on, and the extracted or manual component the pane also or only shows.
 std::string scan_pane_title(const PlotView& view);
+
+// The title of the library pane while it shows the component only: the manual or the extracted
+// spectrum with the component's time.
+std::string library_pane_component_title(const PlotView& view);
+
+// The title parts of a spectrum pane: the hit read with the master's component, the match factor
+// of the hit shown last, the printing flag and whether the pane also shows the component; text
+// only when asked or while no hit is read.
+SpectrumTitle spectrum_title_of(const PlotView& view, bool text_only);
+
+// The library title of a spectrum pane: the master's hit with its match factor (left out with
+// `text_only` or while no hit is read), `text` and the extracted-spectrum mark, fitted to the
+// area from the pane's left + `left_offset` to its right - `right_margin` and drawn there from one
+// pixel below the pane's top. Nothing for an empty pane or a title that does not fit.
+void draw_spectrum_title(QPainter& painter, const PlotView& view, int right_margin, int left_offset,
+                         bool text_only, std::string_view text, const TextMetrics& metrics,
+                         const QColor& mark_colour);

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +28,29 @@ TEST(PlaceIonLegend, LabelsMoveTowardTheirTracesWithoutOverlapping) {
   // No room: a 30-pixel plot takes one label of three.
   const std::vector<int> few = place_ion_legend({5, 10, 15}, 0, 30, m);
   EXPECT_EQ(few, (std::vector<int>{5, -1, -1}));
+}
+
+TEST(PlaceIonLegend, PlacedBoxesEndAboveThePlotBottomEvenWhenTheirTracesLieBelowIt) {
+  // The count limit keeps the last slot's box above the plot bottom, so no slot needs to move
+  // down past it.
+  struct Case {
+    int top, bottom, m;
+  };
+  const Case cases[] = {{0, 400, 10}, {20, 77, 5}, {5, 48, 6}, {0, 200, 11}, {10, 1000, 9}};
+  for (const Case& c : cases) {
+    const std::vector<int> rows =
+        place_ion_legend(std::vector<int>(9, c.bottom + 50), c.top, c.bottom, c.m);
+    const int pitch = 2 * c.m + 1;
+    const int expected = std::clamp((c.bottom - c.top) / pitch - 1, 0, 9);
+    int placed = 0;
+    for (int row : rows) {
+      if (row < 0) continue;
+      ++placed;
+      EXPECT_LT(row + c.m, c.bottom) << c.top << "-" << c.bottom << " m " << c.m;
+      EXPECT_GE(row - c.m, c.top);
+    }
+    EXPECT_EQ(placed, expected) << c.top << "-" << c.bottom << " m " << c.m;
+  }
 }
 
 TEST(LegendHit, ColumnTicBoxAndIonBoxes) {

@@ -69,4 +69,78 @@ TEST(LogTransform, ScalesAbundanceAndReadsBack) {
   EXPECT_DOUBLE_EQ(plot_to_abundance(view, 1e9, 0, 1, 1), 0);  // beyond the largest abundance
 }
 
+TEST(SetYMapping, MapsTheUsesRangeOntoThePlotAndStoresIt) {
+  struct Case {
+    const char* name;
+    int use, index, log;
+    double offset;
+    float low, high;  // the pane's range; use 3 takes level 2's TIC range 0..5000
+    int result;
+    double slope;  // pixels per unit of the (transformed) value
+  };
+  const double log100 = log_transform(100, 0, 1);
+  const Case cases[] = {
+      {"bars, linear", kMappingBars, 1, 0, 0, 0, 1000, 1, -0.1},
+      {"traces from 200", kMappingTraces, 1, 0, 0, 200, 1200, 1, -0.1},
+      {"TIC range of the zoom level", kMappingTicRange, 0, 0, 0, 0, 1, 1, -0.02},
+      {"log scale", kMappingTraces, 1, 1, 0, 0, 100, 1, -100 / log100},
+      {"empty range", kMappingTraces, 1, 0, 0, 500, 500, 0, 0},
+      {"inverted range", kMappingBars, 1, 0, 0, 500, 400, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotView view;
+    view.plot_rect = {20, 10, 120, 110};
+    view.first_shown = 10;
+    view.last_shown = 59;
+    view.log_scale = c.log;
+    view.y_low = c.low;
+    view.y_high = c.high;
+    view.zoom_level = 2;
+    view.zoom[2].tic_y_high = 5000;
+    LineSegment points, mapping;
+    ASSERT_EQ(set_y_mapping(view, c.use, c.index, c.offset, points, mapping), c.result);
+    const int stored = c.index > 0 ? 1 : 0;
+    if (!c.result) {
+      EXPECT_EQ(view.y_slopes[stored], 0);
+      continue;
+    }
+    EXPECT_NEAR(mapping.slope, c.slope, 1e-12);
+    EXPECT_DOUBLE_EQ(view.y_slopes[stored], mapping.slope);
+    EXPECT_DOUBLE_EQ(view.y_intercepts[stored], mapping.intercept);
+    EXPECT_EQ(view.y_slopes[1 - stored], 0) << "the other mapping stays";
+    // The range's ends land on the plot's top and bottom rows.
+    const double high = c.use == kMappingTicRange ? 5000 : c.high;
+    const double low = c.use == kMappingTicRange ? 0 : c.low;
+    EXPECT_NEAR(line_value(mapping, log_transform(high, c.offset, c.log)), 10, 1e-9);
+    EXPECT_NEAR(line_value(mapping, log_transform(low, c.offset, c.log)), 110, 1e-9);
+    // 50 shown points: point 1 at the plot's left, point 51 at its right.
+    EXPECT_NEAR(line_value(points, 1), 20, 1e-12);
+    EXPECT_NEAR(line_value(points, 51), 120, 1e-12);
+  }
+}
+
+TEST(SetYMapping, FailsWithoutPlotHeight) {
+  PlotView view;
+  view.plot_rect = {0, 50, 100, 50};
+  view.y_high = 100;
+  LineSegment points, mapping;
+  EXPECT_EQ(set_y_mapping(view, kMappingBars, 0, 0, points, mapping), 0);
+}
+
+TEST(SetYMapping, RowsReadBackThroughTheStoredLogMapping) {
+  // The read-out and the zoom rows turn rows into abundances through the stored mapping.
+  PlotView view;
+  view.plot_rect = {0, 10, 100, 110};
+  view.log_scale = 1;
+  view.y_low = 0;
+  view.y_high = 10000;
+  view.trace_statistics[0][1] = 50;  // the second log offset
+  LineSegment points, mapping;
+  ASSERT_EQ(set_y_mapping(view, kMappingTraces, 1, 50, points, mapping), 1);
+  EXPECT_NEAR(plot_to_abundance(view, 10, 0, 1, 1), 10000, 1e-6);
+  const double row = line_value(mapping, log_transform(2500, 50, 1));
+  EXPECT_NEAR(plot_to_abundance(view, row, 0, 1, 1), 2500, 1e-6);
+}
+
 }  // namespace

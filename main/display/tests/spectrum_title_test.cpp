@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main/display/target_marks.h"
+#include "main/engine/analysis_context.h"
 
 namespace {
 
@@ -107,6 +108,43 @@ TEST(ScanPaneTitle, ByShowModeManualModeAndPrinting) {
     view.current_scan_time = 2.5;
     view.component_time = 3.25;
     EXPECT_EQ(scan_pane_title(view), c.title) << c.name;
+  }
+}
+
+TEST(LibraryPaneTitle, TakesTheMastersHitAndTheComponentOnlyText) {
+  struct Case {
+    const char* name;
+    const char* hit;
+    bool text_only, printing, show_component, manual;
+    const char* title;      // the built library title of the text "C10H22"
+    const char* component;  // the title while the pane shows the component only
+  };
+  const Case cases[] = {
+      {"hit on screen", "Decane", false, false, false, false, "| Decane(MF=912): C10H22",
+       "| Extracted spectrum (12.345 min)"},
+      {"printed with the component", "Decane", false, true, true, false,
+       "Decane(MF=912): C10H22 and Extracted spectrum", "Extracted spectrum (12.345 min)"},
+      {"text only", "Decane", true, false, false, true, "C10H22", "Manually | Extracted spectrum"},
+      {"no hit read", "", false, false, false, false, "C10H22",
+       "| Extracted spectrum (12.345 min)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalysisContext context;
+    context.hit_match_factor = "912";
+    DisplayState display;
+    display.manual_mode = c.manual;
+    PlotView master;
+    master.context = &context;
+    master.result.hit_name = c.hit;
+    PlotView lower;
+    lower.master = &master;
+    lower.display = &display;
+    lower.printing = c.printing;
+    lower.show_component = c.show_component;
+    lower.component_time = 12.345;
+    EXPECT_EQ(build_spectrum_title(spectrum_title_of(lower, c.text_only), "C10H22"), c.title);
+    EXPECT_EQ(library_pane_component_title(lower), c.component);
   }
 }
 

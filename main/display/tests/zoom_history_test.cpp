@@ -64,6 +64,31 @@ TEST(ZoomRowsToTicRange, CapsAtTheFullTicAndFillsTheNextLevel) {
   EXPECT_FLOAT_EQ(f.view.zoom[2].tic_y_high, 5000);
 }
 
+TEST(ZoomRowsToTicRange, EmptyFullTicRangeKeepsTheLevelBelowsRange) {
+  // Level 0's TIC range is empty: every dragged value is capped to it, so the zoomed level takes
+  // the range of the level below instead of the drag's.
+  struct Case {
+    int level;
+    float below_low, below_high;
+  };
+  const Case cases[] = {{0, 0, 0}, {2, 100, 400}};
+  for (const Case& c : cases) {
+    ZoomFixture f;
+    f.view.zoom[0].tic_y_high = 0;
+    f.view.zoom[c.level].tic_y_low = c.below_low;
+    f.view.zoom[c.level].tic_y_high = c.below_high;
+    f.view.zoom[c.level + 1].tic_y_low = 7;
+    f.view.zoom[c.level + 1].tic_y_high = 9;
+    f.view.zoom_level = c.level;
+    f.view.y_slopes[0] = -100.0 / 5000;
+    f.view.y_intercepts[0] = 110;
+    zoom_rows_to_tic_range(f.view, 30, 80);
+    EXPECT_FLOAT_EQ(f.view.zoom[c.level + 1].tic_y_low, c.below_low) << c.level;
+    EXPECT_FLOAT_EQ(f.view.zoom[c.level + 1].tic_y_high, c.below_high) << c.level;
+    EXPECT_FLOAT_EQ(f.view.zoom[0].tic_y_high, 0) << "level 0 stays";
+  }
+}
+
 TEST(UnzoomOneLevel, StepsBackToStoredRanges) {
   ZoomFixture f;
   f.view.zoom[1] = {100, 299, 1.0, 3.0, 800, 50, 600, 4000, 0, 4000};
