@@ -1,6 +1,9 @@
 // The label box of a component at the right edge of an area, for printed pages and screen labels.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
 
@@ -9,6 +12,10 @@ class QPainter;
 // The box's width: its widest line plus two widths of "W", at most half the area's width.
 int component_table_width(const PlotView& view, int component, int area_width,
                           const TextMetrics& metrics);
+
+// The box's lines, each broken to the room inside a box of `box_width`: its width less two "W".
+std::vector<std::string> component_table_lines(const PlotView& view, int component, int box_width,
+                                               const TextMetrics& metrics);
 
 // Draws the label box of `component` at the right edge of `area` in the black pen: its left border
 // over the area's height, its top line, the label lines broken to the room inside the box from

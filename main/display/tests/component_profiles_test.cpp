@@ -193,6 +193,21 @@ TEST(ComponentProfiles, ScanTimesComeFromThePanesTimeAxis) {
   }
 }
 
+TEST(ComponentProfiles, ReachTheProfilesPointAfterTheShownPart) {
+  ProfileFixture f;
+  f.add(20, 5);  // values 130, 140, 150, 140, 130
+  f.owner.last_shown = 22;
+  f.owner.current_component = 0;
+  QImage image = blank();
+  {
+    QPainter painter(&image);
+    ASSERT_EQ(draw_component_profiles(painter, f.owner, false, -1.0, kBottom, 0), 1);
+  }
+  // Between scans 22 and 23 the profile falls from 150 to 140.
+  EXPECT_TRUE(blue_near(image, f.x_of(22) + 2, kBottom - kApex + 6));
+  EXPECT_FALSE(blue_near(image, f.x_of(24), kBottom - kApex + 20)) << "two points after";
+}
+
 TEST(ComponentProfiles, PanesDrawTheirsByTheirSwitches) {
   struct Case {
     const char* name;

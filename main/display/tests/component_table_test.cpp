@@ -33,14 +33,14 @@ PlotView labelled_view() {
   view.highest_component = 0;
   std::strcpy(view.component_title, "RT = 5.120\r\nModel = +73u\nS/N = 45");
   std::strcpy(view.label_texts[kLabelModels], "73(25)");
-  std::strcpy(view.label_texts[kLabelClass], "alkane!ester");
+  std::strcpy(view.label_texts[kLabelClass], "alk-ane!ester");
   return view;
 }
 
 TEST(ComponentLabelLines, ModelTitleWithoutItsModelLineThenModelsAndClass) {
   PlotView view = labelled_view();
   const std::vector<std::string> lines = {"Component:", "Model = +73u",  "RT = 5.120",
-                                          "S/N = 45",   "Models 73(25)", "Class = alkane!ester"};
+                                          "S/N = 45",   "Models 73(25)", "Class = alk-ane!ester"};
   EXPECT_EQ(component_label_lines(view, 0), lines);
   view.label_texts[kLabelModels][0] = 0;
   view.label_texts[kLabelClass][0] = 0;
@@ -75,9 +75,19 @@ TEST(ComponentLabelLines, BreakBeforeOrAfterTheirCharactersWithinTheWidth) {
 TEST(ComponentTableWidth, WidestLinePlusTwoWsAtMostHalfTheArea) {
   const PlotView view = labelled_view();
   const TextMetrics m = metrics();
-  // The widest line, "Class = alkane!ester", has 20 characters.
-  EXPECT_EQ(component_table_width(view, 0, 1000, m), 6 * 20 + 12);
+  // The widest line, "Class = alk-ane!ester", has 21 characters.
+  EXPECT_EQ(component_table_width(view, 0, 1000, m), 6 * 21 + 12);
   EXPECT_EQ(component_table_width(view, 0, 200, m), 100);
+}
+
+TEST(ComponentTableLines, BrokenToTheRoomInsideTheBox) {
+  const PlotView view = labelled_view();
+  const TextMetrics m = metrics();
+  // 100 pixels less two "W" leave 88: "Class = alk-ane!" (96) does not fit, "Class = alk" does.
+  const std::vector<std::string> lines = {"Component:",    "Model = +73u", "RT = 5.120", "S/N = 45",
+                                          "Models 73(25)", "Class = alk",  "-ane!ester"};
+  EXPECT_EQ(component_table_lines(view, 0, 100, m), lines);
+  EXPECT_EQ(component_table_lines(view, 0, 6 * 21 + 12, m).back(), "Class = alk-ane!ester");
 }
 
 class ComponentTableTest : public ::testing::Test {
@@ -121,8 +131,8 @@ TEST_F(ComponentTableTest, BoxStandsAtTheRightEdgeWithItsLinesUnderlinedDownToTh
   // Six lines of 11 pixels from row 3; a line must end above the area's bottom.
   const Case cases[] = {
       {"all lines", 400, 200, 6},
-      {"three lines fit", 400, 3 + 3 * 11 + 10 - 1, 3},
-      {"broken to half the area", 200, 200, 7},  // "Class = alkane!ester" takes two lines
+      {"the third line ends on the bottom", 400, 3 + 2 * 11 + 10, 3},
+      {"broken to half the area", 200, 200, 7},  // "Class = alk-ane!ester" takes two lines
   };
   const PlotView view = labelled_view();
   const TextMetrics m = metrics();

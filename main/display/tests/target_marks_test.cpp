@@ -196,14 +196,16 @@ TEST(MarkStrip, DrawsTargetsAboveComponentsInsideThePlotOnly) {
   EXPECT_EQ(manual, white) << "manual mode";
 }
 
-// Two components of which the first is of class 1, with a target time where neither stands.
+// Three components of which only the first is of class 1, with a target time where none stands.
 struct ClassFixture : StripFixture {
   ClassFixture() {
     add_component(20, 24);  // scan 22: 2 min, x 180
     add_component(50, 56);  // scan 53: x 293
+    add_component(78, 82);  // scan 80: x 391
     view.components[0]->class_mark = 1;
+    view.components[2]->class_mark = -1;  // hidden by a class selection
     view.named_times = view.component_times;
-    view.named_count = 2;
+    view.named_count = 3;
     view.target_times = {8.0};  // x 420
     view.target_count = 1;
     display.class_filter = 1;
@@ -224,6 +226,7 @@ TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
       {"target mark of the class", {180, kTop - 2 * kH}, 0, 0, kMarkTarget, 1, true},
       {"the same mode again", {180, kTop - 2 * kH}, 1, 0, kMarkTarget, 1, false},
       {"no target mark at another class", {293, kTop - 2 * kH}, 0, -1, kMarkNone, 0, false},
+      {"nor at a hidden one", {391, kTop - 2 * kH}, 0, -1, kMarkNone, 0, false},
       {"the targets' own times are not marked", {420, kTop - 2 * kH}, 1, -1, kMarkNone, 1, false},
       {"component mark", {293, kTop}, 1, 1, kMarkComponent, 0, true},
       {"component mark in mode 0", {293, kTop}, 0, 1, kMarkComponent, 0, false},
@@ -231,16 +234,19 @@ TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
   for (const Case& c : cases) {
     ClassFixture f;
     f.display.class_filter_mode = c.mode_before;
-    f.view.display_entries = {-1, -1};
+    f.view.display_entries = {-1, -1, -1};
     const MarkHit hit = mark_hit(c.point, f.view);
     EXPECT_EQ(hit.index, c.index) << c.name;
     EXPECT_EQ(hit.kind, c.kind) << c.name;
     EXPECT_EQ(f.display.class_filter_mode, c.mode_after) << c.name;
     const std::vector<std::int32_t> entries =
-        c.all_shown ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{-1, -1};
+        c.all_shown ? std::vector<std::int32_t>{0, 1, 2} : std::vector<std::int32_t>{-1, -1, -1};
     EXPECT_EQ(f.view.display_entries, entries) << c.name;
   }
   ClassFixture f;
+  f.add_component(21, 25);  // scan 23: x 184, of the class too
+  f.view.components.back()->class_mark = 1;
+  EXPECT_EQ(mark_hit({182, kTop - 2 * kH}, f.view).index, 0) << "the first of two hit";
   f.display.class_filter = 0;
   EXPECT_EQ(mark_hit({420, kTop - 2 * kH}, f.view).index, 0) << "without a filter, the target";
 }
@@ -281,7 +287,18 @@ TEST(MarkStrip, ClassFilterMarksTheFilteredComponentsAsTargets) {
     EXPECT_EQ(image.pixel(180, kTop), c.at_180_component) << c.name;
     EXPECT_EQ(image.pixel(420, stem), c.at_420_target) << c.name;
     EXPECT_EQ(image.pixel(293, stem), none) << c.name << ": the other class";
+    EXPECT_EQ(image.pixel(391, stem), none) << c.name << ": the hidden class";
   }
+  ClassFixture f;
+  f.view.pane_kind = kPaneProfile;
+  QImage image(600, 320, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QImage before = image;
+  {
+    QPainter painter(&image);
+    draw_mark_strip(painter, f.view);
+  }
+  EXPECT_EQ(image, before) << "no mark strip in the profile pane";
 }
 
 TEST(ProfileMarkers, ApexInTheFramePenAndTheMarkedSlotOutsideScanMode) {
