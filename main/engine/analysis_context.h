@@ -32,6 +32,7 @@ const char* analysis_type_name(int analysis_type);
 struct AnalysisContext {
   char results_path[kContextPathLength] = {};  // the .FIN file, written after a successful run
   char data_path[kContextPathLength] = {};     // for folder formats the file inside the folder
+  char previous_data_path[kContextPathLength] = {};  // kept by the run dialog, restored on Cancel
   char program_folder[kContextPathLength] = {};
   char class_file_folder[kContextPathLength] = {};
   char lib_path[kContextPathLength] = {};  // LIB: target library
@@ -44,6 +45,8 @@ struct AnalysisContext {
   std::int32_t data_file_type = 0;
   std::int32_t library_type = 0;
   std::int32_t analysis_type = 0;
+  std::int32_t data_file_changed = 0;  // 1 once a new data file's instrument settings were applied
+  std::int32_t keep_results = 1;       // KEEPRESULT: 0 never, 1 ask the user, 2 always
   std::int32_t display_name_offset = -1;  // where the data path's last two components begin
   ProgressUserValue progress_user_value = 0;
   AnalysisSettings settings;      // the context's own settings; a copy of a context has its own

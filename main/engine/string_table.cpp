@@ -56,6 +56,25 @@ constexpr StringEntry kStrings[] = {
     {93, "Error. No PathName defined."},
     {94, "Error. Cannot get HP Scan."},
     {95, "No RI Calibration Compounds Found."},
+    {96, "RI: Retention index (from observed retention time and prior RI calibration results)."},
+    {97, "Width: Full width of peak at half height (given as number of scans)."},
+    {98, "Purity: Percent of total signal from component in scan containing component maximum."},
+    {99,
+     "Model: m/z of principal peak used to represent component shape (or TIC when total signal is "
+     "used)."},
+    {100, "Min. Abundance: Relative abundance of smallest observable MS peak  (% of base peak)."},
+    {101, "Fraction %: Percent of all signal from component."},
+    {102, "Expec. RT:Expected Retention Time."},
+    {103, "RI-RI(lib): Difference between measured and library retention index."},
+    {104, "Net: Principal match factor representing likelihood of correct identification."},
+    {106,
+     "Weighted: Match factor for mass-weighted similarity of component and reference spectra."},
+    {107,
+     "Simple: Match factor non-mass weighted spectra similarity of component and reference "
+     "spectra."},
+    {108,
+     "Reverse: Match factor for spectral similarity ignoring unmatched peaks in component "
+     "spectrum."},
     {110, "Input GC/MS datafile is not accessible.\r\nPlease load data..."},
     {111, "Mass spectral library is not accessible.\r\nPlease select library..."},
     {112, "RI Calib. Data is not accessible.\r\nSelect RI Calibration Data..."},
@@ -77,6 +96,9 @@ constexpr StringEntry kStrings[] = {
      "WARNING! Program cannot write into INI file!\r\nKELVO will try to create temporary INI "
      "file.\r\nAll settings of the program will be lost after program termination.\r\nTo prevent "
      "this, reinstall KELVO and check that  INI  file is writable!"},
+    {122, "Scan: Sequence number of acquired mass specta."},
+    {123, "Peak Tailing: Ratio of peak area after maximum to peak area before maximum."},
+    {124, "The S/N of the central point of the TIC of the extracted component."},
     {125, "Are you sure?"},
     {126, "Program cannot find CID file for this library.\r\n\r\nWould you like to build one?"},
     {128, "Error - Compound Editor Dialog cannot start -  bad parameters."},
@@ -88,6 +110,32 @@ constexpr StringEntry kStrings[] = {
     {134,
      "Error -CID Library inconsistent with MSL Library.\r\nCopy this MSL to new one to build new "
      "CID file."},
+    {137, "Corrections: Various modifications made to the match factor."},
+    {138, "Conc.: Concentration calculated from area relative to internal standard."},
+    {139, "S/N (m/z): Signal to noise ratio at specified m/z for a target."},
+    {140,
+     "The intensity of the base peak in instrument specific units (in prior versions of KELVO this "
+     "was reffered to as Total Signal)."},
+    {141,
+     "The maximum amount attributed to the component. This is only present when the component has "
+     "a poorly defined amount using the standard methods."},
+    {142,
+     "Area of the component in the units of the specific instrument. Note that this calculated "
+     "from the   Amount*Total Signal."},
+    {145,
+     "Area under the component curve. Note that the Area may be larger than this since additional "
+     "scans may be taken into account in the Area that were not used in the extraction of the "
+     "spectrum. "},
+    {146,
+     "The Maximum Area attributed to the component. This is only present when the component has a "
+     "poorly defined area using the standard methods. Note that this is calculated from  Max "
+     "Amount * Total Signal."},
+    {147, "(m/z) for S/N and area calculations."},
+    {148, "Fraction of target area due to (m/z)."},
+    {149, "Extra width"},
+    {57353, "Observed RT - Library RT"},
+    {57354, "Models"},
+    {57355, "Fraction Good: Fraction of peaks in spectrum that are not uncertain."},
     {57357, "Cannot create/open TIC_out.txt file for writing."},
 };
 

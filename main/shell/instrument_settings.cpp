@@ -140,6 +140,7 @@ AnalysisSettings* apply_data_file_instrument(AnalysisContext* context) {
 
   write_int_setting(ini, kMainSection, "SCANDIR", settings.scan_direction);
   write_int_setting(ini, kMainSection, "INFILE", type);
+  context->data_file_changed = 1;
   settings.preprocessing_needed = 1;
   return &settings;
 }

@@ -61,14 +61,6 @@ void read_search_program_path() {
                        work == kDefaultWorkFolder ? "" : work.c_str());
 }
 
-bool is_writable_file(const std::string& path) {
-  if (!platform::file_exists(path)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
-
 // Why the INI file cannot be used, before it is read or written: a path longer than its field
 // would be cut into another path, and a FIFO or device would block or never end. A file that does
 // not exist yet is fine (the first write creates it).
@@ -232,6 +224,14 @@ int take_data_file(ShellState& shell) {
 }
 
 }  // namespace
+
+bool is_writable_file(const std::string& path) {
+  if (!platform::file_exists(path)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
 
 ShellState& shell_state() {
   static ShellState state;

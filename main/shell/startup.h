@@ -35,6 +35,9 @@ struct ShellState {
 
 ShellState& shell_state();
 
+// True when the file exists and can be opened for reading and writing.
+bool is_writable_file(const std::string& path);
+
 constexpr const char* kIniFileName = "dazido.ini";
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot be used at all
