@@ -16,9 +16,11 @@
 #include "main/engine/string_table.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
+#include "main/shell/help.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
+#include "platform/recording_common_dialogs.h"
 
 namespace {
 
@@ -289,6 +291,18 @@ TEST_F(AnalysisRunDialogTest, CancelPutsBackTheAnalysisTypeAndTheDataFile) {
   EXPECT_EQ(context().analysis_type, 2);
   EXPECT_EQ(std::string(context().data_path), first);
   EXPECT_EQ(context().data_file_changed, 0);
+}
+
+TEST_F(AnalysisRunDialogTest, HelpOpensTheTopicOfTheRunDialog) {
+  platform::RecordingCommonDialogs& dialogs = platform::install_recording_common_dialogs();
+  make_inputs(kNone);
+  AnalysisRunDialog dialog(nullptr);
+  button(dialog, kRunHelp)->click();
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].kind, platform::DialogCall::ShowHelp);
+  EXPECT_EQ(dialogs.calls[0].topic, help_topic_for(1046));
+  EXPECT_NE(dialogs.calls[0].topic, help_topic_for(0));  // not the general topic
+  platform::install_common_dialogs(nullptr);
 }
 
 }  // namespace
