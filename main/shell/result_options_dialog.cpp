@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "main/engine/engine_state.h"
@@ -92,6 +93,13 @@ void ResultOptionsDialog::customEvent(QEvent* event) {
   } else if (request == kShowDefaultColumns) {
     editor_->show_default_order();
   }
+}
+
+void ResultOptionsDialog::keyPressEvent(QKeyEvent* event) {
+  // On a page, Escape and Enter belong to the results dialog around it, which must not lose the
+  // page to them.
+  if (form_ == Form::Page) return QWidget::keyPressEvent(event);
+  QDialog::keyPressEvent(event);
 }
 
 void ResultOptionsDialog::show_best_clicked(bool checked) {

@@ -29,6 +29,7 @@ class ResultOptionsDialog : public QDialog {
 
  protected:
   void customEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void show_best_clicked(bool checked);

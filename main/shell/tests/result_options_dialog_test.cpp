@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <vector>
 
@@ -142,6 +143,16 @@ TEST_F(ResultOptionsDialogTest, ThePageTellsTheResultsDialogItLivesIn) {
   results.resize(420, 360);
   page->resize(420, 360);
   testing_support::save_screenshot(*page, QStringLiteral("VIEWOPT"));
+}
+
+TEST_F(ResultOptionsDialogTest, EscapeOnThePageIsLeftToTheResultsDialog) {
+  store("");
+  QDialog results;
+  QWidget* page = make_view_options_page(&results);
+  results.show();
+  QTest::keyClick(page, Qt::Key_Escape);
+  EXPECT_TRUE(page->isVisibleTo(&results));
+  EXPECT_FALSE(results.isVisible());
 }
 
 TEST_F(ResultOptionsDialogTest, TheSaveRequestWritesAndTheDefaultRequestOnlyShows) {
