@@ -14,7 +14,6 @@
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
-#include "main/engine/string_table.h"
 #include "main/libraries/cid_record.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/command_event.h"
