@@ -3,16 +3,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "main/display/view_alloc.h"
 #include "main/engine/tagged_lines.h"
 #include "platform/c_locale.h"
 
 namespace {
-
-constexpr int kProfileLimit = 100;  // a component of more scans keeps no profile
 
 std::optional<std::string> field(std::string_view line, std::string_view tag) {
   std::optional<std::string_view> value = tagged_field_view(line, tag);
@@ -52,8 +50,8 @@ void read_models(const std::string& text, ComponentEntry& entry) {
 }  // namespace
 
 void parse_component_line(PlotView& view, std::string_view line, int index) {
-  if (index < 0 || index >= static_cast<int>(view.components.size())) return;
-  view.components[index] = std::make_unique<ComponentEntry>();
+  if (alloc_component_slot(index, kSlotNew, static_cast<int>(view.components.size()), view) != 0)
+    return;
   ComponentEntry& entry = *view.components[index];
   if (line.size() > 3 && line.find("|SC") != std::string_view::npos) {
     if (auto v = field(line, "|SC")) entry.scan = int_of(*v);
@@ -72,10 +70,7 @@ void parse_component_line(PlotView& view, std::string_view line, int index) {
   }
   view.highest_component = index;
   entry.scan_count = entry.last_scan - entry.first_scan + 1;
-  if (entry.scan_count >= 1 && entry.scan_count <= kProfileLimit) {
-    entry.profile.assign(entry.scan_count, 0.0f);
-    entry.scan_times.assign(entry.scan_count, 0.0f);
-  }
+  alloc_component_slot(index, kSlotArrays, static_cast<int>(view.components.size()), view);
 }
 
 int read_elution_profile(PlotView& view, LibraryLineReader& lines, int index, int first, int last,

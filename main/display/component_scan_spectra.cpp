@@ -6,10 +6,12 @@
 #include "main/display/spectrum_totals.h"
 #include "main/display/view_index.h"
 #include "main/engine/data_view.h"
+#include "main/engine/shell_services.h"
 
 namespace {
 
 constexpr int kRangeSlots = 100;  // scan-spectrum slots of a component's range
+constexpr int kPickedScanSlot = 100;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 
 }  // namespace
@@ -55,11 +57,34 @@ int load_component_scan_spectra(int index, PlotView& view) {
     return -1;
   const ComponentEntry& entry = *view.components[index];
   int result = 0;
+  // No window message may be handled while the scans are read.
+  shell_hooks().busy = true;
   for (int scan = entry.first_scan; scan <= entry.last_scan; ++scan) {
     const int slot = scan - entry.first_scan;
     if (slot >= kRangeSlots) break;
     result = read_scan_into_spectrum(scan, view.scan_spectra[slot], view);
     if (result < 0) break;
   }
+  shell_hooks().busy = false;
   return result;
+}
+
+int selected_peak_center_scan(const PlotView& view) {
+  const ZoomEntry& zoom = view.zoom[std::clamp(view.zoom_level, 0, kTopZoomLevel)];
+  const int scan = zoom.first_point + (zoom.last_point - zoom.first_point) / 2;
+  const int scans = view.header != nullptr ? view.header->scan_count : 0;
+  return scan > 0 && scan < scans ? scan : 0;
+}
+
+int show_scan_in_pane(PlotView& view, int scan) {
+  MzSpectrum* picked = view.scan_spectra[kPickedScanSlot];
+  const int result = read_scan_into_spectrum(scan, picked, view);
+  if (result < 0) return result;
+  if (PlotView* pane = view.upper_view) {
+    pane->y_low = 0;
+    pane->y_high = picked->largest;
+    pane->full_scale = picked->largest;
+  }
+  view.current_scan = scan;
+  return 0;
 }

@@ -1,4 +1,5 @@
-// The scans of a component's range read from the view's data file into its scan-spectrum slots.
+// The scans of a component's range, or one picked scan, read from the view's data file into its
+// scan-spectrum slots.
 #pragma once
 
 #include "jobs/services/mz_spectrum.h"
@@ -10,6 +11,14 @@
 int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view);
 
 // Reads the scans of component `index` (its first to last scan) into scan-spectrum slots 0 .. 99,
-// stopping at the first failure. The last read's result; -1 for a component the view does not
-// hold.
+// stopping at the first failure; the shell is busy meanwhile. The last read's result; -1 for a
+// component the view does not hold.
 int load_component_scan_spectra(int index, PlotView& view);
+
+// The scan halfway through the current zoom level's selected interval; 0 when that is not above 0
+// or not below the data file's scan count.
+int selected_peak_center_scan(const PlotView& view);
+
+// Reads scan `scan` into the picked-scan slot (100), gives the scan pane a range of 0 to its
+// largest abundance and makes it the view's current scan. 0, or the read's negative result.
+int show_scan_in_pane(PlotView& view, int scan);

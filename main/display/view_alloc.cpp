@@ -341,3 +341,36 @@ int alloc_component_arrays(int mode, PlotView* view) {
   }
   return 0;
 }
+
+int alloc_component_slot(int index, int command, int capacity, PlotView& view) {
+  constexpr int kProfileLimit = 100;  // a component of more scans keeps no profile
+  if (capacity > static_cast<int>(view.components.size()) || index < 0 || index >= capacity)
+    return -1;
+  std::unique_ptr<ComponentEntry>& slot = view.components[index];
+  switch (command) {
+    case kSlotFree:
+      slot.reset();
+      return 0;
+    case kSlotNew:
+      slot.reset();
+      return try_build([&] { slot = std::make_unique<ComponentEntry>(); }) ? 0 : -1;
+    case kSlotArrays: {
+      if (!slot || slot->scan_count < 1 || slot->scan_count > kProfileLimit) return -1;
+      ComponentEntry& entry = *slot;
+      if (try_build([&] {
+            entry.profile.assign(entry.scan_count, 0.0f);
+            entry.scan_times.assign(entry.scan_count, 0.0f);
+          }))
+        return 0;
+      entry.profile = {};
+      entry.scan_times = {};
+      return -1;
+    }
+    case kSlotEmptyFresh:  // owned entries cannot be dropped without freeing them
+    case kSlotFreeAll:
+      for (int n = 0; n < capacity; ++n) view.components[n].reset();
+      return 0;
+    default:
+      return -1;
+  }
+}

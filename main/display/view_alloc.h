@@ -49,3 +49,16 @@ void init_view_set_modes(PlotView* master);
 // Mode kAllocNew: the view's component arrays, zero-filled; 0, or -1 with all freed. Any other
 // mode frees them; 0.
 int alloc_component_arrays(int mode, PlotView* view);
+
+// The commands of alloc_component_slot.
+enum ComponentSlotCommand : int {
+  kSlotFree = 0,         // frees the slot with its arrays
+  kSlotNew = 1,          // a new zeroed entry in place of the slot's
+  kSlotArrays = 2,       // the entry's profile and scan-time arrays, for 1 to 100 scans
+  kSlotEmptyFresh = 10,  // a fresh view's slots: all empty
+  kSlotFreeAll = 11,     // frees every slot
+};
+// Works on component slot `index` (0 .. capacity - 1) of the view, capacity being at most the
+// view's slot count. 0 done; -1 for a bad index, a failed allocation, an entry without 1 to 100
+// scans for kSlotArrays, or another command.
+int alloc_component_slot(int index, int command, int capacity, PlotView& view);

@@ -17,12 +17,10 @@
 #include "main/results/peak_list_reader.h"
 #include "main/results/scan_header.h"
 #include "platform/c_locale.h"
-#include "platform/files.h"
 
 namespace {
 
 constexpr int kScanSpectraRead = 100;  // scan spectra of one component, slots 0 .. 99
-constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
 bool starts_with(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
@@ -92,11 +90,6 @@ void read_scan_spectra(LibraryLineReader& lines, PlotView& view, double offset) 
 }
 
 }  // namespace
-
-ResultDisplayHooks& result_display_hooks() {
-  static ResultDisplayHooks hooks;
-  return hooks;
-}
 
 int read_result_retention_times(PlotView& view) {
   view.result.last_time = -1;
@@ -302,23 +295,4 @@ int load_component_spectra(PlotView& view, int index, int hit) {
     view.range_last_scan = result.scan_windows[index][1];
   }
   return 1;
-}
-
-int check_elu_file_changed(int compare, PlotView* view) {
-  if (view == nullptr) return -1;
-  if (view->display == nullptr) return -2;
-  DisplayState& display = *view->display;
-  std::optional<platform::FileStatus> status = platform::file_status(display.elu_path);
-  if (!status) return kEluStatusFailed;
-  const std::int64_t time = status->modified_ns / kNanosecondsPerSecond;
-  if (compare == 0) {
-    display.elu_time = time;
-    return 0;
-  }
-  if (compare != 1 || time == display.elu_time) return 0;
-  display.elu_time = time;  // told once: the reload reads the new file
-  view->components_loaded = 0;
-  if (result_display_hooks().window_command != nullptr)
-    result_display_hooks().window_command(view->data_window, kCommandReloadComponents);
-  return -1;
 }

@@ -1,20 +1,11 @@
 // The components of a view's result (.FIN) file for display: the index of its component blocks,
-// their retention times, one component's hit, extracted and scan spectra, and the watch on the
-// view's .ELU file.
+// their retention times, and one component's hit, extracted and scan spectra.
 #pragma once
 
 #include <string_view>
 
 #include "jobs/services/library_line_reader.h"
 #include "main/display/view_records.h"
-
-// Where a changed .ELU file is reported: the view's data window and the command to send it.
-struct ResultDisplayHooks {
-  void (*window_command)(void* data_window, int command) = nullptr;
-};
-ResultDisplayHooks& result_display_hooks();
-
-constexpr int kCommandReloadComponents = 158;  // sent to a data window whose .ELU file changed
 
 // Reads the retention times, then indexes the component blocks of the view's .FIN file up to its
 // "CALIB:", "INTSTD:" or "QA/QC:" section. A block of a target not found (negative scan) is
@@ -35,10 +26,3 @@ int load_component_spectra(PlotView& view, int index, int hit);
 // with an empty line, 1 otherwise.
 int read_extracted_spectrum(LibraryLineReader& lines, int first_mz, MzSpectrum& spectrum, int index,
                             PlotView& view);
-
-// With `compare` 0 remembers the modification time of the view's .ELU file; with 1 a changed time
-// clears the view's component-loaded mark, sends kCommandReloadComponents to its data window and
-// answers -1. 0 unchanged, -1 without a view or changed, -2 without display state,
-// kEluStatusFailed when the file cannot be examined.
-constexpr int kEluStatusFailed = -3;
-int check_elu_file_changed(int compare, PlotView* view);

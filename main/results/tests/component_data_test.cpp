@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/display/component_lines.h"
+#include "main/display/elu_file.h"
 #include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_alloc.h"
 #include "main/engine/analysis_context.h"
