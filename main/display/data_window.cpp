@@ -1,23 +1,29 @@
 // Data windows, their slots and data sets.
 #include "main/display/data_window.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "main/display/data_window_tiling.h"
+#include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/display/view_settings.h"
+#include "main/engine/data_view.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
 #include "main/engine/shell_services.h"
 #include "main/shell/startup.h"
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/user_interface.h"
 
@@ -78,6 +84,30 @@ void apply_start_switches(PlotView* master) {
   }
 }
 
+// The data set becomes the active one of its window, takes the master context's place and shows.
+void make_active(DataWindow* window, int index) {
+  PlotView* previous = active_window_view(window);
+  window->set_active_index(index);
+  PlotView* view = active_window_view(window);
+  change_active_view(previous, view);
+  window->panes()->set_master(view);
+  show_active_data_set(window);
+  window->panes()->invalidate_plot(*view);
+}
+
+// A data set with a result shows its selected component with the best hit; with `tell` a failed
+// read is reported.
+void show_result_component(PlotView* master, bool tell) {
+  if (master->result_count < 0) return;
+  master->result.hit = 0;
+  if (master->selected_component > master->result_count) master->selected_component = 0;
+  const DataSetResultHooks& hooks = data_set_result_hooks();
+  if (!hooks.load_component) return;
+  if (hooks.load_component(*master, master->selected_component, 0) != 1 && tell)
+    platform::user_interface().show_message(static_cast<DataWindow*>(master->data_window), "Error",
+                                            kFinReadFailedText, platform::MessageIcon::Error);
+}
+
 void free_view_set(DataSet& set) {
   if (set.master == nullptr) return;
   alloc_component_arrays(kAllocFree, set.master.get());
@@ -92,6 +122,7 @@ DataWindow::DataWindow(int slot, QWidget* parent) : QMdiSubWindow(parent), slot_
   setWindowTitle(QString::fromLatin1(kDataWindowTitle));
   panes_ = new PaneWidget(nullptr);
   setWidget(panes_);
+  panes_->installEventFilter(this);
   resize(kDataWindowStartSize, kDataWindowStartSize);
 }
 
@@ -101,6 +132,7 @@ DataWindow::~DataWindow() {
   WindowSlots& table = window_slots();
   if (table.windows[slot_] == this) table.windows[slot_] = nullptr;
   if (table.active == this) table.active = nullptr;
+  enable_open_in_new(frame_menu_bar(this), find_free_window_slot() >= 0);
 }
 
 int DataWindow::send_message(int message) {
@@ -109,6 +141,9 @@ int DataWindow::send_message(int message) {
     return 0;
   }
   if (message != kMessageSystemKey) return 0;
+  // A leave takes the read-out off the panes.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(panes_, &leave);
   PlotView* view = active_window_view(this);
   if (view != nullptr && view->display != nullptr && view->display->mouse_button_down != 0)
     return 0;
@@ -121,8 +156,29 @@ void DataWindow::resizeEvent(QResizeEvent* event) {
   panes_->update();
 }
 
+bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != panes_ || event->type() != QEvent::MouseButtonPress)
+    return QMdiSubWindow::eventFilter(watched, event);
+  auto* press = static_cast<QMouseEvent*>(event);
+  const QPoint at = press->position().toPoint();
+  select_data_set_at(this, {at.x(), at.y()});
+  if (press->button() != Qt::RightButton) return QMdiSubWindow::eventFilter(watched, event);
+  if (mdiArea() != nullptr) mdiArea()->setActiveSubWindow(this);
+  PlotView* view = active_window_view(this);
+  if (view == nullptr || view->drag_state != 0) return true;
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(panes_, &leave);
+  pane_context_menu(this, view, {at.x(), at.y()}, press->globalPosition().toPoint());
+  return true;
+}
+
 LibraryWindowHooks& library_window_hooks() {
   static LibraryWindowHooks hooks;
+  return hooks;
+}
+
+DataSetResultHooks& data_set_result_hooks() {
+  static DataSetResultHooks hooks;
   return hooks;
 }
 
@@ -198,10 +254,12 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
     free_view_set(made);
     return -1;
   }
+  for (PlotView* sub : {master->profile_view, master->upper_view, master->lower_view})
+    copy_view_links(master, sub);
   master->current_component = 0;
   master->rt_list_selection = -1;
-  // No analysis result has been read for the data set.
-  master->result_count = -1;
+  const DataSetResultHooks& results = data_set_result_hooks();
+  master->result_count = results.load_results ? results.load_results(*master) : -1;
   window->data_set(index) = std::move(made);
   window_slots().windows[window->slot()] = window;
   display_program().view_sets[window->slot()][index] = master;
@@ -210,6 +268,7 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   master->data_window = window;
   master->display->owner_window = window;
   init_view_set_modes(master);
+  load_pane_menu(window, 1, master);
   view_settings(0, master);
   if (reattach == 1) {
     master->display->tic_chart = 1;
@@ -217,12 +276,16 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   }
   init_view_colors(master);
   apply_start_switches(master);
+  show_result_component(master, true);
   master->component_number = 0;
   if (window->panes() != nullptr && window->data_set(window->active_index()).master == nullptr)
     window->set_active_index(index);
   window->panes()->set_master(active_window_view(window));
   load_data_into_view(1, master);
-  window->setWindowTitle(QString::fromLatin1(master->context->data_path));
+  const DisplayState& d = *master->display;
+  if (master->result_count >= 0 && (d.tic_chart == 0 || d.target == 0))
+    show_result_component(master, false);
+  update_title_mode(master);
   if (read_main_key(*master->context, "ISMAXIMIZED") != 0) window->showMaximized();
   shell_hooks().data_window_results = window_results;
   return 0;
@@ -240,10 +303,10 @@ void close_data_set(DataWindow* window, PlotView* view) {
     if (count_data_file_views(view) == 1 && display_program().to_results == 0)
       delete_results_callback(window, 0, 0, 0);
     view_settings(1, view);
-    std::error_code ignored;
-    std::filesystem::remove(search_list_file_path(view->context), ignored);
+    search_list_count_or_clear(0, view->context);
   }
   share_library_windows(1, view);
+  load_pane_menu(window, 0, view);
   display_program().view_sets[window->slot()][index] = nullptr;
   if (window->active_index() == index && window->data_set(1 - index).master != nullptr)
     window->set_active_index(1 - index);
@@ -272,12 +335,125 @@ int free_data_set_slot(DataWindow* window) {
 int switch_data_set(DataWindow* window) {
   if (window == nullptr) return -1;
   const int other = 1 - window->active_index();
-  PlotView* previous = active_window_view(window);
   if (data_set_view(window, other) == nullptr) return -1;
-  window->set_active_index(other);
-  change_active_view(previous, active_window_view(window));
-  window->panes()->set_master(active_window_view(window));
+  make_active(window, other);
   return 0;
+}
+
+int select_data_set_at(DataWindow* window, ViewPoint point) {
+  if (window == nullptr) return -1;
+  const int other = 1 - window->active_index();
+  const PlotView* view = data_set_view(window, other);
+  if (view == nullptr) return -1;
+  const ViewRect& r = view->pane_rect;
+  if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) return -1;
+  make_active(window, other);
+  return 0;
+}
+
+void show_active_data_set(DataWindow* window) {
+  for (int n = 0; n < kDataSetSlots; ++n) {
+    PlotView* view = data_set_view(window, n);
+    if (view == nullptr || view->panel_window == nullptr) continue;
+    auto* panel = static_cast<QWidget*>(view->panel_window);
+    const bool shown = n == window->active_index() && view->display->manual_mode == 0;
+    panel->setEnabled(shown);
+    panel->setVisible(shown);
+  }
+}
+
+void copy_view_links(const PlotView* view, PlotView* sub_view) {
+  if (view == nullptr || sub_view == nullptr) return;
+  sub_view->display = view->display;
+  sub_view->context = view->context;
+  sub_view->scan_buffer = view->scan_buffer;
+  std::copy(std::begin(view->fixed_spectra), std::end(view->fixed_spectra),
+            sub_view->fixed_spectra);
+  std::copy(std::begin(view->source_spectra), std::end(view->source_spectra),
+            sub_view->source_spectra);
+  std::copy(std::begin(view->working_spectra), std::end(view->working_spectra),
+            sub_view->working_spectra);
+  std::copy(std::begin(view->scan_spectra), std::end(view->scan_spectra), sub_view->scan_spectra);
+}
+
+void set_current_component(PlotView* view, int n) {
+  if (view == nullptr) return;
+  PlotView* master = view->master != nullptr ? view->master : view;
+  const int index = std::clamp(n, 0, kScanSpectrumSlots - 1);
+  for (PlotView* pane : {master, master->profile_view, master->upper_view, master->lower_view})
+    if (pane != nullptr) pane->current_scan_slot = index;
+}
+
+void update_title_mode(PlotView* view) {
+  if (view == nullptr || view->display == nullptr) return;
+  DisplayState& d = *view->display;
+  if (d.manual_mode != 0)
+    d.title_mode = 3;
+  else if (d.tic_chart != 0)
+    d.title_mode = d.target_only == 1 ? 0 : 1;
+  else
+    d.title_mode = 2;
+  update_window_titles(view);
+}
+
+void update_window_titles(PlotView* view) {
+  if (view == nullptr || view->context == nullptr || view->data_window == nullptr) return;
+  const QString title = QString::fromLatin1(view->context->data_path);
+  static_cast<DataWindow*>(view->data_window)->setWindowTitle(title);
+  if (view->panel_window != nullptr && view->display->undocked != 0)
+    static_cast<QWidget*>(view->panel_window)->setWindowTitle(title);
+}
+
+void update_manual_mode(PlotView* view) {
+  if (view == nullptr || view->display == nullptr) return;
+  DisplayState& d = *view->display;
+  const int was = d.manual_mode;
+  d.manual_mode =
+      d.tic_chart != 0 && d.target != 0 && d.data_loaded != 0 && view->rt_list_selection == -1;
+  if (d.manual_mode != 0 && was == 0) {
+    d.manual_kind = 1;
+    d.scan_mode = 1;
+    set_current_component(view, kScanSpectrumSlots - 1);
+  }
+  if (view->data_window != nullptr)
+    show_active_data_set(static_cast<DataWindow*>(view->data_window));
+}
+
+void finish_pane_drag(const AnalysisContext* context) {
+  const PlotView* owner = view_set_of_context(context);
+  if (owner == nullptr || owner->data_window == nullptr) return;
+  auto* window = static_cast<DataWindow*>(owner->data_window);
+  PlotView* view = active_window_view(window);
+  if (view == nullptr || view->drag_state == 0) return;
+  view->drag_state = 0;
+  if (view->display != nullptr) view->display->mouse_button_down = 0;
+  if (QWidget::mouseGrabber() == window->panes()) window->panes()->releaseMouse();
+  window->panes()->update();
+}
+
+void rebuild_data_index(PlotView* view) {
+  if (view == nullptr || view->context == nullptr || view->display == nullptr) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  auto* window = static_cast<DataWindow*>(view->data_window);
+  if (window != nullptr) window->panes()->repaint();
+  load_data_into_view(0, view);
+  rebase_ion_table(view);
+  write_string_setting(view->context->ini_file, kBuiltIndexSection, view->display->index_key, "");
+  load_data_into_view(1, view);
+  QApplication::restoreOverrideCursor();
+  if (window != nullptr) window->panes()->update();
+}
+
+void reload_search_list_libraries(PlotView* view) {
+  if (view == nullptr || view->context == nullptr) return;
+  const LibraryWindowHooks& hooks = library_window_hooks();
+  if (!hooks.reload_library_file) return;
+  const std::string path = search_list_file_path(view->context);
+  for (int slot = 0; slot < kWindowSlots; ++slot) {
+    PlotView* active = active_window_view(data_window_in_slot(slot));
+    if (active != nullptr && active->library_window != nullptr)
+      hooks.reload_library_file(active, path);
+  }
 }
 
 void change_active_view(PlotView* old_view, PlotView* new_view) {
@@ -359,4 +535,23 @@ void share_library_windows(int mode, PlotView* view) {
 std::string search_list_file_path(const AnalysisContext* context) {
   if (context == nullptr) return {};
   return platform::join_path(work_folder_for(*context), kSearchListName);
+}
+
+int search_list_count_or_clear(int mode, const AnalysisContext* context) {
+  const std::string path = search_list_file_path(context);
+  if (mode == 0) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return 0;
+  }
+  std::string text;
+  if (path.empty() || !platform::read_whole_file(path, text)) return -1;
+  int names = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "NA") == 0) ++names;
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return names - 1;
 }

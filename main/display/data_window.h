@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "main/display/pane_menu.h"
 #include "main/display/view_records.h"
 
 class QMdiArea;
@@ -28,6 +29,7 @@ struct DataSet {
   std::unique_ptr<PlotView> master;
   std::unique_ptr<AnalysisContext> working;
   std::unique_ptr<AnalysisContext> backup;
+  std::unique_ptr<PaneMenu> menu;  // the pane context menus
 };
 
 class DataWindow : public QMdiSubWindow {
@@ -42,11 +44,15 @@ class DataWindow : public QMdiSubWindow {
   DataSet& data_set(int n) { return sets_[n]; }
   PaneWidget* panes() const { return panes_; }
 
-  // 4654 repaints; 4655 answers 1 when a system key may pass, 0 to swallow it.
+  // 4654 repaints; 4655 hides the read-out and answers 1 when a system key may pass, 0 to
+  // swallow it.
   int send_message(int message);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Presses in the panes: a press into the other data set's chromatogram makes it active, and a
+  // right press opens the pane's menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int slot_;
@@ -60,7 +66,18 @@ class DataWindow : public QMdiSubWindow {
 struct LibraryWindowHooks {
   std::function<void()> close_library_windows;
   std::function<void(PlotView* view)> point_library_window;
+  // Reloads every library slot of the view's library window that shows the file.
+  std::function<void(PlotView* view, const std::string& path)> reload_library_file;
 };
+
+// What the results library lends a data set: indexing its result (.FIN) file's component blocks
+// (the last block index, negative without a result) and reading one component's spectra with a
+// hit (1 read, 0 block not found, -1 file not opened). Empty: data sets show no result.
+struct DataSetResultHooks {
+  std::function<int(PlotView& view)> load_results;
+  std::function<int(PlotView& view, int component, int hit)> load_component;
+};
+DataSetResultHooks& data_set_result_hooks();
 LibraryWindowHooks& library_window_hooks();
 
 // The data window activated last, or null.
@@ -91,6 +108,31 @@ PlotView* active_window_view(DataWindow* window);
 int free_data_set_slot(DataWindow* window);
 // Makes the other existing data set active; 0, or -1 without one.
 int switch_data_set(DataWindow* window);
+// A point of the window's client area in the chromatogram pane of the other data set makes that
+// one active; 0 when it did, else -1.
+int select_data_set_at(DataWindow* window, ViewPoint point);
+// The active data set's panel is shown and enabled (not in manual mode), the other's hidden.
+void show_active_data_set(DataWindow* window);
+// A sub-view takes the master's display state, working context, spectrum slots and scan buffer.
+void copy_view_links(const PlotView* view, PlotView* sub_view);
+// The current profile-scan index (0-100) of the master and its three sub-views.
+void set_current_component(PlotView* view, int n);
+// The title mode (3 manual, 0 TIC chart with target only, 1 TIC chart, 2 otherwise), then the
+// titles.
+void update_title_mode(PlotView* view);
+// The data window's title (and an undocked panel's) is the working context's data path.
+void update_window_titles(PlotView* view);
+// Manual mode is on exactly when the TIC chart, the target and the loaded data are on and no
+// RT-list line is selected; switching it on starts scan mode at profile-scan index 100.
+void update_manual_mode(PlotView* view);
+// Ends a rubber-band drag of the context's data window.
+void finish_pane_drag(const AnalysisContext* context);
+// Unloads the data, moves the m/z offset into the ion table, forgets the built index and loads
+// the data again, which builds it anew.
+void rebuild_data_index(PlotView* view);
+// The library slots that show the search-list file reload it, in every data window's active view
+// that has a library window.
+void reload_search_list_libraries(PlotView* view);
 // The old view's context goes back into the master context's place; the new one's comes in.
 void change_active_view(PlotView* old_view, PlotView* new_view);
 
@@ -107,3 +149,6 @@ void share_library_windows(int mode, PlotView* view);
 
 // The path of the context's search-list file: "SEARCHMS.TMP" in the display's work folder.
 std::string search_list_file_path(const AnalysisContext* context);
+// Mode 1: the number of lines beginning "NA" in the search-list file minus 1 (-1 when it cannot
+// be read); mode 0 deletes the file (0).
+int search_list_count_or_clear(int mode, const AnalysisContext* context);

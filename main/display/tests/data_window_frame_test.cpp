@@ -14,11 +14,13 @@
 #include <memory>
 
 #include "main/display/data_window.h"
+#include "main/display/pane_menu.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/command_event.h"
 #include "main/shell/frame_data_windows.h"
+#include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/results_dialog.h"
 #include "main/shell/startup.h"
@@ -185,6 +187,44 @@ TEST_F(DataWindowFrameTest, LeavingFromADataWindowWritesLastModeOne) {
   EXPECT_EQ(windows(), 0);
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(count_all_data_sets(), 0);
+}
+
+TEST_F(DataWindowFrameTest, OpenInItemsAreEnabledAndAClosedWindowFreesNewWindow) {
+  QMenuBar* bar = frame->menuBar();
+  QAction* active = find_menu_action(bar, kCommandOpenInActive);
+  QAction* fresh = find_menu_action(bar, kCommandOpenInNew);
+  ASSERT_NE(active, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  for (bool enable : {true, false}) {
+    enable_open_in_active(bar, enable);
+    enable_open_in_new(bar, !enable);
+    EXPECT_EQ(active->isEnabled(), enable);
+    EXPECT_EQ(fresh->isEnabled(), !enable);
+  }
+  open_window();
+  DataWindow* window = active_data_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(frame_menu_bar(window), bar);
+  enable_open_in_new(bar, false);
+  delete window;
+  EXPECT_TRUE(fresh->isEnabled());
+}
+
+TEST_F(DataWindowFrameTest, PaneCommandsSetTheFramesMousePositionMarks) {
+  open_window();
+  DataWindow* window = active_data_window();
+  ASSERT_NE(window, nullptr);
+  QMenuBar* bar = frame->menuBar();
+  auto marked = [&](int id) { return find_menu_action(bar, id)->isChecked(); };
+  pane_menu_command(window, 217, 0);  // the chromatogram alone: the panes differ
+  EXPECT_FALSE(marked(kFrameMouseOnTop) || marked(kFrameMouseOnCursor) || marked(kFrameMouseOff));
+  for (int command : {220, 218}) pane_menu_command(window, command, 0);
+  EXPECT_TRUE(marked(kFrameMouseOnTop));
+  for (int command : {210, 211, 212}) pane_menu_command(window, command, 0);
+  EXPECT_TRUE(marked(kFrameMouseOnCursor));
+  EXPECT_FALSE(marked(kFrameMouseOnTop));
+  for (int command : {226, 227, 228}) pane_menu_command(window, command, 0);
+  EXPECT_TRUE(marked(kFrameMouseOff));
 }
 
 }  // namespace

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
 #include <filesystem>
 #include <memory>
 
 #include "main/display/data_window_tiling.h"
+#include "main/display/pane_menu.h"
+#include "main/display/pane_widget.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/tests/screenshot.h"
@@ -32,6 +38,9 @@ class DataWindowTest : public ::testing::Test {
     reset_display_program();
     platform::profile_clear_cache();
     library_window_hooks() = {};
+    pane_command_dispatcher() = [this](int id, std::intptr_t parameter) {
+      dispatched.emplace_back(id, parameter);
+    };
     auto recorder = std::make_unique<platform::RecordingUserInterface>();
     ui = recorder.get();
     platform::install_user_interface(std::move(recorder));
@@ -52,6 +61,8 @@ class DataWindowTest : public ::testing::Test {
     area.reset();  // destroys the windows, which close their data sets
     platform::install_user_interface(nullptr);
     library_window_hooks() = {};
+    data_set_result_hooks() = {};
+    pane_command_dispatcher() = nullptr;
     reset_display_program();
     reset_engine_state();
   }
@@ -79,7 +90,29 @@ class DataWindowTest : public ::testing::Test {
   platform::RecordingUserInterface* ui = nullptr;
   std::unique_ptr<QMdiArea> area;
   std::string data_path;
+  std::vector<std::pair<int, std::intptr_t>> dispatched;  // what the pane menus passed on
 };
+
+// A window laid out by a paint at 640 x 480.
+DataWindow* laid_out(DataWindow* window) {
+  window->resize(640, 480);
+  window->panes()->grab();
+  return window;
+}
+
+ViewPoint centre_of(const PlotView& pane) {
+  const ViewRect& r = pane.pane_rect;
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A button pressed at the client point of the window's panes; the popup menu then open, if any.
+QMenu* press(DataWindow* window, ViewPoint at, Qt::MouseButton button = Qt::RightButton) {
+  const QPointF local(at.x, at.y);
+  QMouseEvent event(QEvent::MouseButtonPress, local, window->panes()->mapToGlobal(local), button,
+                    button, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->panes(), &event);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
 
 TEST_F(DataWindowTest, AnEleventhWindowIsRefusedWithTheWarningAndNothingChanges) {
   use_data(data_path);
@@ -302,6 +335,303 @@ TEST_F(DataWindowTest, ThreeWindowsTileIntoBandsAndAMaximizedOneStopsTheTiling) 
   windows[0]->setGeometry(10, 10, 100, 100);
   tile_data_windows(area.get());
   EXPECT_EQ(windows[0]->geometry(), QRect(10, 10, 100, 100));
+}
+
+TEST_F(DataWindowTest, ARightClickOpensTheMenuOfThePaneUnderIt) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  ASSERT_NE(window, nullptr);
+  PlotView* view = active_window_view(window);
+  view->display->target = 0;  // the library pane is shown too
+  laid_out(window);
+  ASSERT_GT(view->lower_view->pane_rect.bottom, view->lower_view->pane_rect.top);
+  ASSERT_GT(view->profile_view->pane_rect.bottom, view->profile_view->pane_rect.top);
+  struct Case {
+    PlotView* pane;
+    int manual_mode;
+    const char* menu;
+  } cases[] = {
+      {view, 0, "0-a"},
+      {view, 1, "4-e"},
+      {view->profile_view, 0, "1-b"},
+      {view->lower_view, 0, "2-c"},
+      {view->upper_view, 0, "3-d"},
+  };
+  for (const Case& c : cases) {
+    view->display->manual_mode = c.manual_mode;
+    QMenu* menu = press(window, centre_of(*c.pane));
+    ASSERT_NE(menu, nullptr) << c.menu;
+    EXPECT_EQ(menu->title(), c.menu);
+    EXPECT_EQ(view->pane_menu, menu);
+    testing_support::save_screenshot(*menu, QStringLiteral("NEWPROJECT-") + c.menu);
+    menu->close();
+  }
+  view->display->manual_mode = 0;
+  // Between two panes: no menu. The layout lets panes touch, so the profile pane is moved down.
+  const ViewPoint gap = {centre_of(*view).x, view->profile_view->pane_rect.top};
+  view->profile_view->pane_rect.top += 4;
+  EXPECT_EQ(press(window, gap), nullptr);
+  EXPECT_EQ(press(window, gap, Qt::LeftButton), nullptr);
+}
+
+TEST_F(DataWindowTest, PaneMenuStatesFollowTheWindowAndTheZoomLevel) {
+  use_data(data_path);
+  DataWindow* window = laid_out(open_window());
+  PlotView* view = active_window_view(window);
+  auto item = [&](int id) { return window->data_set(0).menu->actions(id).front(); };
+  struct Case {
+    int level;
+    bool unzoom_all, unzoom;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, true, true}};
+  for (const Case& c : cases) {
+    view->zoom_level = c.level;
+    QMenu* menu = press(window, centre_of(*view));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(item(155)->isEnabled(), c.unzoom_all) << c.level;
+    EXPECT_EQ(item(193)->isEnabled(), c.unzoom) << c.level;
+    menu->close();
+  }
+  // One data set: Add enabled, Close greyed; with two, the reverse.
+  EXPECT_TRUE(item(274)->isEnabled());
+  EXPECT_FALSE(item(275)->isEnabled());
+  ASSERT_EQ(create_data_window(area.get(), window->slot(), &master()), window);
+  update_pane_menu_states(view);
+  EXPECT_FALSE(item(274)->isEnabled());
+  EXPECT_TRUE(item(275)->isEnabled());
+}
+
+TEST_F(DataWindowTest, SpectrumShowItemsWriteTheirKeyAndTheShowMode) {
+  use_data(data_path);
+  DataWindow* window = laid_out(open_window());
+  PlotView* view = active_window_view(window);
+  struct Case {
+    int command;
+    PlotView* pane;
+    const char* key;
+    const char* stored;
+    int show_mode;
+    int reload;
+  } cases[] = {
+      {168, view->lower_view, "SHOWLIBELU", "0", 1, 170},
+      {173, view->lower_view, "SHOWLIBELU", "1", 2, 170},
+      {170, view->lower_view, "SHOWLIBELU", "2", 0, 170},
+      {171, view->upper_view, "SHOWSCANELU", "0", 1, 178},
+      {169, view->upper_view, "SHOWSCANELU", "1", 2, 178},
+      {178, view->upper_view, "SHOWSCANELU", "2", 0, 178},
+  };
+  for (const Case& c : cases) {
+    dispatched.clear();
+    ASSERT_EQ(window->data_set(0).menu->actions(c.command).size(), 1u) << c.command;
+    window->data_set(0).menu->actions(c.command).front()->trigger();
+    QCoreApplication::processEvents();
+    platform::profile_clear_cache();
+    EXPECT_EQ(read_key("DA-ZIDO PARMS", c.key), c.stored) << c.command;
+    EXPECT_EQ(c.pane->spectrum_show_mode, c.show_mode) << c.command;
+    ASSERT_EQ(dispatched.size(), 1u) << c.command;
+    EXPECT_EQ(dispatched[0].first, c.reload);
+  }
+}
+
+TEST_F(DataWindowTest, PaneCommandsActOnTheirPanesAndPassTheOthersOn) {
+  use_data(data_path);
+  DataWindow* window = laid_out(open_window());
+  PlotView* view = active_window_view(window);
+  struct Case {
+    int command;
+    std::vector<PlotView*> panes;
+    int show, on_top;
+  } cases[] = {
+      {217, {view}, 1, 1},
+      {226, {view}, 0, 0},
+      {210, {view}, 1, 0},
+      {220, {view->profile_view}, 1, 1},
+      {218, {view->upper_view, view->lower_view}, 1, 1},
+      {232, {view->upper_view, view->lower_view}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    pane_menu_command(window, c.command, 0);
+    for (PlotView* pane : c.panes) {
+      EXPECT_EQ(pane->show_mouse_position, c.show) << c.command;
+      EXPECT_EQ(pane->mouse_position_on_top, c.on_top) << c.command;
+    }
+  }
+  const int single = view->display->single_spectrum;
+  pane_menu_command(window, 263, 0);
+  EXPECT_EQ(view->display->single_spectrum, 1 - single);
+  EXPECT_TRUE(dispatched.empty());
+  pane_menu_command(window, 1218, 7);
+  pane_menu_command(window, 260, 0);
+  pane_menu_command(window, 999, 0);  // no pane command, not passed on
+  EXPECT_EQ(dispatched, (std::vector<std::pair<int, std::intptr_t>>{{1218, 7}, {260, 0}}));
+}
+
+TEST_F(DataWindowTest, AClickIntoTheOtherDataSetsChromatogramMakesItActive) {
+  const std::string other_path = write_example("OTHER.D/DATA.MS");
+  use_data(data_path);
+  DataWindow* window = laid_out(open_window());
+  use_data(other_path);
+  ASSERT_EQ(create_data_window(area.get(), window->slot(), &master()), window);
+  ASSERT_EQ(window->active_index(), 0);
+  data_set_view(window, 0)->pane_rect = {0, 0, 640, 100};
+  data_set_view(window, 1)->pane_rect = {0, 100, 640, 200};
+  EXPECT_EQ(select_data_set_at(window, {10, 250}), -1);
+  EXPECT_EQ(select_data_set_at(window, {10, 50}), -1);  // the active data set's own pane
+  EXPECT_EQ(window->active_index(), 0);
+  EXPECT_EQ(press(window, {10, 150}, Qt::LeftButton), nullptr);
+  EXPECT_EQ(window->active_index(), 1);
+  EXPECT_EQ(std::string(master().data_path), other_path);
+  EXPECT_EQ(select_data_set_at(window, {10, 50}), 0);
+  EXPECT_EQ(window->active_index(), 0);
+  EXPECT_EQ(std::string(master().data_path), data_path);
+}
+
+TEST_F(DataWindowTest, SubViewsShareTheMastersLinksAndCurrentScan) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  PlotView* view = active_window_view(window);
+  for (PlotView* sub : {view->profile_view, view->upper_view, view->lower_view}) {
+    EXPECT_EQ(sub->display, view->display);
+    EXPECT_EQ(sub->context, view->context);
+    EXPECT_EQ(sub->scan_buffer, view->scan_buffer);
+    EXPECT_EQ(sub->working_spectra[1], view->working_spectra[1]);
+    EXPECT_EQ(sub->scan_spectra[100], view->scan_spectra[100]);
+    EXPECT_NE(sub->scan_spectra[100], nullptr);
+  }
+  set_current_component(view->upper_view, 250);
+  for (PlotView* pane : {view, view->profile_view, view->upper_view, view->lower_view})
+    EXPECT_EQ(pane->current_scan_slot, 100);
+}
+
+TEST_F(DataWindowTest, ManualModeAndTitleModeFollowTheSwitches) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  PlotView* view = active_window_view(window);
+  DisplayState& d = *view->display;
+  EXPECT_EQ(window->windowTitle().toStdString(), data_path);
+  struct Case {
+    int tic_chart, target, target_only, data_loaded, rt_selection;
+    int manual, title_mode;
+  } cases[] = {
+      {1, 1, 0, 1, -1, 1, 3}, {1, 1, 0, 1, 4, 0, 1},  {1, 0, 1, 1, -1, 0, 0},
+      {1, 1, 0, 0, -1, 0, 1}, {0, 1, 0, 1, -1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    d.manual_mode = 0;
+    d.scan_mode = 0;
+    d.tic_chart = c.tic_chart;
+    d.target = c.target;
+    d.target_only = c.target_only;
+    d.data_loaded = c.data_loaded;
+    view->rt_list_selection = c.rt_selection;
+    update_manual_mode(view);
+    update_title_mode(view);
+    EXPECT_EQ(d.manual_mode, c.manual) << c.tic_chart << c.target << c.rt_selection;
+    EXPECT_EQ(d.title_mode, c.title_mode) << c.tic_chart << c.target << c.target_only;
+    if (c.manual == 0) continue;
+    EXPECT_EQ(d.scan_mode, 1);
+    EXPECT_EQ(d.manual_kind, 1);
+    EXPECT_EQ(view->upper_view->current_scan_slot, 100);
+  }
+}
+
+TEST_F(DataWindowTest, TheSearchListCountsItsNameLines) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  const AnalysisContext* context = active_window_view(window)->context;
+  EXPECT_EQ(search_list_count_or_clear(1, context), -1);
+  const std::string path = search_list_file_path(context);
+  ASSERT_TRUE(platform::write_private_file(path, "NAME: a\nNUM PEAKS: 1\n(1 2)\nNAME: b\nxNA\n"));
+  EXPECT_EQ(search_list_count_or_clear(1, context), 1);
+  EXPECT_EQ(search_list_count_or_clear(0, context), 0);
+  EXPECT_FALSE(platform::file_exists(path));
+}
+
+TEST_F(DataWindowTest, ASystemKeyHidesTheReadOutAndAFinishedDragFreesTheKeys) {
+  use_data(data_path);
+  DataWindow* window = laid_out(open_window());
+  PlotView* view = active_window_view(window);
+  view->show_mouse_position = 1;
+  const ViewPoint at = centre_of(*view);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y),
+                   window->panes()->mapToGlobal(QPointF(at.x, at.y)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(window->panes(), &move);
+  ASSERT_FALSE(window->panes()->readout_text().empty());
+  view->drag_state = 1;
+  view->display->mouse_button_down = 1;
+  EXPECT_EQ(window->send_message(kMessageSystemKey), 0);
+  EXPECT_TRUE(window->panes()->readout_text().empty());
+  finish_pane_drag(view->context);
+  EXPECT_EQ(view->drag_state, 0);
+  EXPECT_EQ(window->send_message(kMessageSystemKey), 1);
+}
+
+TEST_F(DataWindowTest, RebuildingTheIndexLoadsAgainWithTheOffsetInTheIonTable) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  PlotView* view = active_window_view(window);
+  ASSERT_GT(view->point_count, 0);
+  view->point_count = 0;
+  view->display->mz_offset = 10;
+  view->ion_table->entries[1].selected_mz = 47;
+  rebuild_data_index(view);
+  EXPECT_EQ(view->display->mz_offset, 0);
+  EXPECT_EQ(view->ion_table->entries[1].selected_mz, 57);
+  EXPECT_GT(view->point_count, 0);  // the traces were loaded again
+  platform::profile_clear_cache();
+  EXPECT_FALSE(read_key("BUILTINDEXFOR", view->display->index_key).empty());
+}
+
+TEST_F(DataWindowTest, SearchListLibrariesReloadInActiveViewsWithALibraryWindow) {
+  use_data(data_path);
+  DataWindow* first = open_window();
+  DataWindow* second = open_window();
+  void* library = nullptr;
+  active_window_view(second)->library_window = &library;
+  std::vector<std::pair<PlotView*, std::string>> reloaded;
+  library_window_hooks().reload_library_file = [&](PlotView* view, const std::string& path) {
+    reloaded.emplace_back(view, path);
+  };
+  reload_search_list_libraries(active_window_view(first));
+  ASSERT_EQ(reloaded.size(), 1u);
+  EXPECT_EQ(reloaded[0].first, active_window_view(second));
+  EXPECT_EQ(reloaded[0].second, search_list_file_path(active_window_view(first)->context));
+}
+
+TEST_F(DataWindowTest, ADataSetWithAResultShowsItsSelectedComponent) {
+  use_data(data_path);
+  struct Case {
+    int last_block;  // what indexing the result gives
+    int read;        // what reading the component gives
+    int reads;       // reads expected
+    int messages;
+  } cases[] = {{-1, 1, 0, 0}, {2, 1, 2, 0}, {2, 0, 2, 1}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, int>> reads;
+    data_set_result_hooks().load_results = [&](PlotView&) { return c.last_block; };
+    data_set_result_hooks().load_component = [&](PlotView&, int component, int hit) {
+      reads.emplace_back(component, hit);
+      return c.read;
+    };
+    const int before = ui->count(platform::UiEvent::Message);
+    write_key("VIEW_DA-ZIDO PARMS", "TARGET", "0");  // the last data set closed wrote it
+    platform::profile_clear_cache();
+    DataWindow* window = open_window();
+    ASSERT_NE(window, nullptr);
+    PlotView* view = active_window_view(window);
+    EXPECT_EQ(view->result_count, c.last_block);
+    // Read at the attach and again after the data were loaded, as the target switch is off.
+    EXPECT_EQ(reads.size(), static_cast<std::size_t>(c.reads)) << c.last_block << " " << c.read;
+    for (auto [component, hit] : reads) EXPECT_EQ(component * 10 + hit, 0);
+    ASSERT_EQ(ui->count(platform::UiEvent::Message), before + c.messages);
+    for (const platform::UiEvent& event : ui->events) {
+      if (event.kind != platform::UiEvent::Message) continue;
+      EXPECT_EQ(event.caption, "Error");
+      EXPECT_EQ(event.text, "Failed to read *.FIN file.");
+    }
+    EXPECT_EQ(view->display->tic_chart == 1 && view->display->target == 1, c.last_block < 0);
+    delete window;
+  }
 }
 
 }  // namespace
