@@ -36,6 +36,23 @@ void draw_box(QPainter& painter, const ViewRect& box, const QColor& fill, const 
   painter.drawText(x, top + m.ascent, QString::fromLatin1(text.c_str()));
 }
 
+// The value an ion's box stands by: the chromatogram's trace at the last shown point; in the
+// profile pane the ion's abundance in the scan spectrum of the range's last scan, whatever part
+// of the range is shown.
+float legend_value(const PlotView& view, const IonTableEntry& entry, int k, int last) {
+  if (view.pane_kind == kPaneProfile) {
+    const int slot =
+        std::clamp(view.range_last_scan - view.range_first_scan, 0, kScanSpectrumSlots - 2);
+    const MzSpectrum* scan = view.scan_spectra[slot];
+    const int mz = entry.selected_mz;
+    return scan != nullptr && mz >= 0 && mz < kMzSpectrumSlots ? scan->abundance[mz] : 0.0f;
+  }
+  const TraceSet* set = view.traces;
+  const bool has_value = last >= 0 && k < set->traces_in_use && set->traces[k] != nullptr &&
+                         set->traces[k]->values != nullptr;
+  return has_value ? set->traces[k]->values[last] : 0.0f;
+}
+
 }  // namespace
 
 void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMetrics& m) {
@@ -53,9 +70,7 @@ void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMet
   std::vector<int> rows(traced, view.plot_rect.top);
   for (int k = 1; k <= traced; ++k) {
     IonTableEntry& entry = table.entries[k];
-    const bool has_value = last >= 0 && k < set->traces_in_use && set->traces[k] != nullptr &&
-                           set->traces[k]->values != nullptr;
-    entry.last_value = has_value ? set->traces[k]->values[last] : 0.0f;
+    entry.last_value = legend_value(view, entry, k, last);
     entry.last_row =
         static_cast<int>(view.plot_rect.top + (view.y_high - entry.last_value) * per_unit);
     rows[k - 1] = entry.last_row;

@@ -20,8 +20,9 @@ std::vector<int> place_ion_legend(const std::vector<int>& trace_rows, int plot_t
 int legend_hit(ViewPoint point, const PlotView& view, const IonTraceTable& table);
 
 // The TIC box and the box of each traced ion (entries 1 to the traced count) right of the frame,
-// each ion's near the row of its trace's value at the last shown point on the linear scale; boxes
-// and legend rows are recorded in `table`, an ion without room gets an empty box.
+// each ion's near the row of its trace's value at the last shown point on the linear scale (in the
+// profile pane the ion's abundance in the scan spectrum of the range's last scan); boxes and
+// legend rows are recorded in `table`, an ion without room gets an empty box.
 void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMetrics& metrics);
 
 // Draws the boxes `layout_ion_legend` recorded: "TIC" and each ion's m/z (selected m/z + m/z

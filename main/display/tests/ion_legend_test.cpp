@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -90,6 +91,7 @@ struct LegendFixture {
 
   explicit LegendFixture(const std::vector<float>& last_values) {
     view.display = &display;
+    view.pane_kind = kPaneChromatogram;
     view.pane_rect = {0, 0, 360, 220};
     view.plot_rect = {40, 20, 300, 200};
     view.frame_rect = {40, 20, 300, 201};
@@ -154,6 +156,34 @@ TEST(LayoutIonLegend, NineEqualValuesStackAndIonsWithoutRoomHaveNoBox) {
   EXPECT_EQ(f.table.entries[3].legend_row, -1);
   EXPECT_EQ(f.table.entries[3].legend_box.right, 0);
   EXPECT_EQ(legend_hit({310, 5 + 2 * 11 + 25}, f.view, f.table), -3) << "no stale box";
+}
+
+TEST(LayoutIonLegend, ProfilePaneTakesTheAbundancesOfTheRangesLastScan) {
+  struct Case {
+    const char* name;
+    int range_first, range_last;
+    int slot;  // the scan-spectrum slot that holds the abundances
+    int row1, row2;
+  };
+  // The traces end at 0 (row 200); the scan spectrum has 50 at m/z 71 and 100 at m/z 72.
+  const Case cases[] = {
+      {"the range's last scan", 10, 14, 4, 110, 20},
+      {"another scan's spectrum", 10, 14, 2, 200, 200},
+      {"a range beyond the slots", 0, 150, 99, 110, 20},
+  };
+  for (const Case& c : cases) {
+    LegendFixture f({0.0f, 0.0f});
+    f.view.pane_kind = kPaneProfile;
+    f.view.range_first_scan = c.range_first;
+    f.view.range_last_scan = c.range_last;
+    auto scan = std::make_unique<MzSpectrum>();
+    scan->abundance[71] = 50;
+    scan->abundance[72] = 100;
+    f.view.scan_spectra[c.slot] = scan.get();
+    layout_ion_legend(f.view, f.table, seven_wide());
+    EXPECT_EQ(f.table.entries[1].last_row, c.row1) << c.name;
+    EXPECT_EQ(f.table.entries[2].last_row, c.row2) << c.name;
+  }
 }
 
 TEST(IonBars, ShownSlotsOfTracedIonsOnlyAndTheirMarkers) {
