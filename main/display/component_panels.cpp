@@ -1,0 +1,350 @@
+// The component panels and the toolbar.
+#include "main/display/component_panels.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "main/display/class_filter.h"
+#include "main/display/component_classes.h"
+#include "main/display/component_panel_lists.h"
+#include "main/display/data_window.h"
+#include "main/display/pane_widget.h"
+#include "main/display/panel_placement.h"
+#include "main/display/rt_list_model.h"
+#include "main/display/zoom_history.h"
+#include "main/shell/control_ids.h"
+
+namespace {
+
+constexpr int kHitList = 1104;
+constexpr int kIdentificationList = 1098;
+constexpr int kComponentText = 1112;
+constexpr int kMatchText = 1115;
+constexpr int kComponentTextLabel = 1260;
+constexpr int kMatchTextLabel = 1261;
+
+// The lists' and edits' colours: navy text on light grey.
+void colour_control(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Base, QColor(192, 192, 192));
+  palette.setColor(QPalette::Text, QColor(0, 0, 128));
+  control->setPalette(palette);
+}
+
+template <typename T>
+T* add_control(QWidget* form, int id, int x, int y, int w, int h) {
+  auto* control = new T(form);
+  set_control_id(control, id);
+  control->setGeometry(x, y, w, h);
+  return control;
+}
+
+QPushButton* add_button(QWidget* form, int id, const char* text, int x, int y, int w) {
+  auto* button = add_control<QPushButton>(form, id, x, y, w, 22);
+  button->setText(text);
+  return button;
+}
+
+QListWidget* add_list(QWidget* form, int id, int x, int y, int w, int h) {
+  auto* list = add_control<QListWidget>(form, id, x, y, w, h);
+  colour_control(list);
+  return list;
+}
+
+// The buttons both panels carry along their top.
+void add_panel_buttons(ComponentPanel* panel) {
+  const struct {
+    int id;
+    const char* text;
+    int x, w;
+  } buttons[] = {{kCommandReturn, "Return", 4, 56},
+                 {1130, "View ...", 62, 56},
+                 {1131, "Help", 120, 50},
+                 {1132, "Target", 172, 56}};
+  for (const auto& b : buttons) {
+    QPushButton* button = add_button(panel, b.id, b.text, b.x, 4, b.w);
+    QObject::connect(button, &QPushButton::clicked, panel,
+                     [panel, id = b.id] { panel->command(id); });
+  }
+}
+
+int first_shown_component(const PlotView& view) {
+  for (int c = 0; c < view.named_count; ++c)
+    if (component_shown(view, c) >= 0) return c;
+  return 0;
+}
+
+ComponentPanel* panel_of(const PlotView& view) {
+  return static_cast<ComponentPanel*>(view.panel_window);
+}
+
+}  // namespace
+
+PanelCommandHook& panel_command_hook() {
+  static PanelCommandHook hook;
+  return hook;
+}
+
+ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWidget* parent)
+    : QWidget(parent, undocked ? Qt::Tool : Qt::Widget),
+      view_(view),
+      results_(results),
+      undocked_(undocked) {
+  setObjectName(results ? (undocked ? "TEXTMODELB2" : "TEXTMODELB1")
+                        : (undocked ? "TEXTMODELA4" : "TEXTMODELA3"));
+  setWindowTitle(results ? kResultsPanelCaption : kComponentPanelCaption);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(palette);
+  add_panel_buttons(this);
+  rt_model_ = new RtListModel(this);
+  auto* rt = add_control<QListView>(this, kPanelRtList, 4, 30, results ? 200 : 80, 266);
+  rt->setModel(rt_model_);
+  // One line height for all: a refill of thousands of lines is then laid out without measuring
+  // each.
+  rt->setUniformItemSizes(true);
+  colour_control(rt);
+  connect(rt->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { rt_selection_changed(current.row()); });
+  if (!results) {
+    resize(250, 300);
+    add_control<QLabel>(this, kPanelModelCount, 88, 30, 158, 16)->setText("Component:");
+    QListWidget* models = add_list(this, kPanelModelList, 88, 48, 158, 72);
+    add_list(this, kPanelModelSortList, 0, 0, 10, 10)->hide();
+    add_list(this, kPanelInfoList, 88, 124, 158, 172);
+    connect(models, &QListWidget::currentRowChanged, this,
+            [this](int row) { model_selection_changed(row); });
+  } else {
+    resize(420, 300);
+    add_list(this, kHitList, 208, 30, 208, 150);
+    add_list(this, kIdentificationList, 0, 0, 10, 10)->hide();
+    add_control<QLabel>(this, kComponentTextLabel, 4, 186, 200, 14)->setText("Component:");
+    add_control<QLabel>(this, kMatchTextLabel, 210, 186, 200, 14)->setText("Match:");
+    for (int id : {kComponentText, kMatchText}) {
+      auto* edit =
+          add_control<QPlainTextEdit>(this, id, id == kComponentText ? 4 : 210, 202, 200, 94);
+      edit->setReadOnly(true);
+      colour_control(edit);
+    }
+  }
+  if (view_ != nullptr) {
+    view_->minimum_rect = {0, 0, width(), height()};
+    if (auto* info = find_control(this, kPanelInfoList)) view_->info_list_width = info->width();
+  }
+}
+
+void ComponentPanel::command(int id) {
+  // The results panel takes one command at a time: one that arrives while one runs is dropped.
+  if (results_ && in_command_) return;
+  in_command_ = true;
+  if (id == kCommandCopyPanelText) {
+    copy_panel_text(this);
+  } else if (panel_command_hook()) {
+    panel_command_hook()(view_, id);
+  }
+  in_command_ = false;
+}
+
+void ComponentPanel::rt_selection_changed(int row) {
+  if (view_ == nullptr || row < 0 || results_) return;
+  PlotView& v = *view_;
+  int chosen = 0;
+  for (int c = 0; c < v.named_count && c < static_cast<int>(v.list_order.size()); ++c)
+    if (v.list_order[c] == row && component_shown(v, c) >= 0) {
+      chosen = c;
+      break;
+    }
+  v.selected_component = v.component_number = chosen;
+  if (v.display != nullptr) v.display->scan_mode = 0;
+  const int model = fill_model_list(this, kRtListCapacity, chosen, v);
+  if (model >= 0) v.selected_component = v.component_number = model;
+  fill_component_info(this, kComponentSlots, v.selected_component, v);
+  scroll_zoom_window(0, v.selected_component, v);
+}
+
+void ComponentPanel::model_selection_changed(int row) {
+  auto* models = find_control_as<QListWidget>(this, kPanelModelList);
+  if (view_ == nullptr || models == nullptr || row < 0 || row >= models->count()) return;
+  const int c = models->item(row)->data(Qt::UserRole).toInt();
+  if (c < 0 || c >= static_cast<int>(view_->components.size()) || !view_->components[c]) return;
+  view_->selected_component = view_->component_number = c;
+  if (view_->display != nullptr) view_->display->scan_mode = 0;
+  fill_component_info(this, kComponentSlots, c, *view_);
+  set_model_count_text(this);
+  scroll_zoom_window(0, c, *view_);
+}
+
+void ComponentPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (view_ == nullptr) return;
+  if (results_) {
+    layout_component_panel(this, 0, 0, *view_);
+  } else if (layout_component_lists(this, 0, *view_) && view_->selected_component >= 0) {
+    fill_component_info(this, kComponentSlots, view_->selected_component, *view_);
+  }
+  if (placed_) place_panel_window(view_, kPlacementTake);
+}
+
+void ComponentPanel::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction("Co&py");
+  copy->setStatusTip("Copy text to clipboard");
+  if (menu.exec(event->globalPos()) == copy) command(kCommandCopyPanelText);
+}
+
+bool layout_component_lists(ComponentPanel* panel, int size_type, PlotView& view) {
+  if (panel == nullptr || size_type != 0) return false;
+  QWidget* rt = find_control(panel, kPanelRtList);
+  QWidget* info = find_control(panel, kPanelInfoList);
+  if (rt == nullptr) return false;
+  const int bottom = panel->height() - 3;
+  rt->setGeometry(rt->x(), rt->y(), rt->width(), std::max(0, bottom - rt->y()));
+  if (info == nullptr) return false;
+  int width = panel->width() - rt->x() - info->x();
+  if (!panel->undocked()) width = std::max(width, view.info_list_width);
+  const bool changed = width != info->width();
+  info->setGeometry(info->x(), info->y(), std::max(0, width), std::max(0, bottom - info->y()));
+  return changed;
+}
+
+void select_current_component(ComponentPanel* panel, PlotView& view) {
+  if (panel == nullptr) return;
+  view.component_number = std::max(0, std::min(view.component_number, view.named_count));
+  auto* rt = find_control_as<QListView>(panel, kPanelRtList);
+  const int c = view.component_number;
+  if (rt != nullptr && c < static_cast<int>(view.list_order.size()) && view.list_order[c] >= 0) {
+    const QSignalBlocker quiet(rt->selectionModel());
+    rt->setCurrentIndex(panel->rt_model()->index(view.list_order[c], 0));
+  }
+  const int model = fill_model_list(panel, kRtListCapacity, c, view);
+  if (model >= 0) view.selected_component = view.component_number = model;
+  fill_component_info(panel, kComponentSlots, view.selected_component, view);
+}
+
+void reload_rt_list(PlotView& view, bool only_fill) {
+  ComponentPanel* panel = panel_of(view);
+  view.selected_component = view.component_number;
+  if (view.display != nullptr) view.display->scan_mode = 0;
+  if (panel == nullptr) return;
+  fill_rt_list(*panel->rt_model(), kRtListCapacity, view.list_order, view);
+  if (!only_fill) select_current_component(panel, view);
+}
+
+ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), view_(view) {
+  setObjectName("TOOLBAR1");
+  setAutoFillBackground(true);
+  resize(640, 30);
+  const struct {
+    int id;
+    const char* text;
+    int x, w;
+    bool shown;
+  } buttons[] = {
+      {1220, "&Run", 4, 50, true},        {1217, "Re&scale", 58, 60, true},
+      {190, "&Info...", 122, 56, true},   {kToolbarManualButton, "Manual-On", 182, 76, true},
+      {1441, "Deconv...", 262, 66, true}, {1142, "Sum", 0, 40, false},
+      {1132, "Target", 0, 40, false},     {1138, "Threshold", 0, 40, false}};
+  for (const auto& b : buttons) {
+    QPushButton* button = add_button(this, b.id, b.text, b.x, 4, b.w);
+    button->setVisible(b.shown);
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
+  }
+  auto* classes = add_control<QComboBox>(this, kToolbarClassFilter, 332, 4, 180, 22);
+  connect(classes, &QComboBox::activated, this, [this](int entry) { class_filter_chosen(entry); });
+  auto* range = add_control<QScrollBar>(this, kToolbarRangeBar, 516, 6, 120, 18);
+  range->setOrientation(Qt::Horizontal);
+  connect(range, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (view_ == nullptr) return;
+    if (action == QAbstractSlider::SliderSingleStepSub) scroll_zoom_window(1, 0, *view_);
+    if (action == QAbstractSlider::SliderSingleStepAdd) scroll_zoom_window(-1, 0, *view_);
+  });
+  auto* items = add_control<QListView>(this, kToolbarClassItems, 0, 0, 10, 10);
+  items->setModel(new ComponentClassList(items));
+  items->hide();
+  add_list(this, kToolbarClassNames, 0, 0, 10, 10)->hide();
+  if (view_ != nullptr && view_->display != nullptr) view_->display->toolbar_window = this;
+  component_panel_hooks().class_list = [](const PlotView& view) {
+    return toolbar_class_list(view);
+  };
+}
+
+void ToolbarPanel::command(int id) {
+  if (view_ == nullptr || !panel_command_hook()) return;
+  DisplayState* d = view_->display;
+  if (id == 1132 && (d == nullptr || d->target == 0)) id = 158;
+  if (id == 1220 && d != nullptr) d->run_from_toolbar = 1;
+  panel_command_hook()(view_, id);
+  if (id == 1220 && d != nullptr) d->run_from_toolbar = 0;
+}
+
+void ToolbarPanel::class_filter_chosen(int entry) {
+  auto* classes = find_control_as<QComboBox>(this, kToolbarClassFilter);
+  if (view_ == nullptr || view_->display == nullptr || classes == nullptr) return;
+  apply_class_filter(*view_, entry, classes->count());
+  view_->component_number = first_shown_component(*view_);
+  reload_rt_list(*view_, false);
+}
+
+void update_manual_button(PlotView& view) {
+  if (view.display == nullptr || view.display->toolbar_window == nullptr) return;
+  auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
+  if (auto* button = find_control_as<QPushButton>(toolbar, kToolbarManualButton))
+    button->setText(view.display->manual_mode != 0 ? "Manual-Off" : "Manual-On");
+}
+
+void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view) {
+  if (view == nullptr || view->display == nullptr) return;
+  DisplayState& d = *view->display;
+  if (!wanted) {
+    delete static_cast<ToolbarPanel*>(d.toolbar_window);
+    d.toolbar_window = nullptr;
+    return;
+  }
+  if (window == nullptr || d.tic_chart == 0 || d.toolbar_window != nullptr) return;
+  auto* toolbar = new ToolbarPanel(view, window->panes());
+  toolbar->show();
+  update_manual_button(*view);
+}
+
+ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
+  if (view == nullptr || view->display == nullptr) return nullptr;
+  DisplayState& d = *view->display;
+  if (ComponentPanel* old = panel_of(*view)) {
+    place_panel_window(view, kPlacementTake);
+    view->panel_drag_edge = 0;
+    view->panel_window = d.panel_window = nullptr;
+    delete old;
+  }
+  if (window == nullptr) return nullptr;
+  const bool component_mode = d.target != 0;
+  const bool undocked = d.undocked != 0;
+  const ViewRect& r = view->panel_rect;
+  const PanelPosition place =
+      fit_rect_to_monitor({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  auto* panel = new ComponentPanel(view, !component_mode, undocked,
+                                   undocked ? static_cast<QWidget*>(window) : window->panes());
+  view->panel_window = d.panel_window = panel;
+  if (component_mode) {
+    d.results_state = 2;
+    fill_rt_list(*panel->rt_model(), kRtListCapacity, view->list_order, *view);
+    select_current_component(panel, *view);
+  } else {
+    d.results_state = 1;
+    select_result_list_entry(panel, *view);
+  }
+  create_toolbar_panel(window, d.tic_chart != 0, view);
+  place_docked_panels(*view, window->panes()->size());
+  if (window->active_index() == view->data_set_slot) panel->show();
+  // Shown first, an undocked panel knows its frame, which its position describes.
+  if (undocked) move_panel(panel, place);
+  panel->set_placed();
+  return panel;
+}

@@ -1,0 +1,88 @@
+// The component panels beside a data set's panes and the toolbar above them: the forms
+// TEXTMODELA3/A4 (component information), TEXTMODELB1/B2 (components and compounds) and
+// TOOLBAR1 with their control ids, what their controls do, and their creation for a view.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "main/display/view_records.h"
+
+class DataWindow;
+class RtListModel;
+
+constexpr const char* kComponentPanelCaption = "Component Information";
+constexpr const char* kResultsPanelCaption = "Component and Compound Information";
+constexpr int kCommandCopyPanelText = 40008;  // "Co&py"
+constexpr int kCommandReturn = 1129;
+constexpr int kToolbarClassFilter = 1439;
+constexpr int kToolbarManualButton = 1443;
+constexpr int kToolbarRangeBar = 1244;
+constexpr int kToolbarClassItems = 1094;  // "class!!RT" entries with their components
+constexpr int kToolbarClassNames = 1096;  // class names with their counted components
+
+// Where the panels send the commands the analysis window's dispatcher carries out.
+using PanelCommandHook = std::function<void(PlotView* view, int command)>;
+PanelCommandHook& panel_command_hook();
+
+// A component panel: the component-information form in component mode, else the results form;
+// docked, or undocked as a tool window with a caption and a sizing frame.
+class ComponentPanel : public QWidget {
+ public:
+  ComponentPanel(PlotView* view, bool results, bool undocked, QWidget* parent);
+
+  bool undocked() const { return undocked_; }
+  RtListModel* rt_model() const { return rt_model_; }
+
+  // From now on its size changes are told to the placement.
+  void set_placed() { placed_ = true; }
+
+  // What a command of the panel's own controls does; the rest goes to the dispatcher.
+  void command(int id);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void rt_selection_changed(int row);
+  void model_selection_changed(int row);
+
+  PlotView* view_;
+  bool results_;
+  bool undocked_;
+  bool in_command_ = false;
+  bool placed_ = false;
+  RtListModel* rt_model_ = nullptr;
+};
+
+// The toolbar of a data set: Run, Rescale, Info, Manual, Deconv, the class filter and the range
+// scroll bar, with the hidden controls the keys and menus share.
+class ToolbarPanel : public QWidget {
+ public:
+  ToolbarPanel(PlotView* view, QWidget* parent);
+  void command(int id);
+  // The class filter's entry b of n chosen.
+  void class_filter_chosen(int entry);
+
+ private:
+  PlotView* view_;
+};
+
+// Destroys the view's panel and, with a data window, makes the panel of the view's mode; then
+// makes or removes the toolbar by whether the analysis is shown. The new panel, or null.
+ComponentPanel* create_info_panel(DataWindow* window, PlotView* view);
+// Makes the toolbar when wanted, the chromatogram is shown and none exists; removes it when not
+// wanted.
+void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view);
+
+// Selects the view's component number in the panel's lists and fills the model and information
+// lists for it.
+void select_current_component(ComponentPanel* panel, PlotView& view);
+// Refills the RT list from the view's components; unless `only_fill`, reselects the component.
+void reload_rt_list(PlotView& view, bool only_fill);
+// Button 1443 reads "Manual-Off" while manual deconvolution is on, else "Manual-On".
+void update_manual_button(PlotView& view);
+// Fits lists 1089 and 1101 to the panel after a plain resize (size type 0); true when list
+// 1101's width changed.
+bool layout_component_lists(ComponentPanel* panel, int size_type, PlotView& view);
