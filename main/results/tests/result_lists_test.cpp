@@ -137,11 +137,14 @@ TEST_F(ResultListsTest, ListsCompoundsAndHitsWithTheirItemData) {
 // and does not take its neighbour's, and a block without an extracted spectrum keeps the next
 // block's lines to it.
 TEST_F(ResultListsTest, EntryNumbersStayWithTheirOwnHit) {
-  const std::vector<Hit> gaps = {{"First", -1, 900}, {"Second", 8, 800}, {"Third", -1, 700}};
+  // An entry number past 16 bits comes back whole, though the item data keeps its low bits.
+  const std::vector<Hit> gaps = {{"First", -1, 900}, {"Second", 70000, 800}, {"Third", -1, 700}};
   ASSERT_EQ(load(result(0, 2, block("5.1000", gaps, false) + block("6.2000", kOneHit))), 2);
   EXPECT_EQ(lists.entries, (std::vector<int>{-1, 11}));
   ASSERT_EQ(lists.match.lines.size(), 4u);
-  EXPECT_EQ(lists.match.lines[1].entry, 8);
+  EXPECT_EQ(lists.match.lines[1].entry, 70000);
+  lists.match.selection = 1;
+  EXPECT_EQ(select_hit_in_results(lists, review), 70000);
   EXPECT_EQ(lists.match.lines[2].entry, -1);
   EXPECT_EQ(lists.match.lines[3].text, "Water");
   EXPECT_EQ(header_rt_index(lists.match.lines[3].data), 1);
@@ -381,6 +384,27 @@ TEST_F(ResultSelectionTest, SelectionsFollowEachOtherAcrossTheLists) {
   EXPECT_EQ(lists.match.selection, -1);
   lists.rt.selection = -1;
   EXPECT_EQ(select_component_in_results(lists, review), -1);
+}
+
+// With 500 hits a compound the last compounds' header lines lie past line 65,535, beyond the 16
+// bits of header index a hit line's item data holds: their hits still belong to them.
+TEST_F(ResultListsTest, HitsPastSixteenBitsOfLinesKeepTheirCompound) {
+  constexpr int kCompounds = 140;
+  constexpr int kHits = 500;
+  std::vector<Hit> hits;
+  for (int h = 0; h < kHits; ++h) hits.push_back({"h" + std::to_string(h), -1, 900 - h});
+  std::string blocks;
+  for (int c = 0; c < kCompounds; ++c) blocks += block(std::to_string(c) + ".0", hits);
+  use(result(0, kCompounds, blocks));
+  ASSERT_EQ(load_results_lists(lists, 0, review), 1);
+  ASSERT_GT(lists.match.lines.size(), 0xFFFFu);
+  const int header = (kCompounds - 1) * kHits;
+  ASSERT_EQ(lists.match.lines[header].text, "h0");
+  lists.match.selection = header + kHits - 1;
+  select_hit_in_results(lists, review);
+  EXPECT_EQ(review.selected_component, kCompounds - 1);
+  EXPECT_EQ(review.selected_hit, kHits - 1);
+  EXPECT_NE(lists.match_text.find("Net = 401"), std::string::npos) << lists.match_text;
 }
 
 // The engine's own result of the example run lists every identified compound with its hits, and
