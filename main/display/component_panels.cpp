@@ -7,9 +7,11 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "main/display/class_filter.h"
 #include "main/display/component_classes.h"
@@ -75,6 +77,44 @@ void add_panel_buttons(ComponentPanel* panel) {
   }
 }
 
+constexpr int kGripWidth = 4;  // the docked panel's left edge that drags its width
+
+// The left edge of a docked panel: dragging it sideways changes the panel's width, keeping its
+// right edge; the pane layout keeps deciding its height.
+class PanelEdgeGrip : public QWidget {
+ public:
+  PanelEdgeGrip(QWidget* panel, PlotView* view) : QWidget(panel), view_(view) {
+    setCursor(Qt::SizeHorCursor);
+    setGeometry(0, 0, kGripWidth, panel->height());
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    start_x_ = event->globalPosition().toPoint().x();
+    start_width_ = parentWidget()->width();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if ((event->buttons() & Qt::LeftButton) == 0 || view_ == nullptr) return;
+    QWidget* panel = parentWidget();
+    QWidget* window = panel->parentWidget();
+    const int least = view_->minimum_rect.right - view_->minimum_rect.left;
+    const int most = window != nullptr ? window->width() - kGripWidth : start_width_;
+    const int width = std::clamp(start_width_ + start_x_ - event->globalPosition().toPoint().x(),
+                                 std::min(least, most), most);
+    if (width == panel->width()) return;
+    panel->setGeometry(panel->geometry().right() + 1 - width, panel->y(), width, panel->height());
+    if (window != nullptr) {
+      place_docked_panels(*view_, window->size());
+      window->update();
+    }
+  }
+
+ private:
+  PlotView* view_;
+  int start_x_ = 0;
+  int start_width_ = 0;
+};
+
 int first_shown_component(const PlotView& view) {
   for (int c = 0; c < view.named_count; ++c)
     if (component_shown(view, c) >= 0) return c;
@@ -135,6 +175,7 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
       colour_control(edit);
     }
   }
+  if (!undocked) grip_ = new PanelEdgeGrip(this, view_);
   if (view_ != nullptr) {
     view_->minimum_rect = {0, 0, width(), height()};
     if (auto* info = find_control(this, kPanelInfoList)) view_->info_list_width = info->width();
@@ -154,8 +195,16 @@ void ComponentPanel::command(int id) {
 }
 
 void ComponentPanel::rt_selection_changed(int row) {
-  if (view_ == nullptr || row < 0 || results_) return;
+  if (view_ == nullptr || row < 0) return;
   PlotView& v = *view_;
+  if (results_) {
+    // The results panel lists one compound a line.
+    v.selected_component = row;
+    v.hit_choice = 0;
+    if (v.display != nullptr) v.display->scan_mode = 0;
+    scroll_zoom_window(0, row, v);
+    return;
+  }
   int chosen = 0;
   for (int c = 0; c < v.named_count && c < static_cast<int>(v.list_order.size()); ++c)
     if (v.list_order[c] == row && component_shown(v, c) >= 0) {
@@ -184,6 +233,7 @@ void ComponentPanel::model_selection_changed(int row) {
 
 void ComponentPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (grip_ != nullptr) grip_->resize(kGripWidth, height());
   if (view_ == nullptr) return;
   if (results_) {
     layout_component_panel(this, 0, 0, *view_);

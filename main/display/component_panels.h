@@ -54,6 +54,7 @@ class ComponentPanel : public QWidget {
   bool in_command_ = false;
   bool placed_ = false;
   RtListModel* rt_model_ = nullptr;
+  QWidget* grip_ = nullptr;  // the left edge of a docked panel
 };
 
 // The toolbar of a data set: Run, Rescale, Info, Manual, Deconv, the class filter and the range

@@ -199,7 +199,6 @@ struct DisplayState {
   std::int64_t elu_time = 0;    // seconds
   std::int32_t model_ions = 0;  // the component's model ions are traced
   void* toolbar_window = nullptr;
-  ViewRect toolbar_rect;
   std::int32_t has_classes = 0;       // the class filter offers classes besides "No class"
   std::int32_t run_from_toolbar = 0;  // set while the toolbar's Run is dispatched
 };
@@ -271,10 +270,10 @@ struct PlotView {
   void* panel_window = nullptr;
   ViewRect panel_rect;
   std::int32_t panel_drag_edge = 0;
-  std::int32_t panel_undocked = 0;     // the panes use the full width beside an undocked panel
+  std::int32_t panel_undocked = 0;  // the panes use the full width beside an undocked panel
   std::int32_t panel_position_pending = 0;
-  std::int32_t lower_box_height = 0;   // the results panel's two text boxes, while undocked
-  std::int32_t info_list_width = 0;    // list 1101 when the panel was created
+  std::int32_t lower_box_height = 0;  // the results panel's two text boxes, while undocked
+  std::int32_t info_list_width = 0;   // list 1101 when the panel was created
   void* manual_dialog = nullptr;
   void* classifier_dialog = nullptr;
   std::int32_t result_state = 0;

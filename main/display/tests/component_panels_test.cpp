@@ -246,6 +246,15 @@ TEST_F(ComponentPanelTest, ResultsSelectionNeverPassesTheLastLine) {
     EXPECT_LT(f.master.selected_component, std::max(c.lines, 1));
     EXPECT_EQ(f.master.hit_choice, 0);
   }
+  // A click on a line selects its compound with no hit.
+  ComponentPanel panel(&f.master, true, false, nullptr);
+  panel.rt_model()->set_lines({{"a", 0}, {"b", 1}, {"c", 2}});
+  f.master.hit_choice = 3;
+  f.display.scan_mode = 1;
+  find_control_as<QListView>(&panel, kPanelRtList)->setCurrentIndex(panel.rt_model()->index(2, 0));
+  EXPECT_EQ(f.master.selected_component, 2);
+  EXPECT_EQ(f.master.hit_choice, 0);
+  EXPECT_EQ(f.display.scan_mode, 0);
 }
 
 TEST_F(ComponentPanelTest, PanelCommandsGoThroughTheSeam) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QTest>
 #include <memory>
 
 #include "main/display/component_panels.h"
@@ -153,6 +155,34 @@ TEST_F(PanelPlacementTest, ClosingStateKeepsTheUndockedPanelsRectangle) {
   EXPECT_EQ(size[1], 160);
   EXPECT_EQ(size[2], 150 + frame.width());
   EXPECT_EQ(size[3], 160 + frame.height());
+}
+
+TEST_F(PanelPlacementTest, DockedPanelIsDraggedOnlySideways) {
+  windows[0]->resize(900, 600);
+  ComponentPanel* docked = create_info_panel(windows[0], views[0]);
+  ASSERT_NE(docked, nullptr);
+  const QRect before = docked->geometry();
+  // The left edge: a drag to the left and down widens the panel and keeps its right edge and
+  // height; the layout gives the profile pane's band to it.
+  QWidget* edge = docked->childAt(1, before.height() / 2);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->cursor().shape(), Qt::SizeHorCursor);
+  QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(1, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(-59, 180), edge->mapToGlobal(QPointF(-59, 180)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(edge, &move);
+  QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(-59, 180));
+  EXPECT_EQ(docked->width(), before.width() + 60);
+  EXPECT_EQ(docked->geometry().right(), before.right());
+  EXPECT_EQ(docked->geometry().top(), before.top());
+  EXPECT_EQ(docked->height(), before.height());
+  EXPECT_EQ(docked->y() + docked->height(), views[0]->profile_view->pane_rect.bottom);
+  // It never becomes narrower than it was made.
+  QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(1, 100));
+  QMouseEvent shrink(QEvent::MouseMove, QPointF(400, 100), edge->mapToGlobal(QPointF(400, 100)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(edge, &shrink);
+  EXPECT_EQ(docked->width(), before.width());
 }
 
 }  // namespace
