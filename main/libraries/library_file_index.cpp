@@ -118,9 +118,8 @@ int highest_serial_after_prefix(std::string_view text, std::string_view prefix, 
   return std::max<long long>(number, current);
 }
 
-std::string result_serial_prefix() {
-  std::string_view path = engine_state().context.results_path;
-  std::string_view name = platform::strip_extension(path);
+std::string result_serial_prefix(std::string_view results_path) {
+  std::string_view name = platform::strip_extension(results_path);
   return std::string(name.substr(platform::file_name_start(name)));
 }
 
@@ -217,7 +216,8 @@ int index_target_library(const std::string& path) {
   LibraryFileIndex& index = target_library_index();
   index.library_kind = library_type_from_extension(path.c_str());
   index.library_path = path;
-  return build_library_index(path, index, result_serial_prefix());
+  return build_library_index(path, index,
+                             result_serial_prefix(engine_state().context.results_path));
 }
 
 void free_dazido_database() {

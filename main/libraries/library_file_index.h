@@ -52,8 +52,8 @@ LibraryFileIndex& target_library_index();
 int build_library_index(const std::string& path, LibraryFileIndex& index,
                         std::string_view serial_prefix);
 
-// The serial prefix of the current result: the .FIN file's name without folder and extension.
-std::string result_serial_prefix();
+// The serial prefix of a result: the .FIN file's name without folder and extension.
+std::string result_serial_prefix(std::string_view results_path);
 
 // Records the kind and path of the library in the program-wide index and indexes it.
 int index_target_library(const std::string& path);

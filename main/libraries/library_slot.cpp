@@ -88,7 +88,8 @@ int grow_library_index(LibrarySlot& slot, int new_capacity) {
 int index_library_file(const std::string& path, LibrarySlot& slot) {
   LibraryFileIndex& index = slot.file_index;
   index.file = std::move(slot.open_file);
-  const int count = build_library_index(path, index, result_serial_prefix());
+  const int count =
+      build_library_index(path, index, result_serial_prefix(engine_state().context.results_path));
   slot.open_file = std::move(index.file);
   slot.entry_counter = index.highest_serial;
   // A slot whose tables are missing or cannot hold every record shows no list, so that no
