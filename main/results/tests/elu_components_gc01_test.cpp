@@ -7,25 +7,22 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/display/data_window.h"
 #include "main/display/pane_widget.h"
 #include "main/display/view_set_table.h"
-#include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
-#include "main/engine/run_driver.h"
-#include "main/engine/tests/library_search_support.h"
 #include "main/results/elu_components.h"
+#include "main/results/tests/analysed_real_run.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "platform/testing/test_data.h"
 
 namespace {
 
@@ -93,22 +90,11 @@ class EluComponentsGc01Test : public ::testing::Test {
 };
 
 TEST_F(EluComponentsGc01Test, TheWindowHoldsTheAnalysedComponentsAndLoadsTheirSpectra) {
-  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto records = library_support::massbank_records();
-  if (!data || !records) GTEST_SKIP() << "no test data";
-  const std::string library =
-      dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
-  std::string bytes;
-  ASSERT_TRUE(platform::read_whole_file(*data, bytes));
-  dir.write("GC01.D/DATA.MS", bytes);
-  dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                              "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  const std::optional<int> analysed = testing_support::analyse_real_run(
+      dir, "agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS", 0);
+  if (!analysed) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(*analysed, 0);
   AnalysisContext& context = engine_state().context;
-  load_analysis_settings("DA-ZIDO PARMS");
-  set_context_path(context.data_path, dir.file("GC01.D/DATA.MS").c_str());
-  context.data_file_type = 0;
-  context.settings.preprocessing_needed = 1;
-  ASSERT_EQ(analyze_data_file(&context), 0);
   const std::vector<EluRecord> elu = elu_records(dir.read("GC01.ELU"));
   ASSERT_GT(elu.size(), 50u);
 

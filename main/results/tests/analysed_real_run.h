@@ -1,0 +1,44 @@
+// A copy of a real run of the test data analysed by the engine with the MassBank library
+// (HIGHMZAUTO 1), for the tests and benchmarks that open its result in a data window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "main/engine/analysis_settings.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/run_driver.h"
+#include "main/engine/tests/library_search_support.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
+
+namespace testing_support {
+
+// Copies `source` of the test data to `copy` in `dir`, writes the program INI there and analyses
+// the copy as data file type `type` in the engine's context. The engine's answer; nothing without
+// the test data.
+inline std::optional<int> analyse_real_run(const TempDir& dir, const char* source, const char* copy,
+                                           int type) {
+  auto data = test_data_path(source);
+  auto records = library_support::massbank_records();
+  if (!data || !records) return std::nullopt;
+  const std::string library =
+      dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
+  std::string bytes;
+  if (!platform::read_whole_file(*data, bytes)) return std::nullopt;
+  platform::make_folders(platform::parent_folder(dir.file(copy)));
+  dir.write(copy, bytes);
+  dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                              "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  AnalysisContext& context = engine_state().context;
+  set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
+  load_analysis_settings("DA-ZIDO PARMS");
+  set_context_path(context.data_path, dir.file(copy).c_str());
+  context.data_file_type = type;
+  context.settings.preprocessing_needed = 1;
+  return analyze_data_file(&context);
+}
+
+}  // namespace testing_support
