@@ -55,12 +55,6 @@ class LineCursor {
   std::size_t last_ = 0;
 };
 
-std::string field(std::string_view line, std::string_view tag) {
-  std::string value;
-  get_tagged_field(line, value, tag, kShownValueCapacity);
-  return value;
-}
-
 // The entry number of the first "Library Entry" line of a piece of the file; -1 when it has none.
 int entry_number_in(std::string_view piece) {
   std::istringstream lines{std::string(piece)};
