@@ -184,7 +184,9 @@ int load_identified_compounds(const std::string& result_path, ResultLists& lists
     }
   }
   if (!counted) return kResultReadError;
-  const int blocks = std::min(std::atoi(std::string(line).c_str()), capacity);
+  const int stated = std::atoi(std::string(line).c_str());
+  if (stated < 0) return kResultReadError;
+  const int blocks = std::min(stated, capacity);
   context.targets_not_found = 0;
   lists.entries.clear();
   const bool listing = review.security_level < kScheduleCountLevel || calibration_run(context);

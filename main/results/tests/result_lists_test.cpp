@@ -159,6 +159,7 @@ TEST_F(ResultListsTest, UnreadableResultsGiveTheirCodes) {
   } cases[] = {
       {"count line after ten lines", lines_before + "1 Identified Compounds\n", kResultReadError},
       {"no count line", "STATE:|TY0\n", kResultReadError},
+      {"negative count", result(0, -3, block("5.1000", kOneHit)), kResultReadError},
       {"fewer blocks than counted", result(0, 2, block("5.1000", kOneHit)), kResultReadError},
       {"second line only bars", result(0, 1, std::string(24, '*') + "\n|SC1|RT5.0\n||\n"),
        kResultReadError},
