@@ -26,6 +26,8 @@ struct FrameDataWindows {
   std::function<void(QKeyEvent* key)> send_key;
   // Watches the frame's system keys for the pane under the cursor.
   std::function<void(QWidget* frame)> watch_system_keys;
+  // Where the frame sends the commands it does not take itself.
+  std::function<void(QWidget* frame, int id)> command;
 };
 FrameDataWindows& frame_data_windows();
 

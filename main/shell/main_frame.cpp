@@ -91,6 +91,8 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   show_pattern_when_empty();
   idle_tick_ = std::make_unique<IdleTick>(this);
   if (frame_data_windows().watch_system_keys) frame_data_windows().watch_system_keys(this);
+  if (frame_data_windows().command)
+    data_window_commands_ = [this](int id) { frame_data_windows().command(this, id); };
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &MainFrame::ask_default_instrument);
 }

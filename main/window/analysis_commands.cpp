@@ -1,0 +1,348 @@
+// The analysis window's dispatcher: one switch over the command id, run on a view of a data set,
+// then the closing refresh of the frame menu.
+#include "main/window/analysis_commands.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRect>
+#include <algorithm>
+#include <string>
+
+#include "main/display/chromatogram_traces.h"
+#include "main/display/color_dialog.h"
+#include "main/display/component_panels.h"
+#include "main/display/data_window.h"
+#include "main/display/elu_file.h"
+#include "main/display/pane_menu.h"
+#include "main/display/pane_widget.h"
+#include "main/display/panel_placement.h"
+#include "main/display/view_fonts.h"
+#include "main/display/view_index.h"
+#include "main/display/view_pens.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/error_messages.h"
+#include "main/engine/ini_access.h"
+#include "main/engine/tic_export.h"
+#include "main/results/component_data.h"
+#include "main/shell/command_event.h"
+#include "main/shell/frame_data_windows.h"
+#include "main/shell/help.h"
+#include "main/shell/startup.h"
+#include "main/window/analysis_ui_state.h"
+#include "platform/user_interface.h"
+
+namespace {
+
+constexpr int kTicWrittenFailed = 57357;
+constexpr const char* kTicWrittenCaption = "   Text Information Written In File:   ";
+constexpr const char* kUncertainPeaksKey = "USEUNCERTAINPEACK";
+
+// The commands after which the component names of the .ELU file are read again.
+constexpr int kRereadNames[] = {158, 160, 162, 246, 1128, 1130, 1132, 1136, 1216, 1218, 1219, 1220};
+
+bool rereads_names(int command) {
+  return std::find(std::begin(kRereadNames), std::end(kRereadNames), command) !=
+         std::end(kRereadNames);
+}
+
+DataWindow* window_of(const PlotView& view) {
+  return static_cast<DataWindow*>(view.data_window);
+}
+
+QWidget* owner_of(const PlotView& view) {
+  if (view.display != nullptr && view.display->panel_window != nullptr)
+    return static_cast<QWidget*>(view.display->panel_window);
+  return window_of(view);
+}
+
+void repaint(const PlotView& view) {
+  if (DataWindow* window = window_of(view); window != nullptr && window->panes() != nullptr)
+    window->panes()->update();
+}
+
+void focus_window(const PlotView& view) {
+  if (DataWindow* window = window_of(view)) window->setFocus();
+}
+
+// The data are loaded again: released, then opened with their traces.
+void reload_view_data(PlotView& view) {
+  load_data_into_view(0, &view);
+  load_data_into_view(1, &view);
+}
+
+void toggle(std::int32_t& flag) {
+  flag = flag == 0 ? 1 : 0;
+}
+
+// Component mode on: the result's times are read, the chromatogram shown and the data reloaded.
+void show_components(PlotView& view) {
+  DisplayState& d = *view.display;
+  d.target_only = 0;
+  view.busy = 1;
+  read_result_retention_times(view);
+  d.target = 1;
+  d.manual_mode = 0;
+  d.tic_chart = 1;
+  reload_view_data(view);
+  create_info_panel(window_of(view), &view);
+  focus_window(view);
+  view.busy = 0;
+}
+
+// Flips component mode against target-only mode and shows the view afresh.
+void target_only_toggle(PlotView& view) {
+  DisplayState& d = *view.display;
+  view.busy = 1;
+  for (std::size_t i = 0; i < view.list_order.size(); ++i)
+    view.list_order[i] = static_cast<std::int32_t>(i);
+  if (d.panel_window != nullptr) {
+    d.target = d.target_only != 0 ? 0 : (d.target == 0 ? 1 : 0);
+    d.manual_mode = 0;
+    view.selected_component = 0;
+  } else {
+    d.tic_chart = 1;
+  }
+  reload_view_data(view);
+  create_info_panel(window_of(view), &view);
+  repaint(view);
+  focus_window(view);
+  view.busy = 0;
+}
+
+void toggle_chromatogram(PlotView& view) {
+  view.display->target_only = 0;
+  toggle(view.display->tic_chart);
+  reload_view_data(view);
+  repaint(view);
+  create_info_panel(window_of(view), &view);
+}
+
+// Both spectrum panes take a flag the command flipped on one of them.
+void toggle_spectrum_panes(PlotView& view, std::int32_t PlotView::*flag) {
+  PlotView* scan = view.upper_view;
+  PlotView* library = view.lower_view;
+  toggle(scan->*flag);
+  library->*flag = scan->*flag;
+  repaint(view);
+}
+
+// Mouse-position mode (show, on top) for the chromatogram, the two spectrum panes and the profile.
+void apply_mouse_position_mode(PlotView& view, int show, int on_top) {
+  view.display->show_mouse_position = show;
+  view.display->position_on_top = on_top;
+  for (PlotView* pane : {&view, view.upper_view, view.lower_view, view.profile_view}) {
+    pane->show_mouse_position = show;
+    pane->mouse_position_on_top = on_top;
+  }
+}
+
+void thick_lines(PlotView& view) {
+  view.display->line_thickness = view.display->line_thickness == 1 ? 2 : 1;
+  apply_color_scheme(0, &view);
+  create_view_pens(0, 0, &view, view.pens);
+  repaint(view);
+  if (view.library_popup != nullptr) static_cast<QWidget*>(view.library_popup)->update();
+}
+
+void export_tic_text(PlotView& view) {
+  char path[kContextPathLength] = {};
+  if (export_tic(path, view.context) == 1)
+    platform::user_interface().show_message(owner_of(view), kTicWrittenCaption, path,
+                                            platform::MessageIcon::Information);
+  else
+    show_error_message(owner_of(view), kTicWrittenCaption, kTicWrittenFailed);
+}
+
+QWidget* frame_of(const PlotView& view) {
+  DataWindow* window = window_of(view);
+  return window != nullptr && window->mdiArea() != nullptr ? window->mdiArea()->window() : nullptr;
+}
+
+QMdiArea* area_of(const PlotView& view) {
+  DataWindow* window = window_of(view);
+  return window != nullptr ? window->mdiArea() : nullptr;
+}
+
+// Runs the command; false when it ends without the closing steps.
+bool run_command(int command, std::intptr_t parameter, PlotView& view) {
+  DisplayState& d = *view.display;
+  const bool has_panel = d.panel_window != nullptr;
+  switch (command) {
+    case 26:
+      choose_pane_font(owner_of(view), &view);
+      break;
+    case 31:
+      choose_colors(owner_of(view), &view);
+      break;
+    case 153:
+    case 1131:
+      show_help(owner_of(view), nullptr, kHelpTopic, kDataHelpContext);
+      break;
+    case kCommandExit:
+      if (confirm_exit(owner_of(view), parameter == 0 ? 1 : 0) == 1) return false;
+      if (QWidget* frame = frame_of(view))
+        QCoreApplication::postEvent(frame, new QEvent(kEventLeaveProgram));
+      break;
+    case 158:
+      show_components(view);
+      break;
+    case 159:
+    case 267:
+      if (!has_panel) break;
+      toggle(d.show_component);
+      repaint(view);
+      break;
+    case 163:
+    case 184:
+    case 1235:
+      if (!has_panel) break;
+      toggle(view.log_scale);
+      repaint(view);
+      break;
+    case 165:
+      toggle(view.profile_view->log_scale);
+      repaint(view);
+      break;
+    case 166:
+    case 179:
+      toggle_spectrum_panes(view, &PlotView::freeze_mz);
+      break;
+    case 174:
+    case 177:
+      toggle_spectrum_panes(view, &PlotView::log_scale);
+      break;
+    case 180:
+    case 1217:
+      if (view.zoom_level <= 0) break;
+      save_zoom_level(&view);
+      repaint(view);
+      sync_time_scale(&view, 3);
+      break;
+    case 186:
+    case 188:
+      toggle(d.automatic_rescale);
+      if (d.automatic_rescale == 1) return run_command(1217, 0, view);
+      break;
+    case 187:
+      toggle(view.profile_view->show_component);
+      repaint(view);
+      break;
+    case 189:
+      apply_mouse_position_mode(view, 1, 0);
+      break;
+    case 224:
+      apply_mouse_position_mode(view, 1, 1);
+      break;
+    case 225:
+      apply_mouse_position_mode(view, 0, 0);
+      break;
+    case 234:
+      if (QWidget* frame = frame_of(view))
+        QCoreApplication::postEvent(frame, new QEvent(kEventBackToResults));
+      break;
+    case 245:
+      thick_lines(view);
+      break;
+    case 256:
+      if (QMdiArea* area = area_of(view)) area->cascadeSubWindows();
+      break;
+    case 257:
+      if (QMdiArea* area = area_of(view)) area->tileSubWindows();
+      break;
+    case 258:
+      if (QMdiArea* area = area_of(view)) arrange_minimized_windows(area);
+      break;
+    case 259:
+      if (QMdiArea* area = area_of(view)) close_all_mdi_children(area);
+      return false;
+    case 270:
+      place_panel_window(&view, 3);
+      place_panel_window(nullptr, 0);
+      place_panel_window(&view, 1);
+      break;
+    case 271:
+      for (int type : {0, 1, 2}) sync_time_scale(&view, type);
+      break;
+    case 273:
+      toggle(d.use_uncertain_peaks);
+      write_int_setting(view.context->ini_file, kMainSection, kUncertainPeaksKey,
+                        d.use_uncertain_peaks);
+      break;
+    case 275:
+    case 277:
+      if (DataWindow* window = window_of(view)) {
+        close_data_set(window, &view);
+        switch_data_set(window);
+        enable_open_in_active(frame_menu_bar(window), free_data_set_slot(window) >= 0);
+      }
+      return false;
+    case 1128:
+      toggle_chromatogram(view);
+      break;
+    case 1132:
+      d.target_only = 1;
+      [[fallthrough]];
+    case kCommandModeSwitch:
+      target_only_toggle(view);
+      break;
+    case 1216:
+      if (!has_panel) break;
+      toggle(d.all_components);
+      repaint(view);
+      break;
+    case 1247:
+      toggle(d.coloured_selection);
+      repaint(view);
+      break;
+    case 40007:
+      export_tic_text(view);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+// After a command: the .ELU names read again where the command may have changed them, the menu
+// brought up to date and the focus back on the data window.
+void after_command_refresh(int command, PlotView& view) {
+  if (rereads_names(command) && view.busy == 0) read_component_names(view);
+  update_analysis_ui_state(0, &view, frame_menu_bar(window_of(view)));
+  focus_window(view);
+}
+
+}  // namespace
+
+int analysis_window_command(int command, std::intptr_t parameter, PlotView* view) {
+  if (view == nullptr || view->busy != 0 || view->display == nullptr ||
+      view->profile_view == nullptr || view->upper_view == nullptr || view->lower_view == nullptr)
+    return 0;
+  if (!run_command(command, parameter, *view)) return 0;
+  if (view->data_window != nullptr) after_command_refresh(command, *view);
+  return 0;
+}
+
+void close_all_mdi_children(QMdiArea* area) {
+  for (;;) {
+    const QList<QMdiSubWindow*> children = area->subWindowList();
+    auto data_window = std::find_if(children.begin(), children.end(), [](QMdiSubWindow* child) {
+      return dynamic_cast<DataWindow*>(child) != nullptr;
+    });
+    if (data_window == children.end()) return;
+    delete *data_window;
+  }
+}
+
+void arrange_minimized_windows(QMdiArea* area) {
+  const QRect client = area->viewport()->rect();
+  int left = 0;
+  for (QMdiSubWindow* child : area->subWindowList()) {
+    if (!child->isMinimized()) continue;
+    const QSize size = child->size();
+    child->move(left, client.bottom() + 1 - size.height());
+    left += size.width();
+  }
+}

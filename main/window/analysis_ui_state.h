@@ -1,0 +1,49 @@
+// The frame menu's state for the active data set: a pure rule from what the view shows to the
+// enabled and checked state of each command, and its application to the frame's actions.
+#pragma once
+
+#include <map>
+#include <optional>
+
+class QMenuBar;
+struct PlotView;
+
+// What the menu state depends on.
+struct AnalysisUiInput {
+  bool active_data_set = true;  // the view is its window's active data set and has its window
+  bool chromatogram = false;    // the TIC chart is shown
+  bool component_mode = false;
+  bool target_only = false;
+  bool manual = false;
+  bool result = false;      // the view's result state is 0 or more
+  bool components = false;  // the view holds at least one component
+  bool interval = false;    // the view has a selected interval
+  bool one_data_set = false;
+  int data_sets_open = 0;  // in all data windows
+  bool free_window_slot = false;
+  bool free_data_set_slot = false;
+  bool keep_no_gcms = false;
+  bool transfer_dialog_open = false;
+  bool panel = false;
+  bool panel_undocked = false;
+  bool uncertain_peaks = false;
+  bool coloured_selection = false;
+  bool thick_lines = false;
+  bool component_peak = false;  // the current component spectrum has a peak above 0
+  bool same_time_scale = false;
+};
+
+struct MenuItemChange {
+  std::optional<bool> enabled;
+  std::optional<bool> checked;
+};
+using AnalysisMenuState = std::map<int, MenuItemChange>;
+
+// The menu state of a view (the result-variant commands and the mouse-position marks aside);
+// mode 1 stops after the commands every data set has.
+AnalysisMenuState analysis_menu_state(int mode, const AnalysisUiInput& input);
+
+// Brings the frame's menu bar up to date for the view (none: the state without a data set); a
+// view that is not its window's active data set leaves it alone. Mode 1 stops after the commands
+// every data set has.
+void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar);

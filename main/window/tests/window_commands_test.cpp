@@ -1,0 +1,308 @@
+// Tests of the analysis window's commands: the hooks that join data windows to their results, the
+// dispatcher's commands, the frame menu's state and the result-variant commands.
+#include "main/window/window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "main/display/component_panels.h"
+#include "main/display/data_window.h"
+#include "main/display/elu_file.h"
+#include "main/display/pane_menu.h"
+#include "main/display/view_set_table.h"
+#include "main/engine/analysis_settings.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/run_driver.h"
+#include "main/shell/command_event.h"
+#include "main/shell/frame_data_windows.h"
+#include "main/shell/frame_menu.h"
+#include "main/shell/tests/test_application.h"
+#include "main/window/analysis_commands.h"
+#include "main/window/analysis_ui_state.h"
+#include "main/window/variant_menu.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/recording_user_interface.h"
+#include "platform/testing/temp_dir.h"
+#include "tools/example/example_run.h"
+
+namespace {
+
+// Counts the events of one type that reach an object.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QEvent::Type type) : type_(type) {}
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
+
+// A frame with the program's menu and a data area, over the engine's analysis of a copy of the
+// example run.
+class WindowCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+
+  void SetUp() override {
+    reset_engine_state();
+    reset_display_program();
+    platform::profile_clear_cache();
+    auto recorder = std::make_unique<platform::RecordingUserInterface>();
+    ui = recorder.get();
+    platform::install_user_interface(std::move(recorder));
+    AnalysisContext& m = master();
+    const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
+    dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                                "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
+    set_context_path(m.ini_file, ini.c_str());
+    set_context_path(m.program_folder, dir.path().c_str());
+    platform::make_folders(dir.file("work"));
+    display_program().work_folder = dir.file("work");
+    frame = std::make_unique<QMainWindow>();
+    area = new QMdiArea(frame.get());
+    frame->setCentralWidget(area);
+    build_frame_menu(frame->menuBar(), [](int) {});
+    frame->resize(800, 600);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    platform::install_user_interface(nullptr);
+    data_set_result_hooks() = {};
+    result_display_hooks() = {};
+    pane_command_dispatcher() = nullptr;
+    panel_command_hook() = nullptr;
+    frame_data_windows().command = nullptr;
+    reset_display_program();
+    reset_engine_state();
+  }
+
+  AnalysisContext& master() { return engine_state().context; }
+  // The engine analyses a fresh copy of the example run; its .FIN becomes the master's result.
+  void analyse_example() {
+    load_analysis_settings("DA-ZIDO PARMS");
+    dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
+    set_context_path(master().data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
+    master().data_file_type = 0;
+    master().settings.preprocessing_needed = 1;
+    master().settings.max_mz = 300;
+    master().settings.low_mz = 40;
+    master().settings.build_index = 1;
+    ASSERT_EQ(analyze_data_file(&master()), 0);
+    ASSERT_TRUE(platform::regular_file_exists(master().results_path));
+  }
+  PlotView* open_view() {
+    DataWindow* window = open_window_in_free_slot(area, &master());
+    if (window == nullptr) return nullptr;
+    area->setActiveSubWindow(window);
+    return active_window_view(window);
+  }
+  QAction* action(int id) { return find_menu_action(frame->menuBar(), id); }
+
+  testing_support::TempDir dir;
+  std::string ini = dir.file("dazido.ini");
+  platform::RecordingUserInterface* ui = nullptr;
+  std::unique_ptr<QMainWindow> frame;
+  QMdiArea* area = nullptr;
+};
+
+TEST_F(WindowCommandsTest, ADataWindowOnAResultLoadsItOnlyThroughTheInstalledReaders) {
+  analyse_example();
+  for (bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    if (installed) install_window_commands();
+    PlotView* view = open_view();
+    ASSERT_NE(view, nullptr);
+    if (installed) {
+      EXPECT_GE(view->result_count, 0);
+      EXPECT_FALSE(view->result.map.empty());
+    } else {
+      EXPECT_LT(view->result_count, 0);
+    }
+    delete static_cast<DataWindow*>(view->data_window);
+  }
+}
+
+TEST_F(WindowCommandsTest, AChangedEluFileSwitchesItsWindowToComponentMode) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(read_component_names(*view), 1);
+  view->display->target = 0;
+  view->display->target_only = 1;
+  std::filesystem::last_write_time(
+      view->display->elu_path,
+      std::filesystem::last_write_time(view->display->elu_path) + std::chrono::seconds(5));
+  EXPECT_EQ(check_elu_file_changed(1, view), -1);
+  EXPECT_EQ(view->display->target, 1);
+  EXPECT_EQ(view->display->target_only, 0);
+  EXPECT_EQ(view->busy, 0);
+}
+
+TEST_F(WindowCommandsTest, PaneCommandsReachTheActiveViewAndTheMenuFollows) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  const int before = view->display->coloured_selection;
+  pane_command_dispatcher()(1247, 0);
+  EXPECT_NE(view->display->coloured_selection, before);
+  ASSERT_NE(action(1247), nullptr);
+  EXPECT_EQ(action(1247)->isChecked(), view->display->coloured_selection != 0);
+  // A busy view drops the command.
+  view->busy = 1;
+  pane_command_dispatcher()(1247, 0);
+  EXPECT_NE(view->display->coloured_selection, before);
+  view->busy = 0;
+}
+
+TEST_F(WindowCommandsTest, ExitAsksOnlyWithoutAParameterAndLeavesUnlessNo) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    std::intptr_t parameter;
+    int answer;
+    int questions;
+    int leaves;
+  };
+  const Case cases[] = {{1, platform::kAnswerNo, 0, 1},
+                        {0, platform::kAnswerNo, 1, 0},
+                        {0, platform::kAnswerYes, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.parameter << " " << c.answer);
+    ui->events.clear();
+    ui->answers = {c.answer};
+    EventCounter leave(kEventLeaveProgram);
+    frame->installEventFilter(&leave);
+    analysis_window_command(kCommandExit, c.parameter, view);
+    QCoreApplication::sendPostedEvents(frame.get());
+    frame->removeEventFilter(&leave);
+    EXPECT_EQ(ui->count(platform::UiEvent::Question), c.questions);
+    EXPECT_EQ(leave.count, c.leaves);
+  }
+}
+
+TEST_F(WindowCommandsTest, CloseAllClosesTheDataWindowsAndLeavesTheOthers) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(open_view(), nullptr);
+  auto* other = area->addSubWindow(new QWidget);
+  other->show();
+  analysis_window_command(259, 0, active_window_view(active_data_window()));
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_EQ(area->subWindowList().front(), other);
+  EXPECT_EQ(count_all_data_sets(), 0);
+}
+
+// The frame menu's rule for typical views, by the ids it must leave enabled or greyed.
+TEST(AnalysisMenuState, EnablesByWhatTheViewShows) {
+  AnalysisUiInput chromatogram;
+  chromatogram.chromatogram = true;
+  chromatogram.interval = true;
+  chromatogram.result = true;
+  chromatogram.one_data_set = true;
+  chromatogram.free_window_slot = true;
+  AnalysisUiInput target_only = chromatogram;
+  target_only.target_only = true;
+  target_only.components = true;
+  AnalysisUiInput transfer = chromatogram;
+  transfer.transfer_dialog_open = true;
+  transfer.component_peak = true;
+  AnalysisUiInput keep_no_gcms = target_only;
+  keep_no_gcms.keep_no_gcms = true;
+  struct Case {
+    const char* name;
+    AnalysisUiInput input;
+    std::vector<int> enabled;
+    std::vector<int> greyed;
+  };
+  const Case cases[] = {
+      {"chromatogram with interval, result and one data set",
+       chromatogram,
+       {1128, 1136, 1247, 1132, 272, 1218, 1220, 1219, 234, 157, 278, 160},
+       {158, 261, 191, 271, 274, 1138}},
+      {"target only", target_only, {158, 261, 1128}, {1132}},
+      {"library-transfer dialog open", transfer, {272, 1220}, {234, 157, 162, 192, 191, 1445}},
+      {"KEEPNOGCMS", keep_no_gcms, {261}, {158, 1128, 160, 1132}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysisMenuState state = analysis_menu_state(0, c.input);
+    auto enabled = [&](int id) {
+      auto found = state.find(id);
+      return found != state.end() && found->second.enabled.value_or(false);
+    };
+    for (int id : c.enabled) EXPECT_TRUE(enabled(id)) << id;
+    for (int id : c.greyed) EXPECT_FALSE(enabled(id)) << id;
+  }
+  AnalysisUiInput inactive = chromatogram;
+  inactive.active_data_set = false;
+  EXPECT_TRUE(analysis_menu_state(0, inactive).empty());
+}
+
+TEST_F(WindowCommandsTest, WithoutAViewTheDataCommandsAreGreyed) {
+  for (int id : {1220, 158, 1132, 274, 278, 1491, 1492, 1493}) action(id)->setEnabled(true);
+  update_analysis_ui_state(0, nullptr, frame->menuBar());
+  for (int id : {1220, 158, 1132, 274, 278, 1491, 1492, 1493})
+    EXPECT_FALSE(action(id)->isEnabled()) << id;
+  EXPECT_TRUE(action(1218)->isEnabled());
+}
+
+// Which variant commands a result with its variant files beside it offers; the files stay.
+TEST(VariantMenu, OffersTheVariantsBesideTheResultAndKeepsEveryFile) {
+  struct Case {
+    const char* present;  // of F(IN), O (.FIO), N (.FNN), M (.FMN)
+    bool vorn, merged, kelvo;
+  };
+  const Case cases[] = {
+      {"FONM", false, false, false}, {"ONM", true, true, false}, {"FNM", true, true, false},
+      {"FOM", false, true, true},    {"FON", true, false, true}, {"FO", false, false, false},
+      {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.present);
+    testing_support::TempDir dir;
+    const std::string letters = c.present;
+    std::vector<std::string> files;
+    for (auto [letter, ending] :
+         {std::pair{'F', ".FIN"}, {'O', ".FIO"}, {'N', ".FNN"}, {'M', ".FMN"}}) {
+      if (letters.find(letter) == std::string::npos) continue;
+      files.push_back(dir.write(std::string("RUN") + ending, ending));
+    }
+    const VariantCommands commands = variant_commands(dir.file("RUN.FIN"));
+    EXPECT_EQ(commands.vorn, c.vorn);
+    EXPECT_EQ(commands.merged, c.merged);
+    EXPECT_EQ(commands.kelvo, c.kelvo);
+    for (const std::string& file : files) {
+      std::string bytes;
+      ASSERT_TRUE(platform::read_whole_file(file, bytes)) << file;
+      EXPECT_EQ(bytes, file.substr(file.size() - 4));
+    }
+    EXPECT_EQ(platform::regular_file_exists(dir.file("RUN.FIN")),
+              letters.find('F') != std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Joins the data windows, their panes and panels, the frame and the results readers to the
+// analysis window's dispatcher.
+#include "main/window/window_commands.h"
+
+#include "main/display/component_panels.h"
+#include "main/display/data_window.h"
+#include "main/display/elu_file.h"
+#include "main/display/pane_menu.h"
+#include "main/results/component_data.h"
+#include "main/shell/frame_data_windows.h"
+#include "main/window/analysis_commands.h"
+
+namespace {
+
+// A changed .ELU file: its data window's active view reads its components again.
+void window_command(void* data_window, int command) {
+  if (data_window == nullptr) return;
+  analysis_window_command(command, 0, active_window_view(static_cast<DataWindow*>(data_window)));
+}
+
+}  // namespace
+
+void install_window_commands() {
+  pane_command_dispatcher() = [](int command, std::intptr_t parameter) {
+    analysis_window_command(command, parameter, active_window_view(active_data_window()));
+  };
+  panel_command_hook() = [](PlotView* view, int command) {
+    analysis_window_command(command, 0, view);
+  };
+  frame_data_windows().command = forward_frame_command;
+  DataSetResultHooks& results = data_set_result_hooks();
+  results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
+  results.load_component = load_component_spectra;
+  result_display_hooks().window_command = window_command;
+}
