@@ -96,7 +96,8 @@ TEST_F(ComponentEntryTest, TheEntryTakesTheLabelTheSerialAndTheHitsFields) {
     EXPECT_EQ(slot.entry_counter, 1001);
     ASSERT_EQ(holder != nullptr, c.spectrum);
     if (!c.spectrum) continue;
-    EXPECT_EQ(holder->mz_offset, 29);
+    const double offset = holder->mz_offset;  // a packed field: read by value
+    EXPECT_EQ(offset, 29);
     EXPECT_EQ(holder->abundance[0], 999);
     EXPECT_EQ(holder->abundance[1], 500);
   }
