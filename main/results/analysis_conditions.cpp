@@ -9,6 +9,7 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/tagged_lines.h"
 #include "main/results/result_texts.h"
+#include "main/shell/results_window_title.h"
 #include "main/shell/window_utilities.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
@@ -169,6 +170,7 @@ void read_header_line(AnalysisConditions& shown, std::string_view line, Analysis
   shown.header = value;
   if (read(line, "|FI", value) && !value.empty()) {
     set_context_path(context.data_path, value.c_str());
+    shown.host_title = set_results_window_title(kResultsTitleMode, context);
     shown.data_group = data_file_shown(value);
     shown.data_file = "Data: " + shown.data_group;
   }

@@ -57,6 +57,7 @@ struct AnalysisConditions {
   std::string header;
   std::string data_file;   // "Data: <data file>", shown fitted
   std::string data_group;  // the data file for the host dialog's group
+  std::string host_title;  // the results title the main frame took, for the host dialog
   std::string analysis_type;
   std::array<LibraryRow, kLibraryRows> libraries;  // filled in the order found
   std::string conditions;
@@ -73,8 +74,8 @@ struct AnalysisConditions {
 };
 
 // Reads the first lines of the result up to its count of identified compounds. The result's data
-// file becomes the context's data path. The S/N texts are read only `with_statistics`; the
-// sample and method lines show only with a sample name.
+// file becomes the context's data path and names the results title of the main frame. The S/N texts
+// are read only `with_statistics`; the sample and method lines show only with a sample name.
 AnalysisConditions show_analysis_conditions(const std::string& result_path, bool with_statistics,
                                             AnalysisContext& context,
                                             const std::string& sample_name,

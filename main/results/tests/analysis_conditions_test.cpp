@@ -73,6 +73,7 @@ TEST_F(AnalysisConditionsTest, StateLineIsWordedThroughTheTables) {
     EXPECT_EQ(line_of(shown.conditions, c.label), c.line) << c.extra << " " << c.label;
   }
   const AnalysisConditions plain = show(std::string(kState) + "\n");
+  EXPECT_TRUE(plain.host_title.empty());  // no data file named
   EXPECT_TRUE(plain.conditions.starts_with("-----  Identification  ---------\r\n"));
   EXPECT_EQ(plain.conditions.find("Use retention time:"), std::string::npos);
   EXPECT_EQ(plain.analysis_type, "Analyze: Use Retention Index Data");
@@ -134,6 +135,7 @@ TEST_F(AnalysisConditionsTest, HeaderLineGivesDataFileHeaderAndLibraries) {
     EXPECT_EQ(shown.data_file, c.data_file) << c.line;
     EXPECT_EQ("Data: " + shown.data_group, c.data_file) << c.line;
     EXPECT_EQ(shown.header, "first\r\nsecond") << c.line;
+    EXPECT_NE(shown.host_title.find(" Results - "), std::string::npos) << shown.host_title;
     for (int row = 0; row < kLibraryRows; ++row)
       EXPECT_EQ(shown.libraries[row].label, c.labels[row]) << c.line << row;
     // The data path keeps its case.
