@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "main/display/component_panel_lists.h"
 #include "main/display/pane_painter.h"
 #include "main/display/view_pens.h"
 
@@ -20,10 +21,6 @@ ComponentEntry* component_at(const PlotView& owner, int c) {
   if (c < 0 || c > owner.highest_component || c >= static_cast<int>(owner.components.size()))
     return nullptr;
   return owner.components[c].get();
-}
-
-bool shown(const PlotView& owner, int c) {
-  return c >= static_cast<int>(owner.display_entries.size()) || owner.display_entries[c] != -1;
 }
 
 // The pane point of the component's first profile value.
@@ -91,13 +88,13 @@ int draw_component_profiles(QPainter& painter, PlotView& view, bool all, double 
     const int highest =
         std::min(owner.highest_component, static_cast<int>(owner.component_times.size()) - 1);
     for (int c = 0; c <= highest; ++c) {
-      if (!shown(owner, c) || owner.component_times[c] == previous) continue;
+      if (component_shown(owner, c) < 0 || owner.component_times[c] == previous) continue;
       drawn += draw_component_profile(painter, view, c, y_slope, y_intercept, log_offset);
       previous = owner.component_times[c];
     }
   }
   const int current = view.current_component;
-  if (shown(owner, current))
+  if (component_shown(owner, current) >= 0)
     drawn += draw_component_profile(painter, view, current, y_slope, y_intercept, log_offset);
   return drawn;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "main/display/chromatogram_traces.h"
+#include "main/display/component_panel_lists.h"
+#include "main/display/component_panels.h"
 #include "main/display/ion_legend.h"
 #include "main/display/view_pens.h"
 
@@ -37,9 +39,10 @@ bool of_filtered_class(const PlotView& view, int c) {
          view.components[c]->class_mark == class_filter(view);
 }
 
-bool component_shown(const PlotView& view, int c) {
-  if (c < 0 || c >= static_cast<int>(view.components.size()) || !view.components[c]) return false;
-  return c >= static_cast<int>(view.display_entries.size()) || view.display_entries[c] != -1;
+// A loaded component that the display entries and the class filter let through.
+bool shown_component(const PlotView& view, int c) {
+  return c >= 0 && c < static_cast<int>(view.components.size()) && view.components[c] &&
+         component_shown(view, c) >= 0;
 }
 
 int loaded_components(const PlotView& view) {
@@ -135,7 +138,7 @@ MarkHit mark_hit(ViewPoint p, PlotView& view) {
   if (target_only(view)) {
     if (!in_components) return hit;
     for (int c = 0; c < loaded_components(view); ++c) {
-      if (target_switch(view) && !component_shown(view, c)) continue;
+      if (target_switch(view) && !shown_component(view, c)) continue;
       if (!hit_x(p, mark_x(view, view.component_times[c]), h)) continue;
       view.selected_component = c;
       return {c, kMarkTarget};
@@ -156,9 +159,8 @@ MarkHit mark_hit(ViewPoint p, PlotView& view) {
       const int mode = hit.kind == kMarkTarget ? 1 : 0;
       if (mode != view.display->class_filter_mode) {
         view.display->class_filter_mode = mode;
-        const int last =
-            std::min(view.highest_component, static_cast<int>(view.display_entries.size()) - 1);
-        for (int c = 0; c <= last; ++c) view.display_entries[c] = c;
+        show_all_components(view);
+        reload_rt_list(view, false);
       }
     }
     return hit;
@@ -171,7 +173,7 @@ MarkHit mark_hit(ViewPoint p, PlotView& view) {
 
 bool component_range_span(const PlotView& view, int& left, int& right) {
   const int c = view.current_component;
-  if (!component_shown(view, c) || view.traces == nullptr || view.traces->time_axis == nullptr)
+  if (!shown_component(view, c) || view.traces == nullptr || view.traces->time_axis == nullptr)
     return false;
   const ComponentEntry& entry = *view.components[c];
   const int last_point = std::min(view.last_shown, view.traces->point_count - 1);
@@ -198,13 +200,13 @@ void draw_mark_strip(QPainter& painter, const PlotView& view) {
   }
   const int current = view.current_component;
   const bool show_current =
-      component_shown(view, current) && current < static_cast<int>(view.component_times.size());
+      shown_component(view, current) && current < static_cast<int>(view.component_times.size());
   const int current_x = show_current ? mark_x(view, view.component_times[current]) : 0;
   if (target_only(view)) {
     painter.setPen(target_pen(view));
     for (int c = 0; c < loaded_components(view); ++c) {
       const int x = mark_x(view, view.component_times[c]);
-      if (component_shown(view, c) && x_in_plot(view, x)) target_mark(painter, x, top - h, top);
+      if (shown_component(view, c) && x_in_plot(view, x)) target_mark(painter, x, top - h, top);
     }
     if (!show_current || !x_in_plot(view, current_x)) return;
     painter.setPen(selection_pen(view));

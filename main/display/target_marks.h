@@ -29,8 +29,8 @@ struct MarkHit {
 // target wins when both are hit. In target-only mode a hit component becomes the view's selected
 // component. With a class filter the target marks are those of the components of the filtered
 // class (the index is the component's); a hit sets the class-filter mode, 1 for a target mark and
-// 0 for a component mark, and a change of mode shows every component again. None outside a
-// chromatogram and in manual mode.
+// 0 for a component mark, and a change of mode shows every component again and reloads the
+// retention-time list. None outside a chromatogram and in manual mode.
 MarkHit mark_hit(ViewPoint point, PlotView& view);
 
 // The x span of the component range bar of the view's current component, false when there is

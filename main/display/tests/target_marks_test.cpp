@@ -220,7 +220,7 @@ TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
     int index;
     MarkKind kind;
     int mode_after;
-    bool all_shown;  // every component shown again
+    bool all_shown;  // every component shown again and the retention-time list reloaded
   };
   const Case cases[] = {
       {"target mark of the class", {180, kTop - 2 * kH}, 0, 0, kMarkTarget, 1, true},
@@ -235,6 +235,7 @@ TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
     ClassFixture f;
     f.display.class_filter_mode = c.mode_before;
     f.view.display_entries = {-1, -1, -1};
+    f.display.scan_mode = 1;  // which the reload ends
     const MarkHit hit = mark_hit(c.point, f.view);
     EXPECT_EQ(hit.index, c.index) << c.name;
     EXPECT_EQ(hit.kind, c.kind) << c.name;
@@ -242,6 +243,7 @@ TEST(MarkHit, ClassFilterTargetsAreTheFilteredComponentsAndSetTheMode) {
     const std::vector<std::int32_t> entries =
         c.all_shown ? std::vector<std::int32_t>{0, 1, 2} : std::vector<std::int32_t>{-1, -1, -1};
     EXPECT_EQ(f.view.display_entries, entries) << c.name;
+    EXPECT_EQ(f.display.scan_mode, c.all_shown ? 0 : 1) << c.name;
   }
   ClassFixture f;
   f.add_component(21, 25);  // scan 23: x 184, of the class too
