@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "main/display/component_read_state.h"
 #include "main/display/view_alloc.h"
 #include "main/engine/tagged_lines.h"
 #include "platform/c_locale.h"
 
 namespace {
+
+constexpr int kProfileValueLimit = 100;  // a profile of more values than 99 is out of range
 
 std::optional<std::string> field(std::string_view line, std::string_view tag) {
   std::optional<std::string_view> value = tagged_field_view(line, tag);
@@ -76,6 +79,7 @@ void parse_component_line(PlotView& view, std::string_view line, int index) {
 int read_elution_profile(PlotView& view, LibraryLineReader& lines, int index, int first, int last,
                          int line_count) {
   const int count = last - first + 1;
+  if (count < 0 || count >= kProfileValueLimit) component_read_state().note(kReadBadCount);
   const int line_total = count > 0 ? (count + 4) / 5 : 0;
   ComponentEntry* entry = index >= 0 && index < static_cast<int>(view.components.size())
                               ? view.components[index].get()
@@ -84,7 +88,10 @@ int read_elution_profile(PlotView& view, LibraryLineReader& lines, int index, in
   for (int k = 0; k < line_total; ++k) {
     std::string_view line;
     std::int64_t start = 0;
-    if (!lines.next(line, start)) break;
+    if (!lines.next(line, start)) {
+      component_read_state().note(kReadEndedEarly);
+      break;
+    }
     ++line_count;
     std::string text(line);
     const char* at = text.c_str();

@@ -13,7 +13,8 @@
 void parse_component_line(PlotView& view, std::string_view line, int index);
 
 // Reads the profile lines of component `index` over scans first .. last: five values to a line,
-// (count + 4) / 5 lines, the values going into the entry's profile while it has room. Answers
-// `line_count` advanced by the lines read.
+// (count + 4) / 5 lines, the values going into the entry's profile while it has room. A count
+// outside 0 .. 99 and a file that ends early go to the read status. Answers `line_count` advanced
+// by the lines read.
 int read_elution_profile(PlotView& view, LibraryLineReader& lines, int index, int first, int last,
                          int line_count);

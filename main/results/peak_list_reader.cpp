@@ -42,11 +42,6 @@ bool read_number(std::string_view text, std::size_t& pos, double& value) {
 
 }  // namespace
 
-ComponentReadState& component_read_state() {
-  static ComponentReadState state;
-  return state;
-}
-
 int parse_peak_pair(std::string_view text, std::size_t& pos, double mass_defect_offset, int& mz,
                     double& abundance, char& flag, double& flag_value) {
   std::size_t at = next_digit(text, pos);

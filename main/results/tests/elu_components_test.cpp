@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/display/component_classes.h"
+#include "main/display/component_lines.h"
 #include "main/display/component_tags.h"
 #include "main/display/elu_file.h"
 #include "main/display/tests/view_load_fixture.h"
@@ -154,6 +156,40 @@ TEST_F(EluComponentsTest, TheClassListComesFromTheNameLinesUpToTheFirstWithoutCl
   EXPECT_EQ(view().distinct_rt_count, 1);
   fill_component_class_list(view(), nullptr);  // a view without a panel: nothing
   EXPECT_EQ(list.size(), 3);
+}
+
+TEST_F(EluComponentsTest, ProfileLinesNoteABadCountOrAnEarlyEndInTheReadStatus) {
+  struct Case {
+    const char* name;
+    int first, last;
+    const char* lines;
+    int status;
+  };
+  const Case cases[] = {
+      {"seven values on two lines", 1, 7, "1 2 3 4 5\n6 7\n", kReadOk},
+      {"ninety-nine values", 1, 99, nullptr, kReadOk},
+      {"a hundred values", 1, 100, nullptr, kReadBadCount},
+      {"a range that ends before it starts", 9, 7, "", kReadBadCount},
+      {"the file ends inside the profile", 1, 7, "1 2 3 4 5\n", kReadEndedEarly},
+      {"the first problem stays", 1, 150, "1 2 3\n", kReadBadCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    if (c.lines != nullptr) {
+      text = c.lines;
+    } else {
+      for (int k = 0; k < (c.last - c.first + 5) / 5; ++k) text += "1 1 1 1 1\n";
+    }
+    component_read_state() = ComponentReadState{};
+    parse_component_line(
+        view(), "NAME: |SC1|FR" + std::to_string(c.first) + "-" + std::to_string(c.last), 0);
+    std::istringstream in(text);
+    LibraryLineReader lines(in);
+    read_elution_profile(view(), lines, 0, c.first, c.last, 0);
+    EXPECT_EQ(component_read_state().status, c.status);
+  }
+  component_read_state() = ComponentReadState{};
 }
 
 TEST(CleanComponentCopy, UncertainPeaksGoAndTheRestIsScaledTo1000) {
