@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/run_driver.h"
+#include "main/engine/tests/library_search_support.h"
 #include "main/libraries/library_file_index.h"
 #include "main/results/result_texts.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
 
 namespace {
@@ -446,6 +450,48 @@ TEST_F(ResultListsTest, ListsTheEnginesResultOfTheExampleRun) {
   std::size_t hit_lines = 0;
   for (const ResultLine& line : lists.match.lines) hit_lines += line.kind == LineKind::kHit;
   EXPECT_EQ(lists.match.lines.size(), counted + hit_lines);
+}
+
+// The engine's result of the real ChemStation run against the MassBank library: every compound
+// listed, each header showing its compound and each hit naming a record of the library.
+TEST_F(ResultListsTest, ListsTheEnginesResultOfTheRealRun) {
+  auto data = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
+  auto records = library_support::massbank_records();
+  std::string bytes;
+  if (!data || !records || !platform::read_whole_file(*data, bytes)) GTEST_SKIP() << "no test data";
+  const std::string library =
+      dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
+  dir.write("GC01.D/DATA.MS", bytes);
+  dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                             "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  platform::profile_clear_cache();
+  load_analysis_settings("DA-ZIDO PARMS");
+  set_context_path(context().data_path, dir.file("GC01.D/DATA.MS").c_str());
+  context().data_file_type = 0;
+  context().settings.preprocessing_needed = 1;
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  const std::string fin = dir.read("GC01.FIN");
+  const std::size_t count_line = fin.find(" Identified Compounds");
+  ASSERT_NE(count_line, std::string::npos);
+  const int counted = std::atoi(fin.c_str() + fin.rfind('\n', count_line) + 1);
+
+  ASSERT_EQ(load_results_lists(lists, 0, review), counted > 0 ? 1 : -1);
+  EXPECT_EQ(review.listed, counted);
+  const int record_count = static_cast<int>(records->size());
+  std::size_t hit_lines = 0;
+  for (std::size_t w = 0; w < lists.match.lines.size(); ++w) {
+    const ResultLine& line = lists.match.lines[w];
+    EXPECT_GE(line.entry, 0) << w;
+    EXPECT_LT(line.entry, record_count) << w;
+    if (line.kind == LineKind::kHit) {
+      ++hit_lines;
+      continue;
+    }
+    lists.match.selection = static_cast<int>(w);
+    select_hit_in_results(lists, review);
+    EXPECT_EQ(context().hit_compound_name, line.text) << w;
+  }
+  std::printf("identified=%d hit lines=%zu\n", counted, hit_lines);
 }
 
 }  // namespace
