@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/help.h"
+#include "main/shell/settings_dialog.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
@@ -291,6 +293,36 @@ TEST_F(AnalysisRunDialogTest, CancelPutsBackTheAnalysisTypeAndTheDataFile) {
   EXPECT_EQ(context().analysis_type, 2);
   EXPECT_EQ(std::string(context().data_path), first);
   EXPECT_EQ(context().data_file_changed, 0);
+}
+
+TEST_F(AnalysisRunDialogTest, TheLibraryButtonsOpenTheSettingsAtTheirLibrary) {
+  struct Case {
+    int type;
+    int button;
+    int library;  // the entry of the Libr. page's list
+  };
+  const Case cases[] = {
+      {0, kRunLibrary, 0},   {4, kRunLibrary, 2},     {5, kRunLibrary, 2},
+      {2, kRunStandards, 1}, {3, kRunCalibration, 3}, {1, kRunCalibration, 3},
+  };
+  make_inputs(kNone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " button " + std::to_string(c.button));
+    store("ANALMODE=" + std::to_string(c.type) + "\r\n");
+    AnalysisRunDialog dialog(nullptr);
+    int page = -1;
+    int library = -1;
+    QTimer::singleShot(0, [&] {
+      auto* settings = dynamic_cast<SettingsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(settings, nullptr);
+      page = settings->shown_page();
+      library = find_control_as<QListWidget>(settings, 1347)->currentRow();
+      settings->reject();
+    });
+    button(dialog, c.button)->click();
+    EXPECT_EQ(page, kLibrariesPageIndex);
+    EXPECT_EQ(library, c.library);
+  }
 }
 
 TEST_F(AnalysisRunDialogTest, HelpOpensTheTopicOfTheRunDialog) {
