@@ -1,0 +1,169 @@
+// Tests of printing the panes: the printing flag of a view set, the print font's height, and the
+// component sheet of a synthetic run drawn on a PDF page and an image with the print colours.
+#include "main/display/pane_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "main/display/color_schemes.h"
+#include "main/display/pane_widget.h"
+#include "main/display/tests/view_load_fixture.h"
+#include "main/display/view_fonts.h"
+#include "main/display/view_pens.h"
+#include "main/display/view_set_table.h"
+#include "main/shell/tests/test_application.h"
+#include "platform/process.h"
+#include "tools/example/example_run.h"
+
+namespace {
+
+constexpr QRgb kPrintTic = qRgb(0, 160, 0);     // the print scheme's TIC colour in these tests
+constexpr QRgb kScreenTic = qRgb(200, 0, 200);  // the screen scheme's
+
+TEST(PrintMode, FlagsAllFourPanesAndAnyOneCounts) {
+  PlotView master, profile, upper, lower;
+  master.profile_view = &profile;
+  master.upper_view = &upper;
+  master.lower_view = &lower;
+  EXPECT_EQ(is_print_mode(master), 0);
+  set_print_mode(1, master);
+  for (const PlotView* pane : {&master, &profile, &upper, &lower}) EXPECT_EQ(pane->printing, 1);
+  set_print_mode(0, master);
+  EXPECT_EQ(is_print_mode(master), 0);
+  for (PlotView* pane : {&master, &profile, &upper, &lower}) {
+    pane->printing = 1;
+    EXPECT_EQ(is_print_mode(master), 1);
+    pane->printing = 0;
+  }
+  PlotView alone;  // no sub-views
+  alone.printing = 1;
+  EXPECT_EQ(is_print_mode(alone), 1);
+}
+
+TEST(PrintFontHeight, EightUpTo640ThenSeventeenPer1180) {
+  struct Case {
+    int width, height, pixels;
+  };
+  const Case cases[] = {{640, 480, 8},   {480, 640, 8},    {641, 100, 8},
+                        {794, 1123, 14}, {2480, 3508, 49}, {1820, 1000, 25}};
+  for (const Case& c : cases)
+    EXPECT_EQ(print_font_height(c.width, c.height), c.pixels) << c.width << " x " << c.height;
+}
+
+class PrintSheetTest : public ViewLoadFixture {
+ protected:
+  static void SetUpTestSuite() {
+    testing_support::TestApplication::start();
+    init_default_fonts();
+  }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+
+  void SetUp() override {
+    ViewLoadFixture::SetUp();
+    SyntheticRunShape shape;
+    shape.scans = 120;
+    write_data("EXAMPLE.D/DATA.MS", example_data_file(example_compounds(), shape));
+    ASSERT_EQ(load_data_into_view(1, master), 0);
+    default_screen_schemes();
+    default_print_scheme();
+    color_schemes().current = 0;
+    set_tic_colour(0, kScreenTic);
+    set_tic_colour(kPrintScheme, kPrintTic);
+    master->pens = &pens;
+    master->display->line_thickness = 1;
+    create_view_pens(0, 1, master, &pens);
+    // One loaded component, the current one with the target switch on.
+    master->display->target = 1;
+    master->current_component = 0;
+    master->highest_component = 0;
+    master->components.resize(1);
+    master->components[0] = std::make_unique<ComponentEntry>();
+    master->components[0]->model_count = -1;
+  }
+
+  static void set_tic_colour(int scheme, QRgb colour) {
+    color_schemes().schemes[scheme].colors[kElementTic] =
+        color_value(qRed(colour), qGreen(colour), qBlue(colour));
+  }
+
+  ViewPens pens;
+};
+
+TEST_F(PrintSheetTest, PdfPageHoldsThePanesAndTheComponentBox) {
+  const std::string pdf = dir.file("sheet.pdf");
+  const std::string text = dir.file("sheet.txt");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(150);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_EQ(print_component_sheet(printer, *master), 1);
+  }
+  auto process = platform::start_process("pdftotext", {pdf, text});
+  if (!process) GTEST_SKIP() << "pdftotext is not installed";
+  ASSERT_EQ(platform::wait_process(*process), 0);
+  std::ifstream in(text, std::ios::binary);
+  const std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(words.begin(), words.end(), '\f'), 1) << "one page";
+  for (const char* word : {"Time:", "m/z:", "Component:", "Abundance"})
+    EXPECT_NE(words.find(word), std::string::npos) << word << " in:\n" << words;
+}
+
+TEST_F(PrintSheetTest, PrintDrawsWithThePrintSchemeAndPutsTheScreenBack) {
+  struct Case {
+    const char* name;
+    int manual, target;
+    bool box;  // the component's label box stands at the profile pane's right
+  };
+  static int repaints = 0;
+  display_program().repaint = [](void*) { ++repaints; };
+  master->data_window = this;  // the hook only passes it on
+  const Case cases[] = {{"component mode", 0, 1, true},
+                        {"target switch off", 0, 0, false},
+                        {"manual mode", 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    master->display->manual_mode = c.manual;
+    master->display->target = c.target;
+    for (int i = 0; i < 4; ++i) master->display->requested_panes[i] = 0;
+    QImage page(800, 1100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    repaints = 0;
+    ASSERT_EQ(print_component_sheet(page, *master), 1);
+    EXPECT_EQ(repaints, 1) << "the data window repaints after the print";
+    int print_tic = 0, screen_tic = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        print_tic += page.pixel(x, y) == kPrintTic;
+        screen_tic += page.pixel(x, y) == kScreenTic;
+      }
+    EXPECT_GT(print_tic, 100) << "the TIC in the print colour";
+    EXPECT_EQ(screen_tic, 0);
+    // The profile pane ends at the box's left border, or at the page's edge.
+    EXPECT_EQ(master->profile_view->pane_rect.right < page.width(), c.box);
+    // The screen is back: its scheme, its line thickness and no pane printing.
+    EXPECT_EQ(pens.colors[kColorTic].rgb(), kScreenTic);
+    EXPECT_EQ(pens.pens[kPenTicWide].width(), 1);
+    EXPECT_EQ(master->display->line_thickness, 1);
+    EXPECT_EQ(is_print_mode(*master), 0);
+  }
+}
+
+TEST_F(PrintSheetTest, WindowPaintsNothingWhileItsPanesPrint) {
+  PaneWidget widget(master);
+  widget.resize(400, 300);
+  set_print_mode(1, *master);
+  widget.grab();
+  EXPECT_EQ(widget.fitted_pixels(), 0) << "no panes drawn";
+  set_print_mode(0, *master);
+  widget.grab();
+  EXPECT_GT(widget.fitted_pixels(), 0);
+}
+
+}  // namespace
