@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 
 #include "main/display/view_set_table.h"
@@ -208,6 +210,55 @@ TEST_F(ViewAllocTest, ComponentArraysHaveTheirCapacitiesAndAreFreedTogether) {
   EXPECT_TRUE(view.component_times.empty());
   EXPECT_TRUE(view.components.empty());
   EXPECT_EQ(alloc_component_arrays(kAllocNew, nullptr), -1);
+}
+
+TEST_F(ViewAllocTest, ComponentSlotsByCommand) {
+  PlotView view;
+  ASSERT_EQ(alloc_component_arrays(kAllocNew, &view), 0);
+  constexpr int kCapacity = 8000;
+  struct Case {
+    const char* name;
+    int index, command, scans;  // scans: of the entry in the slot before, 0 for an empty slot
+    int answer;
+    bool entry, arrays;  // the slot afterwards
+  };
+  const Case cases[] = {
+      {"a new entry", 5, kSlotNew, 0, 0, true, false},
+      {"a new entry in place of one", 5, kSlotNew, 7, 0, true, false},
+      {"arrays for one scan", 5, kSlotArrays, 1, 0, true, true},
+      {"arrays for 100 scans", 5, kSlotArrays, 100, 0, true, true},
+      {"no arrays for 101 scans", 5, kSlotArrays, 101, -1, true, false},
+      {"no arrays for no scan", 5, kSlotArrays, -3, -1, true, false},
+      {"no arrays for an empty slot", 5, kSlotArrays, 0, -1, false, false},
+      {"freed", 5, kSlotFree, 7, 0, false, false},
+      {"the last index", kCapacity - 1, kSlotNew, 0, 0, true, false},
+      {"beyond the capacity", kCapacity, kSlotNew, 0, -1, false, false},
+      {"below 0", -1, kSlotNew, 0, -1, false, false},
+      {"an unknown command", 5, 3, 7, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int at = std::clamp(c.index, 0, kCapacity);
+    view.components[at].reset();
+    if (c.scans != 0) {
+      view.components[at] = std::make_unique<ComponentEntry>();
+      view.components[at]->scan_count = c.scans;
+    }
+    EXPECT_EQ(alloc_component_slot(c.index, c.command, kCapacity, view), c.answer);
+    const ComponentEntry* entry = view.components[at].get();
+    EXPECT_EQ(entry != nullptr, c.entry);
+    if (entry == nullptr) continue;
+    EXPECT_EQ(!entry->profile.empty(), c.arrays);
+    if (c.arrays) {
+      EXPECT_EQ(entry->profile.size(), static_cast<std::size_t>(c.scans));
+      EXPECT_EQ(entry->scan_times.size(), static_cast<std::size_t>(c.scans));
+    }
+  }
+  for (int n : {0, 17, kCapacity - 1}) view.components[n] = std::make_unique<ComponentEntry>();
+  EXPECT_EQ(alloc_component_slot(0, kSlotFreeAll, kCapacity, view), 0);
+  EXPECT_TRUE(std::none_of(view.components.begin(), view.components.end(),
+                           [](const auto& slot) { return slot != nullptr; }));
+  EXPECT_EQ(alloc_component_slot(0, kSlotNew, 8002, view), -1);  // more than the view holds
 }
 
 }  // namespace

@@ -113,6 +113,20 @@ TEST_F(EluComponentsTest, AllComponentsAreReadIntoTheirSlots) {
   }
 }
 
+TEST_F(EluComponentsTest, AFullReadFreesTheComponentsOfTheReadBefore) {
+  use_elu(elu_record("|RT1.0|RA4.0", 5, 9) + elu_record("|RT2.0|RA9.0", 6, 9) +
+          elu_record("|RT3.0", 7, 9));
+  ASSERT_EQ(read_view_components(kReadAllComponents, 0, view()), 0);
+  EXPECT_DOUBLE_EQ(view().largest_ra, 9.0);
+  use_elu(elu_record("|RT1.0|RA2.0", 5, 9));
+  ASSERT_EQ(read_view_components(kReadAllComponents, 0, view()), 0);
+  EXPECT_EQ(view().highest_component, 0);
+  EXPECT_NE(view().components[0], nullptr);
+  EXPECT_EQ(view().components[1], nullptr);
+  EXPECT_EQ(view().components[2], nullptr);
+  EXPECT_DOUBLE_EQ(view().largest_ra, 2.0);
+}
+
 TEST_F(EluComponentsTest, TheComponentsBeyondTheStoredOnesAreNotKept) {
   std::string text;
   for (int k = 0; k <= kStoredComponents; ++k) text += "NAME: |SC3|FR2-4|RT1.0\nRE\n1 2 3\n";
