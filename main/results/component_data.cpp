@@ -289,6 +289,8 @@ int load_component_spectra(PlotView& view, int index, int hit) {
       break;
     }
   }
+  // The spectra were read from m/z 0; the view's traced m/z are still relative to the shown offset.
+  if (view.display != nullptr) view.display->mz_offset = shown_offset;
   show_component_spectra(view, shown_offset, 0);
   if (index <= result.last_block && index < static_cast<int>(result.scan_windows.size())) {
     view.range_first_scan = result.scan_windows[index][0];

@@ -33,6 +33,37 @@ class ComponentPanesTest : public ViewLoadFixture {
                 pane->scan_spectra);
     }
   }
+
+  // Loads the example run and writes a result whose component covers five scans around the first
+  // compound's apex, with its three largest peaks (two plain, one marked) and an uncertain one.
+  void write_example_component() {
+    write_data("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
+    ASSERT_EQ(load_data_into_view(1, master), 0);
+    ASSERT_EQ(alloc_spectrum_pool(kAllocNew, master, 1), 1);
+    link_panes();
+    std::vector<std::pair<int, int>> peaks = example_compounds()[0].spectrum;
+    std::sort(peaks.begin(), peaks.end(), [](auto a, auto b) { return a.second > b.second; });
+    ASSERT_GE(peaks.size(), 4u);
+    base = peaks[0].first;
+    plain = peaks[1].first;
+    marked = peaks[2].first;
+    uncertain = peaks[3].first;
+    first = static_cast<int>(example_compounds()[0].apex_scan + 0.5) - 2;
+    const std::string block =
+        std::string(40, '*') + "\n|SC" + std::to_string(first + 2) + "|RT5.0\n" +
+        "EXTRACTED SPECTRUM\nNAME: |SC" + std::to_string(first + 2) + "|FR" +
+        std::to_string(first) + "-" + std::to_string(first + 4) + "|RT5.0\nNUM PEAKS: 4\n(" +
+        std::to_string(base) + ",999 )(" + std::to_string(plain) + ",500 )(" +
+        std::to_string(marked) + ",300 M)(" + std::to_string(uncertain) + ",200 U)\n\n";
+    // The next block, a target not found, ends the component's block.
+    set_context_path(
+        context().results_path,
+        dir.write("EXAMPLE.FIN", "RESULTS\n" + block + std::string(40, '*') + "\n|SC-1\n").c_str());
+    component_read_state() = ComponentReadState{};
+    ASSERT_EQ(load_qaqc_results(0, *master), 1);
+  }
+
+  int base = 0, plain = 0, marked = 0, uncertain = 0, first = 0;
 };
 
 std::vector<void*>& repainted() {
@@ -41,38 +72,14 @@ std::vector<void*>& repainted() {
 }
 
 TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
-  const std::vector<ExampleCompound>& compounds = example_compounds();
-  write_data("EXAMPLE.D/DATA.MS", example_data_file(compounds));
-  ASSERT_EQ(load_data_into_view(1, master), 0);
-  ASSERT_EQ(alloc_spectrum_pool(kAllocNew, master, 1), 1);
-  link_panes();
+  ASSERT_NO_FATAL_FAILURE(write_example_component());
   const int offset = master->display->mz_offset;
-
-  // The compound's three largest peaks: two plain ones and a marked one, and an uncertain peak.
-  std::vector<std::pair<int, int>> peaks = compounds[0].spectrum;
-  std::sort(peaks.begin(), peaks.end(), [](auto a, auto b) { return a.second > b.second; });
-  ASSERT_GE(peaks.size(), 4u);
-  const int base = peaks[0].first, plain = peaks[1].first, marked = peaks[2].first;
-  const int uncertain = peaks[3].first;
-  const int first = static_cast<int>(compounds[0].apex_scan + 0.5) - 2;
-  const std::string block =
-      std::string(40, '*') + "\n|SC" + std::to_string(first + 2) + "|RT5.0\n" +
-      "EXTRACTED SPECTRUM\nNAME: |SC" + std::to_string(first + 2) + "|FR" + std::to_string(first) +
-      "-" + std::to_string(first + 4) + "|RT5.0\nNUM PEAKS: 4\n(" + std::to_string(base) +
-      ",999 )(" + std::to_string(plain) + ",500 )(" + std::to_string(marked) + ",300 M)(" +
-      std::to_string(uncertain) + ",200 U)\n\n";
-  // The next block, a target not found, ends the component's block.
-  set_context_path(
-      context().results_path,
-      dir.write("EXAMPLE.FIN", "RESULTS\n" + block + std::string(40, '*') + "\n|SC-1\n").c_str());
   master->upper_view->marked_slot = 1;  // the largest certain peak
   master->upper_view->model_mz = base;
   master->upper_view->model_percent = 50;
   int window = 0;
   master->data_window = &window;
   display_program().repaint = [](void* w) { repainted().push_back(w); };
-  component_read_state() = ComponentReadState{};
-  ASSERT_EQ(load_qaqc_results(0, *master), 1);
   ASSERT_EQ(load_component_spectra(*master, 0, 0), 1);
   EXPECT_EQ(component_read_state().status, kReadOk);
 
@@ -91,7 +98,7 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   EXPECT_FLOAT_EQ(shown.largest, 1000);
 
   // The working copy meets half the scan's abundance at the model m/z.
-  const std::vector<SyntheticScan> scans = example_scans(compounds);
+  const std::vector<SyntheticScan> scans = example_scans(example_compounds());
   const SyntheticScan& scan = scans[first];
   const auto at = [&](int mz) {
     for (auto [m, counts] : scan.points)
@@ -114,6 +121,17 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   EXPECT_EQ(w[kMzWindowFullLast], w[kMzWindowShownLast]);
   EXPECT_FALSE(repainted().empty());
   for (void* w : repainted()) EXPECT_EQ(w, &window);
+}
+
+// The spectra are read from m/z 0, but the traced m/z stay with the offset the view shows.
+TEST_F(ComponentPanesTest, TracedMzKeepTheShownOffsetOverAComponentsRead) {
+  ASSERT_NO_FATAL_FAILURE(write_example_component());
+  master->display->data_loaded = 1;
+  master->display->mz_offset = 20;
+  master->ion_table->entries[1].selected_mz = 37;  // m/z 57
+  ASSERT_EQ(load_component_spectra(*master, 0, 0), 1);
+  EXPECT_EQ(master->display->mz_offset, 20);
+  EXPECT_EQ(master->ion_table->entries[1].selected_mz, 37);
 }
 
 }  // namespace
