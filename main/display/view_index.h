@@ -5,8 +5,8 @@
 #include <string>
 
 #include "main/display/view_records.h"
+#include "main/shell/data_file_choice.h"  // kAnalysisCaption
 
-constexpr const char* kAnalysisCaption = "KELVO - Analysis";
 constexpr const char* kLoadCaption = "Load GC/MS Data File";
 constexpr const char* kLoadText = "Preparing to Build Index File...";
 constexpr int kLoadTraceCount = 32;

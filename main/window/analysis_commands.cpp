@@ -18,6 +18,7 @@
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
+#include "main/display/spectrum_panes.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -31,7 +32,10 @@
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/help.h"
 #include "main/shell/startup.h"
+#include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
+#include "main/window/data_set_open.h"
+#include "main/window/view_results.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -67,12 +71,6 @@ void focus_window(const PlotView& view) {
   if (DataWindow* window = window_of(view)) window->setFocus();
 }
 
-// The data are loaded again: released, then opened with their traces.
-void reload_view_data(PlotView& view) {
-  load_data_into_view(0, &view);
-  load_data_into_view(1, &view);
-}
-
 void toggle(std::int32_t& flag) {
   flag = flag == 0 ? 1 : 0;
 }
@@ -86,7 +84,7 @@ void show_components(PlotView& view) {
   d.target = 1;
   d.manual_mode = 0;
   d.tic_chart = 1;
-  reload_view_data(view);
+  load_data_into_view_twice(view);
   create_info_panel(window_of(view), &view);
   focus_window(view);
   view.busy = 0;
@@ -105,7 +103,7 @@ void target_only_toggle(PlotView& view) {
   } else {
     d.tic_chart = 1;
   }
-  reload_view_data(view);
+  load_data_into_view_twice(view);
   create_info_panel(window_of(view), &view);
   repaint(view);
   focus_window(view);
@@ -115,7 +113,7 @@ void target_only_toggle(PlotView& view) {
 void toggle_chromatogram(PlotView& view) {
   view.display->target_only = 0;
   toggle(view.display->tic_chart);
-  reload_view_data(view);
+  load_data_into_view_twice(view);
   repaint(view);
   create_info_panel(window_of(view), &view);
 }
@@ -279,6 +277,31 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
         enable_open_in_active(frame_menu_bar(window), free_data_set_slot(window) >= 0);
       }
       return false;
+    case 170:
+    case 178:
+      update_spectrum_panes(window_of(view), view);
+      repaint(view);
+      break;
+    case 274:
+    case 276:
+      open_data_in_window(parameter, &view, kOpenAdd);
+      if (DataWindow* window = window_of(view))
+        enable_open_in_active(frame_menu_bar(window), free_data_set_slot(window) >= 0);
+      break;
+    case 278:
+      open_data_in_window(parameter, &view, kOpenNewWindow);
+      if (DataWindow* window = window_of(view))
+        enable_open_in_new(frame_menu_bar(window), find_free_window_slot() >= 0);
+      break;
+    case 1218:
+      open_data_in_window(parameter, &view, kOpenReplace);
+      break;
+    case kCommandSettingsRoad:
+      settings_command(view, parameter);
+      break;
+    case kCommandAnalyzeRoad:
+      analyze_command(view, parameter, true);
+      break;
     case 1128:
       toggle_chromatogram(view);
       break;

@@ -1,0 +1,139 @@
+// Tests of the Analyze and Settings commands of a data set with the real engine on copies of the
+// example run: the run dialog's answers, failed runs, new windows and the settings' reloads.
+#include "main/window/analysis_roads.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "main/libraries/cid_rebuild.h"
+#include "main/shell/analysis_run_dialog.h"
+#include "main/shell/control_ids.h"
+#include "main/window/analysis_commands.h"
+#include "main/window/tests/window_fixture.h"
+#include "main/window/window_commands.h"
+
+namespace {
+
+class AnalysisRoadsTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    analyse_example();
+    // The run dialog asks for the library's compound file.
+    ASSERT_GE(rebuild_cid_file(master().lib_path, ""), 0);
+    install_window_commands();
+    view = open_view();
+    ASSERT_NE(view, nullptr);
+    first_path = view->context->data_path;
+    results_time = std::filesystem::last_write_time(view->context->results_path);
+  }
+  // The run dialog takes `path` as its data file (none: keeps it) and is answered `answer`.
+  void answer_run_dialog(int answer, const std::string& path = {}) {
+    driver.actions["STARTANALYZE"] = [this, answer, path](QDialog& dialog) {
+      if (!path.empty()) set_context_path(master().data_path, path.c_str());
+      if (auto* button = find_control_as<QAbstractButton>(&dialog, answer)) button->click();
+      if (dialog.isVisible()) dialog.reject();  // the inputs were refused
+    };
+  }
+  std::string copy_of_example(const std::string& name) {
+    dir.write(name, example_data_file(example_compounds()));
+    return dir.file(name);
+  }
+  // The analyses run so far: their progress windows carry the analysis caption.
+  int runs() const {
+    return static_cast<int>(
+        std::count_if(ui->events.begin(), ui->events.end(), [](const platform::UiEvent& event) {
+          return event.kind == platform::UiEvent::ProgressOpen &&
+                 event.caption.starts_with("KELVO:");
+        }));
+  }
+
+  ModalDriver driver;
+  PlotView* view = nullptr;
+  std::string first_path;
+  std::filesystem::file_time_type results_time;
+};
+
+TEST_F(AnalysisRoadsTest, CancelInTheRunDialogAnalysesNothingAndKeepsTheDataFile) {
+  answer_run_dialog(kCancelAnswer, copy_of_example("OTHER.D/DATA.MS"));
+  const int before = runs();
+  analysis_window_command(kCommandAnalyzeRoad, 0, view);
+  EXPECT_EQ(driver.seen, std::vector<QString>{"STARTANALYZE"});
+  EXPECT_EQ(runs(), before);
+  EXPECT_EQ(std::string(view->context->data_path), first_path);
+  EXPECT_EQ(std::filesystem::last_write_time(view->context->results_path), results_time);
+  EXPECT_EQ(view->busy, 0);
+}
+
+TEST_F(AnalysisRoadsTest, AnotherFileWithAFreeSlotOpensInASecondWindow) {
+  const std::string other = copy_of_example("OTHER.D/DATA.MS");
+  answer_run_dialog(kRunAnswer, other);
+  analysis_window_command(kCommandAnalyzeRoad, 0, view);
+  EXPECT_EQ(count_all_data_sets(), 2);
+  EXPECT_EQ(std::string(view->context->data_path), first_path);
+  DataWindow* second = data_window_in_slot(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(std::string(active_window_view(second)->context->data_path), other);
+}
+
+TEST_F(AnalysisRoadsTest, AFailedRunKeepsTheOldFileAndShowsItsCode) {
+  dir.write("EMPTY.D/DATA.MS", "");
+  answer_run_dialog(kRunAnswer, dir.file("EMPTY.D/DATA.MS"));
+  ui->events.clear();
+  analysis_window_command(kCommandAnalyzeRoad, 0, view);
+  EXPECT_EQ(std::string(view->context->data_path), first_path);
+  EXPECT_EQ(count_all_data_sets(), 1);
+  bool shown = false;
+  for (const platform::UiEvent& event : ui->events)
+    shown = shown ||
+            (event.kind == platform::UiEvent::Message && event.caption == kAnalysisFailedCaption);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(view->busy, 0);
+  EXPECT_TRUE(active_data_window()->isEnabled());
+}
+
+TEST_F(AnalysisRoadsTest, AnalyzeDuringARunIsIgnored) {
+  answer_run_dialog(kRunAnswer);
+  view->context->progress_user_value = 1;
+  const int before = runs();
+  analysis_window_command(kCommandAnalyzeRoad, 0, view);
+  view->context->progress_user_value = 0;
+  EXPECT_TRUE(driver.seen.empty());
+  EXPECT_EQ(runs(), before);
+}
+
+TEST_F(AnalysisRoadsTest, SettingsReloadDisplayChangesAndAskBeforeAnalysingAgain) {
+  struct Case {
+    const char* key;
+    const char* value;
+    int questions;
+    bool analysed;
+  };
+  const Case cases[] = {{"LOMASS", "45", 0, false}, {"PEAKWIDTH", "17", 1, true}};
+  analysis_window_command(158, 0, view);  // component mode: a reload goes on to the question
+  ASSERT_EQ(view->display->target, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    driver.seen.clear();
+    driver.actions["T_SETTING"] = [&](QDialog& dialog) {
+      platform::profile_write_string(ini, "DA-ZIDO PARMS", c.key, c.value);
+      dialog.done(QDialog::Accepted);
+    };
+    ui->events.clear();
+    ui->answers = {platform::kAnswerYes};
+    analysis_window_command(kCommandSettingsRoad, 0, view);
+    EXPECT_EQ(ui->count(platform::UiEvent::Question), c.questions);
+    EXPECT_EQ(runs() > 0, c.analysed);
+    EXPECT_EQ(std::to_string(c.key[0] == 'L' ? view->context->settings.low_mz
+                                             : view->context->settings.peak_width),
+              c.value);
+    // A run asked for by the settings shows no run dialog.
+    EXPECT_EQ(std::count(driver.seen.begin(), driver.seen.end(), QString("STARTANALYZE")), 0);
+  }
+}
+
+}  // namespace

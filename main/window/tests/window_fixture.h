@@ -1,0 +1,150 @@
+// A frame with the program's menu and a data area over the engine's analysis of a copy of the
+// example run, with a recording user interface, for the tests of the analysis window's commands.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/display/component_panels.h"
+#include "main/display/data_window.h"
+#include "main/display/elu_file.h"
+#include "main/display/pane_menu.h"
+#include "main/display/view_set_table.h"
+#include "main/engine/analysis_settings.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/run_driver.h"
+#include "main/shell/frame_data_windows.h"
+#include "main/shell/frame_menu.h"
+#include "main/shell/tests/test_application.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/recording_user_interface.h"
+#include "platform/testing/temp_dir.h"
+#include "tools/example/example_run.h"
+
+// Counts the events of one type that reach an object.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QEvent::Type type) : type_(type) {}
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
+
+// Answers the modal dialogs as they come up: by object name an action, any other is rejected;
+// every name seen is kept.
+class ModalDriver : public QObject {
+ public:
+  std::map<QString, std::function<void(QDialog&)>> actions;
+  std::vector<QString> seen;
+  ModalDriver() { timer_id_ = startTimer(5); }
+  ~ModalDriver() override { killTimer(timer_id_); }
+
+ protected:
+  void timerEvent(QTimerEvent*) override {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog == last_) return;
+    last_ = dialog;
+    seen.push_back(dialog->objectName());
+    auto action = actions.find(dialog->objectName());
+    if (action == actions.end()) {
+      dialog->reject();
+    } else {
+      action->second(*dialog);
+    }
+    last_ = nullptr;
+  }
+
+ private:
+  int timer_id_ = 0;
+  QDialog* last_ = nullptr;
+};
+
+// A frame with the program's menu and a data area, over the engine's analysis of a copy of the
+// example run.
+class WindowFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+
+  void SetUp() override {
+    reset_engine_state();
+    reset_display_program();
+    platform::profile_clear_cache();
+    auto recorder = std::make_unique<platform::RecordingUserInterface>();
+    ui = recorder.get();
+    platform::install_user_interface(std::move(recorder));
+    AnalysisContext& m = master();
+    const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
+    dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
+                                "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
+    set_context_path(m.ini_file, ini.c_str());
+    set_context_path(m.program_folder, dir.path().c_str());
+    platform::make_folders(dir.file("work"));
+    display_program().work_folder = dir.file("work");
+    frame = std::make_unique<QMainWindow>();
+    area = new QMdiArea(frame.get());
+    frame->setCentralWidget(area);
+    build_frame_menu(frame->menuBar(), [](int) {});
+    frame->resize(800, 600);
+    frame->show();
+  }
+  void TearDown() override {
+    frame.reset();
+    platform::install_user_interface(nullptr);
+    data_set_result_hooks() = {};
+    result_display_hooks() = {};
+    pane_command_dispatcher() = nullptr;
+    panel_command_hook() = nullptr;
+    frame_data_windows().command = nullptr;
+    reset_display_program();
+    reset_engine_state();
+  }
+
+  AnalysisContext& master() { return engine_state().context; }
+  // The engine analyses a fresh copy of the example run; its .FIN becomes the master's result.
+  void analyse_example() {
+    load_analysis_settings("DA-ZIDO PARMS");
+    dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
+    set_context_path(master().data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
+    master().data_file_type = 0;
+    master().settings.preprocessing_needed = 1;
+    master().settings.max_mz = 300;
+    master().settings.low_mz = 40;
+    master().settings.build_index = 1;
+    ASSERT_EQ(analyze_data_file(&master()), 0);
+    ASSERT_TRUE(platform::regular_file_exists(master().results_path));
+  }
+  PlotView* open_view() {
+    DataWindow* window = open_window_in_free_slot(area, &master());
+    if (window == nullptr) return nullptr;
+    area->setActiveSubWindow(window);
+    return active_window_view(window);
+  }
+  QAction* action(int id) { return find_menu_action(frame->menuBar(), id); }
+
+  testing_support::TempDir dir;
+  std::string ini = dir.file("dazido.ini");
+  platform::RecordingUserInterface* ui = nullptr;
+  std::unique_ptr<QMainWindow> frame;
+  QMdiArea* area = nullptr;
+};
