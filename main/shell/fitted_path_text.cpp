@@ -46,6 +46,7 @@ int set_fitted_path_text(QWidget* dialog, int control, std::string& text) {
 }
 
 void set_fitted_window_title(QWidget* window, std::string_view caption, std::string_view path) {
+  if (window == nullptr) return;  // nothing to title
   const int buttons = kCaptionButtons * window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
   const std::string title = std::string(caption) + std::string(path);
   window->setWindowTitle(latin1(fit_path_text(text_width(window->fontMetrics()), title,

@@ -56,6 +56,12 @@ TEST(FittedPathTextTest, AControlShowsThePathFittedToItsWidth) {
   EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), 60);
   std::string other = "/x";
   EXPECT_EQ(set_fitted_path_text(&dialog, 999, other), 0);
+
+  QWidget window;
+  window.resize(200, 100);
+  set_fitted_window_title(&window, "GC/MS Data: ", path);
+  EXPECT_TRUE(window.windowTitle().startsWith("GC/MS Data: /..."));
+  set_fitted_window_title(nullptr, "GC/MS Data: ", path);  // no window: nothing to title
   testing_support::TestApplication::stop();
 }
 
