@@ -224,8 +224,22 @@ TEST_F(ComponentPanelTest, ClipboardTextStaysBelowItsLimit) {
   EXPECT_GE(text.size() + 1 + std::string("line 99 of the component text").size(),
             static_cast<std::size_t>(kClipboardTextLimit));
 
+  // At the limit: three lines of 258 make 784 characters; a line that brings the text to 1,039
+  // is taken, one that brings it to 1,040 ends the copy there.
+  struct Case {
+    int length;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{254, 1039}, Case{255, 784}}) {
+    info->clear();
+    for (int n = 0; n < 3; ++n) info->addItem(QString(258, 'a'));
+    info->addItem(QString(c.length, 'b'));
+    info->addItem("c");
+    EXPECT_EQ(panel_clipboard_text(&panel).size(), c.size) << c.length;
+  }
+
   copy_panel_text(&panel);
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), panel_clipboard_text(&panel));
 }
 
 TEST_F(ComponentPanelTest, ResultsSelectionNeverPassesTheLastLine) {
