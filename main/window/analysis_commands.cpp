@@ -10,15 +10,19 @@
 #include <algorithm>
 #include <string>
 
+#include "jobs/services/result_deletion.h"
+#include "jobs/services/result_variants.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/color_dialog.h"
 #include "main/display/component_panels.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/spectrum_panes.h"
+#include "main/display/view_alloc.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -35,6 +39,7 @@
 #include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
 #include "main/window/data_set_open.h"
+#include "main/window/variant_menu.h"
 #include "main/window/view_results.h"
 #include "platform/user_interface.h"
 
@@ -43,6 +48,7 @@ namespace {
 constexpr int kTicWrittenFailed = 57357;
 constexpr const char* kTicWrittenCaption = "   Text Information Written In File:   ";
 constexpr const char* kUncertainPeaksKey = "USEUNCERTAINPEACK";
+constexpr int kCommandReopenResult = 19991;  // the frame opens the result file again
 
 // The commands after which the component names of the .ELU file are read again.
 constexpr int kRereadNames[] = {158, 160, 162, 246, 1128, 1130, 1132, 1136, 1216, 1218, 1219, 1220};
@@ -67,6 +73,11 @@ void repaint(const PlotView& view) {
     window->panes()->update();
 }
 
+QWidget* frame_of(const PlotView& view) {
+  DataWindow* window = window_of(view);
+  return window != nullptr && window->mdiArea() != nullptr ? window->mdiArea()->window() : nullptr;
+}
+
 void focus_window(const PlotView& view) {
   if (DataWindow* window = window_of(view)) window->setFocus();
 }
@@ -85,6 +96,7 @@ void show_components(PlotView& view) {
   d.manual_mode = 0;
   d.tic_chart = 1;
   load_data_into_view_twice(view);
+  refresh_component_list(view);
   create_info_panel(window_of(view), &view);
   focus_window(view);
   view.busy = 0;
@@ -108,6 +120,42 @@ void target_only_toggle(PlotView& view) {
   repaint(view);
   focus_window(view);
   view.busy = 0;
+}
+
+// Manual mode: the chromatogram with components, no RT-list line selected (the menu refresh then
+// turns manual mode on), the scan in the middle of the interval shown and every component freed.
+void start_manual(PlotView& view) {
+  DisplayState& d = *view.display;
+  d.target_only = 0;
+  if (d.manual_mode != 0) return;
+  create_toolbar_panel(window_of(view), true, &view);
+  d.tic_chart = 1;
+  d.target = 1;
+  view.rt_list_selection = -1;
+  d.coloured_selection = 0;
+  show_scan_in_pane(view, selected_peak_center_scan(view));
+  repaint(view);
+  if (d.panel_window != nullptr) create_info_panel(window_of(view), &view);
+  alloc_component_slot(0, kSlotFreeAll, kComponentSlots, view);
+}
+
+// The panes the INI's HIDDEN_WINDOWS hides (a value of 1 hides its pane).
+void take_hidden_panes(PlotView& view) {
+  int hidden[4] = {};
+  read_int_list_setting(view.context->ini_file, kMainSection, "HIDDEN_WINDOWS", hidden, 4,
+                        "0 0 0 0");
+  for (int n = 0; n < 4; ++n) view.display->requested_panes[n] = hidden[n] == 1 ? 1 : 0;
+  repaint(view);
+}
+
+// Makes a result variant the .FIN file and has the frame open it again.
+void show_result_variant(PlotView& view, int variant) {
+  write_int_setting(view.context->ini_file, kMainSection, "CHANGEVIEENOW", 1);
+  RenameResult(view.context->results_path, variant);
+  if (QWidget* frame = frame_of(view)) {
+    post_command(frame, kCommandReopenResult);
+    frame->update();
+  }
 }
 
 void toggle_chromatogram(PlotView& view) {
@@ -152,11 +200,6 @@ void export_tic_text(PlotView& view) {
                                             platform::MessageIcon::Information);
   else
     show_error_message(owner_of(view), kTicWrittenCaption, kTicWrittenFailed);
-}
-
-QWidget* frame_of(const PlotView& view) {
-  DataWindow* window = window_of(view);
-  return window != nullptr && window->mdiArea() != nullptr ? window->mdiArea()->window() : nullptr;
 }
 
 QMdiArea* area_of(const PlotView& view) {
@@ -244,6 +287,10 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 245:
       thick_lines(view);
       break;
+    case 246:
+      engine_state().context = *view.context;
+      SettingDeleteResults(owner_of(view), view.context->ini_file);
+      break;
     case 256:
       if (QMdiArea* area = area_of(view)) area->cascadeSubWindows();
       break;
@@ -256,6 +303,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 259:
       if (QMdiArea* area = area_of(view)) close_all_mdi_children(area);
       return false;
+    case 260:
+      if (parameter >= 1) take_hidden_panes(view);
+      break;
     case 270:
       place_panel_window(&view, 3);
       place_panel_window(nullptr, 0);
@@ -277,6 +327,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
         enable_open_in_active(frame_menu_bar(window), free_data_set_slot(window) >= 0);
       }
       return false;
+    case 160:
+      start_manual(view);
+      break;
     case 170:
     case 178:
       update_spectrum_panes(window_of(view), view);
@@ -319,6 +372,15 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 1247:
       toggle(d.coloured_selection);
       repaint(view);
+      break;
+    case kCommandShowVornSearch:
+      show_result_variant(view, 1);
+      break;
+    case kCommandShowMergedResult:
+      show_result_variant(view, 2);
+      break;
+    case kCommandShowKelvoSearch:
+      show_result_variant(view, 0);
       break;
     case 40007:
       export_tic_text(view);

@@ -22,7 +22,6 @@ void load_view_results(PlotView& view) {
 
 void refresh_component_list(PlotView& view) {
   load_view_components(0, view);
-  view.rt_list_selection = -1;
   reload_rt_list(view, false);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QMdiSubWindow>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "main/libraries/cid_rebuild.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/data_file_choice.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"
@@ -133,6 +135,70 @@ TEST_F(AnalysisRoadsTest, SettingsReloadDisplayChangesAndAskBeforeAnalysingAgain
               c.value);
     // A run asked for by the settings shows no run dialog.
     EXPECT_EQ(std::count(driver.seen.begin(), driver.seen.end(), QString("STARTANALYZE")), 0);
+  }
+}
+
+TEST_F(AnalysisRoadsTest, AChangedDataFileTypeInTheSettingsOpensAFileOfIt) {
+  driver.actions["T_SETTING"] = [&](QDialog& dialog) {
+    platform::profile_write_string(ini, "DA-ZIDO PARMS", "INFILE", "2");
+    dialog.done(QDialog::Accepted);
+  };
+  int dialogs = 0;
+  int offered_type = -1;
+  install_data_file_dialog([&](void*, std::string*, const char*, int* type, int*) {
+    ++dialogs;
+    offered_type = *type;
+    return 0;
+  });
+  ui->events.clear();
+  analysis_window_command(kCommandSettingsRoad, 0, view);
+  install_data_file_dialog({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(offered_type, 2);
+  EXPECT_EQ(ui->count(platform::UiEvent::Question), 0);
+  EXPECT_EQ(std::string(view->context->data_path), first_path);
+}
+
+// Open, Add and New Window with the data-file dialog answering: where the chosen file opens.
+TEST_F(AnalysisRoadsTest, OpenAddAndNewWindowPutTheChosenFileWhereTheyShould) {
+  const std::string other = copy_of_example("OTHER.D/DATA.MS");
+  struct Case {
+    const char* name;
+    int command;
+    int chosen;      // the dialog's answer
+    int new_window;  // the new-window choice the user leaves, -1 as offered
+    int windows;
+    int data_sets;
+    bool replaced;  // the first view shows the chosen file
+  };
+  const Case cases[] = {
+      {"Open, new window offered", 1218, 1, -1, 2, 2, false},
+      {"Open in the same window", 1218, 1, 0, 1, 1, true},
+      {"Open cancelled", 1218, 0, -1, 1, 1, false},
+      {"Add", 274, 1, -1, 1, 2, false},
+      {"New Window", 278, 1, -1, 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install_data_file_dialog([&](void*, std::string* path, const char*, int* type, int* choice) {
+      *path = other;
+      *type = 0;
+      if (c.new_window >= 0) *choice = c.new_window;
+      return c.chosen;
+    });
+    analysis_window_command(c.command, 0, view);
+    install_data_file_dialog({});
+    EXPECT_EQ(area->subWindowList().size(), c.windows);
+    EXPECT_EQ(count_all_data_sets(), c.data_sets);
+    EXPECT_EQ(std::string(view->context->data_path), c.replaced ? other : first_path);
+    // Back to the one data set on the first file.
+    for (QMdiSubWindow* window : area->subWindowList())
+      if (window != view->data_window) delete window;
+    auto* first = static_cast<DataWindow*>(view->data_window);
+    if (PlotView* added = data_set_view(first, 1)) close_data_set(first, added);
+    set_context_path(view->context->data_path, first_path.c_str());
+    area->setActiveSubWindow(first);
+    first->set_active_index(0);
   }
 }
 

@@ -134,6 +134,88 @@ TEST_F(WindowCommandsTest, CloseAllClosesTheDataWindowsAndLeavesTheOthers) {
   EXPECT_EQ(count_all_data_sets(), 0);
 }
 
+// The display-mode commands from component mode: the switches each leaves behind.
+TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* name;
+    int command;
+    int target, target_only, tic_chart, manual;
+  };
+  view->display->data_loaded = 1;  // the loader leaves the mark to its callers
+  const Case cases[] = {
+      {"Target Only", 1132, 0, 1, 1, 0},
+      {"Component", 158, 1, 0, 1, 0},
+      {"No Chromatogram", 1128, 1, 0, 0, 0},
+      {"Manual", 160, 1, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    analysis_window_command(158, 0, view);
+    ASSERT_EQ(view->display->target, 1);
+    analysis_window_command(c.command, 0, view);
+    const DisplayState& d = *view->display;
+    EXPECT_EQ(d.target, c.target);
+    EXPECT_EQ(d.target_only, c.target_only);
+    EXPECT_EQ(d.tic_chart, c.tic_chart);
+    EXPECT_EQ(d.manual_mode, c.manual);
+    EXPECT_EQ(view->busy, 0);
+  }
+}
+
+// Counts the commands of one id posted to an object.
+class CommandCounter : public QObject {
+ public:
+  explicit CommandCounter(int id) : id_(id) {}
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == CommandEvent::type() && static_cast<CommandEvent*>(event)->id() == id_)
+      ++count;
+    return false;
+  }
+
+ private:
+  int id_;
+};
+
+TEST_F(WindowCommandsTest, AResultVariantBecomesTheResultAndTheFrameReopensIt) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    int command;
+    std::string shown;  // the .FIN's text afterwards
+  };
+  const Case cases[] = {{kCommandShowVornSearch, "vorn"}, {kCommandShowMergedResult, "merged"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    testing_support::TempDir results;
+    const std::string fin = results.write("RUN.FIN", "kelvo");
+    results.write("RUN.FNN", "vorn");
+    results.write("RUN.FMN", "merged");
+    set_context_path(view->context->results_path, fin.c_str());
+    platform::profile_write_string(ini, "DA-ZIDO PARMS", "CHANGEVIEENOW", "0");
+    CommandCounter reopen(19991);
+    frame->installEventFilter(&reopen);
+    analysis_window_command(c.command, 0, view);
+    QCoreApplication::sendPostedEvents(frame.get());
+    frame->removeEventFilter(&reopen);
+    std::string text;
+    ASSERT_TRUE(platform::read_whole_file(fin, text));
+    EXPECT_EQ(text, c.shown);
+    ASSERT_TRUE(platform::read_whole_file(results.file("RUN.FIO"), text));
+    EXPECT_EQ(text, "kelvo");  // the result shown before is kept as its variant
+    EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "CHANGEVIEENOW", ""), "1");
+    EXPECT_EQ(reopen.count, 1);
+  }
+}
+
 // The frame menu's rule for typical views, by the ids it must leave enabled or greyed.
 TEST(AnalysisMenuState, EnablesByWhatTheViewShows) {
   AnalysisUiInput chromatogram;
