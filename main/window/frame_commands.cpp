@@ -15,8 +15,7 @@
 
 namespace {
 
-// The active view of the data window that is the area's active child, with the window and its
-// panel recorded in its working context.
+// The active view of the data window that is the frame's active child; null without one.
 PlotView* active_frame_view(QWidget* frame) {
   auto* main_frame = qobject_cast<QMainWindow*>(frame);
   if (main_frame == nullptr) return nullptr;
@@ -33,12 +32,15 @@ PlotView* active_frame_view(QWidget* frame) {
 }  // namespace
 
 void forward_frame_command(QWidget* frame, int command) {
+  AnalysisContext& master = engine_state().context;
   if (PlotView* view = active_frame_view(frame)) {
     analysis_window_command(command, 0, view);
+    // The command may have closed the view: the master takes the times of the active one.
+    if (PlotView* active = active_frame_view(frame); active != nullptr && command != 259)
+      master.retention_times = active->times;
     return;
   }
   if (count_all_data_sets() > 0) return;
-  AnalysisContext& master = engine_state().context;
   switch (command) {
     case kCommandExit:
       QCoreApplication::postEvent(frame, new QEvent(kEventLeaveProgram));
@@ -47,11 +49,10 @@ void forward_frame_command(QWidget* frame, int command) {
       run_settings_dialog(frame, kOpenLastSettingsPage);
       break;
     case 1218: {
-      auto* main_frame = static_cast<MainFrame*>(frame);
+      auto* main_frame = dynamic_cast<MainFrame*>(frame);
       int new_window = 0;
-      if (choose_data_file(frame, nullptr, &master, 1, &main_frame->recent_files(), &new_window) ==
-          0)
-        return;
+      RecentFiles* recent = main_frame != nullptr ? &main_frame->recent_files() : nullptr;
+      if (choose_data_file(frame, nullptr, &master, 1, recent, &new_window) == 0) return;
       shell_state().no_data = false;
       QCoreApplication::postEvent(frame, new QEvent(kEventOpenDataWindow));
       break;

@@ -24,6 +24,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
 #include "main/shell/command_event.h"
+#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/tests/test_application.h"
@@ -214,6 +215,37 @@ TEST_F(WindowCommandsTest, AResultVariantBecomesTheResultAndTheFrameReopensIt) {
     EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "CHANGEVIEENOW", ""), "1");
     EXPECT_EQ(reopen.count, 1);
   }
+}
+
+// The frame's commands reach the active data window's view; without a data window Open asks for
+// a file and has the frame open a window for it.
+TEST_F(WindowCommandsTest, FrameCommandsGoToTheActiveDataWindowOrOpenAFile) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  const int before = view->display->coloured_selection;
+  frame_data_windows().command(frame.get(), 1247);
+  EXPECT_NE(view->display->coloured_selection, before);
+
+  delete static_cast<DataWindow*>(view->data_window);
+  const std::string other = dir.write("OTHER.CDF", "");
+  int dialogs = 0;
+  install_data_file_dialog([&](void*, std::string* path, const char*, int* type, int*) {
+    ++dialogs;
+    *path = other;
+    *type = 2;
+    return 1;
+  });
+  EventCounter open_window(kEventOpenDataWindow);
+  frame->installEventFilter(&open_window);
+  frame_data_windows().command(frame.get(), 1218);
+  QCoreApplication::sendPostedEvents(frame.get());
+  frame->removeEventFilter(&open_window);
+  install_data_file_dialog({});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(std::string(master().data_path), other);
+  EXPECT_EQ(open_window.count, 1);
 }
 
 // The frame menu's rule for typical views, by the ids it must leave enabled or greyed.
