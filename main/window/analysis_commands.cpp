@@ -132,7 +132,6 @@ void start_manual(PlotView& view) {
   d.tic_chart = 1;
   d.target = 1;
   view.rt_list_selection = -1;
-  d.coloured_selection = 0;
   show_scan_in_pane(view, selected_peak_center_scan(view));
   repaint(view);
   if (d.panel_window != nullptr) create_info_panel(window_of(view), &view);
