@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -305,6 +306,7 @@ ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), v
   for (const auto& b : buttons) {
     QPushButton* button = add_button(this, b.id, b.text, b.x, 4, b.w);
     button->setVisible(b.shown);
+    if (b.shown) button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
   }
   auto* classes = add_control<QComboBox>(this, kToolbarClassFilter, 332, 4, 180, 22);
@@ -333,6 +335,18 @@ void ToolbarPanel::command(int id) {
   if (id == 1220 && d != nullptr) d->run_from_toolbar = 1;
   panel_command_hook()(view_, id);
   if (id == 1220 && d != nullptr) d->run_from_toolbar = 0;
+}
+
+bool ToolbarPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int id = key == Qt::Key_R ? 1220 : key == Qt::Key_S ? 1217 : key == Qt::Key_I ? 190 : 0;
+    if (id != 0) {
+      command(id);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void ToolbarPanel::class_filter_chosen(int entry) {

@@ -66,6 +66,10 @@ class ToolbarPanel : public QWidget {
   // The class filter's entry b of n chosen.
   void class_filter_chosen(int entry);
 
+ protected:
+  // The keys R, S and I on a shown button act as Run, Rescale and Info.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   PlotView* view_;
 };

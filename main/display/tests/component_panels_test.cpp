@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,12 @@ TEST_F(ComponentPanelTest, PanelCommandsGoThroughTheSeam) {
   toolbar.command(1220);
   EXPECT_EQ(sent, (std::vector<int>{1130, 270, 158, 1132, 1220}));
   EXPECT_EQ(f.display.run_from_toolbar, 0);
+
+  // The keys R, S and I on a toolbar button; other keys stay the button's.
+  sent.clear();
+  auto* manual = find_control_as<QPushButton>(&toolbar, kToolbarManualButton);
+  for (Qt::Key key : {Qt::Key_R, Qt::Key_S, Qt::Key_I, Qt::Key_X}) QTest::keyClick(manual, key);
+  EXPECT_EQ(sent, (std::vector<int>{1220, 1217, 190}));
 }
 
 TEST_F(ComponentPanelTest, ManualButtonFollowsManualMode) {
