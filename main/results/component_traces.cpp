@@ -166,8 +166,12 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   update_spectrum_range(extracted->mz_offset, *plain);
   update_spectrum_range(extracted->mz_offset, *marked);
 
-  view.first_shown = 0;
-  view.last_shown = last_mz - mz_offset;
+  // The spectrum panes show slots 0 to the last m/z; the view's own shown points are the
+  // chromatogram's, which a component never changes.
+  for (PlotView* pane : {library_pane, scan_pane}) {
+    pane->first_shown = 0;
+    pane->last_shown = last_mz - mz_offset;
+  }
   fit_abundance_range(*library_pane);
   init_mz_window(last_mz, view);
 

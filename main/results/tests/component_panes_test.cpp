@@ -80,8 +80,12 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   int window = 0;
   master->data_window = &window;
   display_program().repaint = [](void* w) { repainted().push_back(w); };
+  const int first_point = master->first_shown, last_point = master->last_shown;
   ASSERT_EQ(load_component_spectra(*master, 0, 0), 1);
   EXPECT_EQ(component_read_state().status, kReadOk);
+  // The chromatogram keeps the points it showed.
+  EXPECT_EQ(master->first_shown, first_point);
+  EXPECT_EQ(master->last_shown, last_point);
 
   EXPECT_EQ(master->display->mz_offset, offset);
   EXPECT_EQ(master->model_slot, base);
