@@ -302,8 +302,9 @@ TEST_F(WindowCommandsTest, WithoutAViewTheDataCommandsAreGreyed) {
   EXPECT_TRUE(action(1218)->isEnabled());
 }
 
-// Which variant commands a result with its variant files beside it offers; the files stay.
-TEST(VariantMenu, OffersTheVariantsBesideTheResultAndKeepsEveryFile) {
+// Which variant commands the menu offers for a result with its variant files beside it; the
+// files stay as they were.
+TEST_F(WindowCommandsTest, TheVariantMenuOffersTheVariantsBesideTheResultAndKeepsEveryFile) {
   struct Case {
     const char* present;  // of F(IN), O (.FIO), N (.FNN), M (.FMN)
     bool vorn, merged, kelvo;
@@ -313,26 +314,32 @@ TEST(VariantMenu, OffersTheVariantsBesideTheResultAndKeepsEveryFile) {
       {"FOM", false, true, true},    {"FON", true, false, true}, {"FO", false, false, false},
       {"", false, false, false},
   };
+  AnalysisContext context;
+  PlotView view;
+  view.context = &context;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.present);
-    testing_support::TempDir dir;
+    testing_support::TempDir results;
     const std::string letters = c.present;
     std::vector<std::string> files;
     for (auto [letter, ending] :
          {std::pair{'F', ".FIN"}, {'O', ".FIO"}, {'N', ".FNN"}, {'M', ".FMN"}}) {
       if (letters.find(letter) == std::string::npos) continue;
-      files.push_back(dir.write(std::string("RUN") + ending, ending));
+      files.push_back(results.write(std::string("RUN") + ending, ending));
     }
-    const VariantCommands commands = variant_commands(dir.file("RUN.FIN"));
-    EXPECT_EQ(commands.vorn, c.vorn);
-    EXPECT_EQ(commands.merged, c.merged);
-    EXPECT_EQ(commands.kelvo, c.kelvo);
+    set_context_path(context.results_path, results.file("RUN.FIN").c_str());
+    for (int id : {kCommandShowVornSearch, kCommandShowMergedResult, kCommandShowKelvoSearch})
+      action(id)->setEnabled(true);
+    update_variant_menu(frame->menuBar(), view);
+    EXPECT_EQ(action(kCommandShowVornSearch)->isEnabled(), c.vorn);
+    EXPECT_EQ(action(kCommandShowMergedResult)->isEnabled(), c.merged);
+    EXPECT_EQ(action(kCommandShowKelvoSearch)->isEnabled(), c.kelvo);
     for (const std::string& file : files) {
       std::string bytes;
       ASSERT_TRUE(platform::read_whole_file(file, bytes)) << file;
       EXPECT_EQ(bytes, file.substr(file.size() - 4));
     }
-    EXPECT_EQ(platform::regular_file_exists(dir.file("RUN.FIN")),
+    EXPECT_EQ(platform::regular_file_exists(results.file("RUN.FIN")),
               letters.find('F') != std::string::npos);
   }
 }
