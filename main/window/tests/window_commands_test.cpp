@@ -167,6 +167,36 @@ TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
   }
 }
 
+// Show Spectra: Both from a spectrum pane's menu: the pane chooses its show mode and the dispatcher
+// only refreshes the panes, so every choice shows the same mode as the first.
+TEST_F(WindowCommandsTest, ShowSpectraBothKeepsTheModeThePaneChose) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  auto dispatch = pane_command_dispatcher();
+  struct Case {
+    int command;
+    PlotView* pane;
+  };
+  const Case cases[] = {{170, view->lower_view}, {178, view->upper_view}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::vector<int> chosen;  // the pane's mode as the dispatcher gets the command
+    pane_command_dispatcher() = [&](int command, std::intptr_t parameter) {
+      chosen.push_back(c.pane->spectrum_show_mode);
+      dispatch(command, parameter);
+    };
+    std::vector<int> shown;
+    for (int n = 0; n < 3; ++n) {
+      pane_menu_command(static_cast<DataWindow*>(view->data_window), c.command, 0);
+      shown.push_back(c.pane->spectrum_show_mode);
+    }
+    EXPECT_EQ(shown, chosen);
+    EXPECT_EQ(shown, std::vector<int>(3, shown.front()));
+  }
+}
+
 // Counts the commands of one id posted to an object.
 class CommandCounter : public QObject {
  public:
