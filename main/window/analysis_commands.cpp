@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <string>
 
-#include "jobs/services/result_deletion.h"
 #include "jobs/services/result_variants.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/color_dialog.h"
@@ -27,7 +26,6 @@
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
 #include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/tic_export.h"
@@ -285,10 +283,6 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 245:
       thick_lines(view);
-      break;
-    case 246:
-      engine_state().context = *view.context;
-      SettingDeleteResults(owner_of(view), view.context->ini_file);
       break;
     case 256:
       if (QMdiArea* area = area_of(view)) area->cascadeSubWindows();
