@@ -9,8 +9,10 @@
 #include <filesystem>
 
 #include "main/display/data_window_tiling.h"
+#include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
+#include "main/display/panel_placement.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -153,6 +155,7 @@ int DataWindow::send_message(int message) {
 
 void DataWindow::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
+  if (PlotView* view = active_window_view(this)) place_docked_panels(*view, panes_->size());
   panes_->update();
 }
 
@@ -274,6 +277,7 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
     master->display->tic_chart = 1;
     master->display->target = 1;
   }
+  read_component_names(*master);
   init_view_colors(master);
   apply_start_switches(master);
   show_result_component(master, true);
@@ -462,6 +466,7 @@ void change_active_view(PlotView* old_view, PlotView* new_view) {
   link_view_contexts(new_view);
   share_library_windows(3, new_view);
   engine_state().context = *new_view->context;
+  if (check_elu_file_changed(1, new_view) == -1) read_component_names(*new_view);
 }
 
 int count_all_data_sets() {

@@ -9,6 +9,7 @@
 #include "main/display/data_window.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/pane_widget.h"
+#include "main/display/panel_placement.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
@@ -54,7 +55,7 @@ void save_child_window_state(DataWindow* window) {
     write_int_list_setting(ini, kMainSection, "HIDDEN_WINDOWS", view->display->requested_panes, 4);
     if (view->panel_window == nullptr) continue;
     write_int_setting(ini, kMainSection, "ISUNDOCKED", view->display->undocked);
-    const ViewRect& r = view->panel_rect;
+    const ViewRect r = panel_screen_rect(*view);
     const int size[4] = {r.left, r.top, r.right, r.bottom};
     write_int_list_setting(ini, kMainSection, "UNDOCKED_SIZE", size, 4);
   }

@@ -10,6 +10,7 @@
 #include "main/display/abundance_axis.h"
 #include "main/display/axis_labels.h"
 #include "main/display/chromatogram_traces.h"
+#include "main/display/component_profiles.h"
 #include "main/display/ion_legend.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
@@ -39,17 +40,6 @@ QColor colour_of(std::uint32_t value, const QColor& fallback) {
 
 void draw_text(QPainter& painter, int x, int top, const std::string& text, const TextMetrics& m) {
   painter.drawText(x, top + m.ascent, QString::fromLatin1(text.c_str()));
-}
-
-// The y mapping through (hi', plot top) and (lo', plot bottom); false when the range is empty.
-bool y_mapping(const PlotView& view, double low, double high, double offset, double& slope,
-               double& intercept) {
-  const double lo = log_transform(low, offset, view.log_scale);
-  const double hi = log_transform(high, offset, view.log_scale);
-  if (view.plot_rect.top >= view.plot_rect.bottom || hi - lo <= 0) return false;
-  slope = (view.plot_rect.top - view.plot_rect.bottom) / (hi - lo);
-  intercept = view.plot_rect.bottom - slope * lo;
-  return true;
 }
 
 void draw_abundance_axis(QPainter& painter, const TextMetrics& m, PlotView& view) {
@@ -105,6 +95,19 @@ void draw_frame(QPainter& painter, const PlotView& view) {
   const ViewRect& f = view.frame_rect;
   painter.drawRect(QRect(f.left, f.top, f.right - f.left - 1, f.bottom - f.top - 1));
   painter.setBrush(Qt::NoBrush);
+  // A loaded, coloured pane is lit inside its top, left and right edges.
+  if (view.display == nullptr || !view.display->data_loaded || !view.coloured) return;
+  const QColor lit = view.pens != nullptr && view.pens->colors[kColorActiveFrame].isValid()
+                         ? view.pens->colors[kColorActiveFrame]
+                         : QColor(0, 0, 255);
+  painter.setPen(QPen(lit, 1));
+  const int top = view.bars ? f.top : f.top + 1;
+  const int left = f.left + 1;
+  const int right = f.right - 2;
+  const int bottom = f.bottom - 2;
+  painter.drawLine(left, top, right, top);
+  painter.drawLine(left, top, left, bottom);
+  painter.drawLine(right, top, right, bottom);
 }
 
 void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) {
@@ -114,8 +117,6 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
   const TraceSet* set = view.traces;
   const int first = view.first_shown;
   const int last = std::min(view.last_shown, set->point_count - 1);
-  const int level = std::clamp(view.zoom_level, 0, kTopZoomLevel);
-  double slope = 0, intercept = 0;
   IonTraceTable* table = view.ion_table;
   const int traced = table != nullptr ? std::min(table->traced_count, set->traces_in_use - 1) : 0;
   const int thickness = view.display != nullptr ? std::max(view.display->line_thickness, 1) : 1;
@@ -123,13 +124,14 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
       thickness, static_cast<double>(view.plot_rect.right - view.plot_rect.left) /
                      std::max(last - first + 1, 1));
   if (table != nullptr) layout_ion_legend(view, *table, m);
+  LineSegment points, mapping;
   for (int t = 1; t <= traced; ++t) {
-    if (!y_mapping(view, view.y_low, view.y_high, view.trace_statistics[0][1], slope, intercept))
+    if (!set_y_mapping(view, kMappingTraces, 1, view.trace_statistics[0][1], points, mapping))
       break;
     painter.setPen(pen_of(view, kPenSolidFirst + t, Qt::blue));
     const LineSegment end =
         draw_trace(painter, view.frame_rect, set->traces[t]->values, set->time_axis, first, last,
-                   view.x_mapping, view.x_start, view.x_step, slope, intercept,
+                   view.x_mapping, view.x_start, view.x_step, mapping.slope, mapping.intercept,
                    view.trace_statistics[0][1], view.log_scale, false, radius);
     const int row = table->entries[t].legend_row;
     if (end.clipped && row > view.pane_rect.top && row < view.pane_rect.bottom &&
@@ -140,17 +142,39 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
                        QPointF(view.frame_rect.right + view.tick_length, row));
     }
   }
-  if (y_mapping(view, view.zoom[level].tic_y_low, view.zoom[level].tic_y_high,
-                view.trace_statistics[0][0], slope, intercept)) {
+  if (set_y_mapping(view, kMappingTicRange, 0, view.trace_statistics[0][0], points, mapping)) {
+    const double slope = mapping.slope;
+    const double intercept = mapping.intercept;
     painter.setPen(pen_of(view, kPenTicWide, Qt::black));
     draw_trace(painter, view.frame_rect, set->traces[0]->values, set->time_axis, first, last,
                view.x_mapping, view.x_start, view.x_step, slope, intercept,
                view.trace_statistics[0][0], view.log_scale, false, radius);
+    draw_pane_component_profiles(painter, view, slope, intercept, view.trace_statistics[0][0]);
   }
   if (table != nullptr) draw_ion_legend(painter, view, *table, m, view.coloured != 0);
   draw_scan_marker(painter, view);
   painter.setPen(QPen(Qt::black, 1));
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, "Time:", m);
+}
+
+// The axis title with the full scale and the scan title in the scan pane, the library title in
+// the library pane.
+void draw_spectrum_header(QPainter& painter, const TextMetrics& m, const PlotView& view) {
+  const int right_margin = m.text_width(" Off ");
+  const QColor mark = pen_of(view, kPenTicWide, Qt::black).color();
+  const bool printing = view.printing != 0;
+  if (view.pane_kind == kPaneUpperSpectrum) {
+    int x = view.pane_rect.left + 1;
+    draw_axis_title(painter, m, view, x);
+    draw_pane_title(painter, x, view.pane_rect.top + 1, view.pane_rect.right - right_margin,
+                    scan_pane_title(view), m, printing, mark);
+  } else if (view.pane_kind == kPaneLowerSpectrum && view.component_only) {
+    draw_pane_title(painter, view.pane_rect.left + 1, view.pane_rect.top + 1,
+                    view.pane_rect.right - right_margin, library_pane_component_title(view), m,
+                    printing, mark);
+  } else if (view.pane_kind == kPaneLowerSpectrum) {
+    draw_spectrum_title(painter, view, right_margin, 1, false, view.spectrum_title, m, mark);
+  }
 }
 
 void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
@@ -159,10 +183,18 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
   const int last = std::min(view.last_shown, set->point_count - 1);
   const int n = last - first + 1;
   const ViewRect& plot = view.plot_rect;
-  double slope = 0, intercept = 0;
-  if (n <= 0 || plot.right <= plot.left || plot.bottom - plot.top <= m.height ||
-      !y_mapping(view, view.y_low, view.y_high, view.trace_statistics[0][1], slope, intercept))
+  // The header stands also over a pane without bars.
+  const bool room = plot.right > plot.left && plot.bottom - plot.top > m.height;
+  if (room) {
+    draw_spectrum_header(painter, m, view);
+    draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height, "m/z:", m);
+  }
+  LineSegment points, mapping;
+  if (n <= 0 || !room ||
+      !set_y_mapping(view, kMappingBars, 1, view.trace_statistics[0][1], points, mapping))
     return;
+  const double slope = mapping.slope;
+  const double intercept = mapping.intercept;
   const double s = static_cast<double>(plot.right - plot.left) / n;
   const float* values = set->traces[0]->values;
   std::vector<int> tops(n);
@@ -195,14 +227,6 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
     const std::string text = std::to_string(mz);
     draw_text(painter, x - m.text_width(text) / 2, label_row, text, m);
   }
-  if (view.pane_kind == kPaneUpperSpectrum) {
-    const std::string axis = view.log_scale ? "Log abundance " : "Abundance ";
-    draw_text(painter, view.pane_rect.left + 1, view.label_baseline, axis, m);
-    draw_pane_title(painter, view.pane_rect.left + 1 + m.text_width(axis), view.pane_rect.top + 1,
-                    view.pane_rect.right - m.text_width(" Off "), scan_pane_title(view), m,
-                    view.printing != 0, pen_of(view, kPenTicWide, Qt::black).color());
-  }
-  draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height, "m/z:", m);
   draw_text(painter, view.frame_rect.right, view.frame_rect.bottom + view.label_offset / 2,
             zoom_marker(view), m);
 }
@@ -271,7 +295,7 @@ LineSegment draw_trace(QPainter& painter, const ViewRect& frame, const float* va
   return last_segment;
 }
 
-int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
+int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view, DataSetName name) {
   const QRect pane = qrect(view.pane_rect);
   if (pane.isEmpty()) return 0;
   painter.fillRect(pane, colour_of(view.background_colour, kPaneGrey));
@@ -283,11 +307,12 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
   painter.setPen(QPen(Qt::black, 1));
   painter.drawLine(pane.left(), pane.top(), pane.right(), pane.top());
   if (!view.bars) {
-    std::string title = view.log_scale ? "Log abundance " : "Abundance ";
-    draw_text(painter, view.pane_rect.left + 1, view.label_baseline, title, m);
-    int x = view.pane_rect.left + 1 + m.text_width(title);
-    if (view.pane_kind == kPaneChromatogram)
+    int x = view.pane_rect.left + 1;
+    draw_axis_title(painter, m, view, x);
+    if (view.pane_kind == kPaneChromatogram) {
       draw_mark_legend(painter, x, view.label_baseline, m, view);
+      draw_data_set_name(painter, m, view, name, x);
+    }
   }
   draw_abundance_axis(painter, m, view);
   if (view.bars) {
@@ -301,6 +326,11 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view) {
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
                    const QFont& font, int fitted_pixels) {
   layout_panes(master, input);
+  return draw_view_set(painter, master, input.other_data_set, font, fitted_pixels);
+}
+
+int draw_view_set(QPainter& painter, PlotView& master, PlotView* other, const QFont& font,
+                  int fitted_pixels) {
   QFont fitted = font;
   const int largest = font.pixelSize() > 0 ? font.pixelSize() : kPaneFontPixels;
   const int size =
@@ -311,19 +341,23 @@ int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& i
   fitted.setPixelSize(size);
   painter.setFont(fitted);
   const TextMetrics m = text_metrics_from(QFontMetrics(fitted), size);
-  PlotView* panes[4] = {master.lower_view, master.upper_view, master.profile_view, &master};
+  PlotView* panes[5] = {master.lower_view, master.upper_view, master.profile_view, &master, other};
   for (PlotView* pane : panes) {
     if (pane == nullptr) continue;
     const ViewRect area = pane->pane_rect;
     layout_plot_area(*pane, m, area);
     if (pane_needs_frame(*pane, m)) {
       painter.setPen(QPen(Qt::black, 1));
-      painter.setBrush(colour_of(pane->fill_colour, kPaneGrey));
+      painter.setBrush(colour_of(pane->frame_colour, kPaneGrey));
       painter.drawRect(qrect(area).adjusted(0, 0, -1, -1));
       painter.setBrush(Qt::NoBrush);
       continue;
     }
-    draw_pane(painter, m, *pane);
+    const DataSetName name = other == nullptr  ? DataSetName::none
+                             : pane == &master ? DataSetName::active
+                             : pane == other   ? DataSetName::other
+                                               : DataSetName::none;
+    draw_pane(painter, m, *pane, name);
   }
   return size;
 }

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include "main/display/pane_header.h"
 #include "main/display/pane_layout.h"
 #include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
@@ -27,11 +28,20 @@ LineSegment draw_trace(QPainter& painter, const ViewRect& frame, const float* va
                        double x_start, double x_step, double y_slope, double y_intercept,
                        double log_offset, int log_flag, bool bars, int marker_radius = 0);
 
-// Draws a pane: an empty frame when its data are incomplete. 0, or -2 without complete data.
-int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view);
+// Draws a pane: an empty frame when its data are incomplete; a chromatogram names its data set
+// as `name` says. 0, or -2 without complete data.
+int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view,
+              DataSetName name = DataSetName::none);
 
 // Lays the master's panes out in `input`'s client area, fits the pane font (or takes
-// `fitted_pixels` when above 0) and draws the panes; a pane without room for a plot is filled
-// and framed. The pixel size drawn with.
+// `fitted_pixels` when above 0) and draws the panes, with the chromatogram of the window's other
+// data set when the input names one; a pane without room for a plot is filled and framed. The
+// pixel size drawn with.
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
                    const QFont& font, int fitted_pixels = 0);
+
+// The drawing step of paint_view_set over panes already laid out: the font fitted (or
+// `fitted_pixels` taken when above 0), the master's panes and the other data set's chromatogram
+// drawn. The pixel size drawn with.
+int draw_view_set(QPainter& painter, PlotView& master, PlotView* other, const QFont& font,
+                  int fitted_pixels = 0);

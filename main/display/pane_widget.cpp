@@ -9,6 +9,8 @@
 
 #include "main/display/mouse_readout.h"
 #include "main/display/pane_painter.h"
+#include "main/display/pane_print.h"
+#include "main/display/panel_placement.h"
 #include "main/display/view_fonts.h"
 #include "main/display/zoom_history.h"
 
@@ -60,15 +62,12 @@ void PaneWidget::invalidate_plot(const PlotView& view) {
 }
 
 void PaneWidget::paintEvent(QPaintEvent*) {
+  // While its panes print, the window draws nothing; the print repaints it afterwards.
+  if (master_ != nullptr && is_print_mode(*master_)) return;
   QPainter painter(this);
   painter.fillRect(rect(), QColor(192, 192, 192));
   if (master_ == nullptr || master_->display == nullptr) return;
-  PaneLayoutInput input;
-  input.client = {0, 0, width() - 1, height() - 1};
-  input.panel_docked = master_->display->undocked == 0;
-  input.panel_width = master_->profile_view != nullptr ? master_->profile_view->window_rect.right -
-                                                             master_->profile_view->window_rect.left
-                                                       : 0;
+  const PaneLayoutInput input = panel_layout_input(*master_, size());
   QFont font = pane_fonts().pane;
   if (font.pixelSize() <= 0) font.setPixelSize(kPaneFontPixels);
   const bool kept = fitted_for_ == size() && fitted_font_ == font;

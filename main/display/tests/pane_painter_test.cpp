@@ -24,6 +24,7 @@
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/test_data.h"
+#include "tools/example/example_run.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(PanePainterTest, PaneWithoutRoomDrawsOnlyItsBackground) {
 TEST_F(PanePainterTest, WindowTooSmallDrawsFilledFramedPanesWithFivePixelFont) {
   constexpr std::uint32_t kFill = 0x0000FF;  // red as a Windows colour
   for (PlotView* pane : {master, master->profile_view, master->upper_view, master->lower_view})
-    pane->fill_colour = kFill;
+    pane->frame_colour = kFill;
   QImage image(200, 60, QImage::Format_RGB32);
   image.fill(Qt::white);
   int pixels = 0;
@@ -273,6 +274,126 @@ TEST_F(PanePainterTest, WindowTooSmallDrawsFilledFramedPanesWithFivePixelFont) {
     SCOPED_TRACE(pane->pane_kind);
     EXPECT_EQ(image.pixel(r.left + 5, r.top), qRgb(0, 0, 0));  // the frame
     EXPECT_EQ(image.pixel(r.left + 5, (r.top + r.bottom) / 2), qRgb(255, 0, 0));
+  }
+}
+
+TEST_F(PanePainterTest, LoadedColouredFrameIsLitInsideItsTopLeftAndRightEdges) {
+  struct Case {
+    int loaded, coloured;
+    bool lit;
+  };
+  const Case cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SyntheticChromatogram chromatogram(400);
+    chromatogram.display.data_loaded = c.loaded;
+    chromatogram.view.coloured = c.coloured;
+    const QImage image = chromatogram.draw();
+    const ViewRect& f = chromatogram.view.frame_rect;
+    const QRgb blue = qRgb(0, 0, 255);
+    const int middle = (f.top + f.bottom) / 2;
+    SCOPED_TRACE(testing::Message() << "loaded " << c.loaded << " coloured " << c.coloured);
+    EXPECT_EQ(image.pixel((f.left + f.right) / 2, f.top + 1) == blue, c.lit) << "top";
+    EXPECT_EQ(image.pixel(f.left + 1, middle) == blue, c.lit) << "left";
+    EXPECT_EQ(image.pixel(f.right - 2, middle) == blue, c.lit) << "right";
+    EXPECT_NE(image.pixel((f.left + f.right) / 2, f.bottom - 2), blue) << "never the bottom";
+  }
+}
+
+TEST_F(PanePainterTest, TwoDataSetsDrawBothChromatogramsWithTheirNames) {
+  SyntheticRunShape shape;
+  shape.scans = 120;
+  write_data("EXAMPLE.D/DATA.MS", example_data_file(example_compounds(), shape));
+  PlotView* other = make_view_set(0);
+  ASSERT_NE(other, nullptr);
+  other->data_set_slot = 1;
+  ASSERT_EQ(load_data_into_view(1, master), 0);
+  ASSERT_EQ(load_data_into_view(1, other), 0);
+  QFont font = pane_font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 799, 599};
+    input.other_data_set = other;
+    paint_view_set(painter, *master, input, font);
+  }
+  // Each chromatogram has its band, the active data set's first, and a TIC in its plot.
+  const ViewRect& a = master->pane_rect;
+  const ViewRect& b = other->pane_rect;
+  EXPECT_EQ(a.top, 0);
+  EXPECT_EQ(b.top, a.bottom);
+  EXPECT_GT(b.bottom, b.top);
+  struct Pane {
+    const PlotView* view;
+    QRgb name_colour;
+  };
+  for (const Pane& pane : {Pane{master, qRgb(0, 0, 128)}, Pane{other, qRgb(128, 128, 128)}}) {
+    const ViewRect& plot = pane.view->plot_rect;
+    int dark = 0;
+    for (int y = plot.top + 2; y < plot.bottom - 2; ++y)
+      for (int x = plot.left + 2; x < plot.right - 2; ++x) dark += qGray(image.pixel(x, y)) < 64;
+    EXPECT_GT(dark, 50) << "the TIC of data set " << pane.view->data_set_slot;
+    int named = 0;
+    for (int y = pane.view->pane_rect.top; y < plot.top; ++y)
+      for (int x = 0; x < image.width(); ++x) named += image.pixel(x, y) == pane.name_colour;
+    EXPECT_GT(named, 20) << "the name of data set " << pane.view->data_set_slot;
+  }
+}
+
+TEST_F(PanePainterTest, SpectrumPaneKeepsItsHeaderWithoutBars) {
+  show_only(2);
+  QImage image(600, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 599, 299};
+    paint_view_set(painter, *master, input, pane_font());
+  }
+  const PlotView& upper = *master->upper_view;
+  ASSERT_GT(upper.plot_rect.bottom - upper.plot_rect.top, 20);
+  // "Abundance" at the top left and "m/z:" at the bottom left of an empty spectrum pane.
+  int top_text = 0, bottom_text = 0;
+  for (int x = 0; x < 60; ++x) {
+    for (int y = upper.pane_rect.top + 1; y < upper.frame_rect.top; ++y)
+      top_text += qGray(image.pixel(x, y)) < 64;
+    for (int y = upper.plot_rect.bottom + 2; y < upper.pane_rect.bottom; ++y)
+      bottom_text += qGray(image.pixel(x, y)) < 64;
+  }
+  EXPECT_GT(top_text, 20);
+  EXPECT_GT(bottom_text, 10);
+}
+
+TEST_F(PanePainterTest, LibraryPaneWritesItsTitleOverThePlot) {
+  struct Case {
+    const char* hit;
+    const char* text;
+    bool written;
+  };
+  const Case cases[] = {{"Decane", "C10H22", true}, {"", "C10H22", true}, {"", "", false}};
+  for (const Case& c : cases) {
+    show_only(3);
+    master->display->target = 0;  // the target switch hides the library pane
+    master->result.hit_name = c.hit;
+    master->lower_view->show_component = 0;  // no extracted-spectrum mark behind the text
+    std::snprintf(master->lower_view->spectrum_title, sizeof master->lower_view->spectrum_title,
+                  "%s", c.text);
+    QImage image(600, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      PaneLayoutInput input;
+      input.client = {0, 0, 599, 299};
+      paint_view_set(painter, *master, input, pane_font());
+    }
+    const PlotView& lower = *master->lower_view;
+    ASSERT_GT(lower.pane_rect.bottom - lower.pane_rect.top, 100);
+    int dark = 0;
+    for (int y = lower.pane_rect.top + 1; y < lower.frame_rect.top; ++y)
+      for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64;
+    EXPECT_EQ(dark > 20, c.written) << "'" << c.hit << "' '" << c.text << "': " << dark;
   }
 }
 
