@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/classifier_table.h"
 #include "main/engine/engine_state.h"
@@ -105,6 +106,7 @@ PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode) {
     parts->profile = std::make_unique<PlotView>();
     parts->upper = std::make_unique<PlotView>();
     parts->lower = std::make_unique<PlotView>();
+    parts->pens = std::make_unique<ViewPens>();
   });
   if (built) {
     built = alloc_trace_buffers(parts->profile_traces, kProfilePoints, kViewTraceCount,
@@ -124,8 +126,11 @@ PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode) {
   read_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", &parts->display.use_uncertain_peaks, 1);
   write_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", parts->display.use_uncertain_peaks);
 
+  create_view_pens(0, 0, nullptr, parts->pens.get());  // no pens until the scheme is applied
+
   PlotView& m = *made;
   m.display = &parts->display;
+  m.pens = parts->pens.get();
   m.ion_table = &parts->ion_table;
   m.header = &parts->header;
   m.traces = &parts->master_traces.set;
@@ -138,6 +143,8 @@ PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode) {
   for (PlotView* sub : {parts->profile.get(), parts->upper.get(), parts->lower.get()}) {
     sub->header = &parts->header;
     sub->master = &m;
+    sub->pens = m.pens;
+    sub->ion_table = &parts->profile_ion_table;
   }
   m.profile_view = parts->profile.get();
   m.upper_view = parts->upper.get();

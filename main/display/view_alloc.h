@@ -15,8 +15,9 @@ MzSpectrum* alloc_spectrum(std::unique_ptr<MzSpectrum>& spectrum, int mode);
 void copy_spectrum(const MzSpectrum* source, MzSpectrum* destination);
 
 // Mode kAllocNew with an empty `master`: a master with its display state, data header (and its
-// classifier table), ion table, empty trace set, and the profile (32 traces of 100 points) and two
-// spectrum sub-views (32 traces of 2001 points, 4 in use), linked; USEUNCERTAINPEACK of the
+// classifier table), ion table, empty trace set, pens without pens or brushes, and the profile
+// (32 traces of 100 points) and two spectrum sub-views (32 traces of 2001 points, 4 in use),
+// linked, the sub-views sharing the pens and a second ion table; USEUNCERTAINPEACK of the
 // program's INI (default 1) is read into the display state and written back. Null on failure.
 // Mode kAllocFree frees the whole set and answers null; other modes answer the master.
 PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode);

@@ -94,25 +94,25 @@ void apply_view_colors(int mode, PlotView* view) {
   if (mode == 0) {
     for (PlotView* pane : {master, master->profile_view, master->upper_view, master->lower_view}) {
       if (pane == nullptr) continue;
-      pane->fill_colour = active;
-      pane->text_background = value(pens.colors[kColorBackground]);
+      pane->frame_colour = active;
+      pane->background_colour = value(pens.colors[kColorBackground]);
     }
     return;
   }
   if (mode != 1) return;
   PlotView* profile = master->profile_view;
-  if (profile != nullptr) profile->fill_colour = active;
+  if (profile != nullptr) profile->frame_colour = active;
   if (master->display == nullptr || master->display->tic_chart == 0 || profile == nullptr) return;
   const bool profile_active = master->display->pane_pair[0] != 0;
-  master->fill_colour = profile_active ? inactive : active;
-  profile->fill_colour = profile_active ? active : inactive;
+  master->frame_colour = profile_active ? inactive : active;
+  profile->frame_colour = profile_active ? active : inactive;
 }
 
 QColor set_text_background(QPainter* painter, int kind, const PlotView* view) {
   QColor color;
   if (view != nullptr) {
     color = kind == kPaneLibraryPopup && view->pens != nullptr ? view->pens->colors[kColorButtons]
-                                                               : to_qcolor(view->text_background);
+                                                               : to_qcolor(view->background_colour);
   }
   if (painter != nullptr) painter->setBackground(QBrush(color));
   return color;

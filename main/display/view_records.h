@@ -256,7 +256,9 @@ struct ViewSetParts {
   DisplayState display;
   ViewDataHeader header;
   IonTraceTable ion_table;
-  TraceBuffers master_traces;  // empty until data are loaded
+  IonTraceTable profile_ion_table;  // shared by the profile and the two spectrum panes
+  std::unique_ptr<ViewPens> pens;   // shared by the four panes
+  TraceBuffers master_traces;       // empty until data are loaded
   ScanStorage scan;
   std::unique_ptr<PlotView> profile, upper, lower;
   std::unique_ptr<TraceBuffers> profile_traces, upper_traces, lower_traces;
@@ -314,10 +316,8 @@ struct PlotView {
   std::int32_t label_baseline = 0;
   std::int32_t popup_pane = 0;
   std::int32_t label_offset = 0;
-  std::uint32_t frame_colour = 0;       // as a Windows colour value
-  std::uint32_t background_colour = 0;  // as a Windows colour value
-  std::uint32_t fill_colour = 0;        // the pane's fill: active or inactive screen colour
-  std::uint32_t text_background = 0;
+  std::uint32_t frame_colour = 0;       // the frame's fill, active or inactive screen colour
+  std::uint32_t background_colour = 0;  // the text background and the margins around the frame
   std::int32_t mark_size = 0;
   std::int32_t point_count = 0;
   std::int32_t first_shown = 0;

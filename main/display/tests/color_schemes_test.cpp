@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
 
 #include "main/display/color_dialog.h"
+#include "main/display/pane_layout.h"
+#include "main/display/pane_painter.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
@@ -78,8 +82,36 @@ TEST_F(ColorSchemesTest, NoSectionGivesTheBuiltInColoursAndSchemeZero) {
   EXPECT_EQ(pens.pens[kPenDottedFirst + 2].style(), Qt::DotLine);
   EXPECT_EQ(pens.brushes[kBrushButtons].color(), rgb(192, 192, 192));
   EXPECT_EQ(pens.pens[18].style(), Qt::NoPen);  // a slot the record leaves empty
-  EXPECT_EQ(master->fill_colour, color_value(128, 128, 128));
-  EXPECT_EQ(master->lower_view->text_background, color_value(192, 192, 192));
+  EXPECT_EQ(master->frame_colour, color_value(128, 128, 128));
+  EXPECT_EQ(master->lower_view->background_colour, color_value(192, 192, 192));
+}
+
+TEST_F(ColorSchemesTest, AViewSetsFramesFillWithTheActiveScreenOnTheBackgroundColour) {
+  std::unique_ptr<PlotView> set;  // with the pens of its own record
+  ASSERT_NE(alloc_view_set(set, kAllocNew), nullptr);
+  set->context = &context;
+  init_view_set_modes(set.get());  // the four panes shown
+  ASSERT_EQ(init_view_colors(set.get()), 0);
+  EXPECT_EQ(set->pens->colors[kColorTic], rgb(255, 255, 255));
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  init_default_fonts();
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 799, 599};
+    paint_view_set(painter, *set, input, pane_fonts().pane);
+  }
+  for (const PlotView* pane : {set.get(), set->profile_view, set->upper_view, set->lower_view}) {
+    SCOPED_TRACE(pane->pane_kind);
+    const ViewRect& f = pane->frame_rect;
+    ASSERT_GT(f.right - f.left, 10);
+    ASSERT_GT(f.bottom - f.top, 10);
+    EXPECT_EQ(QColor(image.pixel((f.left + f.right) / 2, (f.top + f.bottom) / 2)),
+              rgb(128, 128, 128));
+    EXPECT_EQ(QColor(image.pixel(pane->pane_rect.left + 1, (f.top + f.bottom) / 2)),
+              rgb(192, 192, 192));  // the margin left of the frame
+  }
 }
 
 TEST_F(ColorSchemesTest, ASchemeNumberAboveSevenDrawsWithThePrintScheme) {
@@ -245,12 +277,12 @@ TEST_F(ColorSchemesTest, PaneColoursFollowTheActivePaneOfThePair) {
   master->display->tic_chart = 1;
   master->display->pane_pair[0] = 1;
   apply_view_colors(1, master.get());
-  EXPECT_EQ(master->fill_colour, inactive);
-  EXPECT_EQ(master->profile_view->fill_colour, active);
+  EXPECT_EQ(master->frame_colour, inactive);
+  EXPECT_EQ(master->profile_view->frame_colour, active);
   master->display->pane_pair[0] = 0;
   apply_view_colors(1, master.get());
-  EXPECT_EQ(master->fill_colour, active);
-  EXPECT_EQ(master->profile_view->fill_colour, inactive);
+  EXPECT_EQ(master->frame_colour, active);
+  EXPECT_EQ(master->profile_view->frame_colour, inactive);
   EXPECT_EQ(set_text_background(nullptr, kPaneUpperSpectrum, master->upper_view),
             rgb(192, 192, 192));
   color_schemes().schemes[0].colors[kElementButtons] = color_value(1, 2, 3);

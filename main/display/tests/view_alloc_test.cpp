@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "platform/profile.h"
@@ -60,6 +61,24 @@ TEST_F(ViewAllocTest, AViewSetLinksItsSubViewsToOneHeader) {
   EXPECT_EQ(alloc_view_set(master, kAllocFree), nullptr);
   EXPECT_EQ(master, nullptr);
   EXPECT_EQ(alloc_view_set(master, kAllocFree), nullptr);  // a second free finds nothing
+}
+
+TEST_F(ViewAllocTest, TheSubViewsShareThePensAndASecondIonTable) {
+  std::unique_ptr<PlotView> master;
+  ASSERT_NE(alloc_view_set(master, kAllocNew), nullptr);
+  ASSERT_NE(master->pens, nullptr);
+  for (int s = 0; s < kPenSlots; ++s) {  // no pen or brush before a scheme is applied
+    EXPECT_EQ(master->pens->pens[s].style(), Qt::NoPen) << s;
+    EXPECT_EQ(master->pens->brushes[s].style(), Qt::NoBrush) << s;
+  }
+  const IonTraceTable* second = master->profile_view->ion_table;
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, master->ion_table);
+  for (const PlotView* sub : {master->profile_view, master->upper_view, master->lower_view}) {
+    SCOPED_TRACE(sub == master->profile_view ? "profile" : "spectrum");
+    EXPECT_EQ(sub->pens, master->pens);
+    EXPECT_EQ(sub->ion_table, second);
+  }
 }
 
 TEST_F(ViewAllocTest, UseUncertainPeaksIsReadAndWrittenBack) {
