@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "main/display/bench/real_runs.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
@@ -18,18 +19,8 @@
 
 namespace {
 
-struct Run {
-  const char* source;
-  const char* copy;
-  int type;
-};
-constexpr Run kRuns[] = {
-    {"agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS", 0},
-    {"andi-netcdf/cheminfo-agilent-gcms.cdf", "petrol.cdf", 2},
-};
-
 void BM_LoadRealRunIntoViewSet(benchmark::State& state) {
-  const Run& run = kRuns[state.range(0)];
+  const testing_support::RealRun& run = testing_support::kRealRuns[state.range(0)];
   const bool rebuild = state.range(1) != 0;
   auto source = testing_support::test_data_path(run.source);
   if (!source) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "main/display/bench/real_runs.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/data_window.h"
 #include "main/display/view_set_table.h"
@@ -20,16 +21,6 @@
 #include "platform/testing/temp_dir.h"
 
 namespace {
-
-struct Run {
-  const char* source;
-  const char* copy;
-  int type;
-};
-constexpr Run kRuns[] = {
-    {"agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS", 0},
-    {"andi-netcdf/cheminfo-agilent-gcms.cdf", "petrol.cdf", 2},
-};
 
 // One analysed run with a data window over it, made once per run.
 struct Opened {
@@ -60,7 +51,7 @@ Opened* open_run(int run_index) {
   reset_engine_state();
   reset_display_program();
   platform::profile_clear_cache();
-  const Run& run = kRuns[run_index];
+  const testing_support::RealRun& run = testing_support::kRealRuns[run_index];
   AnalysisContext& context = engine_state().context;
   set_context_path(context.program_folder, o.dir.path().c_str());
   platform::make_folders(o.dir.file("work"));
