@@ -92,6 +92,7 @@ TEST_F(ColorSchemesTest, AViewSetsFramesFillWithTheActiveScreenOnTheBackgroundCo
   set->context = &context;
   init_view_set_modes(set.get());  // the four panes shown
   ASSERT_EQ(init_view_colors(set.get()), 0);
+  ASSERT_NE(set->pens, nullptr);
   EXPECT_EQ(set->pens->colors[kColorTic], rgb(255, 255, 255));
   QImage image(800, 600, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -107,10 +108,9 @@ TEST_F(ColorSchemesTest, AViewSetsFramesFillWithTheActiveScreenOnTheBackgroundCo
     const ViewRect& f = pane->frame_rect;
     ASSERT_GT(f.right - f.left, 10);
     ASSERT_GT(f.bottom - f.top, 10);
-    EXPECT_EQ(QColor(image.pixel((f.left + f.right) / 2, (f.top + f.bottom) / 2)),
-              rgb(128, 128, 128));
-    EXPECT_EQ(QColor(image.pixel(pane->pane_rect.left + 1, (f.top + f.bottom) / 2)),
-              rgb(192, 192, 192));  // the margin left of the frame
+    EXPECT_EQ(image.pixel((f.left + f.right) / 2, (f.top + f.bottom) / 2), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(pane->pane_rect.left + 1, (f.top + f.bottom) / 2),
+              qRgb(192, 192, 192));  // the margin left of the frame
   }
 }
 
