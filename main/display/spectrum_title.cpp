@@ -154,6 +154,7 @@ SpectrumTitle spectrum_title_of(const PlotView& view, bool text_only) {
   title.hit_name = master.result.hit_name;
   title.match_factor = master.context != nullptr ? master.context->hit_match_factor : "";
   title.selected_hit = master.result.hit;
+  title.hit_count = master.result.hit_count;
   title.text_only = text_only || title.hit_name.empty();
   title.printing = view.printing != 0;
   title.shows_extracted = view.show_component != 0;

@@ -52,8 +52,8 @@ std::string scan_pane_title(const PlotView& view);
 std::string library_pane_component_title(const PlotView& view);
 
 // The title parts of a spectrum pane: the hit read with the master's component, the match factor
-// of the hit shown last, the printing flag and whether the pane also shows the component; text
-// only when asked or while no hit is read.
+// of the hit shown or read last, the component's hit count, the printing flag and whether the pane
+// also shows the component; text only when asked or while no hit is read.
 SpectrumTitle spectrum_title_of(const PlotView& view, bool text_only);
 
 // The library title of a spectrum pane: the master's hit with its match factor (left out with

@@ -212,6 +212,7 @@ struct ResultComponents {
   std::int32_t last_time = -1;                            // index of the last retention time
   std::int32_t last_block = -1;                           // index of the last block
   std::int32_t hit = 0;                                   // the hit read with the component
+  std::int32_t hit_count = 0;                             // the component's hit lines
   std::string hit_name;
   ScanHeader scan_header;  // of the component's scan spectra
 };

@@ -61,7 +61,7 @@ struct AnalysisContext {
   // The hit shown last in the results dialog, for the spectrum pane's caption.
   std::string hit_library_name;  // short name of the target library, at most 8 characters
   std::string hit_compound_name;
-  std::string hit_match_factor;
+  std::string hit_match_factor;        // also of the hit a data window read with its component
   std::int32_t targets_not_found = 0;  // targets the retention-time list showed as "Not Found"
 };
 

@@ -15,6 +15,7 @@
 #include "main/engine/tagged_lines.h"
 #include "main/results/component_traces.h"
 #include "main/results/peak_list_reader.h"
+#include "main/results/result_texts.h"
 #include "main/results/scan_header.h"
 #include "platform/c_locale.h"
 
@@ -258,6 +259,7 @@ int load_component_spectra(PlotView& view, int index, int hit) {
   state.status = kReadOk;
   const double defect = engine_state().mass_defect_offset;
   int k = -1;
+  result.hit_count = 0;
   while (lines.next(line, start)) {
     if (starts_with(line, "*")) break;  // the next block: this one has no extracted spectrum
     if (starts_with(line, "|CA")) {
@@ -265,9 +267,17 @@ int load_component_spectra(PlotView& view, int index, int hit) {
       if (k != 0 && k != hit) continue;
       std::size_t name = line.find("|NA");
       result.hit_name = name != std::string_view::npos ? std::string(line.substr(name + 3)) : "";
+      // The hit's field line: its net match factor, or its reverse one when it has no net one.
+      if (!lines.next(line, start)) {
+        state.note(kReadEndedEarly);
+        break;
+      }
+      std::string& factor = view.context->hit_match_factor;
+      if (!get_tagged_field(line, factor, "|FN", kSingleValueCapacity))
+        get_tagged_field(line, factor, "|FR", kSingleValueCapacity);
       int skipped = 0;
-      while (skipped < 4 && lines.next(line, start)) ++skipped;
-      if (skipped < 4) {
+      while (skipped < 3 && lines.next(line, start)) ++skipped;
+      if (skipped < 3) {
         state.note(kReadEndedEarly);
         break;
       }
@@ -275,6 +285,7 @@ int load_component_spectra(PlotView& view, int index, int hit) {
         read_peak_list(lines, 0, *view.fixed_spectra[2], defect);
     } else if (line.size() >= 2 && line[0] == 'E' && line[1] == 'X') {
       result.hit = hit;
+      result.hit_count = k + 1;
       if (!lines.next(line, start)) {
         state.note(kReadEndedEarly);
         break;

@@ -12,6 +12,7 @@
 
 #include "main/display/component_lines.h"
 #include "main/display/elu_file.h"
+#include "main/display/spectrum_title.h"
 #include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_alloc.h"
 #include "main/engine/analysis_context.h"
@@ -54,8 +55,16 @@ std::string scan_spectra(int count) {
   return text;
 }
 
+// A hit of a component block: its name line, its field line and its library spectrum.
+std::string hit_lines(const std::string& name, const std::string& fields,
+                      const std::string& peaks) {
+  return "|CA50-00-0|FOCH2O|NA" + name + "\n" + fields +
+         "\n\nLIBRARY SPECTRUM\nNAME: Library Entry #1 <MAINLIB>\n" + peaks;
+}
+
 struct BlockParts {
   std::string hit_peaks = "Num Peaks: 2\n(29 999) (30 500)\n\n";
+  std::string hits;  // none: one hit, Formaldehyde, with `hit_peaks`
   std::string extracted = extracted_groups(12);
   std::string scans =
       "SCAN SPECTRA(5)\nCENTER=120(RT=5.100, INTERVAL=0.01000); FIRST=2 LAST=2\n" + scan_spectra(5);
@@ -65,7 +74,8 @@ std::string component_block(int scan, const BlockParts& parts) {
   std::string block = std::string(40, '*') + "\n";
   block += "|SC" + std::to_string(scan) + "|RT5.1000|MP43 m/z|PC80%\n";
   if (scan < 0) return block;
-  block += "|CO|LI1|FN900\n|CA50-00-0|FOCH2O|NAFormaldehyde\nx1\nx2\nx3\nx4\n" + parts.hit_peaks;
+  block +=
+      parts.hits.empty() ? hit_lines("Formaldehyde", "|CO|LI1|FN900", parts.hit_peaks) : parts.hits;
   block += "EXTRACTED SPECTRUM\n";
   block += "NAME: |SC120|FR118-122|RT5.1000|MP1-MODY:43(%80.0)|RA2.5\nRE\n1 2 3 4 5\n";
   block += parts.extracted + parts.scans;
@@ -242,6 +252,38 @@ TEST_F(ComponentDataTest, TheHitAndExtractedSpectraOfAComponent) {
   EXPECT_EQ(view().upper_view->current_scan_slot, 2);
   EXPECT_EQ(view().range_first_scan, 118);
   EXPECT_EQ(view().range_last_scan, 122);
+}
+
+TEST_F(ComponentDataTest, TheHitReadGivesTheLibraryTitleItsNameMatchFactorAndHitCount) {
+  const std::string peaks = "Num Peaks: 1\n(31 999)\n\n";
+  const std::string three = hit_lines("Methanol", "|CO|LI4|FN912|FR870", peaks) +
+                            hit_lines("Ethanol", "|CO|LI5|FN805|FR790", peaks) +
+                            hit_lines("Propanol", "|CO|LI6|FM61|FR64|PR12", peaks);
+  struct Case {
+    const char* name;
+    std::string hits;
+    int hit;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"one hit", hit_lines("Decane", "|CO|LI1|FN912|FR850", peaks), 0, "| Decane(MF=912): "},
+      {"reverse factor only", hit_lines("Decane", "|CO|LI2|FM90|FR88|PR50", peaks), 0,
+       "| Decane(MF=88): "},
+      {"best of three", three, 0, "| Methanol(MF=912) 1/3: "},
+      {"second of three", three, 1, "| Ethanol(MF=805) 2/3: "},
+      {"third of three", three, 2, "| Propanol(MF=64) 3/3: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockParts parts;
+    parts.hits = c.hits;
+    use_result("RESULTS\n" + component_block(120, parts));
+    context_.hit_match_factor = "stale";
+    ASSERT_EQ(load_qaqc_results(0, view()), 0);
+    ASSERT_EQ(load_component_spectra(view(), 0, c.hit), 1);
+    EXPECT_EQ(build_spectrum_title(spectrum_title_of(*view().lower_view, false), ""), c.title);
+    EXPECT_EQ(view().fixed_spectra[2]->abundance[31], 999);
+  }
 }
 
 TEST_F(ComponentDataTest, ABlockWithoutExtractedSpectrumEndsAtTheNextBlock) {
