@@ -87,11 +87,11 @@ void layout_ion_legend(const PlotView& view, IonTraceTable& table, const TextMet
 
 void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTable& table,
                      const TextMetrics& m, bool coloured) {
-  const QColor tic = slot_colour(view, kColorTic, Qt::black);
-  // A dark TIC colour would hide the text on a box of its own colour, so the box stays white and
-  // takes the colour for its text.
-  draw_box(painter, table.entries[0].legend_box, Qt::white, coloured ? tic : QColor(Qt::black),
-           "TIC", m);
+  // Coloured, the box fills with the TIC colour and its text takes black or white, whichever
+  // stands out from that fill; otherwise black on white.
+  const QColor tic = coloured ? slot_colour(view, kColorTic, Qt::black) : QColor(Qt::white);
+  draw_box(painter, table.entries[0].legend_box, tic,
+           qGray(tic.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black), "TIC", m);
   const int offset = view.display != nullptr ? view.display->mz_offset : 0;
   const int traced = std::clamp(table.traced_count, 0, kSelectableIons);
   for (int k = 1; k <= traced; ++k) {

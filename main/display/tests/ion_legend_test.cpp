@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <memory>
+
+#include "main/display/text_metrics.h"
+#include "main/display/view_pens.h"
+#include "main/shell/tests/test_application.h"
 
 namespace {
 
@@ -223,6 +228,51 @@ TEST(IonBars, ShownSlotsOfTracedIonsOnlyAndTheirMarkers) {
     EXPECT_EQ(image.pixel(74, 192), white) << "one pixel wide at the apex";
     EXPECT_NE(image.pixel(40, 192), white) << "the bar on the plot's left edge";
     EXPECT_EQ(image.pixel(70, 160) != white, coloured == 1) << "bar drawn again";
+  }
+}
+
+class DrawIonLegend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+};
+
+TEST_F(DrawIonLegend, TicBoxTextStandsOutFromItsFillInEveryScheme) {
+  struct Case {
+    const char* name;
+    QRgb tic;
+    int coloured;
+    QRgb fill;  // the box's expected fill
+  };
+  const QRgb white = qRgb(255, 255, 255);
+  const Case cases[] = {
+      {"white TIC colour", white, 1, white},
+      {"black TIC colour", qRgb(0, 0, 0), 1, qRgb(0, 0, 0)},
+      {"yellow TIC colour", qRgb(255, 255, 0), 1, qRgb(255, 255, 0)},
+      {"navy TIC colour", qRgb(0, 0, 128), 1, qRgb(0, 0, 128)},
+      {"not coloured", qRgb(0, 0, 0), 0, white},
+  };
+  for (const Case& c : cases) {
+    PlotView view;
+    ViewPens pens;
+    pens.colors[kColorTic] = QColor::fromRgb(c.tic);
+    view.pens = &pens;
+    IonTraceTable table;
+    table.entries[0].legend_box = {10, 4, 70, 34};
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(qRgb(128, 128, 128));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    draw_ion_legend(painter, view, table, text_metrics_from(QFontMetrics(font), 16), c.coloured);
+    painter.end();
+    EXPECT_EQ(image.pixel(13, 19), c.fill) << c.name;
+    int standing_out = 0;
+    for (int y = 6; y < 33; ++y)
+      for (int x = 12; x < 69; ++x)
+        standing_out += std::abs(qGray(image.pixel(x, y)) - qGray(c.fill)) > 100;
+    EXPECT_GT(standing_out, 10) << c.name << ": the text \"TIC\" is readable";
   }
 }
 
