@@ -97,8 +97,15 @@ void make_active(DataWindow* window, int index) {
   window->panes()->invalidate_plot(*view);
 }
 
-// A data set with a result shows its selected component with the best hit; with `tell` a failed
-// read is reported.
+void free_view_set(DataSet& set) {
+  if (set.master == nullptr) return;
+  alloc_component_arrays(kAllocFree, set.master.get());
+  alloc_spectrum_pool(kAllocFree, set.master.get(), 1);
+  alloc_view_set(set.master, kAllocFree);
+}
+
+}  // namespace
+
 void show_result_component(PlotView* master, bool tell) {
   if (master->result_count < 0) return;
   master->result.hit = 0;
@@ -109,15 +116,6 @@ void show_result_component(PlotView* master, bool tell) {
     platform::user_interface().show_message(static_cast<DataWindow*>(master->data_window), "Error",
                                             kFinReadFailedText, platform::MessageIcon::Error);
 }
-
-void free_view_set(DataSet& set) {
-  if (set.master == nullptr) return;
-  alloc_component_arrays(kAllocFree, set.master.get());
-  alloc_spectrum_pool(kAllocFree, set.master.get(), 1);
-  alloc_view_set(set.master, kAllocFree);
-}
-
-}  // namespace
 
 DataWindow::DataWindow(int slot, QWidget* parent) : QMdiSubWindow(parent), slot_(slot) {
   setObjectName(QStringLiteral("ConfirmWindow"));
@@ -285,11 +283,13 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   if (window->panes() != nullptr && window->data_set(window->active_index()).master == nullptr)
     window->set_active_index(index);
   window->panes()->set_master(active_window_view(window));
-  load_data_into_view(1, master);
+  if (load_data_into_view(1, master) >= 0) refresh_view_data(master);
   const DisplayState& d = *master->display;
   if (master->result_count >= 0 && (d.tic_chart == 0 || d.target == 0))
     show_result_component(master, false);
   update_title_mode(master);
+  // A data set attached beside the active one leaves the window named after the active one.
+  if (PlotView* active = active_window_view(window); active != master) update_window_titles(active);
   if (read_main_key(*master->context, "ISMAXIMIZED") != 0) window->showMaximized();
   shell_hooks().data_window_results = window_results;
   return 0;
@@ -467,6 +467,7 @@ void change_active_view(PlotView* old_view, PlotView* new_view) {
   share_library_windows(3, new_view);
   engine_state().context = *new_view->context;
   if (check_elu_file_changed(1, new_view) == -1) read_component_names(*new_view);
+  update_title_mode(new_view);  // the window names the data file that is now active
 }
 
 int count_all_data_sets() {

@@ -72,13 +72,19 @@ struct LibraryWindowHooks {
 
 // What the results library lends a data set: indexing its result (.FIN) file's component blocks
 // (the last block index, negative without a result) and reading one component's spectra with a
-// hit (1 read, 0 block not found, -1 file not opened). Empty: data sets show no result.
+// hit (1 read, 0 block not found, -1 file not opened), and loading the component list of the
+// .ELU file (keep_current 1 leaves the shown component's spectra). Empty: data sets show no result.
 struct DataSetResultHooks {
   std::function<int(PlotView& view)> load_results;
   std::function<int(PlotView& view, int component, int hit)> load_component;
+  std::function<int(int keep_current, PlotView& view)> load_components;
 };
 DataSetResultHooks& data_set_result_hooks();
 LibraryWindowHooks& library_window_hooks();
+
+// With a result, the selected component (the first one when beyond the result) is shown with its
+// first hit from the result file; `tell` reports a failed read in a message box.
+void show_result_component(PlotView* master, bool tell);
 
 // The data window activated last, or null.
 DataWindow* active_data_window();

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "main/display/chromatogram_traces.h"
+#include "main/display/data_window.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -170,4 +174,36 @@ int load_data_into_view(int mode, PlotView* master) {
     context->progress_user_value = kept_value;
   }
   return result < 0 ? fail(master, result) : result;
+}
+
+void refresh_view_data(PlotView* master) {
+  if (master == nullptr || master->display == nullptr || master->context == nullptr) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  DisplayState& d = *master->display;
+  // An analysis holds the data file while its progress window is open.
+  const bool analysing = master->context->progress_user_value != 0;
+  if (d.data_loaded != d.tic_chart && !analysing) {
+    d.data_loaded = d.tic_chart;
+    if (d.data_loaded == 0) {
+      load_data_into_view(0, master);
+      show_result_component(master, false);
+    } else if (check_view_data(master) != 0 && load_data_into_view(1, master) < 0) {
+      d.data_loaded = 0;
+    }
+  }
+  if (d.data_loaded != 0) {
+    if (d.target != master->components_loaded) {
+      master->components_loaded = d.target;
+      const DataSetResultHooks& results = data_set_result_hooks();
+      if (d.target == 0)
+        show_result_component(master, false);
+      else if (results.load_components)
+        results.load_components(1, *master);
+    }
+  } else {
+    d.target = 0;
+    master->components_loaded = 0;
+  }
+  if (master->library_popup != nullptr) static_cast<QWidget*>(master->library_popup)->update();
+  QApplication::restoreOverrideCursor();
 }

@@ -33,6 +33,13 @@ int set_index_request_paths(PlotView* view);
 // file. 0, or the negative code (shown in the central message, and then all is released).
 int load_data_into_view(int mode, PlotView* master);
 
+// Brings the view set in line with its switches, under the wait cursor: the data is loaded when
+// the TIC chart turned on (unless the view holds it already) and released when it turned off,
+// with the result's component shown then, both only while no analysis runs (a failed load leaves
+// the data-loaded flag off); with data the component list follows the target switch, without it
+// the target switch and the components-loaded flag go off. The library popup is repainted.
+void refresh_view_data(PlotView* master);
+
 // The data header points back at the backup context and its data path, and a gateway file is
 // closed. 0.
 int release_view_file(PlotView* master);

@@ -84,7 +84,8 @@ void toggle(std::int32_t& flag) {
   flag = flag == 0 ? 1 : 0;
 }
 
-// Component mode on: the result's times are read, the chromatogram shown and the data reloaded.
+// Component mode on: the result's times are read, the chromatogram shown, the data and the
+// component list brought in line with the switches and the RT list refilled.
 void show_components(PlotView& view) {
   DisplayState& d = *view.display;
   d.target_only = 0;
@@ -93,8 +94,8 @@ void show_components(PlotView& view) {
   d.target = 1;
   d.manual_mode = 0;
   d.tic_chart = 1;
-  load_data_into_view_twice(view);
-  refresh_component_list(view);
+  refresh_view_data(&view);
+  reload_rt_list(view, false);
   create_info_panel(window_of(view), &view);
   focus_window(view);
   view.busy = 0;
@@ -158,7 +159,7 @@ void show_result_variant(PlotView& view, int variant) {
 void toggle_chromatogram(PlotView& view) {
   view.display->target_only = 0;
   toggle(view.display->tic_chart);
-  load_data_into_view_twice(view);
+  refresh_view_data(&view);
   repaint(view);
   create_info_panel(window_of(view), &view);
 }

@@ -7,6 +7,7 @@
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
 #include "main/results/component_data.h"
+#include "main/results/elu_components.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/window/analysis_commands.h"
 
@@ -31,5 +32,6 @@ void install_window_commands() {
   DataSetResultHooks& results = data_set_result_hooks();
   results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
   results.load_component = load_component_spectra;
+  results.load_components = load_view_components;
   result_display_hooks().window_command = window_command;
 }

@@ -15,6 +15,7 @@
 #include "main/display/data_window_tiling.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
+#include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/tests/screenshot.h"
@@ -158,12 +159,15 @@ TEST_F(DataWindowTest, SwitchingDataSetsBringsTheOtherContextIn) {
   ASSERT_EQ(create_data_window(area.get(), window->slot(), &master()), window);
   use_data(data_path);
   ASSERT_EQ(window->active_index(), 0);
+  EXPECT_EQ(window->windowTitle().toStdString(), data_path);
   ASSERT_EQ(switch_data_set(window), 0);
   EXPECT_EQ(window->active_index(), 1);
   EXPECT_EQ(std::string(master().data_path), other_path);
+  EXPECT_EQ(window->windowTitle().toStdString(), other_path);
   ASSERT_EQ(switch_data_set(window), 0);
   EXPECT_EQ(window->active_index(), 0);
   EXPECT_EQ(std::string(master().data_path), data_path);
+  EXPECT_EQ(window->windowTitle().toStdString(), data_path);
   window->resize(640, 480);
   testing_support::save_screenshot(*window, "DATA-WINDOW-TWO-SETS");
   // Closing the active data set makes the other one active.
@@ -472,6 +476,7 @@ TEST_F(DataWindowTest, AClickIntoTheOtherDataSetsChromatogramMakesItActive) {
   use_data(other_path);
   ASSERT_EQ(create_data_window(area.get(), window->slot(), &master()), window);
   ASSERT_EQ(window->active_index(), 0);
+  EXPECT_EQ(window->windowTitle().toStdString(), data_path);
   data_set_view(window, 0)->pane_rect = {0, 0, 640, 100};
   data_set_view(window, 1)->pane_rect = {0, 100, 640, 200};
   EXPECT_EQ(select_data_set_at(window, {10, 250}), -1);
@@ -480,9 +485,11 @@ TEST_F(DataWindowTest, AClickIntoTheOtherDataSetsChromatogramMakesItActive) {
   EXPECT_EQ(press(window, {10, 150}, Qt::LeftButton), nullptr);
   EXPECT_EQ(window->active_index(), 1);
   EXPECT_EQ(std::string(master().data_path), other_path);
+  EXPECT_EQ(window->windowTitle().toStdString(), other_path);
   EXPECT_EQ(select_data_set_at(window, {10, 50}), 0);
   EXPECT_EQ(window->active_index(), 0);
   EXPECT_EQ(std::string(master().data_path), data_path);
+  EXPECT_EQ(window->windowTitle().toStdString(), data_path);
 }
 
 TEST_F(DataWindowTest, SubViewsShareTheMastersLinksAndCurrentScan) {
@@ -531,6 +538,59 @@ TEST_F(DataWindowTest, ManualModeAndTitleModeFollowTheSwitches) {
     EXPECT_EQ(d.scan_mode, 1);
     EXPECT_EQ(d.manual_kind, 1);
     EXPECT_EQ(view->upper_view->current_scan_slot, 100);
+  }
+}
+
+// The data-loaded flag follows the TIC chart (not while an analysis runs, not after a failed
+// load), the component list follows the target switch, and manual mode follows both.
+TEST_F(DataWindowTest, RefreshingTheViewDataFollowsTheSwitches) {
+  std::vector<int> component_loads;  // the keep-current argument of every load
+  data_set_result_hooks().load_components = [&](int keep_current, PlotView&) {
+    component_loads.push_back(keep_current);
+    return 0;
+  };
+  use_data(data_path);
+  DataWindow* window = open_window();
+  ASSERT_NE(window, nullptr);
+  PlotView* view = active_window_view(window);
+  DisplayState& d = *view->display;
+  EXPECT_EQ(d.data_loaded, 1);
+  EXPECT_EQ(check_view_data(view), 0);
+  EXPECT_EQ(view->components_loaded, 1);
+  EXPECT_EQ(component_loads, std::vector<int>{1});
+  view->rt_list_selection = -1;
+  struct Case {
+    const char* name;
+    int tic_chart, target;
+    bool analysing, file_gone;
+    int data_loaded;
+    bool holds_data;
+    int target_after, manual, component_loads;
+  };
+  const Case cases[] = {
+      {"chart off", 0, 1, false, false, 0, false, 0, 0, 1},
+      {"chart on during an analysis", 1, 1, true, false, 0, false, 0, 0, 1},
+      {"chart on", 1, 1, false, false, 1, true, 1, 1, 2},
+      {"target off", 1, 0, false, false, 1, true, 0, 0, 2},
+      {"target on", 1, 1, false, false, 1, true, 1, 1, 3},
+      {"chart off again", 0, 1, false, false, 0, false, 0, 0, 3},
+      {"chart on without the file", 1, 1, false, true, 0, false, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.file_gone) std::filesystem::remove(data_path);
+    d.tic_chart = c.tic_chart;
+    d.target = c.target;
+    view->context->progress_user_value = c.analysing ? 1 : 0;
+    refresh_view_data(view);
+    view->context->progress_user_value = 0;
+    update_manual_mode(view);
+    EXPECT_EQ(d.data_loaded, c.data_loaded);
+    EXPECT_EQ(check_view_data(view) == 0, c.holds_data);
+    EXPECT_EQ(d.target, c.target_after);
+    EXPECT_EQ(view->components_loaded, c.target_after);
+    EXPECT_EQ(d.manual_mode, c.manual);
+    EXPECT_EQ(component_loads, std::vector<int>(c.component_loads, 1));
   }
 }
 

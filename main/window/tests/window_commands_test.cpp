@@ -19,6 +19,7 @@
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
+#include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
@@ -144,14 +145,15 @@ TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
   struct Case {
     const char* name;
     int command;
-    int target, target_only, tic_chart, manual;
+    int target, target_only, tic_chart, manual, data_loaded;
   };
-  view->display->data_loaded = 1;  // the loader leaves the mark to its callers
+  ASSERT_EQ(view->display->data_loaded, 1);  // the attach loaded the data with the TIC chart on
+  // Without the chromatogram the data is released and the target switch goes off with it.
   const Case cases[] = {
-      {"Target Only", 1132, 0, 1, 1, 0},
-      {"Component", 158, 1, 0, 1, 0},
-      {"No Chromatogram", 1128, 1, 0, 0, 0},
-      {"Manual", 160, 1, 0, 1, 1},
+      {"Target Only", 1132, 0, 1, 1, 0, 1},
+      {"Component", 158, 1, 0, 1, 0, 1},
+      {"No Chromatogram", 1128, 0, 0, 0, 0, 0},
+      {"Manual", 160, 1, 0, 1, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +165,8 @@ TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
     EXPECT_EQ(d.target_only, c.target_only);
     EXPECT_EQ(d.tic_chart, c.tic_chart);
     EXPECT_EQ(d.manual_mode, c.manual);
+    EXPECT_EQ(d.data_loaded, c.data_loaded);
+    EXPECT_EQ(check_view_data(view) == 0, c.data_loaded == 1);
     EXPECT_EQ(view->busy, 0);
   }
 }
