@@ -56,6 +56,17 @@ int load_component_scan_spectra(int index, PlotView& view) {
       view.components[index] == nullptr)
     return -1;
   const ComponentEntry& entry = *view.components[index];
+  // The header that describes the slots: the component's scan (counted from 1, its range from 0)
+  // with the scans before and after it.
+  ScanHeader& header = view.result.scan_header;
+  const int centre =
+      std::clamp(entry.scan - 1, entry.first_scan, std::max(entry.last_scan, entry.first_scan));
+  header.center = centre + 1;
+  header.first = centre - entry.first_scan;
+  header.last = std::max(entry.last_scan - centre, 0);
+  header.retention_time =
+      index < static_cast<int>(view.component_times.size()) ? view.component_times[index] : 0;
+  header.interval = view.scan_step;
   int result = 0;
   // No window message may be handled while the scans are read.
   shell_hooks().busy = true;

@@ -11,8 +11,9 @@
 int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view);
 
 // Reads the scans of component `index` (its first to last scan) into scan-spectrum slots 0 .. 99,
-// stopping at the first failure; the shell is busy meanwhile. The last read's result; -1 for a
-// component the view does not hold.
+// stopping at the first failure; the shell is busy meanwhile. The view's scan header then
+// describes the slots: centre the component's scan, FIRST and LAST the scans before and after it.
+// The last read's result; -1 for a component the view does not hold.
 int load_component_scan_spectra(int index, PlotView& view);
 
 // The scan halfway through the current zoom level's selected interval; 0 when that is not above 0

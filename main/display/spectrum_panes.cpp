@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "main/display/component_sheet.h"
 #include "main/display/mz_window.h"
 #include "main/display/spectrum_utilities.h"
 #include "main/display/view_alloc.h"
@@ -133,6 +134,7 @@ void update_spectrum_panes(void* window, PlotView& view) {
     w[kMzWindowShownFirst] = w[kMzWindowFullFirst];
     w[kMzWindowShownLast] = end;
   }
+  prepare_component_sheet(master);
   fit_scan_spectrum_pane(upper->current_scan_slot, *upper);
   fit_abundance_range(*lower);
   if (window != nullptr && display_program().repaint != nullptr) display_program().repaint(window);

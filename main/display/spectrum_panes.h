@@ -30,5 +30,6 @@ void rebase_trace_ions(int old_offset, PlotView& view);
 // Refreshes both spectrum panes of the view's set for the current component: their first shown
 // slot 0, the picked scan in scan mode, the full m/z window ending one above the highest slot
 // with data (current scan, the lower pane's component and shown component spectra) when that lies
-// inside the allowed window, both abundance ranges refitted, and the window repainted.
+// inside the allowed window, the panes' scan, times and bars made ready for drawing
+// (prepare_component_sheet), both abundance ranges refitted, and the window repainted.
 void update_spectrum_panes(void* window, PlotView& view);

@@ -222,9 +222,6 @@ struct ComponentTraces {
   std::array<std::int32_t, kTraceEntries> mz{};  // relative to the m/z of slot 0; 0 none
   float scale = 0;           // largest abundance of the traces over the scan spectra
   std::int32_t changed = 0;  // the traces changed since they were drawn
-  std::int32_t centre = 0;   // the component's scan window
-  std::int32_t first_scan = 0;
-  std::int32_t last_scan = 0;
 };
 
 // A pane's traces with their storage: `set` is what the engine fills; its pointers point into the

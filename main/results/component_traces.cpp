@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "main/display/data_window.h"
 #include "main/display/mz_window.h"
 #include "main/display/pane_traces.h"
 #include "main/display/spectrum_panes.h"
@@ -175,21 +176,22 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   fit_abundance_range(*library_pane);
   init_mz_window(last_mz, view);
 
+  // The profile pane shows the component's scans: the range counts scans from 1, slot k of the
+  // scan spectra holds scan range first + k - 1 counted from 0.
   const ScanHeader& header = view.result.scan_header;
-  ComponentTraces& traces = trace_view->component_traces;
-  traces.centre = header.center;
-  traces.first_scan = std::max(header.center - header.first, 0);
-  traces.last_scan =
-      std::max(std::min(header.center + header.last, traces.first_scan + kScanSpectraShown), 0);
-  traces.last_scan = std::max(traces.last_scan, traces.first_scan);
+  const int first_scan = std::max(header.center - header.first, 0);
+  trace_view->range_first_scan = first_scan;
+  trace_view->range_last_scan =
+      std::max(std::max(std::min(header.center + header.last, first_scan + kScanSpectraShown), 0),
+               first_scan);
 
   const int current = header.first < 1 ? 0 : std::min(header.first, kScanSpectraShown);
-  for (PlotView* pane : {&view, trace_view, scan_pane, library_pane})
-    pane->current_scan_slot = current;
+  set_current_component(&view, current);
   scan_pane->marked_slot = std::min(scan_pane->marked_slot, kLastSlot);
   library_pane->marked_slot = scan_pane->marked_slot;
   const MzSpectrum* scan = view.scan_spectra[current];
   const int scan_offset = scan != nullptr ? static_cast<int>(scan->mz_offset) : 0;
+  ComponentTraces& traces = trace_view->component_traces;
   traces.mz[0] = std::max(scan_pane->marked_slot - scan_offset, 0);
   view.model_slot = std::min(traces.mz[0], kLastSlot);
 

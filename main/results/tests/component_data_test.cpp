@@ -244,9 +244,8 @@ TEST_F(ComponentDataTest, TheHitAndExtractedSpectraOfAComponent) {
   EXPECT_EQ(view().source_spectra[2]->abundance[46], marked.abundance[46]);
   // The trace view takes the component's scan window and its model ion.
   const ComponentTraces& traces = view().profile_view->component_traces;
-  EXPECT_EQ(traces.centre, 120);
-  EXPECT_EQ(traces.first_scan, 118);
-  EXPECT_EQ(traces.last_scan, 122);
+  EXPECT_EQ(view().profile_view->range_first_scan, 118);
+  EXPECT_EQ(view().profile_view->range_last_scan, 122);
   EXPECT_EQ(traces.mz[1], 43);
   EXPECT_EQ(view().current_scan_slot, 2);
   EXPECT_EQ(view().upper_view->current_scan_slot, 2);

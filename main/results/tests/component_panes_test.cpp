@@ -101,15 +101,18 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   EXPECT_EQ(shown.abundance[uncertain], 0);
   EXPECT_FLOAT_EQ(shown.largest, 1000);
 
+  // The panes show the component's own scan (|SC counts from 1, |FR from 0): slot 1 of its range.
+  const int slot = master->upper_view->current_scan_slot;
+  EXPECT_EQ(slot, 1);
   // The working copy meets half the scan's abundance at the model m/z.
   const std::vector<SyntheticScan> scans = example_scans(example_compounds());
-  const SyntheticScan& scan = scans[first];
+  const SyntheticScan& scan = scans[first + slot];
   const auto at = [&](int mz) {
     for (auto [m, counts] : scan.points)
       if (m == mz) return counts;
     return 0.0;
   };
-  const MzSpectrum& scan_spectrum = *master->scan_spectra[0];
+  const MzSpectrum& scan_spectrum = *master->scan_spectra[slot];
   EXPECT_NEAR(scan_spectrum.abundance[base], at(base), 0.01 * at(base) + 1);
   const MzSpectrum& working = *master->upper_view->working_spectra[0];
   const double factor = scan_spectrum.abundance[base] * 0.5 / 1000;

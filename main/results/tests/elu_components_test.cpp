@@ -12,7 +12,9 @@
 
 #include "main/display/component_classes.h"
 #include "main/display/component_lines.h"
+#include "main/display/component_sheet.h"
 #include "main/display/component_tags.h"
+#include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_alloc.h"
@@ -27,10 +29,11 @@ namespace {
 
 // A component record: its NAME line, the "RE" line and (last - first + 1) profile values five to a
 // line, then its peak list of "(m/z,abundance flag)" groups.
+// A record whose |SC is `scan`, or the first scan of its range when `scan` is 0.
 std::string elu_record(const std::string& tags, int first, int last,
-                       const std::vector<std::string>& peaks = {"(57,999 )"}) {
-  std::string text = "NAME: |SC" + std::to_string(first) + "|FR" + std::to_string(first) + "-" +
-                     std::to_string(last) + tags + "\r\nRE\r\n";
+                       const std::vector<std::string>& peaks = {"(57,999 )"}, int scan = 0) {
+  std::string text = "NAME: |SC" + std::to_string(scan > 0 ? scan : first) + "|FR" +
+                     std::to_string(first) + "-" + std::to_string(last) + tags + "\r\nRE\r\n";
   const int count = last - first + 1;
   for (int k = 0; k < count; ++k)
     text += std::to_string(k + 1) + (k % 5 == 4 || k + 1 == count ? "\r\n" : " ");
@@ -274,6 +277,37 @@ TEST_F(EluComponentLoadTest, AComponentOf150ScansReadsItsFirst100ScanSpectra) {
   EXPECT_FLOAT_EQ(cleaned.abundance[91], 1000);
   EXPECT_FLOAT_EQ(cleaned.abundance[92], 0);
   EXPECT_DOUBLE_EQ(master->current_component_time, 2.0);
+}
+
+// The panes show the loaded component's own scan (|SC counts from 1, |FR from 0): the profile
+// its range, the spectrum panes that scan with its time, the component's time and the bars.
+TEST_F(EluComponentLoadTest, TheLoadedComponentsOwnScanIsShownInThePanes) {
+  dir.write("EXAMPLE.ELU",
+            elu_record("|RT1.0", 20, 25) + elu_record("|RT2.0", 60, 70, {"(57,999 )"}, 64));
+  // The sub-views take the master's spectrum slots, as a data window links them.
+  for (PlotView* sub : {master->profile_view, master->upper_view, master->lower_view})
+    copy_view_links(master, sub);
+  ASSERT_EQ(read_component_names(*master), 1);
+  ASSERT_EQ(read_view_components(kReadAllComponents, 0, *master), 0);
+  ASSERT_EQ(read_view_components(kLoadOneComponent, 1, *master), 0);
+  const ScanHeader& header = master->result.scan_header;
+  EXPECT_EQ(header.center, 64);
+  EXPECT_EQ(header.first, 3);  // scans 60-62 before scan 63
+  EXPECT_EQ(header.last, 7);   // scans 64-70 after it
+  EXPECT_EQ(master->profile_view->range_first_scan, 61);
+  EXPECT_EQ(master->profile_view->range_last_scan, 71);
+  EXPECT_EQ(master->upper_view->current_scan_slot, 3);
+
+  prepare_component_sheet(*master);
+  const std::vector<SyntheticScan> scans = example_scans(example_compounds());
+  const int slot = scans[63].points.front().first - master->display->mz_offset;
+  for (PlotView* pane : {master->upper_view, master->lower_view}) {
+    SCOPED_TRACE(pane == master->upper_view ? "scan pane" : "library pane");
+    EXPECT_EQ(pane->current_scan, 63);
+    EXPECT_FLOAT_EQ(pane->current_scan_time, master->traces->time_axis[63]);
+    EXPECT_DOUBLE_EQ(pane->component_time, 2.0);
+  }
+  EXPECT_GT(master->upper_view->traces->traces[0]->values[slot], 0) << "the scan's bar";
 }
 
 TEST_F(EluComponentLoadTest, WithoutComponentsTheMiddleOfTheSelectionIsShown) {
