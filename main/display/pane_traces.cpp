@@ -64,9 +64,10 @@ int share_view_axes(PlotView* p, const PlotView* m, int rebuild) {
     const int length = kProfilePoints;  // the axis the pane was given
     const TraceSet* master_set = m->traces;
     const bool master_axis = master_set != nullptr && master_set->time_axis != nullptr;
-    axis[0] = static_cast<float>(p->x_start);
-    for (int k = 1; k <= span && k < length; ++k) {
-      axis[k] = static_cast<float>(axis[k - 1] + p->x_step);
+    // Point k stands for scan range first + k - 1 counted from 0: x start is the time of scan -1.
+    for (int k = 0; k <= span && k < length; ++k) {
+      axis[k] = static_cast<float>(k == 0 ? p->x_start + p->x_offset * p->x_step
+                                          : axis[k - 1] + p->x_step);
       const int scan = p->range_first_scan + k - 1;
       if (master_axis && scan >= 0 && scan < master_set->point_count)
         axis[k] = master_set->time_axis[scan];

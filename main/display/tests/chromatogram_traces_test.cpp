@@ -162,6 +162,25 @@ TEST_F(ChromatogramTracesTest, ProfileTracesComeFromTheScanSpectra) {
   EXPECT_EQ(profile->full_scale, 30.0f);
 }
 
+// Point k of the profile stands for scan range first + k - 1 counted from 0, the first point too.
+TEST_F(ChromatogramTracesTest, TheProfileTimeAxisStartsAtTheTimeOfItsFirstScan) {
+  for (bool timed : {false, true}) {
+    SCOPED_TRACE(timed ? "the master's time axis" : "the linear scale");
+    if (timed) timed_view(0, 20, 1.0f, 20.0f);  // scan k at minute k + 1
+    PlotView* profile = master->profile_view;
+    profile->range_first_scan = 5;
+    profile->range_last_scan = 7;
+    master->scan_step = 1.0;
+    master->component_scan = 6;  // counted from 1: the scan at minute 6
+    master->component_time = 6.0;
+    share_view_axes(profile, master, 0);
+    ASSERT_NE(profile->traces, nullptr);
+    const float* axis = profile->traces->time_axis;
+    for (int k = 0; k <= 2; ++k) EXPECT_FLOAT_EQ(axis[k], 5.0f + k) << k;
+    EXPECT_FLOAT_EQ(profile->zoom[0].time_from, 5.0f);
+  }
+}
+
 TEST_F(ChromatogramTracesTest, SpectrumPaneTracesTakeThePaneAndComponentSpectra) {
   PlotView* lower = master->lower_view;
   lower->display = master->display;
