@@ -259,7 +259,11 @@ int load_component_spectra(PlotView& view, int index, int hit) {
   state.status = kReadOk;
   const double defect = engine_state().mass_defect_offset;
   int k = -1;
+  // A component without hits shows none, never the hit of the component read before it.
   result.hit_count = 0;
+  result.hit_name.clear();
+  if (view.context != nullptr) view.context->hit_match_factor.clear();
+  if (view.fixed_spectra[2] != nullptr) clear_spectrum(*view.fixed_spectra[2], 0);
   while (lines.next(line, start)) {
     if (starts_with(line, "*")) break;  // the next block: this one has no extracted spectrum
     if (starts_with(line, "|CA")) {

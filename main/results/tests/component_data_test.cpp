@@ -285,6 +285,24 @@ TEST_F(ComponentDataTest, TheHitReadGivesTheLibraryTitleItsNameMatchFactorAndHit
   }
 }
 
+TEST_F(ComponentDataTest, AComponentWithoutHitsShowsNoneOfThePreviousComponentsHit) {
+  BlockParts without_hits;
+  without_hits.hits = "\n";
+  use_result("RESULTS\n" + component_block(120, BlockParts{}) + component_block(130, without_hits));
+  ASSERT_EQ(load_qaqc_results(0, view()), 1);
+  ASSERT_EQ(load_component_spectra(view(), 0, 0), 1);
+  ASSERT_EQ(view().result.hit_name, "Formaldehyde");
+  ASSERT_EQ(context_.hit_match_factor, "900");
+  ASSERT_GT(view().fixed_spectra[2]->abundance[29], 0);
+
+  ASSERT_EQ(load_component_spectra(view(), 1, 0), 1);
+  EXPECT_EQ(view().result.hit_name, "");
+  EXPECT_EQ(context_.hit_match_factor, "");
+  EXPECT_EQ(view().result.hit_count, 0);
+  EXPECT_EQ(view().fixed_spectra[2]->abundance[29], 0);
+  EXPECT_EQ(view().fixed_spectra[2]->largest, 0);
+}
+
 TEST_F(ComponentDataTest, ABlockWithoutExtractedSpectrumEndsAtTheNextBlock) {
   use_result("RESULTS\n" + std::string(40, '*') + "\n|SC50|RT1.0000\n" +
              component_block(120, BlockParts{}));
