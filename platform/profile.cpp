@@ -404,7 +404,9 @@ bool profile_write_string(std::string_view file, std::string_view section, std::
       profile.lines.push_back("[" + std::string(section) + "]");
       profile.lines.push_back(std::move(line));
     } else if (const ProfileKey* existing = profile.find_key(section, name)) {
-      profile.lines[existing->line] = existing->name + "=" + std::string(text);
+      std::string replaced = existing->name + "=" + std::string(text);
+      if (profile.lines[existing->line] == replaced) return false;  // unchanged: no rewrite
+      profile.lines[existing->line] = std::move(replaced);
     } else {
       std::size_t at = found->keys.empty() ? found->header_line + 1 : found->keys.back().line + 1;
       profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at),

@@ -158,6 +158,17 @@ TEST_F(ProfileTest, AValueIsOneLine) {
   EXPECT_EQ(dir.read("inject.ini"), "[S]\r\nName=sample\r\n");
 }
 
+TEST_F(ProfileTest, WritingTheStoredValueLeavesTheFileAlone) {
+  std::string ini = dir.write("same.ini", "[S]\nK=1\n");
+  const auto before = platform::file_status(ini);
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(platform::profile_write_string(ini, "S", "K", "1"));
+  const auto after = platform::file_status(ini);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->inode, before->inode);
+  EXPECT_EQ(dir.read("same.ini"), "[S]\nK=1\n");
+}
+
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
   std::string ini = dir.write("ro.ini", "[S]\nK=1\n");
   std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
