@@ -1,0 +1,26 @@
+// The report printing of a program without a report printer.
+#include "main/shell/report_printing.h"
+
+#include "platform/user_interface.h"
+
+namespace {
+
+ReportPrinting without_printer() {
+  return {
+      .run_print_dialog = [](QWidget*) { return static_cast<int>(platform::kAnswerCancel); },
+      .print_text_report = [](QWidget*) { return 0; },
+      .auto_generate_report = [](int, QWidget*, AnalysisContext*) { return 0; },
+      .auto_print_spectra = [](int, QWidget*, void*) { return 0; },
+  };
+}
+
+}  // namespace
+
+ReportPrinting& report_printing() {
+  static ReportPrinting printing = without_printer();
+  return printing;
+}
+
+void reset_report_printing() {
+  report_printing() = without_printer();
+}
