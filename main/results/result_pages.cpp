@@ -1,0 +1,42 @@
+// The result tab pages registered by template name, and the refresh their hosts send them.
+#include "main/results/result_pages.h"
+
+#include <QCoreApplication>
+
+#include "main/results/condition_pages.h"
+#include "main/results/library_page.h"
+#include "main/results/qaqc_page.h"
+#include "main/results/result_page.h"
+#include "main/results/spectra_page.h"
+#include "main/results/standards_page.h"
+#include "main/shell/tab_host.h"
+
+namespace {
+
+template <typename Page>
+FormFactory page_form() {
+  return [](QWidget* dialog) -> QWidget* { return new Page(dialog); };
+}
+
+}  // namespace
+
+void register_result_pages() {
+  register_form(kLibraryPageTemplate, page_form<LibraryPage>());
+  register_form(kSpectraPageTemplate, page_form<SpectraPage>());
+  register_form(kSettingsPageTemplate, page_form<SettingsConditionsPage>());
+  register_form(kStandardsPageTemplate, page_form<StandardsPage>());
+  register_form(kQaqcPageTemplate, page_form<QaqcPage>());
+  register_form(kStatisticsPageTemplate, page_form<StatisticsPage>());
+}
+
+void refresh_result_page(QWidget* page, int parameter) {
+  if (page == nullptr) return;
+  RefreshPageEvent event(parameter);
+  QCoreApplication::sendEvent(page, &event);
+}
+
+void select_library_compound(QWidget* page, const std::string& compound_text) {
+  if (page == nullptr) return;
+  RefreshPageEvent event(compound_text.substr(0, kCompoundTextLimit));
+  QCoreApplication::sendEvent(page, &event);
+}
