@@ -93,6 +93,8 @@ class LibrariesPage : public SettingsPage {
     });
     connect(find_control_as<QPushButton>(this, kSelectNew), &QPushButton::clicked, this,
             [this] { select_new(); });
+    connect(find_control_as<QPushButton>(this, kView), &QPushButton::clicked, this,
+            [this] { view_entry(); });
   }
 
   // Without a section the library paths are reread from the INI; with one the page keeps what
@@ -148,6 +150,15 @@ class LibrariesPage : public SettingsPage {
       show_controls(this, kCheckBoxes, false, false);
       find_control(this, kSelectNew)->setEnabled(true);
     }
+    // The libraries' view is not in this program yet: only the calibration data can be viewed.
+    find_control(this, kView)->setEnabled(entry == kCalibrationEntry);
+  }
+
+  // The calibration file the field shows: the page copy, or the local file of the results folder.
+  void view_entry() {
+    if (list_->currentRow() != kCalibrationEntry || !calibration_data_view()) return;
+    calibration_data_view()(
+        window(), find_control_as<QLineEdit>(this, kPathField)->text().toLatin1().toStdString());
   }
 
   // A local calibration library is the results folder's own: no choice of folder or file.
@@ -199,6 +210,11 @@ class LibrariesPage : public SettingsPage {
 };
 
 }  // namespace
+
+CalibrationDataView& calibration_data_view() {
+  static CalibrationDataView view;
+  return view;
+}
 
 SettingsPage* make_libraries_page(QWidget* dialog) {
   return new LibrariesPage(dialog);

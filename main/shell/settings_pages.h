@@ -1,6 +1,9 @@
 // The seven pages of the "Analysis Settings" dialog, made for the dialog that hosts them.
 #pragma once
 
+#include <functional>
+#include <string>
+
 class QWidget;
 class SettingsPage;
 
@@ -15,3 +18,9 @@ SettingsPage* make_filter_page(QWidget* dialog);          // EXPERT, "Filter"
 // The Libr. page selects the library of an opening code: 1 target, 80 internal standards, 81
 // calibration/standards, 79 RI calibration data; other codes change nothing.
 void select_library_of_code(SettingsPage* libraries_page, int code);
+
+// Shows the entries of an RI calibration file: the Calibration Data dialog, which lives with the
+// results review that the shell cannot link; the program fills the hook. Until then the Libr.
+// page's View does nothing.
+using CalibrationDataView = std::function<void(QWidget* owner, const std::string& path)>;
+CalibrationDataView& calibration_data_view();

@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main/engine/analysis_settings.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/settings_dialog.h"
 #include "main/shell/settings_page.h"
+#include "main/shell/settings_pages.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/files.h"
@@ -42,6 +44,7 @@ class SettingsPagesTest : public ShellFixture {
   }
   void TearDown() override {
     dialog.reset();
+    calibration_data_view() = nullptr;
     platform::install_common_dialogs(nullptr);
     ShellFixture::TearDown();
   }
@@ -299,6 +302,29 @@ TEST_F(SettingsPagesTest, TheCalibrationEntryOffersTheLocalLibraryOfTheResultsFo
   on<QAbstractButton>(page, 1009)->click();
   EXPECT_EQ(on<QLineEdit>(page, 1122)->text(), QStringLiteral("dazido.cal"));
   EXPECT_TRUE(on(page, 1124)->isEnabled());
+}
+
+// View shows the calibration file the field names, the local one too; the libraries have no view.
+TEST_F(SettingsPagesTest, ViewShowsTheCalibrationFileTheFieldNames) {
+  std::vector<std::string> viewed;
+  calibration_data_view() = [&viewed](QWidget*, const std::string& path) {
+    viewed.push_back(path);
+  };
+  write("CALIBLIB", "/data/alkanes.CAL");
+  load_analysis_settings(kMainSection);
+  QWidget* page = open(kLibr);
+  auto* list = on<QListWidget>(page, 1347);
+  auto* view = on<QAbstractButton>(page, 1125);
+  for (int entry : {0, 1, 2}) {
+    list->setCurrentRow(entry);
+    EXPECT_FALSE(view->isEnabled()) << entry;
+  }
+  list->setCurrentRow(3);
+  ASSERT_TRUE(view->isEnabled());
+  view->click();
+  on<QAbstractButton>(page, 1009)->click();  // the local calibration library
+  view->click();
+  EXPECT_EQ(viewed, (std::vector<std::string>{"/data/alkanes.CAL", dir.file("LOCAL.CAL")}));
 }
 
 TEST_F(SettingsPagesTest, ANewTargetLibraryWithoutItsCidFileAsksToBuildOne) {
