@@ -106,12 +106,12 @@ LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTempl
   set_control_id(record_text_, kLibraryRecordText);
   record_text_->setReadOnly(true);
   record_text_->setGeometry(162, 20, 330, 76);
-  add_label(this, "Formula:", {162, 102, 48, 18});
-  add_edit(this, kLibraryFormulaText, {210, 102, 124, 18})->setReadOnly(true);
+  add_label(this, "Formula:", {162, 102, 54, 18});
+  add_edit(this, kLibraryFormulaText, {216, 102, 118, 18})->setReadOnly(true);
   add_label(this, "Class:", {340, 102, 40, 18}, kLibraryClassLabel);
   add_edit(this, kLibraryClassText, {380, 102, 112, 18})->setReadOnly(true);
   add_label(this, "RI:", {162, 126, 30, 18});
-  add_edit(this, kLibraryRiText, {210, 126, 80, 18})->setReadOnly(true);
+  add_edit(this, kLibraryRiText, {216, 126, 80, 18})->setReadOnly(true);
   QLineEdit* cwtv = add_edit(this, kLibraryCwtvText, {296, 126, 80, 18});
   cwtv->setReadOnly(true);
   cwtv->hide();
@@ -130,9 +130,10 @@ void LibraryPage::fill() {
   items_->set_records({});
   line_texts_.clear();
   delegate_->cache().clear();
-  show_class_field();
   std::string library;
   const int loaded = load_result_library(this, get_result_file_name(), &library);
+  // Loading sets the library kind, so the field follows the library just loaded.
+  show_class_field();
   const int records = target_library_index().record_count;
   auto* count = find_control_as<QLabel>(this, kLibraryCountLabel);
   if (loaded <= 0 || records <= 0) {

@@ -97,6 +97,7 @@ SpectraPage::SpectraPage(QWidget* dialog) : ResultPage(dialog, kSpectraPageTempl
   table_ = new QListWidget(this);
   set_control_id(table_, kSpectrumTable);
   table_->setGeometry(334, 76, 158, 68);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   set_list_tab_stops(table_, kTableTabStops);
   if (host() != nullptr) {
     component_ = host()->selected_component();

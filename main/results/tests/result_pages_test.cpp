@@ -29,6 +29,7 @@
 #include "main/shell/program_values.h"
 #include "main/shell/startup.h"
 #include "main/shell/tab_host.h"
+#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/c_locale.h"
 #include "platform/profile.h"
@@ -151,6 +152,7 @@ TEST_F(ResultPagesTest, LibraryPageListsTheLibraryOfTheExampleRun) {
             platform::format_c("%4d spectra in %s", records, library.c_str()));
   EXPECT_EQ(selected_row(page), -1);
   EXPECT_TRUE(text_of(page, kLibraryRecordText).isEmpty());
+  EXPECT_FALSE(find_control(page, kLibraryClassText)->isHidden());
 
   select_library_compound(page, "Record     3\r\n");
   EXPECT_EQ(selected_row(page), 2);
@@ -169,6 +171,7 @@ TEST_F(ResultPagesTest, LibraryPageListsTheLibraryOfTheExampleRun) {
   show_library_page_record(page, -1);
   EXPECT_EQ(selected_row(page), -1);
   EXPECT_TRUE(text_of(page, kLibraryRecordText).isEmpty());
+  EXPECT_FALSE(find_control(page, kLibraryClassText)->isHidden());
   // A second fill of the same, unchanged library lists it again.
   fill_library_page(page);
   EXPECT_EQ(library_list(page)->model()->rowCount(), records);
@@ -230,6 +233,12 @@ TEST_F(ResultPagesTest, CompoundTextSelectsItsLine) {
     select_library_compound(page, c.text);
     EXPECT_EQ(selected_row(page), c.row) << c.text;
   }
+  select_library_compound(page, "64-17-5");
+  EXPECT_EQ(text_of(page, kLibraryRecordText), "Ethanol\n");
+  // An MSP library has no class field, from its first fill on.
+  EXPECT_TRUE(find_control(page, kLibraryClassText)->isHidden());
+  EXPECT_TRUE(find_control(page, kLibraryClassLabel)->isHidden());
+  testing_support::save_screenshot(*page, kLibraryPageTemplate);
 }
 
 // The result of the Standards page's fixtures: its second line names the calibration file
@@ -339,6 +348,7 @@ TEST_F(ResultPagesTest, StandardsChoiceIsSharedAndFollowsTheAnalysisType) {
 
   find_control_as<QRadioButton>(second, kExternalButton)->click();
   EXPECT_EQ(lines_of(second, kStandardsList).front(), "     5.10\t    1000\tDecane");
+  testing_support::save_screenshot(*second, kStandardsPageTemplate);
   QWidget* third = host.add(kStandardsPageTemplate);
   EXPECT_TRUE(find_control_as<QRadioButton>(third, kExternalButton)->isChecked());
 
@@ -397,6 +407,7 @@ TEST_F(ResultPagesTest, QaqcPageShowsTheFindingsOrThePerformanceList) {
   EXPECT_TRUE(text->toPlainText().isEmpty());  // filled on the refresh
   refresh_result_page(page, 0);
   EXPECT_EQ(text->toPlainText(), "Missed Decane\nBackground 2%");
+  testing_support::save_screenshot(*page, kQaqcPageTemplate);
   EXPECT_EQ(show_qaqc_text(page, text, dir.file("NONE.FIN")), 0);
 
   // The page starts with the findings; the other button shows the list and its headers.
@@ -442,6 +453,7 @@ TEST_F(ResultPagesTest, SpectraPageReadsAgainOnlyForANewSelectionOrWhenForced) {
   const QStringList first = lines_of(page, kSpectrumTable);
   ASSERT_EQ(first.size(), 2);
   EXPECT_TRUE(first[1].startsWith("  43\t")) << first[1].toStdString();
+  testing_support::save_screenshot(*page, kSpectraPageTemplate);
   // The result changes behind the page: the same selection keeps what was read.
   use(spectra_result(44));
   refresh_result_page(page, 0);
@@ -504,6 +516,8 @@ TEST_F(ResultPagesTest, ConditionPagesShowTheRunAndNameItInTheHost) {
   EXPECT_TRUE(text_of(settings, 1356).contains("Sensitivity:            \t  High"));
   EXPECT_EQ(find_control_as<QGroupBox>(&host, 1105)->title(), "/data/RUN1");
   EXPECT_FALSE(host.windowTitle().isEmpty());
+  testing_support::save_screenshot(*settings, kSettingsPageTemplate);
+  testing_support::save_screenshot(*statistics, kStatisticsPageTemplate);
 
   // A missing result leaves the pages empty.
   EXPECT_EQ(fill_condition_pages(dir.file("NONE.FIN"), settings, statistics), -5000);
