@@ -18,6 +18,7 @@
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/automatic_analysis.h"
 #include "main/shell/instrument_settings.h"
+#include "main/shell/report_printing.h"
 #include "main/shell/settings_dialog.h"
 #include "main/shell/settings_staleness.h"
 #include "main/shell/startup.h"
@@ -145,6 +146,9 @@ void analyze_command(PlotView& view, std::intptr_t parameter, bool ask) {
       load_data_into_view_twice(view);
     }
     set_analysis_range_from_selection(0, &view);
+    ReportPrinting& printing = report_printing();
+    printing.auto_generate_report(code, owner_of(view), &working);
+    printing.auto_print_spectra(code, owner_of(view), &view);
     if (code != 0) {
       show_error_message(owner_of(view), kAnalysisFailedCaption, code);
     } else {

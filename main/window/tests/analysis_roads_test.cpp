@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "main/libraries/cid_rebuild.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
+#include "main/shell/report_printing.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"
@@ -32,6 +34,10 @@ class AnalysisRoadsTest : public WindowFixture {
     ASSERT_NE(view, nullptr);
     first_path = view->context->data_path;
     results_time = std::filesystem::last_write_time(view->context->results_path);
+  }
+  void TearDown() override {
+    reset_report_printing();
+    WindowFixture::TearDown();
   }
   // The run dialog takes `path` as its data file (none: keeps it) and is answered `answer`.
   void answer_run_dialog(int answer, const std::string& path = {}) {
@@ -106,6 +112,50 @@ TEST_F(AnalysisRoadsTest, AnalyzeDuringARunIsIgnored) {
   view->context->progress_user_value = 0;
   EXPECT_TRUE(driver.seen.empty());
   EXPECT_EQ(runs(), before);
+}
+
+// After a run in its window the automatic report and the spectra printout are asked for with the
+// run's code, the data set's context and its view; a cancelled run dialog asks for neither.
+TEST_F(AnalysisRoadsTest, TheRunsCodeGoesToTheAutomaticReportAndPrintout) {
+  struct Call {
+    int result;
+    const void* target;  // the context of the report, the view of the printout
+  };
+  std::vector<Call> reports, printouts;
+  report_printing().auto_generate_report = [&](int result, QWidget*, AnalysisContext* context) {
+    reports.push_back({result, context});
+    return 0;
+  };
+  report_printing().auto_print_spectra = [&](int result, QWidget*, void* shown) {
+    printouts.push_back({result, shown});
+    return 0;
+  };
+  dir.write("EMPTY.D/DATA.MS", "");
+  struct Case {
+    const char* name;
+    int answer;
+    std::string path;  // empty: the view's own file
+    int calls;
+    bool succeeded;
+  };
+  const Case cases[] = {{"the same file", kRunAnswer, "", 1, true},
+                        {"an empty data file", kRunAnswer, dir.file("EMPTY.D/DATA.MS"), 1, false},
+                        {"cancelled", kCancelAnswer, "", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    printouts.clear();
+    answer_run_dialog(c.answer, c.path);
+    analysis_window_command(kCommandAnalyzeRoad, 0, view);
+    ASSERT_EQ(static_cast<int>(reports.size()), c.calls);
+    ASSERT_EQ(static_cast<int>(printouts.size()), c.calls);
+    if (c.calls == 0) continue;
+    EXPECT_EQ(reports[0].result == 0, c.succeeded) << reports[0].result;
+    EXPECT_EQ(printouts[0].result, reports[0].result);
+    EXPECT_EQ(reports[0].target, view->context);
+    EXPECT_EQ(printouts[0].target, view);
+  }
+  EXPECT_EQ(std::string(view->context->data_path), first_path);
 }
 
 TEST_F(AnalysisRoadsTest, SettingsReloadDisplayChangesAndAskBeforeAnalysingAgain) {
