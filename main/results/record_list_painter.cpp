@@ -58,9 +58,9 @@ std::optional<std::string> read_listed_record_text(std::istream* file, std::int6
   }
   std::string text;
   std::string line;
+  bool first = true;
   try {
     text.reserve(kRecordTextStart);
-    bool first = true;
     while (std::getline(*file, line)) {
       if (!first && starts_nocase(line, "Name")) break;
       text += line;
@@ -70,7 +70,9 @@ std::optional<std::string> read_listed_record_text(std::istream* file, std::int6
   } catch (const std::bad_alloc&) {
     // The text read so far is what the list can show.
   }
+  const bool read = !first;
   file->clear();
+  if (!read) return std::nullopt;  // nothing at that position
   return text;
 }
 

@@ -33,7 +33,8 @@ constexpr int kFlagModeEditor = 1;  // name lines lead with the calibration and 
 // The text of the record that begins at `position` of `file`: its first line, then every line up
 // to the next line that begins, in any letter case, with "Name"; the text grows as long as the
 // record is. Lines are kept whole, with their line ends.
-// Nothing for an item below 0 or without a file; when memory runs out, the text read so far.
+// Nothing for an item below 0, without a file or with nothing to read at the position; when memory
+// runs out, the text read so far.
 std::optional<std::string> read_listed_record_text(std::istream* file, std::int64_t position,
                                                    int item);
 

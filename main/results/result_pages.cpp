@@ -37,6 +37,6 @@ void refresh_result_page(QWidget* page, int parameter) {
 
 void select_library_compound(QWidget* page, const std::string& compound_text) {
   if (page == nullptr) return;
-  RefreshPageEvent event(compound_text.substr(0, kCompoundTextLimit));
+  RefreshPageEvent event(compound_text);
   QCoreApplication::sendEvent(page, &event);
 }

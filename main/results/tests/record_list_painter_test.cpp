@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <fstream>
 #include <sstream>
 
 #include "main/shell/tests/test_application.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -44,6 +46,16 @@ TEST(RecordListPainterTest, ReadsARecordUpToTheNextNameLine) {
     }
   EXPECT_FALSE(read_listed_record_text(&library, 0, -1));
   EXPECT_FALSE(read_listed_record_text(nullptr, 0, 0));
+  // A file seeks past its end without complaint, and gives nothing to read there.
+  testing_support::TempDir dir;
+  std::ifstream file(dir.write("lib.msl", kLibrary), std::ios::binary);
+  const auto size = static_cast<std::int64_t>(std::string_view(kLibrary).size());
+  for (std::int64_t position : {size, size + 10})
+    EXPECT_FALSE(read_listed_record_text(&file, position, 0)) << position;
+  // The file stays usable after that.
+  const auto last = read_listed_record_text(&file, position_of(kLibrary, "NAMES: Propanol"), 2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*last, cases[2].expected);
 }
 
 TEST(RecordListPainterTest, ReadsARecordLongerThanTheFirstBufferWhole) {
@@ -104,7 +116,10 @@ TEST(RecordListPainterTest, EachModeShowsItsTexts) {
 
 class RecordListViewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  // The suites of this test program share one application.
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) testing_support::TestApplication::start();
+  }
 };
 
 // A repainted list reads no record again, and a selected item is filled with the highlight.

@@ -82,7 +82,10 @@ QStringList lines_of(QWidget* page, int id) {
 
 class ResultPagesTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  // The suites of this test program share one application.
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) testing_support::TestApplication::start();
+  }
   void SetUp() override {
     reset_engine_state();
     platform::profile_clear_cache();
