@@ -8,7 +8,6 @@
 #include "main/engine/engine_state.h"
 #include "main/results/analysis_conditions.h"
 #include "main/results/result_pages.h"
-#include "main/results/result_texts.h"
 #include "main/results/tabbed_list.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/fitted_path_text.h"

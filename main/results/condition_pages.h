@@ -4,8 +4,6 @@
 
 #include "main/results/result_page.h"
 
-class QPlainTextEdit;
-
 constexpr int kConditionsTabStop = 16;  // dialog units of the conditions text's tab stop
 
 class SettingsConditionsPage : public ResultPage {

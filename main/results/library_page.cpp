@@ -20,8 +20,8 @@
 #include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_page.h"
-#include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -46,14 +46,9 @@ std::string missing_library_text(int loaded, const std::string& library) {
     return "\r\n\r\nThere is no result for selected GC/MS data";
   if (!readable(library))
     return platform::format_c("\r\n\r\nTarget Library %s is not available", library.c_str());
-  const std::string upper = platform::upper_ascii(library);
-  const std::size_t msl = upper.find(".MSL");
-  if (msl != std::string::npos) {
-    std::string cid = library;
-    cid.replace(msl, 4, ".CID");
-    if (!readable(cid))
-      return platform::format_c("\r\n\r\nCID Library %s is not available", library.c_str());
-  }
+  std::string cid;
+  if (cid_path_for_library(library, cid) && !readable(cid))
+    return platform::format_c("\r\n\r\nCID Library %s is not available", library.c_str());
   return {};
 }
 

@@ -9,11 +9,8 @@
 
 #include "main/results/result_page.h"
 
-class QLabel;
-class QLineEdit;
 class QListView;
 class QPlainTextEdit;
-class QPushButton;
 class RecordListDelegate;
 class RecordListItems;
 
