@@ -26,9 +26,11 @@
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
 #include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/tic_export.h"
+#include "main/results/aux_info_dialog.h"
 #include "main/results/component_data.h"
 #include "main/shell/command_event.h"
 #include "main/shell/frame_data_windows.h"
@@ -205,6 +207,16 @@ QMdiArea* area_of(const PlotView& view) {
   return window != nullptr ? window->mdiArea() : nullptr;
 }
 
+// The Auxiliary Information dialog on the view's result, which the program-wide context names
+// while it is up; no library entry is selected. An open library transfer dialog takes input again.
+void show_aux_info(PlotView& view) {
+  link_view_contexts(&view);
+  engine_state().context = *view.context;
+  run_aux_info_dialog(owner_of(view), -1);
+  if (view.library_transfer != nullptr)
+    static_cast<QWidget*>(view.library_transfer)->setEnabled(true);
+}
+
 // Runs the command; false when it ends without the closing steps.
 bool run_command(int command, std::intptr_t parameter, PlotView& view) {
   DisplayState& d = *view.display;
@@ -259,6 +271,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       save_zoom_level(&view);
       repaint(view);
       sync_time_scale(&view, 3);
+      break;
+    case 190:
+      show_aux_info(view);
       break;
     case 186:
     case 188:

@@ -6,9 +6,11 @@
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
+#include "main/results/calibration_data_dialog.h"
 #include "main/results/component_data.h"
 #include "main/results/elu_components.h"
 #include "main/shell/frame_data_windows.h"
+#include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
 
 namespace {
@@ -34,4 +36,7 @@ void install_window_commands() {
   results.load_component = load_component_spectra;
   results.load_components = load_view_components;
   result_display_hooks().window_command = window_command;
+  calibration_data_view() = [](QWidget* owner, const std::string& path) {
+    run_calibration_data_dialog(owner, path);
+  };
 }

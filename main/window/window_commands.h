@@ -3,5 +3,5 @@
 #pragma once
 
 // Fills the pane menus' and panels' dispatcher, the frame's command hook, the data sets' result
-// readers and the changed-.ELU report.
+// readers, the changed-.ELU report and the settings page's view of a calibration file.
 void install_window_commands();
