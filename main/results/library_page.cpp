@@ -82,7 +82,7 @@ int load_result_library(QWidget* /*window*/, const std::string& result_path,
 }
 
 LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTemplate) {
-  add_label(this, "Target cmpnds:", {6, 4, 300, 14}, kLibraryCountLabel);
+  add_label(this, "Target cmpnds:", {6, 4, 486, 14}, kLibraryCountLabel);
   list_ = new QListView(this);
   set_control_id(list_, kLibraryRecordList);
   list_->setGeometry(6, 20, 150, 124);
@@ -203,11 +203,13 @@ void LibraryPage::select_compound(std::string_view compound) {
   for (int row = 0; row < items_->rowCount() && found < 0; ++row)
     if (line_text(row) == wanted) found = row;
   selecting_ = true;
-  if (found >= 0)
+  if (found >= 0) {
     list_->selectionModel()->setCurrentIndex(items_->index(found),
                                              QItemSelectionModel::ClearAndSelect);
-  else
+    list_->scrollTo(items_->index(found));
+  } else {
     list_->selectionModel()->clearSelection();
+  }
   selecting_ = false;
   selection_changed();
 }
