@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "main/engine/run_driver.h"
 #include "main/libraries/library_file_index.h"
 #include "main/results/library_page.h"
+#include "main/results/record_list_painter.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/tests/screenshot.h"
@@ -192,7 +194,8 @@ TEST_F(AuxInfoDialogTest, ARefusedResultOpensNoDialog) {
   EXPECT_TRUE(frame.isEnabled());
 }
 
-// The engine's result of the example run fills the Library, Settings and S/N pages.
+// The engine's result of the example run fills the Library, Settings and S/N pages, and the
+// library entry given is the Library page's selected record.
 TEST_F(AuxInfoDialogTest, ShowsThePagesOfTheEnginesResult) {
   AnalysisContext& context = engine_state().context;
   const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
@@ -207,12 +210,18 @@ TEST_F(AuxInfoDialogTest, ShowsThePagesOfTheEnginesResult) {
   ASSERT_EQ(analyze_data_file(&context), 0);
   ASSERT_EQ(get_result_file_name(), dir.file("EXAMPLE.FIN"));
 
-  AuxInfoDialog dialog(&frame, -1);
+  constexpr int kEntry = 2;
+  AuxInfoDialog dialog(&frame, kEntry);
   auto* tabs = find_control_as<QTabWidget>(&dialog, kAuxInfoTabs);
   ASSERT_EQ(tabs->count(), 5);
   auto* records = dynamic_cast<LibraryPage*>(tabs->widget(0));
   ASSERT_NE(records, nullptr);
   EXPECT_EQ(records->list()->model()->rowCount(), static_cast<int>(example_compounds().size()));
+  const QModelIndexList selected = records->list()->selectionModel()->selectedIndexes();
+  ASSERT_EQ(selected.size(), 1);
+  auto* items = dynamic_cast<RecordListItems*>(records->list()->model());
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->record(selected.front().row()), kEntry);
   const std::string settings = texts_of(tabs->widget(1));
   // The data file's header and the settings the run used.
   EXPECT_NE(settings.find("Synthetic example run"), std::string::npos) << settings;
