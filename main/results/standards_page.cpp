@@ -16,6 +16,7 @@
 #include "main/shell/fitted_path_text.h"
 #include "main/shell/program_values.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -144,8 +145,14 @@ StandardsPage::StandardsPage(QWidget* dialog) : ResultPage(dialog, kStandardsPag
   list_chosen();
 }
 
+// The current result, or empty when there is none to list from.
+std::string present_result() {
+  std::string result = get_result_file_name();
+  return platform::regular_file_exists(result) ? result : std::string();
+}
+
 void StandardsPage::list_chosen() {
-  const std::string result = get_result_file_name();
+  const std::string result = present_result();
   if (result.empty()) return;
   if (chosen_button() == kExternalButton) {
     if (list_calibration_standards(this, list_, result) == 0) {
@@ -160,7 +167,7 @@ void StandardsPage::list_chosen() {
 
 void StandardsPage::clicked(int button) {
   chosen_button() = button;
-  const std::string result = get_result_file_name();
+  const std::string result = present_result();
   if (result.empty()) return;
   if (button == kExternalButton)
     list_calibration_standards(this, list_, result);
