@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "main/engine/engine_state.h"
+#include "main/engine/library_type.h"
 #include "main/engine/tagged_lines.h"
 #include "main/libraries/cid_record.h"
 #include "main/libraries/dazido_database.h"
@@ -116,7 +117,8 @@ LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTempl
 }
 
 void LibraryPage::show_class_field() {
-  const bool shown = engine_state().context.library_type != kSecondLibraryKind;
+  // MSP libraries have no da-zido class.
+  const bool shown = engine_state().context.library_type != kLibraryMsp;
   constexpr int kClassControls[] = {kLibraryClassLabel, kLibraryClassText};
   show_controls(this, kClassControls, true, shown);
 }

@@ -26,7 +26,6 @@ enum LibraryPageControl : int {
   kLibraryViewButton = 1125,
 };
 
-constexpr int kSecondLibraryKind = 4;  // the context's library kind that has no "Class:"
 constexpr int kLibraryLinesRead = 10;  // lines of a result searched for its "|FL" library
 
 // Loads the da-zido library named by the first "|FL" value in the result's first lines; the

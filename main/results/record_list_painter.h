@@ -87,7 +87,6 @@ class RecordListItems : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   // Replaces the rows by the list's records, in one reset.
   void set_records(RecordListModel records);
-  const RecordListModel& records() const { return records_; }
   int record(int row) const;     // -1 outside the rows
   int row_of(int record) const;  // -1 when no row holds it
 
