@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/tagged_lines.h"
 #include "main/libraries/dazido_database.h"
@@ -244,6 +245,8 @@ int load_results_lists(ResultLists& lists, int quiet_code, ResultsReview& review
     const std::string caption = "KELVO: " + std::string(platform::strip_extension(path));
     show_error_message(review.owner, caption.c_str(), kNoTargetsFound);
   }
+  // The count text names the compounds of the result loaded, not those of the last run.
+  engine_state().identified.count = review.listed;
   if (!review.data_window)
     lists.count_text =
         show_identification_counts(kIdentificationList, static_cast<int>(lists.rt.lines.size()));

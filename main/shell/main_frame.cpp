@@ -26,7 +26,7 @@
 #include "main/shell/idle_tick.h"
 #include "main/shell/instrument_dialog.h"
 #include "main/shell/recent_files.h"
-#include "main/shell/results_dialog.h"
+#include "main/shell/results_dialog_hook.h"
 #include "main/shell/results_dialog_steps.h"
 #include "main/shell/settings_dialog.h"
 #include "main/shell/startup.h"
@@ -313,10 +313,13 @@ void MainFrame::run_results_dialog(int parameter) {
     return;
   }
   show();
-  ResultsDialog dialog(this, parameter, analyze_);
-  dialog.exec();
+  std::optional<int> code;
+  if (results_dialog_run())
+    code = results_dialog_run()(this, parameter, analyze_);
+  else
+    shell_state().selected_component = -1;
   raise();
-  if (dialog.analysis_code()) analysis_code_ = dialog.analysis_code();
+  if (code) analysis_code_ = code;
   // A confirmed result opens its data window.
   if (is_auto_exit() == 0 && shell_state().selected_component >= 0) {
     save_placement_ = true;

@@ -18,11 +18,12 @@
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
+#include "main/results/results_dialog.h"
 #include "main/shell/command_event.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
-#include "main/shell/results_dialog.h"
+#include "main/shell/results_dialog_hook.h"
 #include "main/shell/startup.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
@@ -50,6 +51,7 @@ class DataWindowFrameTest : public ::testing::Test {
     ui = recorder.get();
     platform::install_user_interface(std::move(recorder));
     install_frame_data_windows();
+    install_results_dialog();
     AnalysisContext& master = engine_state().context;
     set_context_path(master.ini_file, ini.c_str());
     set_context_path(master.program_folder, dir.path().c_str());
@@ -71,6 +73,7 @@ class DataWindowFrameTest : public ::testing::Test {
   void TearDown() override {
     frame.reset();
     frame_data_windows() = {};
+    results_dialog_run() = {};
     platform::install_user_interface(nullptr);
     reset_display_program();
     reset_engine_state();
