@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
+#include "main/engine/tests/library_search_support.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/library_file_index.h"
 #include "main/results/library_page.h"
@@ -207,6 +209,39 @@ TEST_F(ResultPagesTest, LibraryPageSaysWhyItListsNothing) {
   }
 }
 
+// An MSL record with a da-zido compound shows the compound's fields; one without shows none,
+// not those of the record shown before it.
+TEST_F(ResultPagesTest, LibraryPageShowsTheCompoundFieldsOfARecord) {
+  dir.write("t.CID",
+            "|C64-17-5 |FC2H6O |SII.B |RI1200 |NETHANOL\r\n Ethanol\r\n Ethyl alcohol\r\n");
+  const std::string library =
+      dir.write("t.MSL",
+                "NAME: Ethanol\r\nCASNO: 64-17-5\r\nNUM PEAKS: 1\r\n(45 999)\r\n\r\n"
+                "NAME: Water\r\nCASNO: 7732-18-5\r\nNUM PEAKS: 1\r\n(18 999)\r\n\r\n");
+  use("STATE:|F70|TY0|FL" + library + "\r\n|HDx\r\n\r\n0 Identified Compounds\r\n");
+  QWidget* page = host.add(kLibraryPageTemplate);
+  fill_library_page(page);
+  ASSERT_EQ(library_list(page)->model()->rowCount(), 2);
+  EXPECT_FALSE(find_control(page, kLibraryClassText)->isHidden());
+  EXPECT_TRUE(find_control(page, kLibraryCwtvText)->isHidden());
+  show_library_page_record(page, 0);
+  struct Field {
+    int id;
+    const char* ethanol;
+  } fields[] = {{kLibraryClassText, "2.B"},
+                {kLibraryFormulaText, "C2H6O"},
+                {kLibraryRiText, "1200"},
+                {kLibraryCwtvText, "ETHANOL"}};
+  const auto field = [&](int id) { return find_control_as<QLineEdit>(page, id)->text(); };
+  for (const Field& f : fields) EXPECT_EQ(field(f.id), f.ethanol) << f.id;
+  EXPECT_TRUE(text_of(page, kLibraryRecordText).startsWith("Ethanol\n"));
+  select_library_compound(page, "7732-18-5");
+  EXPECT_EQ(selected_row(page), 1);
+  for (const Field& f : fields) EXPECT_TRUE(field(f.id).isEmpty()) << f.id;
+  show_library_page_record(page, -1);
+  for (const Field& f : fields) EXPECT_TRUE(field(f.id).isEmpty()) << f.id;
+}
+
 // A compound text selects the line that shows it: right-aligned when it begins with a digit, else
 // left-aligned; only its first 260 characters are looked at.
 TEST_F(ResultPagesTest, CompoundTextSelectsItsLine) {
@@ -241,6 +276,40 @@ TEST_F(ResultPagesTest, CompoundTextSelectsItsLine) {
   // An MSP library has no class field, from its first fill on.
   EXPECT_TRUE(find_control(page, kLibraryClassText)->isHidden());
   EXPECT_TRUE(find_control(page, kLibraryClassLabel)->isHidden());
+}
+
+// The MassBank library of the test data: every record listed, and a record's CAS number selects
+// the first line that shows it, with that record's names.
+TEST_F(ResultPagesTest, LibraryPageListsTheMassBankLibrary) {
+  auto records = library_support::massbank_records();
+  if (!records) GTEST_SKIP() << "no test data";
+  const std::string library =
+      dir.write("massbank.msp", library_support::library_text(*records, "\r\n"));
+  use("STATE:|F70|TY0|FL" + library + "\r\n|HDx\r\n\r\n0 Identified Compounds\r\n");
+  QWidget* page = host.add(kLibraryPageTemplate);
+  fill_library_page(page);
+  const int count = static_cast<int>(records->size());
+  ASSERT_EQ(library_list(page)->model()->rowCount(), count);
+  int checked = 0;
+  for (int i = 0; i < count && checked < 40; i += 37) {
+    const auto& record = (*records)[static_cast<std::size_t>(i)];
+    if (record.cas.empty()) continue;
+    int first = i;
+    for (int j = 0; j < i; ++j)
+      if ((*records)[static_cast<std::size_t>(j)].cas == record.cas) first = std::min(first, j);
+    select_library_compound(page, record.cas);
+    ASSERT_EQ(selected_row(page), first) << record.cas;
+    // The list shows the line it selected.
+    QListView* list = library_list(page);
+    EXPECT_TRUE(list->viewport()->rect().contains(
+        list->visualRect(list->model()->index(first, 0)).center()))
+        << first;
+    const std::string name = (*records)[static_cast<std::size_t>(first)].name;
+    EXPECT_TRUE(text_of(page, kLibraryRecordText).startsWith(QString::fromLatin1(name.c_str())))
+        << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
   testing_support::save_screenshot(*page, kLibraryPageTemplate);
 }
 
@@ -364,6 +433,19 @@ TEST_F(ResultPagesTest, StandardsChoiceIsSharedAndFollowsTheAnalysisType) {
   EXPECT_EQ(text_of(page, kExternalButton), "RI &calib:");
   QWidget* fourth = host.add(kStandardsPageTemplate);
   EXPECT_TRUE(find_control_as<QRadioButton>(fourth, kInternalButton)->isChecked());
+
+  // Without a result file the page lists nothing and keeps the choice.
+  context().analysis_type = 1;
+  refresh_result_page(third, 0);
+  EXPECT_TRUE(find_control_as<QRadioButton>(third, kInternalButton)->isChecked());
+  use(standards_result("|CA/lib/RUN.CAL|IN/lib/INT.ISL"));
+  refresh_result_page(third, 0);
+  EXPECT_TRUE(find_control_as<QRadioButton>(third, kExternalButton)->isChecked());
+  set_context_path(context().results_path, dir.file("NONE.FIN").c_str());
+  host.add(kStandardsPageTemplate);
+  use(standards_result("|CA/lib/RUN.CAL|IN/lib/INT.ISL"));
+  EXPECT_TRUE(find_control_as<QRadioButton>(host.add(kStandardsPageTemplate), kExternalButton)
+                  ->isChecked());
 
   // Neither: both buttons disabled.
   use(standards_result(""));
