@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "main/display/component_label.h"
+#include "main/display/component_panels.h"
+#include "main/display/component_tags.h"
 #include "main/display/rt_list_model.h"
 #include "main/shell/control_ids.h"
 
@@ -188,6 +190,11 @@ void fill_component_info(QWidget* panel, int limit, int component, const PlotVie
     if (!line.empty() && line.rfind("Model", 0) != 0) add_wrapped_lines(info, line, "");
     from = to + 1;
   }
+  // The models and classes of the component's tag line; an empty text adds no line.
+  if (view.label_texts[kLabelTextMo][0] != 0)
+    add_wrapped_lines(info, view.label_texts[kLabelTextMo], "Models ");
+  if (view.label_texts[kLabelTextClass][0] != 0)
+    add_wrapped_lines(info, view.label_texts[kLabelTextClass], "Class = ");
 }
 
 std::string panel_clipboard_text(QWidget* panel) {
@@ -216,9 +223,15 @@ int select_result_list_entry(QWidget* panel, PlotView& view) {
   if (rt == nullptr || rt->model() == nullptr) return -1;
   const int last = rt->model()->rowCount() - 1;
   const int wanted = std::max(0, std::min(view.selected_component, last));
-  rt->setCurrentIndex(rt->model()->index(wanted, 0));
+  {
+    // The texts follow below, without the spectra a user's choice reads.
+    const QSignalBlocker quiet(rt->selectionModel());
+    rt->setCurrentIndex(rt->model()->index(wanted, 0));
+  }
   const int selected = rt->currentIndex().isValid() ? rt->currentIndex().row() : -1;
   view.selected_component = std::max(selected, 0);
   view.hit_choice = 0;
+  if (selected >= 0 && results_panel_hooks().follow)
+    results_panel_hooks().follow(panel, view, kPanelRtList, false);
   return selected;
 }

@@ -43,8 +43,8 @@ int fill_model_list(QWidget* panel, int limit, int component, const PlotView& vi
 // Control 1447: "Model" below two model lines, else "%d of %d models".
 void set_model_count_text(QWidget* panel);
 
-// List 1101: the component's model text and the title lines that are not its model, each
-// broken to the list's width.
+// List 1101: the component's model text, the title lines that are not its model, and its models
+// ("|MO") and classes ("|CL") of the tag line, each broken to the list's width.
 void fill_component_info(QWidget* panel, int limit, int component, const PlotView& view);
 
 // Adds `prefix` + `text` to the list, broken at a blank or before one of "([.-" or after one of
@@ -58,5 +58,6 @@ std::string panel_clipboard_text(QWidget* panel);
 void copy_panel_text(QWidget* panel);
 
 // Selects the view's selected component in the RT list, clamped to the list's last line and to
-// 0; the line selected becomes the selected component with hit 0. The selected line, -1 none.
+// 0; the line selected becomes the selected component with hit 0, and the results panel's other
+// lists and boxes follow it. The selected line, -1 none.
 int select_result_list_entry(QWidget* panel, PlotView& view);

@@ -22,11 +22,15 @@
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/zoom_history.h"
+#include "main/engine/engine_state.h"
+#include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/report_options_dialog.h"
+#include "main/shell/result_options_dialog.h"
+#include "main/shell/result_popup_menus.h"
 
 namespace {
 
-constexpr int kHitList = 1104;
 constexpr int kIdentificationList = 1098;
 constexpr int kComponentText = 1112;
 constexpr int kMatchText = 1115;
@@ -133,6 +137,11 @@ PanelCommandHook& panel_command_hook() {
   return hook;
 }
 
+ResultsPanelHooks& results_panel_hooks() {
+  static ResultsPanelHooks hooks;
+  return hooks;
+}
+
 ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWidget* parent)
     : QWidget(parent, undocked ? Qt::Tool : Qt::Widget),
       view_(view),
@@ -155,6 +164,12 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
   colour_control(rt);
   connect(rt->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { rt_selection_changed(current.row()); });
+  if (results) {
+    connect(rt, &QListView::doubleClicked, this, [this] {
+      if (view_ != nullptr && results_panel_hooks().toggle_hits)
+        results_panel_hooks().toggle_hits(this, *view_);
+    });
+  }
   if (!results) {
     resize(250, 300);
     add_control<QLabel>(this, kPanelModelCount, 88, 30, 158, 16)->setText("Component:");
@@ -165,7 +180,14 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
             [this](int row) { model_selection_changed(row); });
   } else {
     resize(420, 300);
-    add_list(this, kHitList, 208, 30, 208, 150);
+    QListWidget* hits = add_list(this, kPanelHitList, 208, 30, 208, 150);
+    connect(hits, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (row >= 0) result_line_chosen(kPanelHitList);
+    });
+    connect(hits, &QListWidget::itemDoubleClicked, this, [this] {
+      if (view_ != nullptr && results_panel_hooks().toggle_hits)
+        results_panel_hooks().toggle_hits(this, *view_);
+    });
     add_list(this, kIdentificationList, 0, 0, 10, 10)->hide();
     add_control<QLabel>(this, kComponentTextLabel, 4, 186, 200, 14)->setText("Component:");
     add_control<QLabel>(this, kMatchTextLabel, 210, 186, 200, 14)->setText("Match:");
@@ -175,6 +197,10 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
       edit->setReadOnly(true);
       colour_control(edit);
     }
+    // The hit list's menu chooses best hits or all hits, the boxes' the option dialogs.
+    subclass_control(this, kPanelHitList, result_list_subclass_proc);
+    subclass_control(this, kComponentText, result_text_subclass_proc);
+    subclass_control(this, kMatchText, result_text_subclass_proc);
   }
   if (!undocked) grip_ = new PanelEdgeGrip(this, view_);
   if (view_ != nullptr) {
@@ -183,16 +209,61 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
   }
 }
 
-void ComponentPanel::command(int id) {
+void ComponentPanel::command(int id, std::intptr_t parameter) {
   // The results panel takes one command at a time: one that arrives while one runs is dropped.
   if (results_ && in_command_) return;
   in_command_ = true;
   if (id == kCommandCopyPanelText) {
     copy_panel_text(this);
-  } else if (panel_command_hook()) {
+  } else if (!(results_ && results_command(id, parameter)) && panel_command_hook()) {
     panel_command_hook()(view_, id);
   }
   in_command_ = false;
+}
+
+void ComponentPanel::customEvent(QEvent* event) {
+  if (event->type() == CommandEvent::type()) {
+    const auto* posted = static_cast<CommandEvent*>(event);
+    command(posted->id(), posted->parameter());
+    return;
+  }
+  QWidget::customEvent(event);
+}
+
+bool ComponentPanel::results_command(int id, std::intptr_t parameter) {
+  if (view_ == nullptr) return false;
+  const ResultsPanelHooks& hooks = results_panel_hooks();
+  const int over_match = parameter == kMatchText ? 1 : 0;
+  switch (id) {
+    case kCommandBestHitsOnly:
+    case kCommandAllHits:
+      if (hooks.show_best) hooks.show_best(this, *view_, id == kCommandBestHitsOnly);
+      return true;
+    case kCommandViewOptions:
+      select_result_list_entry(this, *view_);
+      run_view_options_dialog(this, over_match, [this] {
+        if (results_panel_hooks().show_best)
+          results_panel_hooks().show_best(this, *view_,
+                                          engine_state().context.settings.show_best != 0);
+      });
+      // The boxes show their fields in the order the dialog may have changed.
+      reload_results();
+      return true;
+    case kCommandPrintOptions:
+      run_report_options_dialog(this, over_match);
+      return true;
+    case kCommandRebuildResultLists:
+      reload_results();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ComponentPanel::reload_results() {
+  if (view_ == nullptr) return;
+  if (results_panel_hooks().load) results_panel_hooks().load(this, *view_);
+  select_result_list_entry(this, *view_);
 }
 
 void ComponentPanel::rt_selection_changed(int row) {
@@ -202,8 +273,7 @@ void ComponentPanel::rt_selection_changed(int row) {
     // The results panel lists one compound a line.
     v.selected_component = row;
     v.hit_choice = 0;
-    if (v.display != nullptr) v.display->scan_mode = 0;
-    scroll_zoom_window(0, row, v);
+    result_line_chosen(kPanelRtList);
     return;
   }
   int chosen = 0;
@@ -217,6 +287,14 @@ void ComponentPanel::rt_selection_changed(int row) {
   const int model = fill_model_list(this, kRtListCapacity, chosen, v);
   if (model >= 0) v.selected_component = v.component_number = model;
   fill_component_info(this, kComponentSlots, v.selected_component, v);
+  scroll_zoom_window(0, v.selected_component, v);
+}
+
+void ComponentPanel::result_line_chosen(int list) {
+  if (view_ == nullptr) return;
+  PlotView& v = *view_;
+  if (results_panel_hooks().follow) results_panel_hooks().follow(this, v, list, true);
+  if (v.display != nullptr) v.display->scan_mode = 0;
   scroll_zoom_window(0, v.selected_component, v);
 }
 
@@ -298,11 +376,14 @@ ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), v
     const char* text;
     int x, w;
     bool shown;
-  } buttons[] = {
-      {1220, "&Run", 4, 50, true},        {1217, "Re&scale", 58, 60, true},
-      {190, "&Info...", 122, 56, true},   {kToolbarManualButton, "Manual-On", 182, 76, true},
-      {1441, "Deconv...", 262, 66, true}, {1142, "Sum", 0, 40, false},
-      {1132, "Target", 0, 40, false},     {1138, "Threshold", 0, 40, false}};
+  } buttons[] = {{1220, "&Run", 4, 50, true},
+                 {1217, "Re&scale", 58, 60, true},
+                 {190, "&Info...", 122, 56, true},
+                 {kToolbarManualButton, "Manual-On", 182, 76, true},
+                 {kToolbarDeconvButton, "Deconv...", 262, 66, true},
+                 {1142, "Sum", 0, 40, false},
+                 {1132, "Target", 0, 40, false},
+                 {1138, "Threshold", 0, 40, false}};
   for (const auto& b : buttons) {
     QPushButton* button = add_button(this, b.id, b.text, b.x, 4, b.w);
     button->setVisible(b.shown);
@@ -402,7 +483,7 @@ ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
     select_current_component(panel, *view);
   } else {
     d.results_state = 1;
-    select_result_list_entry(panel, *view);
+    panel->reload_results();
   }
   create_toolbar_panel(window, d.tic_chart != 0, view);
   place_docked_panels(*view, window->panes()->size());

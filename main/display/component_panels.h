@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "main/display/view_records.h"
@@ -17,6 +18,7 @@ constexpr int kCommandCopyPanelText = 40008;  // "Co&py"
 constexpr int kCommandReturn = 1129;
 constexpr int kToolbarClassFilter = 1439;
 constexpr int kToolbarManualButton = 1443;
+constexpr int kToolbarDeconvButton = 1441;
 constexpr int kToolbarRangeBar = 1244;
 constexpr int kToolbarClassItems = 1094;  // "class!!RT" entries with their components
 constexpr int kToolbarClassNames = 1096;  // class names with their counted components
@@ -24,6 +26,24 @@ constexpr int kToolbarClassNames = 1096;  // class names with their counted comp
 // Where the panels send the commands the analysis window's dispatcher carries out.
 using PanelCommandHook = std::function<void(PlotView* view, int command)>;
 PanelCommandHook& panel_command_hook();
+
+constexpr int kPanelHitList = 1104;  // the results panel's compounds with their hits
+
+// What the results library does for the results panel: its compound list (1089), hit list
+// (1104), hidden match list (1098) and Component and Match boxes show the view's result.
+// Empty: the panel lists nothing.
+struct ResultsPanelHooks {
+  // Fills the lists from the view's result; nothing is selected yet.
+  std::function<void(QWidget* panel, PlotView& view)> load;
+  // The selection of list `list` (1089 or 1104) becomes the view's compound and hit: the other
+  // lists follow and the boxes show their texts; with `spectra` the compound's spectra are read.
+  std::function<void(QWidget* panel, PlotView& view, int list, bool spectra)> follow;
+  // The hit lines under the selected compound open or close.
+  std::function<void(QWidget* panel, PlotView& view)> toggle_hits;
+  // SHOWBEST becomes 1 or 0 and the hit list shows the compounds only or with every hit.
+  std::function<void(QWidget* panel, PlotView& view, bool best_only)> show_best;
+};
+ResultsPanelHooks& results_panel_hooks();
 
 // A component panel: the component-information form in component mode, else the results form;
 // docked, or undocked as a tool window with a caption and a sizing frame.
@@ -37,16 +57,25 @@ class ComponentPanel : public QWidget {
   // From now on its size changes are told to the placement.
   void set_placed() { placed_ = true; }
 
-  // What a command of the panel's own controls does; the rest goes to the dispatcher.
-  void command(int id);
+  // What a command of the panel's own controls does; the rest goes to the dispatcher. The
+  // results panel's menus give the id of the control they were opened over as `parameter`.
+  void command(int id, std::intptr_t parameter = 0);
+  // The results panel's lists loaded afresh from the view's result, on the view's compound.
+  void reload_results();
 
  protected:
+  void customEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void rt_selection_changed(int row);
   void model_selection_changed(int row);
+  // A line of the results panel's list 1089 or 1104 chosen by the user.
+  void result_line_chosen(int list);
+  // The results panel's own commands: the hit list's best-hits choice, the option dialogs of its
+  // menus and the rebuild of its lists; false for a command of the dispatcher.
+  bool results_command(int id, std::intptr_t parameter);
 
   PlotView* view_;
   bool results_;

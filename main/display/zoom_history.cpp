@@ -125,6 +125,16 @@ void unzoom_all(PlotView& view) {
   after_unzoom(view);
 }
 
+void save_or_restore_axis_range(PlotView& pane, int mode) {
+  if (mode == 0) {
+    pane.saved_y[0] = pane.y_low;
+    pane.saved_y[1] = pane.y_high;
+  } else {
+    pane.y_low = pane.saved_y[0];
+    pane.y_high = pane.saved_y[1];
+  }
+}
+
 int click_point(const PlotView& view, ViewPoint p) {
   const ViewRect& pane = view.pane_rect;
   const ViewRect& plot = view.plot_rect;

@@ -23,6 +23,10 @@ void after_unzoom(PlotView& view);
 // From any zoomed level straight back to the full run; nothing at level 0.
 void unzoom_all(PlotView& view);
 
+// Mode 0 keeps the pane's y low and y high as its saved abundance range, which a frozen
+// abundance shows; mode 1 gives them back.
+void save_or_restore_axis_range(PlotView& pane, int mode);
+
 // The point index under a click: -2 above the plot (the mark strip), -1 right of the plot or
 // outside the pane.
 int click_point(const PlotView& view, ViewPoint point);

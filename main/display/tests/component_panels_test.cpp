@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "main/display/class_filter.h"
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
+#include "main/display/component_tags.h"
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/view_alloc.h"
@@ -197,6 +202,66 @@ TEST_F(ComponentPanelTest, ModelLinesNameTheModelIons) {
     EXPECT_EQ(fill_model_list(&panel, kRtListCapacity, 0, fixture.master), 0);
     EXPECT_EQ(find_control_as<QListWidget>(&panel, kPanelModelList)->item(0)->text().toStdString(),
               c.line);
+  }
+}
+
+// The information list: the model text, the title lines but its model line, then the tag line's
+// models and classes, the long class text broken to the list's width; empty texts add no line.
+TEST_F(ComponentPanelTest, InfoListEndsWithTheModelsAndClassesOfTheTagLine) {
+  f.set_components({{5.0}});
+  std::snprintf(f.master.component_title, sizeof f.master.component_title, "%s",
+                "Model = 57 m/z\r\nPurity = 74%\r\n");
+  const std::string classes =
+      "Alkanes!Esters (ethyl, methyl, propyl)!Phenols!Aromatic amines!Halogenated aliphatics";
+  struct Case {
+    const char* models;
+    std::string classes;
+    const char* last_model_line;  // null: none
+    bool class_lines;
+  };
+  const Case cases[] = {{"5: 57 71 85 43 99", classes, "Models 5: 57 71 85 43 99", true},
+                        {"", "", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.models);
+    std::snprintf(f.master.label_texts[kLabelTextMo], kLabelTextLength, "%s", c.models);
+    std::snprintf(f.master.label_texts[kLabelTextClass], kLabelTextLength, "%s", c.classes.c_str());
+    ComponentPanel panel(&f.master, false, false, nullptr);
+    auto* info = find_control_as<QListWidget>(&panel, kPanelInfoList);
+    panel.show();
+    info->resize(230, info->height());
+    QApplication::processEvents();  // the list's viewport takes the new width
+    fill_component_info(&panel, kComponentSlots, 0, f.master);
+    std::vector<std::string> lines;
+    for (int row = 0; row < info->count(); ++row)
+      lines.push_back(info->item(row)->text().toStdString());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Purity = 74%");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Model = 57 m/z"), 0);
+    const auto models = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.starts_with("Models "); });
+    if (c.last_model_line == nullptr) {
+      EXPECT_EQ(models, lines.end());
+      EXPECT_EQ(lines.size(), 2u);
+      continue;
+    }
+    ASSERT_NE(models, lines.end());
+    EXPECT_EQ(*models, c.last_model_line);
+    // The class lines follow, each within the list's width, and together hold the whole text.
+    std::string joined;
+    const QFontMetrics metrics(info->font());
+    for (auto line = models + 1; line != lines.end(); ++line) {
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(*line)),
+                info->viewport()->width() - 4)
+          << *line;
+      joined += *line;
+    }
+    EXPECT_GT(lines.end() - models, 2);
+    EXPECT_TRUE(lines[models - lines.begin() + 1].starts_with("Class = "));
+    auto no_blanks = [](std::string text) {
+      std::erase(text, ' ');
+      return text;
+    };
+    EXPECT_EQ(no_blanks(joined), no_blanks("Class = " + c.classes));
   }
 }
 
