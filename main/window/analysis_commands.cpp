@@ -6,9 +6,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRect>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "jobs/services/result_variants.h"
 #include "main/display/chromatogram_traces.h"
@@ -16,6 +18,7 @@
 #include "main/display/component_panels.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/data_window.h"
+#include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
@@ -25,6 +28,7 @@
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
+#include "main/display/zoom_history.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
@@ -52,6 +56,37 @@ constexpr int kCommandReopenResult = 19991;  // the frame opens the result file 
 
 // The commands after which the component names of the .ELU file are read again.
 constexpr int kRereadNames[] = {158, 160, 162, 246, 1128, 1130, 1132, 1136, 1216, 1218, 1219, 1220};
+
+// The commands that run with the library windows and the spectrum popup disabled.
+constexpr int kGuardedCommands[] = {26,   31,   158,  160,  161,  162,  190,  191,  1128,
+                                    1130, 1132, 1136, 1138, 1216, 1218, 1219, 1220, 1445};
+
+// Disables the view's library window and spectrum popup while a command runs and enables them
+// again when it ends, however it ends.
+class LibraryWindowsGuard {
+ public:
+  LibraryWindowsGuard(int command, const PlotView& view) {
+    if (std::find(std::begin(kGuardedCommands), std::end(kGuardedCommands), command) ==
+        std::end(kGuardedCommands))
+      return;
+    if (view.library_window != nullptr) disable(static_cast<QWidget*>(*view.library_window));
+    disable(static_cast<QWidget*>(view.library_popup));
+  }
+  ~LibraryWindowsGuard() {
+    for (const QPointer<QWidget>& window : disabled_)
+      if (window) window->setEnabled(true);
+  }
+  LibraryWindowsGuard(const LibraryWindowsGuard&) = delete;
+  LibraryWindowsGuard& operator=(const LibraryWindowsGuard&) = delete;
+
+ private:
+  void disable(QWidget* window) {
+    if (window == nullptr || !window->isEnabled()) return;
+    window->setEnabled(false);
+    disabled_.emplace_back(window);
+  }
+  std::vector<QPointer<QWidget>> disabled_;
+};
 
 bool rereads_names(int command) {
   return std::find(std::begin(kRereadNames), std::end(kRereadNames), command) !=
@@ -175,6 +210,13 @@ void toggle_spectrum_panes(PlotView& view, std::int32_t PlotView::*flag) {
   repaint(view);
 }
 
+// Freeze Abundance of one spectrum pane: turned on, the pane keeps its current abundance range.
+void freeze_abundance(PlotView& view, PlotView& pane) {
+  toggle(pane.freeze_abundance);
+  if (pane.freeze_abundance == 1) save_or_restore_axis_range(pane, 0);
+  repaint(view);
+}
+
 // Mouse-position mode (show, on top) for the chromatogram, the two spectrum panes and the profile.
 void apply_mouse_position_mode(PlotView& view, int show, int on_top) {
   view.display->show_mouse_position = show;
@@ -261,6 +303,12 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 179:
       toggle_spectrum_panes(view, &PlotView::freeze_mz);
       break;
+    case 167:
+      freeze_abundance(view, *view.lower_view);
+      break;
+    case 172:
+      freeze_abundance(view, *view.upper_view);
+      break;
     case 174:
     case 177:
       toggle_spectrum_panes(view, &PlotView::log_scale);
@@ -304,7 +352,8 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       if (QMdiArea* area = area_of(view)) area->cascadeSubWindows();
       break;
     case 257:
-      if (QMdiArea* area = area_of(view)) area->tileSubWindows();
+      // Full-width bands in slot order, as the frame's resize tiles them.
+      if (QMdiArea* area = area_of(view)) tile_data_windows(area);
       break;
     case 258:
       if (QMdiArea* area = area_of(view)) arrange_minimized_windows(area);
@@ -414,6 +463,7 @@ int analysis_window_command(int command, std::intptr_t parameter, PlotView* view
   if (view == nullptr || view->busy != 0 || view->display == nullptr ||
       view->profile_view == nullptr || view->upper_view == nullptr || view->lower_view == nullptr)
     return 0;
+  const LibraryWindowsGuard guard(command, *view);
   if (!run_command(command, parameter, *view)) return 0;
   if (view->data_window != nullptr) after_command_refresh(command, *view);
   return 0;

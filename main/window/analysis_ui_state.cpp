@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/pane_menu.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
+#include "main/shell/control_ids.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/startup.h"
 #include "main/window/variant_menu.h"
@@ -76,10 +78,40 @@ AnalysisUiInput input_of(const PlotView& view, DataWindow* window) {
   in.thick_lines = d.line_thickness == 2;
   in.component_peak = has_peak(view.working_spectra[1]);
   in.same_time_scale = view.same_time_scale != 0;
+  in.information_panel = d.results_state == 2;
+  in.classes = d.has_classes != 0;
+  in.manual_popup_open = view.manual_dialog != nullptr;
   return in;
 }
 
+void show_control(QWidget* toolbar, int id, bool shown) {
+  if (QWidget* control = find_control(toolbar, id)) control->setVisible(shown);
+}
+
+// The toolbar's controls as the view's state asks; the Manual-On button's text follows manual
+// mode.
+void apply_panel_controls(PlotView& view, const AnalysisUiInput& in) {
+  auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
+  if (toolbar == nullptr) return;
+  const PanelControlState state = panel_control_state(in);
+  if (in.panel) show_control(toolbar, kToolbarClassFilter, state.class_filter_shown);
+  update_manual_button(view);
+  show_control(toolbar, kToolbarManualButton, state.manual_buttons_shown);
+  show_control(toolbar, kToolbarDeconvButton, state.manual_buttons_shown);
+  if (QWidget* button = find_control(toolbar, kToolbarManualButton))
+    button->setEnabled(state.manual_button_enabled);
+}
+
 }  // namespace
+
+PanelControlState panel_control_state(const AnalysisUiInput& in) {
+  PanelControlState state;
+  state.class_filter_shown = in.components && !in.target_only && !in.manual && in.chromatogram &&
+                             in.information_panel && in.classes;
+  state.manual_buttons_shown = in.manual;
+  state.manual_button_enabled = in.manual && !in.manual_popup_open;
+  return state;
+}
 
 AnalysisMenuState analysis_menu_state(int mode, const AnalysisUiInput& in) {
   MenuRule rule(in);
@@ -153,9 +185,11 @@ void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar) {
   }
   if (window == nullptr || active_window_view(window) != view) return;
   if (mode != 1) update_manual_mode(view);
+  const AnalysisUiInput input = input_of(*view, window);
+  if (mode != 1) apply_panel_controls(*view, input);
   if (bar == nullptr) return;
   if (view->context != nullptr) apply_keep_no_gcms_menu(bar, view->context->ini_file);
-  for (const auto& [id, change] : analysis_menu_state(mode, input_of(*view, window))) {
+  for (const auto& [id, change] : analysis_menu_state(mode, input)) {
     QAction* action = find_menu_action(bar, id);
     if (action == nullptr) continue;
     if (change.enabled) action->setEnabled(*change.enabled);

@@ -31,7 +31,19 @@ struct AnalysisUiInput {
   bool thick_lines = false;
   bool component_peak = false;  // the current component spectrum has a peak above 0
   bool same_time_scale = false;
+  bool information_panel = false;  // the panel is the component-information one
+  bool classes = false;            // the class filter offers classes besides "No class"
+  bool manual_popup_open = false;  // the manual deconvolution dialog is open
 };
+
+// What the menu refresh does to the toolbar's class filter (1439), Manual-On (1443) and Deconv
+// (1441) buttons.
+struct PanelControlState {
+  bool class_filter_shown = false;
+  bool manual_buttons_shown = false;
+  bool manual_button_enabled = false;
+};
+PanelControlState panel_control_state(const AnalysisUiInput& input);
 
 struct MenuItemChange {
   std::optional<bool> enabled;
@@ -45,5 +57,5 @@ AnalysisMenuState analysis_menu_state(int mode, const AnalysisUiInput& input);
 
 // Brings the frame's menu bar up to date for the view (none: the state without a data set); a
 // view that is not its window's active data set leaves it alone. Mode 1 stops after the commands
-// every data set has.
+// every data set has; the toolbar's controls follow in mode 0.
 void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar);

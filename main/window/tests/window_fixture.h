@@ -115,6 +115,7 @@ class WindowFixture : public ::testing::Test {
     result_display_hooks() = {};
     pane_command_dispatcher() = nullptr;
     panel_command_hook() = nullptr;
+    results_panel_hooks() = {};
     frame_data_windows().command = nullptr;
     reset_display_program();
     reset_engine_state();
