@@ -29,6 +29,7 @@
 #include "main/libraries/library_file_index.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/help.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/result_popup_menus.h"
 #include "main/shell/tests/screenshot.h"
@@ -331,6 +332,15 @@ TEST_F(ResultsDialogTest, DoneAsksAndNoKeepsTheDialog) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(shell_state().selected_component, -1);
+}
+
+TEST_F(ResultsDialogTest, HelpOpensTheDialogsTopic) {
+  use(kTwoCompounds);
+  auto dialog = open();
+  dialog->command(kResultsHelp);
+  ASSERT_EQ(dialogs->calls.size(), 1u);
+  EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ShowHelp);
+  EXPECT_EQ(dialogs->calls[0].topic, help_topic_for(1008));
 }
 
 // Before a result names its data file, the group names the data: a folder format its folder.
