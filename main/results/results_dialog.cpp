@@ -306,6 +306,13 @@ void ResultsDialog::select_current_compound() {
   if (pages_[kLibraryPage] != nullptr) show_library_page_record(pages_[kLibraryPage], entry);
 }
 
+void ResultsDialog::show_identification_list() {
+  showing_ = true;
+  fill_widget(identification_list_, lists_.identification);
+  showing_ = false;
+  show_selections();
+}
+
 void ResultsDialog::show_lists() {
   showing_ = true;
   fill_widget(rt_list_, lists_.rt);

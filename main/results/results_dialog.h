@@ -77,6 +77,8 @@ class ResultsDialog : public QDialog, public ResultPagesHost {
   void reload_result_views(int quiet_code);
   void select_current_compound();
   void show_lists();
+  // After the hits shown changed: the retention-time and match lines stay as they are.
+  void show_identification_list();
   void show_selections();
   void refresh_page(ResultsPage index, int parameter);
   void refresh_after_new_result();

@@ -79,13 +79,13 @@ void ResultsDialog::list_notification(int list, std::intptr_t notification) {
       refresh_page(kSpectraPage, 0);
     } else if (notification == kListDoubleClick) {
       toggle_hit_lines(lists_);
-      show_lists();
+      show_identification_list();
     }
     return;
   }
   if (list == kIdentificationLines && notification == kListDoubleClick) {
     toggle_hit_lines(lists_);
-    show_lists();
+    show_identification_list();
     return;
   }
   if (notification != kListSelectionChange) return;
@@ -188,7 +188,7 @@ void ResultsDialog::show_hits(bool best_only) {
   context.settings.show_best = best_only ? 1 : 0;
   write_int_setting(context.ini_file, kMainSection, "SHOWBEST", context.settings.show_best);
   fill_identification_list(lists_, best_only);
-  show_lists();
+  show_identification_list();
   select_current_compound();
 }
 
@@ -206,7 +206,7 @@ void ResultsDialog::open_options(int id, std::intptr_t control) {
   }
   run_view_options_dialog(this, parameter, [this] {
     fill_identification_list(lists_, master().settings.show_best != 0);
-    show_lists();
+    show_identification_list();
   });
 }
 

@@ -1,11 +1,15 @@
 // Speed of loading a generated result of 4,000 compounds with three hits each into the results
-// lists, with the identification list filled from them.
+// lists, with the identification list filled from them, and of the results dialog showing it.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <string>
 
 #include "main/engine/engine_state.h"
 #include "main/results/result_lists.h"
+#include "main/results/results_dialog.h"
+#include "main/shell/result_popup_menus.h"
+#include "main/shell/startup.h"
 #include "platform/c_locale.h"
 #include "platform/testing/temp_dir.h"
 
@@ -71,5 +75,31 @@ void BM_LoadResultsLists(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * listed);
 }
 BENCHMARK(BM_LoadResultsLists)->Unit(benchmark::kMillisecond);
+
+// The results dialog opening over the result (its lists, their three views and the pages), then
+// switching between best hits only and all hits.
+void BM_ResultsDialogShowsTheResult(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "bench_result_lists";
+  static char* argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  testing_support::TempDir dir;
+  reset_engine_state();
+  shell_state() = ShellState{};
+  AnalysisContext& context = engine_state().context;
+  set_context_path(context.ini_file, dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n").c_str());
+  const std::string path = dir.write("BENCH.FIN", generated_result());
+  set_context_path(context.results_path, path.c_str());
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    ResultsDialog dialog(nullptr, 0, {});
+    dialog.command(kCommandBestHitsOnly);
+    dialog.command(kCommandAllHits);
+    lines = dialog.lists().identification.lines.size();
+  }
+  state.counters["match_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ResultsDialogShowsTheResult)->Unit(benchmark::kMillisecond);
 
 }  // namespace
