@@ -16,29 +16,37 @@
 
 namespace testing_support {
 
-// Copies `source` of the test data to `copy` in `dir`, writes the program INI there and analyses
-// the copy as data file type `type` in the engine's context. The engine's answer; nothing without
-// the test data.
-inline std::optional<int> analyse_real_run(const TempDir& dir, const char* source, const char* copy,
-                                           int type) {
+// Copies `source` of the test data to `copy` in `dir`, writes the MassBank library and the program
+// INI there (data file type `type`) and makes the copy the engine context's data file with the
+// INI's settings. False without the test data.
+inline bool prepare_real_run(const TempDir& dir, const char* source, const char* copy, int type) {
   auto data = test_data_path(source);
   auto records = library_support::massbank_records();
-  if (!data || !records) return std::nullopt;
+  if (!data || !records) return false;
   const std::string library =
       dir.write("massbank.msl", library_support::library_text(*records, "\r\n"));
   std::string bytes;
-  if (!platform::read_whole_file(*data, bytes)) return std::nullopt;
+  if (!platform::read_whole_file(*data, bytes)) return false;
   platform::make_folders(platform::parent_folder(dir.file(copy)));
   dir.write(copy, bytes);
   dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                              "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+                              "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\nINFILE=" +
+                              std::to_string(type) + "\r\n");
   AnalysisContext& context = engine_state().context;
   set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
   load_analysis_settings("DA-ZIDO PARMS");
   set_context_path(context.data_path, dir.file(copy).c_str());
   context.data_file_type = type;
   context.settings.preprocessing_needed = 1;
-  return analyze_data_file(&context);
+  return true;
+}
+
+// The copy prepared by prepare_real_run, analysed by the engine. The engine's answer; nothing
+// without the test data.
+inline std::optional<int> analyse_real_run(const TempDir& dir, const char* source, const char* copy,
+                                           int type) {
+  if (!prepare_real_run(dir, source, copy, type)) return std::nullopt;
+  return analyze_data_file(&engine_state().context);
 }
 
 }  // namespace testing_support
