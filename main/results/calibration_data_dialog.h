@@ -3,19 +3,13 @@
 #pragma once
 
 #include <QDialog>
-#include <optional>
 #include <string>
-#include <string_view>
 
 class QListWidget;
 
 constexpr int kCalibrationList = 1319;
 constexpr int kCalibrationHeader = 1322;
 constexpr int kCalibrationPath = 1317;
-
-// The list line of a calibration line: "%9s\t%8s\t%s" of its retention time, its retention index
-// and its name (the words from the fifth on); nothing for a line of fewer than five words.
-std::optional<std::string> calibration_list_line(std::string_view line);
 
 // Shows the fitted path in 1317 and the header in 1322, and lists the file's calibration lines up
 // to one beginning "INTSTD:" or "QA/QC:": 1, or 0 when the file cannot be read.

@@ -4,12 +4,12 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <tuple>
-#include <vector>
 
 #include "main/engine/engine_state.h"
 #include "main/engine/tagged_lines.h"
+#include "main/results/calibration_lines.h"
 #include "main/results/result_pages.h"
 #include "main/results/tabbed_list.h"
 #include "main/shell/control_ids.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kListTabStops[] = {48, 96, 144};  // dialog units
 constexpr int kInternalStandardsType = 2;       // the analysis type that shows "&IS" first
-constexpr std::size_t kCalibrationWords = 5;    // RT, RI, two more, the name
 
 // The choice kept for the life of the program, shared by every Standards page.
 int& chosen_button() {
@@ -66,13 +65,6 @@ void read_on_to(std::istream& in, std::string_view heading) {
     if (line.starts_with(heading)) return;
 }
 
-std::vector<std::string> words_of(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 void add_line(QListWidget* list, const std::string& text) {
   list->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -94,10 +86,8 @@ int list_calibration_standards(QWidget* page, QListWidget* list, const std::stri
   list->clear();
   while (read_page_line(in, line) && !line.starts_with("INTSTD:") && !line.starts_with("QA/QC:")) {
     // Lines of fewer words (the blank line before the next heading) are no standards.
-    const std::vector<std::string> words = words_of(line);
-    if (words.size() < kCalibrationWords) continue;
-    add_line(list, platform::format_c("%9s\t%8s\t%s", words[0].c_str(), words[1].c_str(),
-                                      words[4].c_str()));
+    if (const std::optional<std::string> listed = calibration_list_line(line))
+      add_line(list, *listed);
   }
   return 1;
 }

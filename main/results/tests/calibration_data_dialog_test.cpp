@@ -1,6 +1,7 @@
 // The Calibration Data dialog: which lines of a calibration file are listed and how, where the
 // listing stops, unreadable files, and the dialog over a file the engine's calibration wrote.
 #include "main/results/calibration_data_dialog.h"
+#include "main/results/calibration_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -365,7 +365,7 @@ TEST_F(ResultPagesTest, StandardsListsAndButtonsFollowTheResult) {
        "&IS",
        kExternalButton,
        "RT\tRI\tNames",
-       {"     5.10\t    1000\tDecane", "     6.20\t    1200\tDodecane"}},
+       {"     5.10\t    1000\tDecane", "     6.20\t    1200\tDodecane extra"}},
       {"internal",
        "|CA/lib/RUN.CAL|IN/lib/INT.ISL",
        list_internal_standards,
@@ -383,7 +383,7 @@ TEST_F(ResultPagesTest, StandardsListsAndButtonsFollowTheResult) {
        "&IS:  /lib/INT.ISL",
        0,
        "RT\tRI\tNames",
-       {"     5.10\t    1000\tDecane", "     6.20\t    1200\tDodecane"}},
+       {"     5.10\t    1000\tDecane", "     6.20\t    1200\tDodecane extra"}},
   };
   for (const Case& c : cases) {
     list->clear();
