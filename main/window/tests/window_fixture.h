@@ -27,6 +27,7 @@
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/tests/test_application.h"
+#include "main/window/tests/modal_driver.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -48,35 +49,6 @@ class EventCounter : public QObject {
 
  private:
   QEvent::Type type_;
-};
-
-// Answers the modal dialogs as they come up: by object name an action, any other is rejected;
-// every name seen is kept.
-class ModalDriver : public QObject {
- public:
-  std::map<QString, std::function<void(QDialog&)>> actions;
-  std::vector<QString> seen;
-  ModalDriver() { timer_id_ = startTimer(5); }
-  ~ModalDriver() override { killTimer(timer_id_); }
-
- protected:
-  void timerEvent(QTimerEvent*) override {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog == last_) return;
-    last_ = dialog;
-    seen.push_back(dialog->objectName());
-    auto action = actions.find(dialog->objectName());
-    if (action == actions.end()) {
-      dialog->reject();
-    } else {
-      action->second(*dialog);
-    }
-    last_ = nullptr;
-  }
-
- private:
-  int timer_id_ = 0;
-  QDialog* last_ = nullptr;
 };
 
 // A frame with the program's menu and a data area, over the engine's analysis of a copy of the
@@ -112,6 +84,7 @@ class WindowFixture : public ::testing::Test {
     frame.reset();
     platform::install_user_interface(nullptr);
     data_set_result_hooks() = {};
+    data_set_menu_refresh() = nullptr;
     result_display_hooks() = {};
     pane_command_dispatcher() = nullptr;
     panel_command_hook() = nullptr;

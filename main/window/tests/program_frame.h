@@ -1,0 +1,129 @@
+// The program's main frame with its window commands and Qt user interface, where a data file is
+// analysed from the frame's menu as a user does it: for the end-to-end tests and the benchmark of
+// the analysis in the GUI.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/display/component_panels.h"
+#include "main/display/data_window.h"
+#include "main/display/data_window_frame.h"
+#include "main/display/elu_file.h"
+#include "main/display/pane_menu.h"
+#include "main/display/view_set_table.h"
+#include "main/engine/engine_state.h"
+#include "main/engine/run_driver.h"
+#include "main/engine/shell_services.h"
+#include "main/libraries/cid_rebuild.h"
+#include "main/results/tests/analysed_real_run.h"
+#include "main/shell/analysis_run_dialog.h"
+#include "main/shell/command_event.h"
+#include "main/shell/control_ids.h"
+#include "main/shell/frame_data_windows.h"
+#include "main/shell/frame_menu.h"
+#include "main/shell/main_frame.h"
+#include "main/shell/qt_user_interface.h"
+#include "main/shell/startup.h"
+#include "main/window/analysis_roads.h"
+#include "main/window/tests/modal_driver.h"
+#include "main/window/window_commands.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/recording_user_interface.h"
+#include "platform/testing/temp_dir.h"
+
+namespace testing_support {
+
+// The frame, hooks and user interface the program installs, with a private INI and WIN.INI in
+// `dir`; everything is put back on destruction.
+class ProgramFrame {
+ public:
+  explicit ProgramFrame(const TempDir& dir) : dir_(dir) {
+    qputenv("KELVO_WININI", QByteArray(dir.file("win.ini").c_str()));
+    reset_engine_state();
+    reset_display_program();
+    shell_state() = ShellState{};
+    platform::profile_clear_cache();
+    platform::install_user_interface(std::make_unique<QtUserInterface>([] { return false; }));
+    install_frame_data_windows();
+    install_window_commands();
+    AnalysisContext& master = engine_state().context;
+    set_context_path(master.program_folder, dir.path().c_str());
+    set_context_path(master.ini_file, dir.file("dazido.ini").c_str());
+    master.progress_callback = update_progress;
+    platform::make_folders(dir.file("work"));
+    display_program().work_folder = dir.file("work");
+  }
+  ~ProgramFrame() {
+    // Closing the data sets asks whether to delete their result files; nobody is there to answer.
+    platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
+    frame_.reset();
+    frame_data_windows() = {};
+    data_set_result_hooks() = {};
+    data_set_menu_refresh() = nullptr;
+    result_display_hooks() = {};
+    pane_command_dispatcher() = nullptr;
+    panel_command_hook() = nullptr;
+    platform::install_user_interface(nullptr);
+    reset_display_program();
+    reset_engine_state();
+    shell_state() = ShellState{};
+  }
+  ProgramFrame(const ProgramFrame&) = delete;
+  ProgramFrame& operator=(const ProgramFrame&) = delete;
+
+  // A copy of `source` of the test data with the MassBank library becomes the master's data file
+  // (prepare_real_run). False without the test data.
+  bool copy_real_run(const char* source, const char* copy, int type) {
+    return prepare_real_run(dir_, source, copy, type) && make_compound_file();
+  }
+  // The run dialog refuses a library without its compound file: makes it for the master's LIB.
+  static bool make_compound_file() {
+    return rebuild_cid_file(engine_state().context.lib_path, "") >= 0;
+  }
+
+  // Shows the frame at `width` × `height` and opens the master context's data file in a data
+  // window, as a confirmed result does; that window's view, or null when none opened.
+  PlotView* open(int width, int height) {
+    frame_ = std::make_unique<MainFrame>(AnalysisRunner{analyze_data_file});
+    frame_->resize(width, height);
+    frame_->show();
+    QApplication::setActiveWindow(frame_.get());
+    QCoreApplication::postEvent(frame_.get(), new QEvent(kEventOpenDataWindow));
+    QCoreApplication::processEvents();
+    DataWindow* window = active_data_window();
+    return window == nullptr ? nullptr : active_window_view(window);
+  }
+
+  MainFrame& frame() { return *frame_; }
+  QAction* action(int id) { return find_menu_action(frame_->menuBar(), id); }
+
+  // Triggers the menu's Analyze (1220) with STARTANALYZE answered "&Run"; it returns when the run
+  // and the display of its result are over. The names of the modal dialogs that came up.
+  std::vector<QString> analyse_from_menu() {
+    dialogs_.seen.clear();
+    dialogs_.actions["STARTANALYZE"] = [](QDialog& dialog) {
+      if (auto* run = find_control_as<QAbstractButton>(&dialog, kRunAnswer)) run->click();
+      if (dialog.isVisible()) dialog.reject();  // the inputs were refused
+    };
+    if (QAction* analyse = action(kCommandAnalyzeRoad)) analyse->trigger();
+    dialogs_.actions.clear();
+    return dialogs_.seen;
+  }
+  // Every modal dialog that came up and was not expected is rejected and named here.
+  const std::vector<QString>& dialogs_seen() const { return dialogs_.seen; }
+
+ private:
+  const TempDir& dir_;
+  ModalDriver dialogs_;
+  std::unique_ptr<MainFrame> frame_;
+};
+
+}  // namespace testing_support
