@@ -343,6 +343,23 @@ TEST_F(ResultsDialogTest, HelpOpensTheDialogsTopic) {
   EXPECT_EQ(dialogs->calls[0].topic, help_topic_for(1008));
 }
 
+// KEEPNOGCMS 1 keeps the data window closed after a run: Confirm is disabled while the first
+// compound is selected.
+TEST_F(ResultsDialogTest, KeepNoGcmsDisablesConfirmAfterARun) {
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    write_int_setting(ini.c_str(), kMainSection, "KEEPNOGCMS", keep);
+    set_context_path(context().results_path, "");
+    context().automatic_analysis = 1;
+    auto dialog = open(0, [&](AnalysisContext*) {
+      use(kTwoCompounds);
+      return 0;
+    });
+    ASSERT_EQ(list(dialog.get(), kRetentionTimeList)->count(), 2);
+    EXPECT_EQ(find_control(dialog.get(), kConfirmButton)->isEnabled(), keep == 0);
+  }
+}
+
 // Before a result names its data file, the group names the data: a folder format its folder.
 TEST_F(ResultsDialogTest, TheGroupNamesTheDataFolderOrFile) {
   struct Case {
