@@ -21,8 +21,8 @@ void load_view_results(PlotView& view) {
 }
 
 void refresh_component_list(PlotView& view) {
-  // A view opened before its file's first run has no .ELU path yet.
-  make_elu_path(view);
+  // The names first: a view opened before its file's first run has no .ELU path or names yet.
+  read_component_names(view);
   load_view_components(0, view);
   reload_rt_list(view, false);
 }

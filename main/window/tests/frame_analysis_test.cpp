@@ -116,7 +116,13 @@ class FrameAnalysisTest : public ::testing::Test {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_GT(panel->height(), 0);
     EXPECT_TRUE(panel->parentWidget()->rect().contains(panel->geometry()));
-    if (identified > 0) check_results_panel(*panel, *view, fin, identified);
+    if (identified > 0) {
+      check_results_panel(*panel, *view, fin, identified);
+    } else {
+      // Without identifications the run ends in component mode with the .ELU's components.
+      EXPECT_EQ(view->display->target, 1);
+      EXPECT_EQ(panel->rt_model()->count(), elu.distinct);
+    }
     program.frame().repaint();
     testing_support::save_screenshot(program.frame(), screenshot);
 
@@ -189,7 +195,6 @@ TEST_F(FrameAnalysisTest, TheExampleRunShowsItsCompoundsInTheResultsPanel) {
   EXPECT_EQ(identified_compounds(dir.read("EXAMPLE.FIN")), 6);
 }
 
-// Without identifications the run ends in component mode, with the components of its .ELU.
 TEST_F(FrameAnalysisTest, TheExampleRunWithoutIdentificationsShowsItsComponents) {
   analyse_example("NAME:Unrelated\r\nNum Peaks: 2\r\n(300 999)(305 500)\r\n\r\n",
                   "ANALYSED-EXAMPLE-COMPONENTS");
