@@ -18,6 +18,7 @@
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/rt_list_model.h"
+#include "main/shell/automatic_analysis.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
@@ -227,6 +228,31 @@ TEST_P(FrameAnalysisOfRealRunsTest, AnalyzeFromTheMenuShowsEveryScanAndTheCompon
   const EluTimes elu = analyse_and_check(program, c.scans, c.results, c.components, c.screenshot);
   std::printf("%s: %d components at %d retention times, %d identified compounds\n", c.run.copy,
               elu.components, elu.distinct, identified_compounds(dir.read(c.results)));
+}
+
+// The run from the menu is the command-line program's analysis: the same .ELU, and the same .FIN
+// but for the folder it names.
+TEST_P(FrameAnalysisOfRealRunsTest, TheMenuRunWritesWhatTheCommandLineRunWrites) {
+  const RealCase& c = GetParam();
+  {
+    testing_support::ProgramFrame program(dir);
+    if (!program.copy_real_run(c.run.source, c.run.copy, c.run.type))
+      GTEST_SKIP() << "no test data";
+    ASSERT_NE(program.open(1400, 950), nullptr);
+    ASSERT_EQ(program.analyse_from_menu(), std::vector<QString>{"STARTANALYZE"});
+  }
+  testing_support::TempDir other;
+  reset_engine_state();
+  ASSERT_TRUE(testing_support::prepare_real_run(other, c.run.source, c.run.copy, c.run.type));
+  engine_state().context.progress_callback = update_progress;
+  ASSERT_EQ(run_unattended_analysis(engine_state().context, nullptr, analyze_data_file), 0);
+  reset_engine_state();
+  EXPECT_TRUE(dir.read(c.components) == other.read(c.components));
+  std::string fin = dir.read(c.results);
+  for (std::size_t at = fin.find(dir.path()); at != std::string::npos;
+       at = fin.find(dir.path(), at + other.path().size()))
+    fin.replace(at, dir.path().size(), other.path());
+  EXPECT_TRUE(fin == other.read(c.results));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealRuns, FrameAnalysisOfRealRunsTest, ::testing::ValuesIn(kRealCases),
