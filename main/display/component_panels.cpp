@@ -181,6 +181,7 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
   } else {
     resize(420, 300);
     QListWidget* hits = add_list(this, kPanelHitList, 208, 30, 208, 150);
+    hits->setUniformItemSizes(true);  // a result's thousands of hit lines are laid out at once
     connect(hits, &QListWidget::currentRowChanged, this, [this](int row) {
       if (row >= 0) result_line_chosen(kPanelHitList);
     });
@@ -188,7 +189,9 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
       if (view_ != nullptr && results_panel_hooks().toggle_hits)
         results_panel_hooks().toggle_hits(this, *view_);
     });
-    add_list(this, kIdentificationList, 0, 0, 10, 10)->hide();
+    QListWidget* match = add_list(this, kIdentificationList, 0, 0, 10, 10);
+    match->setUniformItemSizes(true);
+    match->hide();
     add_control<QLabel>(this, kComponentTextLabel, 4, 186, 200, 14)->setText("Component:");
     add_control<QLabel>(this, kMatchTextLabel, 210, 186, 200, 14)->setText("Match:");
     for (int id : {kComponentText, kMatchText}) {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
@@ -49,11 +50,16 @@ QString box_text(const std::string& text) {
 void show_list(QListWidget* widget, const ResultList& list) {
   if (widget == nullptr) return;
   const QSignalBlocker quiet(widget);
+  // Thousands of lines go in as one insertion, laid out once.
+  widget->setUpdatesEnabled(false);
   widget->clear();
-  for (const ResultLine& line : list.lines) {
-    auto* item = new QListWidgetItem(latin1(line.text), widget);
-    item->setData(Qt::UserRole, line.data);
-  }
+  QStringList texts;
+  texts.reserve(static_cast<int>(list.lines.size()));
+  for (const ResultLine& line : list.lines) texts.push_back(latin1(line.text));
+  widget->addItems(texts);
+  for (int row = 0; row < widget->count(); ++row)
+    widget->item(row)->setData(Qt::UserRole, list.lines[row].data);
+  widget->setUpdatesEnabled(true);
   if (list.selection >= 0 && list.selection < widget->count()) {
     widget->setCurrentRow(list.selection);
     widget->scrollToItem(widget->item(list.selection), QAbstractItemView::PositionAtTop);
