@@ -1,6 +1,7 @@
 // The results panel's lists over the result lists of the view's .FIN file.
 #include "main/window/results_panel.h"
 
+#include <QAbstractItemView>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "main/engine/ini_access.h"
 #include "main/results/component_data.h"
 #include "main/results/result_lists.h"
+#include "main/results/tabbed_list.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
 
@@ -100,6 +102,17 @@ void show_selection(QWidget* panel, const ResultLists& lists) {
     box->setPlainText(box_text(lists.match_text));
 }
 
+// The compound, match and hit lists take two tab stops of one dialog base width each.
+void set_tab_stops(QWidget* panel) {
+  for (int id : {kRetentionTimeList, kMatchList, kIdentificationLines}) {
+    auto* list = find_control_as<QAbstractItemView>(panel, id);
+    if (list == nullptr) continue;
+    const int base = dialog_base_width(list);
+    const int stops[] = {base, base};
+    set_list_tab_stops(list, stops);
+  }
+}
+
 int current_row(QWidget* panel, int list) {
   if (list == kRetentionTimeList) {
     auto* rt = find_control_as<QListView>(panel, kPanelRtList);
@@ -124,7 +137,10 @@ int result_block_of_line(const PlotView& view, int line) {
 void load_results_panel(QWidget* panel, PlotView& view) {
   if (panel == nullptr || view.context == nullptr) return;
   ResultsPanelState* state = state_of(panel);
-  if (state == nullptr) state = new ResultsPanelState(panel);
+  if (state == nullptr) {
+    state = new ResultsPanelState(panel);
+    set_tab_stops(panel);
+  }
   ResultLists& lists = state->lists;
   ResultsReview& review = state->review;
   lists = {};
