@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kArrowButtonSize = 22;
 constexpr int kDescriptionLines = 4;
+constexpr int kPageDescriptionLines = 2;
+constexpr int kPageRowSpacing = 2;
 
 // The description strings of the catalogues, by column.
 constexpr std::array<int, kComponentFieldCount> kComponentDescriptions = {
@@ -222,6 +224,12 @@ void ColumnOrderEditor::set_columns_enabled(bool enabled) {
                          column_description_id(shown_, catalogue_->currentRow()));
   }
   follow_buttons(order_list_->currentRow());
+}
+
+void ColumnOrderEditor::fit_into_page() {
+  static_cast<QGridLayout*>(layout())->setVerticalSpacing(kPageRowSpacing);
+  if (QWidget* description = find_control(this, kColumnDescription))
+    description->setMinimumHeight(description->fontMetrics().lineSpacing() * kPageDescriptionLines);
 }
 
 void ColumnOrderEditor::show_catalogue(int list) {

@@ -97,6 +97,9 @@ class ColumnOrderEditor : public QWidget {
   void follow_catalogue() { catalogue_selected(catalogue_->currentRow()); }
   // Enables or disables every control of the editor; the description is shown again when enabled.
   void set_columns_enabled(bool enabled);
+  // Fits the editor into a tab page: a description of two lines and tight rows, so that the
+  // lists keep room for several entries.
+  void fit_into_page();
 
   int shown_list() const { return shown_; }
   const std::vector<int>& order(int list) const { return orders_[list]; }

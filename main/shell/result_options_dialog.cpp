@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kKeepResultTexts[] = {"Never", "Ask User", "Always", "0", "1", "2"};
 constexpr ChoiceTable kKeepResultChoices{kKeepResultTexts, 3};
-constexpr int kAskUser = 1;  // the entry chosen when KEEPRESULT holds no known value
+constexpr int kAskUser = 1;     // the entry chosen when KEEPRESULT holds no known value
+constexpr int kPageMargin = 4;  // pixels around and between the rows of the tab page
 
 AnalysisContext& master() {
   return engine_state().context;
@@ -45,6 +46,11 @@ ResultOptionsDialog::ResultOptionsDialog(QWidget* owner, int parameter, Form for
   }
   auto* layout = new QGridLayout(this);
   editor_ = new ColumnOrderEditor(this, kScreenColumnKeys);
+  if (!modal) {
+    layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    layout->setVerticalSpacing(kPageMargin);
+    editor_->fit_into_page();
+  }
   layout->addWidget(editor_, 0, 0, 1, 3);
   auto* build_index = new QCheckBox(QStringLiteral("&Build Index"), this);
   set_control_id(build_index, kBuildIndexBox);
