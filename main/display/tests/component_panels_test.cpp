@@ -613,6 +613,9 @@ TEST_F(ComponentPanelTest, PanelsAsTheUserSeesThem) {
   std::snprintf(f.master.component_title, sizeof f.master.component_title, "%s",
                 "Model = +91u\nScan 1034 (5.0871 min), 12 scans, S/N 140, purity 88 percent of the "
                 "total ion current\nRT 5.0871 min");
+  std::snprintf(f.master.label_texts[kLabelTextMo], kLabelTextLength, "%s", "2: 91 65");
+  std::snprintf(f.master.label_texts[kLabelTextClass], kLabelTextLength, "%s",
+                "Aromatics!Alkylbenzenes");
   ComponentPanel info(&f.master, false, false, nullptr);
   info.show();
   fill_rt_list(*info.rt_model(), kRtListCapacity, f.master.list_order, f.master);
