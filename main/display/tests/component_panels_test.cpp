@@ -628,13 +628,7 @@ TEST_F(ComponentPanelTest, PanelsAsTheUserSeesThem) {
               info_list->viewport()->width());
   testing_support::save_screenshot(info, "TEXTMODELA3");
 
-  ComponentPanel results(&f.master, true, false, nullptr);
-  results.show();
-  results.rt_model()->set_lines(
-      {{"  1  Benzene, methyl-", 0}, {"  2  Ethylbenzene", 1}, {"  3  o-Xylene", 2}});
-  f.master.selected_component = 1;
-  select_result_list_entry(&results, f.master);
-  testing_support::save_screenshot(results, "TEXTMODELB1");
+  // The results panel's picture (TEXTMODELB1) is taken over a real result by the window tests.
 
   ToolbarPanel toolbar(&f.master, nullptr);
   toolbar.show();

@@ -223,7 +223,7 @@ TEST_F(ResultsPanelHitsTest, AHitLineChoosesItsHitAndTheHitLinesFold) {
   EXPECT_EQ(view->result.hit_name, "Second hit of C");
   EXPECT_EQ(base_peak(*view->fixed_spectra[2]), 77);
   EXPECT_TRUE(box(kMatchBox).contains("Net = 61"));
-  testing_support::save_screenshot(*panel, "TEXTMODELB1-EXAMPLE-RUN");
+  testing_support::save_screenshot(*panel, "TEXTMODELB1");
   testing_support::save_screenshot(*static_cast<DataWindow*>(view->data_window),
                                    "DATA-WINDOW-RESULTS-PANEL");
 
