@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "main/display/component_panels.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
@@ -183,6 +184,11 @@ DataSetResultHooks& data_set_result_hooks() {
   return hooks;
 }
 
+std::function<void(PlotView& view)>& data_set_menu_refresh() {
+  static std::function<void(PlotView&)> refresh;
+  return refresh;
+}
+
 DataWindow* active_data_window() {
   return window_slots().active;
 }
@@ -283,10 +289,14 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   if (window->panes() != nullptr && window->data_set(window->active_index()).master == nullptr)
     window->set_active_index(index);
   window->panes()->set_master(active_window_view(window));
-  if (load_data_into_view(1, master) >= 0) refresh_view_data(master);
+  if (load_data_into_view(1, master) >= 0) {
+    refresh_view_data(master);
+    create_info_panel(window, master);
+  }
   const DisplayState& d = *master->display;
   if (master->result_count >= 0 && (d.tic_chart == 0 || d.target == 0))
     show_result_component(master, false);
+  if (data_set_menu_refresh()) data_set_menu_refresh()(*master);
   update_title_mode(master);
   // A data set attached beside the active one leaves the window named after the active one.
   if (PlotView* active = active_window_view(window); active != master) update_window_titles(active);
@@ -419,8 +429,12 @@ void update_manual_mode(PlotView* view) {
     d.scan_mode = 1;
     set_current_component(view, kScanSpectrumSlots - 1);
   }
-  if (view->data_window != nullptr)
-    show_active_data_set(static_cast<DataWindow*>(view->data_window));
+  auto* window = static_cast<DataWindow*>(view->data_window);
+  if (window == nullptr) return;
+  // The panes are laid out anew in or out of manual mode, and a docked panel follows them.
+  if (d.manual_mode != was && window->panes() != nullptr)
+    place_docked_panels(*view, window->panes()->size());
+  show_active_data_set(window);
 }
 
 void finish_pane_drag(const AnalysisContext* context) {
@@ -467,6 +481,7 @@ void change_active_view(PlotView* old_view, PlotView* new_view) {
   share_library_windows(3, new_view);
   engine_state().context = *new_view->context;
   if (check_elu_file_changed(1, new_view) == -1) read_component_names(*new_view);
+  if (data_set_menu_refresh()) data_set_menu_refresh()(*new_view);
   update_title_mode(new_view);  // the window names the data file that is now active
 }
 

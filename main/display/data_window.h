@@ -82,6 +82,10 @@ struct DataSetResultHooks {
 DataSetResultHooks& data_set_result_hooks();
 LibraryWindowHooks& library_window_hooks();
 
+// Brings the frame's menu up to date for a data set just attached to its window or just made the
+// active one; the window commands fill it. Empty: the menu stays as it is.
+std::function<void(PlotView& view)>& data_set_menu_refresh();
+
 // With a result, the selected component (the first one when beyond the result) is shown with its
 // first hit from the result file; `tell` reports a failed read in a message box.
 void show_result_component(PlotView* master, bool tell);

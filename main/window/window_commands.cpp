@@ -12,6 +12,8 @@
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
+#include "main/window/analysis_ui_state.h"
+#include "main/window/results_panel.h"
 
 namespace {
 
@@ -39,4 +41,12 @@ void install_window_commands() {
   calibration_data_view() = [](QWidget* owner, const std::string& path) {
     run_calibration_data_dialog(owner, path);
   };
+  data_set_menu_refresh() = [](PlotView& view) {
+    update_analysis_ui_state(0, &view, frame_menu_bar(static_cast<DataWindow*>(view.data_window)));
+  };
+  ResultsPanelHooks& panel = results_panel_hooks();
+  panel.load = load_results_panel;
+  panel.follow = follow_results_panel;
+  panel.toggle_hits = [](QWidget* results, PlotView&) { toggle_results_panel_hits(results); };
+  panel.show_best = show_best_in_results_panel;
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -25,11 +26,13 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
 #include "main/shell/command_event.h"
+#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
+#include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
 #include "main/window/variant_menu.h"
 #include "platform/files.h"
@@ -134,6 +137,107 @@ TEST_F(WindowCommandsTest, CloseAllClosesTheDataWindowsAndLeavesTheOthers) {
   ASSERT_EQ(area->subWindowList().size(), 1);
   EXPECT_EQ(area->subWindowList().front(), other);
   EXPECT_EQ(count_all_data_sets(), 0);
+}
+
+// Tile gives the data windows full-width bands of the area in slot order, whatever stands where;
+// Cascade sets them off one below the other.
+TEST_F(WindowCommandsTest, TileAndCascadeArrangeTheDataWindows) {
+  analyse_example();
+  install_window_commands();
+  PlotView* first = open_view();
+  PlotView* second = open_view();
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  auto* top = static_cast<DataWindow*>(first->data_window);
+  auto* bottom = static_cast<DataWindow*>(second->data_window);
+  top->setGeometry(300, 200, 150, 100);
+  bottom->setGeometry(0, 0, 120, 90);
+  analysis_window_command(257, 0, second);
+  const QRect client = area->viewport()->rect();
+  const int half = client.height() / 2;
+  EXPECT_EQ(top->geometry(), QRect(0, 0, client.width(), half));
+  EXPECT_EQ(bottom->geometry(), QRect(0, half, client.width(), client.height() - half));
+  analysis_window_command(256, 0, second);
+  const QRect a = top->geometry(), b = bottom->geometry();
+  // One overlaps the other, set off to the right and down.
+  EXPECT_TRUE(a.intersects(b));
+  EXPECT_NE(a.left(), b.left());
+  EXPECT_EQ(a.left() < b.left(), a.top() < b.top());
+  EXPECT_NE(a.top(), b.top());
+}
+
+// Freeze Abundance of either spectrum pane: turned on it keeps that pane's range, turned off it
+// leaves the kept range alone; the other pane is not touched.
+TEST_F(WindowCommandsTest, FreezeAbundanceKeepsThePanesRangeWhenTurnedOn) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    int command;
+    PlotView* pane;
+    PlotView* other;
+  };
+  const Case cases[] = {{167, view->lower_view, view->upper_view},
+                        {172, view->upper_view, view->lower_view}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    c.pane->y_low = 10;
+    c.pane->y_high = 500;
+    c.other->saved_y[0] = c.other->saved_y[1] = 0;
+    analysis_window_command(c.command, 0, view);
+    EXPECT_EQ(c.pane->freeze_abundance, 1);
+    EXPECT_EQ(c.pane->saved_y[0], 10);
+    EXPECT_EQ(c.pane->saved_y[1], 500);
+    c.pane->y_low = 1;
+    c.pane->y_high = 2;
+    analysis_window_command(c.command, 0, view);
+    EXPECT_EQ(c.pane->freeze_abundance, 0);
+    EXPECT_EQ(c.pane->saved_y[1], 500);
+    EXPECT_EQ(c.other->freeze_abundance, 0);
+    EXPECT_EQ(c.other->saved_y[1], 0);
+  }
+}
+
+// While Settings runs, the library window and the spectrum popup take no input; afterwards the
+// one it disabled is enabled again and one that was disabled before stays so.
+TEST_F(WindowCommandsTest, SettingsRunWithTheLibraryWindowsDisabled) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  QWidget popup, library;
+  void* library_handle = &library;
+  view->library_popup = &popup;
+  view->library_window = &library_handle;
+  library.setEnabled(false);
+  std::vector<bool> enabled_during;
+  ModalDriver driver;
+  driver.actions["T_SETTING"] = [&](QDialog& dialog) {
+    enabled_during = {popup.isEnabled(), library.isEnabled()};
+    dialog.reject();
+  };
+  analysis_window_command(kCommandSettingsRoad, 0, view);
+  view->library_popup = nullptr;
+  view->library_window = nullptr;
+  EXPECT_EQ(enabled_during, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(popup.isEnabled());
+  EXPECT_FALSE(library.isEnabled());
+}
+
+// Another data window made active brings the frame's menu to its data set's state.
+TEST_F(WindowCommandsTest, ActivatingADataWindowRefreshesTheMenuForItsDataSet) {
+  analyse_example();
+  install_window_commands();
+  PlotView* first = open_view();
+  PlotView* second = open_view();
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  first->display->coloured_selection = 1;
+  second->display->coloured_selection = 0;
+  ASSERT_NE(action(1247), nullptr);
+  for (PlotView* view : {first, second, first}) {
+    area->setActiveSubWindow(static_cast<DataWindow*>(view->data_window));
+    EXPECT_EQ(action(1247)->isChecked(), view->display->coloured_selection != 0);
+  }
 }
 
 // The display-mode commands from component mode: the switches each leaves behind.
@@ -326,6 +430,71 @@ TEST(AnalysisMenuState, EnablesByWhatTheViewShows) {
   AnalysisUiInput inactive = chromatogram;
   inactive.active_data_set = false;
   EXPECT_TRUE(analysis_menu_state(0, inactive).empty());
+}
+
+// The class filter stands only over the component-information panel of a chromatogram with
+// classified components; the manual buttons only in manual mode, Manual-On greyed while the
+// manual dialog is open.
+TEST(PanelControlState, ShowsTheToolbarsControlsByWhatTheViewShows) {
+  AnalysisUiInput components;
+  components.chromatogram = true;
+  components.component_mode = true;
+  components.components = true;
+  components.panel = true;
+  components.information_panel = true;
+  components.classes = true;
+  auto with = [&](auto change) {
+    AnalysisUiInput input = components;
+    change(input);
+    return input;
+  };
+  struct Case {
+    const char* name;
+    AnalysisUiInput input;
+    bool class_filter, manual_buttons, manual_enabled;
+  };
+  const Case cases[] = {
+      {"classified components", components, true, false, false},
+      {"no classes", with([](auto& i) { i.classes = false; }), false, false, false},
+      {"results panel", with([](auto& i) { i.information_panel = false; }), false, false, false},
+      {"target only", with([](auto& i) { i.target_only = true; }), false, false, false},
+      {"no chromatogram", with([](auto& i) { i.chromatogram = false; }), false, false, false},
+      {"no components", with([](auto& i) { i.components = false; }), false, false, false},
+      {"manual", with([](auto& i) { i.manual = true; }), false, true, true},
+      {"manual dialog open", with([](auto& i) { i.manual = i.manual_popup_open = true; }), false,
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PanelControlState state = panel_control_state(c.input);
+    EXPECT_EQ(state.class_filter_shown, c.class_filter);
+    EXPECT_EQ(state.manual_buttons_shown, c.manual_buttons);
+    EXPECT_EQ(state.manual_button_enabled, c.manual_enabled);
+  }
+}
+
+// The menu refresh after a command reaches the toolbar: the manual buttons go and come with
+// manual mode, and Manual-On reads what it will do.
+TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) {
+  analyse_example();
+  install_window_commands();
+  PlotView* view = open_view();
+  ASSERT_NE(view, nullptr);
+  analysis_window_command(158, 0, view);
+  auto* toolbar = static_cast<QWidget*>(view->display->toolbar_window);
+  ASSERT_NE(toolbar, nullptr);
+  QWidget* manual = find_control(toolbar, kToolbarManualButton);
+  QWidget* deconv = find_control(toolbar, kToolbarDeconvButton);
+  ASSERT_TRUE(manual != nullptr && deconv != nullptr);
+  EXPECT_EQ(view->display->manual_mode, 0);
+  EXPECT_TRUE(manual->isHidden());
+  EXPECT_TRUE(deconv->isHidden());
+  analysis_window_command(160, 0, view);
+  ASSERT_EQ(view->display->manual_mode, 1);
+  EXPECT_FALSE(manual->isHidden());
+  EXPECT_FALSE(deconv->isHidden());
+  EXPECT_TRUE(manual->isEnabled());
+  EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-Off");
 }
 
 TEST_F(WindowCommandsTest, WithoutAViewTheDataCommandsAreGreyed) {
