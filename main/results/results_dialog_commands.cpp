@@ -108,7 +108,8 @@ void ResultsDialog::analyze() {
     // Nobody is there to close the dialog: it ends also when no analysis could run.
     code = run_unattended_analysis(context, this, analyze_);
   } else {
-    code = run_automatic_analysis(context, this, analyze_);
+    // In confirmation mode the analyst may not stop the run.
+    code = run_automatic_analysis(context, this, analyze_, !review_.confirmation_mode);
   }
   setEnabled(true);
   raise();

@@ -13,14 +13,14 @@ std::string format_analysis_caption(const AnalysisContext& context) {
 }
 
 std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
-                                          const AnalysisRunner& analyze) {
+                                          const AnalysisRunner& analyze, bool cancellable) {
   context.automatic_analysis = 0;
   const std::string caption = format_analysis_caption(context);
   ProgressUserValue window = create_progress_dialog(owner, caption.c_str(), " ");
   if (window == 0) return std::nullopt;
   context.progress_user_value = window;
   context.progress_callback = update_progress;
-  enable_progress_cancel(window, 1);
+  enable_progress_cancel(window, cancellable ? 1 : 0);
   context.retention_times.clear();
   context.scan_positions.clear();
 

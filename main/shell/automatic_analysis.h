@@ -16,11 +16,12 @@ using AnalysisRunner = std::function<int(AnalysisContext*)>;
 // "KELVO: <analysis type name>" for types 0 to 6, else " Analysis of GC/MS Data".
 std::string format_analysis_caption(const AnalysisContext& context);
 
-// Clears the automatic flag, opens the progress window, parks the previous result (RenameResult
-// mode 0), runs the analysis with update_progress as its callback and closes the window with
-// "Done". Returns the run's code, or nothing when no window could be opened and nothing ran.
+// Clears the automatic flag, opens the progress window (with Cancel when `cancellable`), parks
+// the previous result (RenameResult mode 0), runs the analysis with update_progress as its
+// callback and closes the window with "Done". Returns the run's code, or nothing when no window
+// could be opened and nothing ran.
 std::optional<int> run_automatic_analysis(AnalysisContext& context, void* owner,
-                                          const AnalysisRunner& analyze);
+                                          const AnalysisRunner& analyze, bool cancellable = true);
 
 // The automatic analysis of a run that nobody attends: its code, or kErrorNoProgressWindow when
 // no window could be opened and nothing ran, so that such a run never passes for a success.

@@ -60,6 +60,19 @@ TEST_F(AutomaticAnalysisTest, CancelStopsTheRunThroughItsCallback) {
   EXPECT_EQ(run_automatic_analysis(context(), nullptr, analyze), -14);
 }
 
+TEST_F(AutomaticAnalysisTest, CancelIsOfferedOnlyWhenTheRunMayBeStopped) {
+  for (const bool cancellable : {true, false}) {
+    SCOPED_TRACE(cancellable);
+    bool offered = !cancellable;
+    auto analyze = [&](AnalysisContext*) {
+      offered = ui->cancel_enabled();
+      return 0;
+    };
+    EXPECT_EQ(run_automatic_analysis(context(), nullptr, analyze, cancellable), 0);
+    EXPECT_EQ(offered, cancellable);
+  }
+}
+
 TEST_F(AutomaticAnalysisTest, ResultVariantsAreRotatedBeforeTheRun) {
   // Mode 0: the current result is parked as the first free variant and X.FIO becomes X.FIN.
   dir.write("RUN1.FIN", "current");
