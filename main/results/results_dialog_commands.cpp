@@ -26,7 +26,6 @@ constexpr const char* kAnalysisCaption = "KELVO Analysis";
 constexpr int kNoResultToPrint = 77;
 constexpr int kPreparePrinter = 55;
 constexpr int kAreYouSure = 125;
-constexpr int kResultsHelpContext = 1008;
 constexpr int kConfirmLevel = 4;   // Confirm is refused from this security level on
 constexpr int kPasswordLevel = 3;  // and asks the security gate from this one on
 constexpr int kScheduleCountLevel = 5;
@@ -55,6 +54,7 @@ void ResultsDialog::command(int id, std::intptr_t parameter) {
     case kResultsCancel:
       return leave(id);
     case kResultsHelp:
+      current_help_context() = kResultsHelpContext;
       return show_help(this, nullptr, kHelpTopic, kResultsHelpContext);
     case kCommandBestHitsOnly:
     case kCommandAllHits:

@@ -62,3 +62,8 @@ void open_web_site(QWidget* owner) {
                                           "Cannot start internet browser",
                                           platform::MessageIcon::Question);
 }
+
+int& current_help_context() {
+  static int context = kFrameHelpContext;
+  return context;
+}

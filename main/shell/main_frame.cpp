@@ -117,7 +117,7 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
       break;
     case kCommandHelpOnCurrent:
     case kCommandHelpKey:
-      show_help(this, nullptr, kHelpTopic, help_context_);
+      show_help(this, nullptr, kHelpTopic, current_help_context());
       break;
     case kCommandWebSite:
       open_web_site(this);

@@ -23,7 +23,6 @@ constexpr int kCommandHelpContents = 153;
 constexpr int kCommandHelpOnCurrent = 154;
 constexpr int kCommandHelpKey = 1335;  // F1
 constexpr int kCommandWebSite = 1494;
-constexpr int kFrameHelpContext = 1000;  // the help context while no data window shows data
 
 class MainFrame : public QMainWindow {
  public:
@@ -37,7 +36,6 @@ class MainFrame : public QMainWindow {
   void dispatch_command(int id, std::intptr_t parameter = 0);
 
   IdleTick& idle_tick() { return *idle_tick_; }
-  int help_context() const { return help_context_; }
   // While set, moving or sizing the frame writes its placement.
   void set_save_placement(bool save) { save_placement_ = save; }
   // Where the commands the frame does not take itself go: the data windows' dispatcher.
@@ -79,7 +77,6 @@ class MainFrame : public QMainWindow {
   std::unique_ptr<IdleTick> idle_tick_;
   std::unique_ptr<RecentFiles> recent_files_;
   std::string pending_recent_path_;
-  int help_context_ = kFrameHelpContext;
   bool save_placement_ = false;
   // 0 normal, 1 while the default instrument is asked for, -1 once the program is left from the
   // results dialog.

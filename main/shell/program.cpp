@@ -14,6 +14,7 @@
 #include "main/libraries/stale_index_files.h"
 #include "main/shell/command_event.h"
 #include "main/shell/command_line.h"
+#include "main/shell/help.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/qt_common_dialogs.h"
 #include "main/shell/qt_notices.h"
@@ -105,6 +106,7 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
 
   AnalysisContext& context = engine_state().context;
   context.progress_callback = update_progress;
+  current_help_context() = kFrameHelpContext;
   context.settings = AnalysisSettings{};
   context.settings.preprocessing_needed = 1;
 

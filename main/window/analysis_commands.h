@@ -9,7 +9,6 @@ class QWidget;
 struct PlotView;
 
 constexpr int kCommandModeSwitch = 11001;  // the target-only switch of a view
-constexpr int kDataHelpContext = 1023;     // the help context of a data window
 
 // Runs the command with its parameter on the view: nothing unless the view exists, is not busy
 // and has its three pane views. 0.

@@ -14,6 +14,7 @@
 #include "main/engine/ini_access.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/frame_menu.h"
+#include "main/shell/help.h"
 #include "main/shell/startup.h"
 #include "main/window/variant_menu.h"
 
@@ -186,6 +187,7 @@ void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar) {
   if (window == nullptr || active_window_view(window) != view) return;
   if (mode != 1) update_manual_mode(view);
   const AnalysisUiInput input = input_of(*view, window);
+  if (input.chromatogram) current_help_context() = kDataHelpContext;
   if (mode != 1) apply_panel_controls(*view, input);
   if (bar == nullptr) return;
   if (view->context != nullptr) apply_keep_no_gcms_menu(bar, view->context->ini_file);

@@ -337,10 +337,12 @@ TEST_F(ResultsDialogTest, DoneAsksAndNoKeepsTheDialog) {
 TEST_F(ResultsDialogTest, HelpOpensTheDialogsTopic) {
   use(kTwoCompounds);
   auto dialog = open();
+  current_help_context() = kFrameHelpContext;
   dialog->command(kResultsHelp);
   ASSERT_EQ(dialogs->calls.size(), 1u);
   EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ShowHelp);
   EXPECT_EQ(dialogs->calls[0].topic, help_topic_for(1008));
+  EXPECT_EQ(current_help_context(), kResultsHelpContext);  // the frame's F1 follows
 }
 
 // KEEPNOGCMS 1 keeps the data window closed after a run: Confirm is disabled while the first

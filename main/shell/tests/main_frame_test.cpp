@@ -22,6 +22,7 @@
 #include "main/shell/command_event.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_menu.h"
+#include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
 #include "main/shell/instrument_dialog.h"
 #include "main/shell/recent_files.h"
@@ -126,7 +127,7 @@ TEST_F(MainFrameTest, CtrlADispatchesAnalyzeOnlyWhileItIsEnabled) {
 
 TEST_F(MainFrameTest, F1ShowsTheHelpOfTheFrameContext) {
   auto frame = make_frame();
-  EXPECT_EQ(frame->help_context(), kFrameHelpContext);
+  current_help_context() = kFrameHelpContext;
   QTest::keyClick(frame.get(), Qt::Key_F1);
   ASSERT_EQ(dialogs->calls.size(), 1u);
   EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ShowHelp);

@@ -30,6 +30,7 @@
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
+#include "main/shell/help.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/analysis_roads.h"
@@ -228,9 +229,11 @@ TEST_F(WindowCommandsTest, SettingsRunWithTheLibraryWindowsDisabled) {
 TEST_F(WindowCommandsTest, ActivatingADataWindowRefreshesTheMenuForItsDataSet) {
   analyse_example();
   install_window_commands();
+  current_help_context() = kFrameHelpContext;
   PlotView* first = open_view();
   PlotView* second = open_view();
   ASSERT_TRUE(first != nullptr && second != nullptr);
+  EXPECT_EQ(current_help_context(), kDataHelpContext);  // a chromatogram is shown
   first->display->coloured_selection = 1;
   second->display->coloured_selection = 0;
   ASSERT_NE(action(1247), nullptr);
