@@ -25,6 +25,7 @@
 #include "main/libraries/library_file_index.h"
 #include "main/results/library_page.h"
 #include "main/results/record_list_painter.h"
+#include "main/results/tests/example_run_setup.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/tests/screenshot.h"
@@ -34,7 +35,6 @@
 #include "platform/recording_common_dialogs.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 
@@ -198,15 +198,7 @@ TEST_F(AuxInfoDialogTest, ARefusedResultOpensNoDialog) {
 // library entry given is the Library page's selected record.
 TEST_F(AuxInfoDialogTest, ShowsThePagesOfTheEnginesResult) {
   AnalysisContext& context = engine_state().context;
-  const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
-  dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                             "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
-  platform::profile_clear_cache();
-  load_analysis_settings("DA-ZIDO PARMS");
-  dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  set_context_path(context.data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-  context.data_file_type = 0;
-  context.settings.preprocessing_needed = 1;
+  testing_support::prepare_example_run(dir, "kelvo.ini");
   ASSERT_EQ(analyze_data_file(&context), 0);
   ASSERT_EQ(get_result_file_name(), dir.file("EXAMPLE.FIN"));
 

@@ -16,12 +16,12 @@
 #include "main/engine/tests/library_search_support.h"
 #include "main/libraries/library_file_index.h"
 #include "main/results/result_texts.h"
+#include "main/results/tests/example_run_setup.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 
@@ -415,15 +415,7 @@ TEST_F(ResultListsTest, HitsPastSixteenBitsOfLinesKeepTheirCompound) {
 // The engine's own result of the example run lists every identified compound with its hits, and
 // each header shows the compound the result names for it.
 TEST_F(ResultListsTest, ListsTheEnginesResultOfTheExampleRun) {
-  const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
-  dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                             "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
-  platform::profile_clear_cache();
-  load_analysis_settings("DA-ZIDO PARMS");
-  dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  set_context_path(context().data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-  context().data_file_type = 0;
-  context().settings.preprocessing_needed = 1;
+  testing_support::prepare_example_run(dir, "kelvo.ini");
   ASSERT_EQ(analyze_data_file(&context()), 0);
   const std::string fin = dir.read("EXAMPLE.FIN");
   const std::size_t count_line = fin.find(" Identified Compounds");

@@ -27,6 +27,7 @@
 #include "main/results/qaqc_page.h"
 #include "main/results/spectra_page.h"
 #include "main/results/standards_page.h"
+#include "main/results/tests/example_run_setup.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/startup.h"
@@ -37,7 +38,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 
@@ -136,15 +136,7 @@ TEST_F(ResultPagesTest, RegistersEveryPageUnderItsTemplate) {
 
 // The library of the engine's result of the example run fills the list, one line a record.
 TEST_F(ResultPagesTest, LibraryPageListsTheLibraryOfTheExampleRun) {
-  const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
-  dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                             "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
-  platform::profile_clear_cache();
-  load_analysis_settings("DA-ZIDO PARMS");
-  dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  set_context_path(context().data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-  context().data_file_type = 0;
-  context().settings.preprocessing_needed = 1;
+  testing_support::prepare_example_run(dir, "kelvo.ini");
   ASSERT_EQ(analyze_data_file(&context()), 0);
   ASSERT_EQ(get_result_file_name(), dir.file("EXAMPLE.FIN"));
   target_library_index() = LibraryFileIndex();  // the page loads the library itself
@@ -154,7 +146,7 @@ TEST_F(ResultPagesTest, LibraryPageListsTheLibraryOfTheExampleRun) {
   const int records = static_cast<int>(example_compounds().size());
   ASSERT_EQ(library_list(page)->model()->rowCount(), records);
   EXPECT_EQ(text_of(page, kLibraryCountLabel).toStdString(),
-            platform::format_c("%4d spectra in %s", records, library.c_str()));
+            platform::format_c("%4d spectra in %s", records, dir.file("targets.msl").c_str()));
   EXPECT_EQ(selected_row(page), -1);
   EXPECT_TRUE(text_of(page, kLibraryRecordText).isEmpty());
   EXPECT_FALSE(find_control(page, kLibraryClassText)->isHidden());

@@ -27,6 +27,7 @@
 #include "main/engine/preprocessing.h"
 #include "main/engine/run_driver.h"
 #include "main/libraries/library_file_index.h"
+#include "main/results/tests/example_run_setup.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/help.h"
@@ -36,7 +37,6 @@
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
-#include "tools/example/example_run.h"
 
 namespace {
 
@@ -255,7 +255,9 @@ TEST_F(ResultsDialogTest, ConfirmFollowsTheSecurityLevel) {
     EXPECT_EQ(dialog->isVisible(), !c.ends);
     EXPECT_EQ(shell_state().selected_component, c.ends ? 1 : -1);
     EXPECT_EQ(context().settings.preprocessing_needed, c.ends ? 1 : 0);
-    if (c.ends) EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    if (c.ends) {
+      EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
   }
 }
 
@@ -299,7 +301,9 @@ TEST_F(ResultsDialogTest, PrintAsksThePrintDialogOrEndsWithoutAResult) {
     const bool told =
         std::find(texts.begin(), texts.end(), "There is no result to print!") != texts.end();
     EXPECT_EQ(told, !c.with_result);
-    if (c.ends) EXPECT_EQ(shell_state().selected_component, -1);
+    if (c.ends) {
+      EXPECT_EQ(shell_state().selected_component, -1);
+    }
   }
 }
 
@@ -475,16 +479,7 @@ TEST_F(ResultsDialogTest, ViewOptionsOverTheMatchBoxShowTheMatchColumns) {
 // Analyze runs the real engine on the example run and lists what its result names; the pictures
 // of the seven pages and of the lists' menu are taken over that result.
 TEST_F(ResultsDialogTest, AnalyzeRunsTheEngineAndListsItsResult) {
-  const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
-  dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
-                              "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n"
-                              "SHOWBEST=0\r\n");
-  platform::profile_clear_cache();
-  load_analysis_settings(kMainSection);
-  dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  set_context_path(context().data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-  context().data_file_type = 0;
-  context().settings.preprocessing_needed = 1;
+  testing_support::prepare_example_run(dir, "dazido.ini", "SHOWBEST=0\r\n");
   context().automatic_analysis = 1;
   auto dialog = open(0, analyze_data_file);
   ASSERT_TRUE(dialog->analysis_code());
