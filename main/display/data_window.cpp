@@ -475,13 +475,16 @@ void reload_search_list_libraries(PlotView* view) {
 }
 
 void change_active_view(PlotView* old_view, PlotView* new_view) {
-  (void)old_view;
+  // The panel being left gives its position to the one that shows next.
+  if (old_view != nullptr && old_view->panel_window != nullptr)
+    place_panel_window(old_view, kPlacementTake);
   if (new_view == nullptr || new_view->context == nullptr) return;
   link_view_contexts(new_view);
   share_library_windows(3, new_view);
   engine_state().context = *new_view->context;
   if (check_elu_file_changed(1, new_view) == -1) read_component_names(*new_view);
   if (data_set_menu_refresh()) data_set_menu_refresh()(*new_view);
+  place_panel_window(new_view, kPlacementMove);
   update_title_mode(new_view);  // the window names the data file that is now active
 }
 

@@ -132,6 +132,20 @@ TEST_F(PanelPlacementTest, MovingOnePanelHidesTheOtherUndockedOnes) {
   EXPECT_EQ(panel_placement_state().position.top, panel(1)->frameGeometry().top());
 }
 
+// Activating another data window shows only its undocked panel, where the one left behind was.
+TEST_F(PanelPlacementTest, ActivationHandsTheUndockedPanelsPlaceOn) {
+  panel_placement_state().undocked = 0;
+  place_panel_window(nullptr, kPlacementFlip);
+  area->setActiveSubWindow(windows[0]);
+  place_panel_window(views[0], kPlacementMove);
+  place_panel_window(views[0], kPlacementTake);  // as its first resize tells the placement
+  panel(0)->move(260, 170);
+  area->setActiveSubWindow(windows[1]);
+  EXPECT_FALSE(panel(0)->isVisible());
+  EXPECT_TRUE(panel(1)->isVisible());
+  EXPECT_EQ(panel(1)->frameGeometry().topLeft(), QPoint(260, 170));
+}
+
 TEST_F(PanelPlacementTest, DestroyingAllLeavesNoDataWindow) {
   place_panel_window(nullptr, kPlacementDestroyAll);
   for (int slot = 0; slot < kWindowSlots; ++slot) EXPECT_EQ(data_window_in_slot(slot), nullptr);
