@@ -31,6 +31,12 @@
 
 namespace {
 
+// A line chosen in the RT list gives the keyboard back to the main frame, whose keys act on the
+// chromatogram.
+void focus_main_frame(const PlotView& view) {
+  if (auto* window = static_cast<DataWindow*>(view.data_window)) window->window()->setFocus();
+}
+
 constexpr int kIdentificationList = 1098;
 constexpr int kComponentText = 1112;
 constexpr int kMatchText = 1115;
@@ -277,6 +283,7 @@ void ComponentPanel::rt_selection_changed(int row) {
     v.selected_component = row;
     v.hit_choice = 0;
     result_line_chosen(kPanelRtList);
+    focus_main_frame(v);
     return;
   }
   int chosen = 0;
@@ -291,6 +298,7 @@ void ComponentPanel::rt_selection_changed(int row) {
   if (model >= 0) v.selected_component = v.component_number = model;
   fill_component_info(this, kComponentSlots, v.selected_component, v);
   scroll_zoom_window(0, v.selected_component, v);
+  focus_main_frame(v);
 }
 
 void ComponentPanel::result_line_chosen(int list) {

@@ -136,6 +136,17 @@ TEST_F(ResultsPanelTest, ListsTheCompoundsAndAChosenOneShowsItsTextsAndSpectrum)
   }
 }
 
+// A chosen line hands the keyboard back to the frame, whose keys act on the chromatogram.
+TEST_F(ResultsPanelTest, AChosenLineGivesTheFocusBackToTheFrame) {
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  rt->setFocus();
+  ASSERT_TRUE(rt->hasFocus());
+  rt->setCurrentIndex(rt->model()->index(1, 0));
+  EXPECT_FALSE(rt->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), frame.get());
+}
+
 TEST(ResultBlockOfLine, SkipsTheBlocksOfTargetsNotFound) {
   PlotView view;
   view.result.map = {0, -1, 2, -1, 4};
