@@ -20,6 +20,12 @@
 
 namespace {
 
+// Both real runs, each analysed once a repetition from a fresh copy, five repetitions.
+void each_real_run(benchmark::internal::Benchmark* registered) {
+  registered->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+  registered->Unit(benchmark::kMillisecond);
+}
+
 // The Qt application of one benchmark run: one left to the exit handlers crashes in Qt's own
 // clean-up.
 struct Application {
@@ -54,13 +60,7 @@ void BM_AnalysisInTheFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AnalysisInTheFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisInTheFrame)->Apply(each_real_run);
 
 // The analysis alone under the Qt progress window with its event pumping, owned by the frame of
 // a data window over the run: what the menu's road adds to it is its dialog and the display of
@@ -90,13 +90,7 @@ void BM_AnalysisUnderTheProgressWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AnalysisUnderTheProgressWindow)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisUnderTheProgressWindow)->Apply(each_real_run);
 
 // The command-line program's run: the unattended analysis of the context's data file with the
 // headless user interface.
@@ -123,12 +117,6 @@ void BM_AnalysisFromTheCommandLine(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_AnalysisFromTheCommandLine)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisFromTheCommandLine)->Apply(each_real_run);
 
 }  // namespace
