@@ -1,7 +1,6 @@
 // The Analyze and Settings commands of a data set, step by step.
 #include "main/window/analysis_roads.h"
 
-#include <strings.h>
 #include <QMdiArea>
 #include <QWidget>
 
@@ -25,6 +24,7 @@
 #include "main/window/analysis_commands.h"
 #include "main/window/data_set_open.h"
 #include "main/window/view_results.h"
+#include "platform/ascii_text.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -44,7 +44,7 @@ QWidget* owner_of(const PlotView& view) {
 }
 
 bool same_file(const char* a, const char* b) {
-  return strcasecmp(a, b) == 0;
+  return platform::iequals(a, b);
 }
 
 void repaint(const PlotView& view) {
