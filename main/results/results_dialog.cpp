@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <string>
 
 #include "main/engine/engine_state.h"
@@ -15,6 +14,7 @@
 #include "main/engine/shell_services.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/site_record.h"
+#include "main/results/qaqc_page.h"
 #include "main/results/result_texts.h"
 #include "main/results/tabbed_list.h"
 #include "main/shell/command_event.h"
@@ -369,10 +369,7 @@ void ResultsDialog::warn_missed_standards() {
   QWidget* page = pages_[kQaqcPage];
   if (page == nullptr) return;
   QString text;
-  if (auto* edit = find_control_as<QPlainTextEdit>(page, 1330))
-    text = edit->toPlainText();
-  else if (auto* rich = find_control_as<QTextEdit>(page, 1330))
-    text = rich->toPlainText();
+  if (auto* edit = find_control_as<QPlainTextEdit>(page, kQaqcText)) text = edit->toPlainText();
   constexpr int kLineCapacity = 260;
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     const QString shown = line.left(kLineCapacity - 1).remove(QLatin1Char('\r'));
