@@ -244,7 +244,6 @@ int load_component_spectra(PlotView& view, int index, int hit) {
   ComponentReadState& state = component_read_state();
   state.status = kReadNothing;
   const int shown_offset = mz_offset_of(view);
-  if (view.display != nullptr) view.display->mz_offset = 0;
   const char* path = result_path(view);
   if (path == nullptr) return -1;
   std::ifstream in(path, std::ios::binary);
@@ -257,6 +256,8 @@ int load_component_spectra(PlotView& view, int index, int hit) {
   if (!in || !lines.next(line, start)) return 0;
   view.current_component = index;
   state.status = kReadOk;
+  // The spectra are read from m/z 0; a read that never starts leaves the shown offset alone.
+  if (view.display != nullptr) view.display->mz_offset = 0;
   const double defect = engine_state().mass_defect_offset;
   int k = -1;
   // A component without hits shows none, never the hit of the component read before it.

@@ -162,6 +162,34 @@ TEST_F(ComponentDataTest, MissingFilesAndFilesWithoutBlocks) {
   EXPECT_EQ(load_component_spectra(view(), 8000, 0), 0);  // outside the table
 }
 
+TEST_F(ComponentDataTest, AReadThatNeverStartsKeepsTheShownMzOffset) {
+  struct Case {
+    const char* name;
+    const char* file;  // null: no result path
+    int index;
+    int answer;
+  };
+  const Case cases[] = {
+      {"no result path", nullptr, 0, -1},
+      {"missing file", "missing.FIN", 0, -1},
+      {"outside the table", "RUN01.FIN", 8000, 0},
+      {"empty file", "EMPTY.FIN", 0, 0},
+  };
+  dir_.write("EMPTY.FIN", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_result("RESULTS\n" + component_block(120, BlockParts{}));
+    ASSERT_EQ(load_qaqc_results(0, view()), 0);
+    if (c.file == nullptr)
+      context_.results_path[0] = '\0';
+    else
+      std::strcpy(context_.results_path, dir_.file(c.file).c_str());
+    view().display->mz_offset = 20;
+    EXPECT_EQ(load_component_spectra(view(), c.index, 0), c.answer);
+    EXPECT_EQ(view().display->mz_offset, 20);
+  }
+}
+
 TEST_F(ComponentDataTest, ComponentsAreReadWithTheirSpectraAndStatus) {
   struct Case {
     const char* name;
