@@ -175,14 +175,13 @@ void ResultsDialog::build_controls() {
   tabs_ = place(new QTabWidget(this), kResultsTabs, units, {4, 147, 332, 108});
 
   const auto notify = [this](QListWidget* list, int id) {
-    connect(list, &QListWidget::currentRowChanged, this, [this, list, id](int row) {
+    connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
       if (showing_) return;
       ResultList& shown = id == kRetentionTimeList ? lists_.rt
                           : id == kMatchList       ? lists_.match
                                                    : lists_.identification;
       shown.selection = row;
       command(id, kListSelectionChange);
-      (void)list;
     });
     connect(list, &QListWidget::itemDoubleClicked, this,
             [this, id] { command(id, kListDoubleClick); });
