@@ -113,6 +113,7 @@ void QaqcPage::show_chosen() {
 }
 
 void QaqcPage::refresh(int /*parameter*/) {
-  show_qaqc_text(this, text_, get_result_file_name());
+  // A result that cannot be read shows no findings, not those of the result before.
+  if (show_qaqc_text(this, text_, get_result_file_name()) == 0) text_->clear();
   fill_performance_list(this);
 }

@@ -142,6 +142,9 @@ std::string present_result() {
 }
 
 void StandardsPage::list_chosen() {
+  // A result without standards, or none, leaves nothing of the result listed before.
+  list_->clear();
+  set_header(this, "");
   const std::string result = present_result();
   if (result.empty()) return;
   if (chosen_button() == kExternalButton) {

@@ -446,6 +446,18 @@ TEST_F(ResultPagesTest, StandardsChoiceIsSharedAndFollowsTheAnalysisType) {
   EXPECT_FALSE(find_control(fifth, kInternalButton)->isEnabled());
   EXPECT_EQ(text_of(fifth, kExternalButton), "RI &calib:");
   EXPECT_TRUE(lines_of(fifth, kStandardsList).isEmpty());
+
+  // A page that listed standards lists none of them for a result without standards, or for a
+  // missing result.
+  for (const std::string& result : {dir.file("NONE.FIN"), use(standards_result(""), "PLAIN.FIN")}) {
+    use(standards_result("|CA/lib/RUN.CAL|IN/lib/INT.ISL"));
+    refresh_result_page(page, 0);
+    ASSERT_FALSE(lines_of(page, kStandardsList).isEmpty());
+    set_context_path(context().results_path, result.c_str());
+    refresh_result_page(page, 0);
+    EXPECT_TRUE(lines_of(page, kStandardsList).isEmpty()) << result;
+    EXPECT_TRUE(text_of(page, kStandardsHeader).isEmpty()) << result;
+  }
 }
 
 TEST_F(ResultPagesTest, PerformanceListShowsTheReportOrSaysItIsEmpty) {
@@ -486,6 +498,10 @@ TEST_F(ResultPagesTest, QaqcPageShowsTheFindingsOrThePerformanceList) {
   EXPECT_EQ(text->toPlainText(), "Missed Decane\nBackground 2%");
   testing_support::save_screenshot(*page, kQaqcPageTemplate);
   EXPECT_EQ(show_qaqc_text(page, text, dir.file("NONE.FIN")), 0);
+  // A refresh for a missing result shows no findings of the result before.
+  set_context_path(context().results_path, dir.file("NONE.FIN").c_str());
+  refresh_result_page(page, 0);
+  EXPECT_TRUE(text->toPlainText().isEmpty());
 
   // The page starts with the findings; the other button shows the list and its headers.
   EXPECT_FALSE(text->isHidden());
