@@ -19,11 +19,6 @@ QRect qrect(const ViewRect& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-QColor slot_colour(const PlotView& view, int colour, const QColor& fallback) {
-  if (view.pens == nullptr || !view.pens->colors[colour].isValid()) return fallback;
-  return view.pens->colors[colour];
-}
-
 void draw_box(QPainter& painter, const ViewRect& box, const QColor& fill, const QColor& text_colour,
               const std::string& text, const TextMetrics& m) {
   painter.setPen(QPen(Qt::black, 1));
@@ -89,7 +84,7 @@ void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTabl
                      const TextMetrics& m, bool coloured) {
   // Coloured, the box fills with the TIC colour and its text takes black or white, whichever
   // stands out from that fill; otherwise black on white.
-  const QColor tic = coloured ? slot_colour(view, kColorTic, Qt::black) : QColor(Qt::white);
+  const QColor tic = coloured ? view_colour(view, kColorTic, Qt::black) : QColor(Qt::white);
   draw_box(painter, table.entries[0].legend_box, tic,
            qGray(tic.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black), "TIC", m);
   const int offset = view.display != nullptr ? view.display->mz_offset : 0;
@@ -97,7 +92,7 @@ void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTabl
   for (int k = 1; k <= traced; ++k) {
     const IonTableEntry& entry = table.entries[k];
     if (entry.legend_box.right <= entry.legend_box.left) continue;
-    draw_box(painter, entry.legend_box, slot_colour(view, kColorFirstIon + k - 1, Qt::blue),
+    draw_box(painter, entry.legend_box, view_colour(view, kColorFirstIon + k - 1, Qt::blue),
              Qt::black, std::to_string(entry.selected_mz + offset), m);
   }
 }
@@ -175,7 +170,7 @@ void draw_ion_markers(QPainter& painter, const PlotView& view) {
     const ViewPoint top = view.ion_bar_tops[k];
     const ViewPoint foot = view.ion_bar_bottoms[k];
     if (top.x < view.plot_rect.left || top.x >= view.plot_rect.right) continue;
-    QPen pen(slot_colour(view, kColorFirstIon + k - 1, Qt::blue), 1);
+    QPen pen(view_colour(view, kColorFirstIon + k - 1, Qt::blue), 1);
     if (view.pens != nullptr && view.pens->pens[kPenSolidFirst + k].style() != Qt::NoPen)
       pen = view.pens->pens[kPenSolidFirst + k];
     painter.setPen(pen);

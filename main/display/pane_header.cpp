@@ -53,10 +53,7 @@ void draw_axis_title(QPainter& painter, const TextMetrics& m, const PlotView& vi
     return;
   }
   draw_at(painter, m, view, x, ion_scale_bracket(view), Qt::black);
-  const QColor tic = view.pens != nullptr && view.pens->colors[kColorTic].isValid()
-                         ? view.pens->colors[kColorTic]
-                         : QColor(Qt::black);
-  draw_at(painter, m, view, x, tic_scale_bracket(view), tic);
+  draw_at(painter, m, view, x, tic_scale_bracket(view), view_colour(view, kColorTic, Qt::black));
   painter.setPen(Qt::black);
 }
 

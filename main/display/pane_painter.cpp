@@ -97,10 +97,7 @@ void draw_frame(QPainter& painter, const PlotView& view) {
   painter.setBrush(Qt::NoBrush);
   // A loaded, coloured pane is lit inside its top, left and right edges.
   if (view.display == nullptr || !view.display->data_loaded || !view.coloured) return;
-  const QColor lit = view.pens != nullptr && view.pens->colors[kColorActiveFrame].isValid()
-                         ? view.pens->colors[kColorActiveFrame]
-                         : QColor(0, 0, 255);
-  painter.setPen(QPen(lit, 1));
+  painter.setPen(QPen(view_colour(view, kColorActiveFrame, QColor(0, 0, 255)), 1));
   const int top = view.bars ? f.top : f.top + 1;
   const int left = f.left + 1;
   const int right = f.right - 2;

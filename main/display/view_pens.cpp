@@ -37,6 +37,11 @@ QColor to_qcolor(std::uint32_t value) {
   return QColor(red_of(value), green_of(value), blue_of(value));
 }
 
+QColor view_colour(const PlotView& view, int slot, const QColor& fallback) {
+  if (view.pens == nullptr || !view.pens->colors[slot].isValid()) return fallback;
+  return view.pens->colors[slot];
+}
+
 void apply_color_scheme(int mode, PlotView* view) {
   if (view == nullptr || view->pens == nullptr) return;
   take_scheme_colors(mode, *view->pens);

@@ -78,3 +78,6 @@ void end_print_colors(PlotView* view, int screen_thickness);
 
 // A Windows colour value as a QColor.
 QColor to_qcolor(std::uint32_t value);
+
+// Colour `slot` of the view's pens, `fallback` without pens or when the slot holds none.
+QColor view_colour(const PlotView& view, int slot, const QColor& fallback);
