@@ -69,6 +69,12 @@ void add_line(QListWidget* list, const std::string& text) {
   list->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+// The current result, or empty when there is none to list from.
+std::string present_result() {
+  std::string result = get_result_file_name();
+  return platform::regular_file_exists(result) ? result : std::string();
+}
+
 }  // namespace
 
 int list_calibration_standards(QWidget* page, QListWidget* list, const std::string& result_path) {
@@ -133,12 +139,6 @@ StandardsPage::StandardsPage(QWidget* dialog) : ResultPage(dialog, kStandardsPag
   set_list_tab_stops(list_, kListTabStops);
   select_button(this, chosen_button());
   list_chosen();
-}
-
-// The current result, or empty when there is none to list from.
-std::string present_result() {
-  std::string result = get_result_file_name();
-  return platform::regular_file_exists(result) ? result : std::string();
 }
 
 void StandardsPage::list_chosen() {
