@@ -18,10 +18,6 @@ constexpr int kWidthUnits = 175;  // the dialog's size in dialog units
 constexpr int kHeightUnits = 109;
 constexpr const char* kHeaderText = "RT\tRI\tNames";
 
-bool starts_with(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 // The stops of the list and its header: one, two and two base widths, as dialog units.
 std::array<int, 3> calibration_tab_stops(const QWidget* list) {
   const int base = dialog_base_width(list);
@@ -43,7 +39,7 @@ int list_calibration_file(QWidget* dialog, QListWidget* list, const std::string&
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string_view line = std::string_view(text).substr(start, end - start);
-    if (starts_with(line, "INTSTD:") || starts_with(line, "QA/QC:")) break;
+    if (line.starts_with("INTSTD:") || line.starts_with("QA/QC:")) break;
     if (const std::optional<std::string> listed = calibration_list_line(line))
       list->addItem(QString::fromLatin1(*listed));
     start = end + 1;
