@@ -25,7 +25,6 @@ constexpr std::string_view kExtractedSpectrum = "EXTRACTED SPECTRUM";
 constexpr int kHeaderLinesSearched = 10;
 constexpr const char* kErrorCaption = "KELVO Analysis";
 constexpr int kScheduleSlots = 6;
-constexpr int kScheduleCountLevel = 5;  // the security level that counts schedules instead
 
 // The schedules counted, in the order of their lines.
 constexpr std::array<const char*, kScheduleSlots> kSchedules = {"I.A",  "I.B",   "II.A",

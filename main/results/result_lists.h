@@ -28,6 +28,7 @@ constexpr int kResultReadError = -58;          // a read error or no count line 
 constexpr int kNoTargetsFound = 56;            // message "NO TARGET CHEMICALS FOUND!"
 constexpr std::int32_t kHeaderMark = 0xFFFF;   // low half of a compound header's item data
 constexpr std::int32_t kNoLine = -1;           // item data where no line is selected
+constexpr int kScheduleCountLevel = 5;         // from this security level on: schedule counts
 
 enum class LineKind { kCompound, kHit, kSummary };
 

@@ -33,7 +33,6 @@ constexpr int kWidthUnits = 340;  // the dialog in dialog units
 constexpr int kHeightUnits = 258;
 constexpr int kTabCapacity = 8;
 constexpr int kDatabaseMessage = 40;  // the da-zido database could not be initialised
-constexpr int kScheduleCountLevel = 5;
 constexpr const char* kAnalysisCaption = "KELVO Analysis";
 
 struct PageEntry {

@@ -28,7 +28,6 @@ constexpr int kPreparePrinter = 55;
 constexpr int kAreYouSure = 125;
 constexpr int kConfirmLevel = 4;   // Confirm is refused from this security level on
 constexpr int kPasswordLevel = 3;  // and asks the security gate from this one on
-constexpr int kScheduleCountLevel = 5;
 
 AnalysisContext& master() {
   return engine_state().context;
