@@ -82,8 +82,10 @@ std::vector<int> tab_stop_pixels(int base_width, std::span<const int> dialog_uni
 int next_tab_stop(std::span<const int> stops, int x, int base_width) {
   for (int stop : stops)
     if (stop > x) return stop;
-  const int step =
-      !stops.empty() && stops.back() > 0 ? stops.back() : kDefaultTabBaseWidths * base_width;
+  // A font that reports no character width still moves on by a tab of at least 8 pixels.
+  const int step = !stops.empty() && stops.back() > 0
+                       ? stops.back()
+                       : kDefaultTabBaseWidths * std::max(1, base_width);
   return (x / step + 1) * step;
 }
 
