@@ -109,7 +109,8 @@ void show_path(QWidget* dialog, int control, const std::string& path) {
   set_fitted_path_text(dialog, control, text);
 }
 
-// The warning line: red text on light grey.
+}  // namespace
+
 QLabel* add_warning_line(QWidget* dialog) {
   auto* line = add_control<QLabel>(dialog, "", kRunWarningLine);
   QPalette colours = line->palette();
@@ -119,6 +120,8 @@ QLabel* add_warning_line(QWidget* dialog) {
   line->setAutoFillBackground(true);
   return line;
 }
+
+namespace {
 
 void reread_analysis_type() {
   read_int_setting(ini(), kMainSection, "ANALMODE", &master().analysis_type, kAnalysisSimple);

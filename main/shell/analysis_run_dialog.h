@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 struct AnalysisContext;
 
 constexpr int kRunAnalysisType = 1107;     // combo of the seven analysis types
@@ -22,6 +23,9 @@ constexpr int kRunHelp = 1334;
 constexpr int kRunAnswer = 1;     // "&Run"; also the dialog's answer
 constexpr int kCancelAnswer = 2;  // "Cancel"
 constexpr const char* kRunCaption = "KELVO Analysis";
+
+// Adds the warning line 1333 to the dialog: red text on light grey.
+QLabel* add_warning_line(QWidget* dialog);
 
 // 1 when the context's run may start, else the string-table id of the message that says why not.
 int check_run_inputs(const AnalysisContext& context);

@@ -23,6 +23,7 @@
 #include "main/shell/startup.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/data_set_open.h"
+#include "main/window/no_identification_notice.h"
 #include "main/window/view_results.h"
 #include "platform/ascii_text.h"
 #include "platform/user_interface.h"
@@ -74,9 +75,7 @@ void show_run_result(PlotView& view) {
   }
   if (d.target == 0) {
     if (!result && keep_gcms_off)
-      platform::user_interface().show_message(owner_of(view), "KELVO",
-                                              "No Negotiated Chemicals Found",
-                                              platform::MessageIcon::Information);
+      run_no_identification_notice(owner_of(view));
     else
       d.target = 1;
     d.tic_chart = 1;
