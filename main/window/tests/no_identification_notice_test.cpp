@@ -11,6 +11,7 @@
 
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/modal_driver.h"
 
@@ -33,6 +34,7 @@ TEST_F(NoIdentificationNoticeTest, ShowsItsRedLineOnGreyUntilOk) {
   int answer = -1;
   driver.actions["NOIDENTTIF"] = [&](QDialog& dialog) {
     title = dialog.windowTitle();
+    testing_support::save_screenshot(dialog, "NOIDENTTIF");
     if (auto* line = find_control_as<QLabel>(&dialog, kRunWarningLine)) {
       text = line->text();
       ink = line->palette().color(QPalette::WindowText);
