@@ -2,6 +2,7 @@
 #include "user_interface.h"
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -59,10 +60,8 @@ std::string one_line(std::string_view head, std::string_view caption, std::strin
   return line;
 }
 
-void print_line(std::string_view head, std::string_view caption, std::string_view text) {
-  std::string line = one_line(head, caption, text);
-  line += '\n';
-  fputs(line.c_str(), stderr);
+void write_out(const std::string& text) {
+  if (!text.empty()) fputs(text.c_str(), stderr);
 }
 
 }  // namespace
@@ -95,16 +94,21 @@ void pump_events() {
   user_interface().process_events();
 }
 
+HeadlessUserInterface::HeadlessUserInterface()
+    : HeadlessUserInterface(isatty(STDERR_FILENO) == 1) {}
+
+HeadlessUserInterface::HeadlessUserInterface(bool terminal) : lines_(terminal) {}
+
 void HeadlessUserInterface::show_message(WindowRef, std::string_view caption, std::string_view text,
                                          MessageIcon icon) {
-  print_line(icon_word(icon), caption, text);
+  write_out(lines_.interrupt() + one_line(icon_word(icon), caption, text) + '\n');
 }
 
 // "question: <caption>: <text> [<button>/<button>]: <the button taken>"
 int HeadlessUserInterface::ask(WindowRef, std::string_view caption, std::string_view text,
                                MessageButtons buttons, MessageIcon, int unattended_answer,
                                ButtonLabels labels) {
-  std::string line = one_line("question", caption, text);
+  std::string line = lines_.interrupt() + one_line("question", caption, text);
   std::string taken;
   const char* separator = " [";
   for (const OfferedButton& button : offered_buttons(buttons, labels)) {
@@ -115,8 +119,7 @@ int HeadlessUserInterface::ask(WindowRef, std::string_view caption, std::string_
   }
   line += "]";
   if (!taken.empty()) line += ": " + taken;
-  line += '\n';
-  fputs(line.c_str(), stderr);
+  write_out(line + '\n');
   return unattended_answer;
 }
 
@@ -124,8 +127,7 @@ ProgressId HeadlessUserInterface::open_progress(WindowRef, std::string_view capt
                                                 std::string_view text) {
   open_ = ++last_id_;
   cancel_enabled_ = true;
-  last_printed_tenth_ = 0;
-  print_line("progress", caption, text);
+  write_out(lines_.open(caption, text));
   return open_;
 }
 
@@ -134,13 +136,11 @@ bool HeadlessUserInterface::progress_is_open(ProgressId progress) {
 }
 
 void HeadlessUserInterface::set_progress_text(ProgressId progress, std::string_view text) {
-  if (progress_is_open(progress)) print_line("progress", "", text);
+  if (progress_is_open(progress)) write_out(lines_.stage(text));
 }
 
 void HeadlessUserInterface::set_progress_percent(ProgressId progress, int percent) {
-  if (!progress_is_open(progress) || percent / 10 == last_printed_tenth_) return;
-  last_printed_tenth_ = percent / 10;
-  fprintf(stderr, "progress: %d %%\n", percent);
+  if (progress_is_open(progress)) write_out(lines_.percent(percent));
 }
 
 bool HeadlessUserInterface::progress_cancelled(ProgressId) {
@@ -155,7 +155,9 @@ bool HeadlessUserInterface::enable_progress_cancel(ProgressId progress, bool ena
 }
 
 void HeadlessUserInterface::close_progress(ProgressId progress) {
-  if (progress_is_open(progress)) open_ = 0;
+  if (!progress_is_open(progress)) return;
+  open_ = 0;
+  write_out(lines_.close());
 }
 
 void HeadlessUserInterface::process_events() {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform_export.h"
+#include "progress_lines.h"
 
 namespace platform {
 
@@ -88,10 +89,14 @@ KELVO_PLATFORM_API UserInterface& user_interface();
 // Lets the service handle pending events, at most once every 30 ms so hot loops do not pay for it.
 KELVO_PLATFORM_API void pump_events();
 
-// Messages and questions to stderr, progress lines to stderr when the text or the tenth of the
-// percent changes, no events; a question takes its unattended answer and says which button that is.
+// Messages, questions and progress to stderr (see ProgressLines), no events; a question takes its
+// unattended answer and says which button that is.
 class KELVO_PLATFORM_API HeadlessUserInterface : public UserInterface {
  public:
+  // Draws progress in place when stderr is a terminal.
+  HeadlessUserInterface();
+  explicit HeadlessUserInterface(bool terminal);
+
   void show_message(WindowRef owner, std::string_view caption, std::string_view text,
                     MessageIcon icon) override;
   int ask(WindowRef owner, std::string_view caption, std::string_view text, MessageButtons buttons,
@@ -110,7 +115,7 @@ class KELVO_PLATFORM_API HeadlessUserInterface : public UserInterface {
   ProgressId open_ = 0;
   ProgressId last_id_ = 0;
   bool cancel_enabled_ = true;
-  int last_printed_tenth_ = -1;
+  ProgressLines lines_;
 };
 
 }  // namespace platform

@@ -111,7 +111,7 @@ TEST(HeadlessUserInterfaceTest, AnswersUnattendedAndTracksOneProgressWindow) {
 }
 
 TEST(HeadlessUserInterfaceTest, WritesMessagesQuestionsAndProgressToStderr) {
-  platform::HeadlessUserInterface headless;
+  platform::HeadlessUserInterface headless(false);
   testing::internal::CaptureStderr();
   headless.show_message(nullptr, "Kelvo", "Cannot open\r\nthe file", platform::MessageIcon::Error);
   headless.ask(nullptr, "Kelvo", "Reset?", platform::MessageButtons::YesNo,
@@ -131,10 +131,26 @@ TEST(HeadlessUserInterfaceTest, WritesMessagesQuestionsAndProgressToStderr) {
             "error: Kelvo: Cannot open  the file\n"
             "question: Kelvo: Reset? [Yes/No]: Yes\n"
             "question: Delete Result Files for RUN1.D: Delete now? [Delete/Options.../Keep]: Keep\n"
-            "progress: Analysis: Reading\n"
-            "progress: 10 %\n"
-            "progress: 20 %\n"
+            "progress: Reading\n"
+            "progress: Reading: 10 %\n"
+            "progress: Reading: 20 %\n"
             "progress: Deconvolution\n");
+}
+
+TEST(HeadlessUserInterfaceTest, AMessageOnATerminalStartsBelowTheProgressLine) {
+  platform::HeadlessUserInterface headless(true);
+  testing::internal::CaptureStderr();
+  platform::ProgressId progress = headless.open_progress(nullptr, "KELVO", "Preprocessing");
+  headless.show_message(nullptr, "KELVO", "Low memory", platform::MessageIcon::Warning);
+  headless.set_progress_percent(progress, 50);
+  headless.close_progress(progress);
+  const std::string empty_bar(30, '.');
+  const std::string half_bar = std::string(15, '#') + std::string(15, '.');
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\rPreprocessing [" + empty_bar +
+                                                        "]   0 %\x1b[K\n" +
+                                                        "warning: KELVO: Low memory\n"
+                                                        "\rPreprocessing [" +
+                                                        half_bar + "]  50 %\x1b[K\n");
 }
 
 }  // namespace

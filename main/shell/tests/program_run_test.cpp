@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +148,7 @@ std::vector<std::string> lines_beginning(const std::string& text, const std::str
 }
 
 // Without a display nobody sees a progress window: an unattended run reports its progress on
-// stderr, a line at each tenth of the percent, and paints none.
+// stderr, a line for each stage and for each whole tenth of its percent, and paints none.
 TEST_F(ProgramRunTest, UnattendedRunsWithoutADisplayReportProgressOnStderr) {
   dir.write("RUN1.D/DATA.MS", generated_run(200));
   struct Case {
@@ -165,16 +166,24 @@ TEST_F(ProgramRunTest, UnattendedRunsWithoutADisplayReportProgressOnStderr) {
     RunResult result = run({"/A", c.auto_exit, "/F:" + ini, dir.file("RUN1.D")}, c.platform_given);
     ASSERT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
-    EXPECT_EQ(lines_beginning(result.errors, "progress: KELVO: ").size(), 1u) << result.errors;
-    EXPECT_EQ(lines_beginning(result.errors, "progress: Done").size(), 1u) << result.errors;
-    const std::vector<std::string> percents = lines_beginning(result.errors, "progress: ");
-    int previous_tenth = -1;
+    const std::vector<std::string> lines = lines_beginning(result.errors, "progress: ");
+    for (const char* stage :
+         {"progress: Reading Library", "progress: Preprocessing", "progress: Done"})
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), stage), 1) << stage << "\n" << result.errors;
+    std::string stage;
+    int previous_tenth = 0;
     int percent_lines = 0;
-    for (const std::string& line : percents) {
+    for (const std::string& line : lines) {
+      std::size_t colon = line.rfind(": ");
       int percent = 0;
-      if (std::sscanf(line.c_str(), "progress: %d %%", &percent) != 1) continue;
+      if (colon < 10 || std::sscanf(line.c_str() + colon, ": %d %%", &percent) != 1) {
+        stage = line;
+        previous_tenth = 0;
+        continue;
+      }
       ++percent_lines;
-      EXPECT_NE(percent / 10, previous_tenth) << line;
+      EXPECT_EQ(line.substr(0, colon), stage) << line;
+      EXPECT_GT(percent / 10, previous_tenth) << line;
       previous_tenth = percent / 10;
     }
     EXPECT_GT(percent_lines, 0) << result.errors;
