@@ -232,6 +232,7 @@ bool OpenWriteCompanions(std::int16_t id, const std::string& path, WriteContext&
   if (!output->is_open()) return false;
   companions->output = output.get();
   context.streams[kSingleCompanionSlot] = std::move(output);
+  context.paths[kSingleCompanionSlot] = chromatogram;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "datafiles/core/data_file_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -202,6 +203,7 @@ std::int16_t DataFileLibrary::WriteFileOpen(const char* path, std::int16_t id) {
     return kStatusWriteFailure;
   }
   write_.streams[0] = std::move(output);
+  write_.paths[0] = path;
   write_.formatId = id;
   return kStatusOk;
 }
@@ -222,8 +224,17 @@ std::int16_t DataFileLibrary::WriteFileClose() {
     if (output->fail()) answer = kStatusWriteFailure;
   }
   CloseStreams(write_);
+  write_.paths = {};
   ClearObjects(write_);
   return answer;
+}
+
+void DataFileLibrary::DiscardOutput() {
+  CloseStreams(write_);
+  for (const std::string& path : write_.paths)
+    if (!path.empty()) std::remove(path.c_str());
+  write_.paths = {};
+  ClearObjects(write_);
 }
 
 TGenericFile* DataFileLibrary::DirectReader(std::initializer_list<std::int16_t> direct_ids) const {
@@ -367,7 +378,9 @@ std::int16_t DataFileLibrary::FillHeaderInfo(HeaderInfo* header) {
   if (MainOutput() == nullptr) return kStatusWriteFailure;
   TGenericFile& object = *write_.objects[0];
   object.SetHeaderInfo(*header);
-  return object.status;
+  const std::int16_t answer = object.status;
+  if (answer == kStatusWriteFailure) DiscardOutput();
+  return answer;
 }
 
 std::int16_t DataFileLibrary::WriteRecord(ScanRecord* record) {

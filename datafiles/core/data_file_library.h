@@ -65,6 +65,9 @@ class DataFileLibrary {
   // The main input stream when it is open and usable.
   std::ifstream* MainInput() const;
   std::ofstream* MainOutput() const;
+  // Closes the output of a run its format refused at the header, before any of it was written,
+  // and removes the files opened for it.
+  void DiscardOutput();
 
   // Resets an unknown time unit to milliseconds and records the operation.
   static void BeginRequest(ReadRequest& request, ReadOperation operation);

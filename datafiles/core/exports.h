@@ -49,7 +49,8 @@ DORAX_API std::int16_t ReadPeakInfo(PeakInfo* info, ReadRequest* request);
 DORAX_API std::int16_t WriteFileOpen(const char* path, std::int16_t id);
 // 16: closes the output: 0, or 10 when what it still held could not be written.
 DORAX_API std::int16_t WriteFileClose();
-// 17: hands the output header to the writer, which writes it with the first scan or point.
+// 17: hands the output header to the writer, which writes it with the first scan or point; a run
+// the format cannot hold answers 10, and its output is closed and removed.
 DORAX_API std::int16_t FillHeaderInfo(HeaderInfo* header);
 // 18: writes one scan (times in milliseconds).
 DORAX_API std::int16_t WriteRecord(ScanRecord* record);

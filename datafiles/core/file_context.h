@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "datafiles/core/format_factory.h"
 
@@ -19,6 +20,10 @@ struct FileContext {
   std::int16_t formatId = 0;  // ReaderFileType of the open file; 0 when closed
 };
 using ReadContext = FileContext<std::ifstream>;
-using WriteContext = FileContext<std::ofstream>;
+// The output files are remembered by path, so that a run refused before anything is written
+// leaves none of them behind.
+struct WriteContext : FileContext<std::ofstream> {
+  std::array<std::string, kContextSlots> paths;  // the file each stream was opened on
+};
 
 }  // namespace dorax

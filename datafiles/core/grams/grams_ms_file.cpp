@@ -16,6 +16,7 @@ namespace dorax {
 namespace {
 
 constexpr std::int32_t kLargestScanPoints = 65535;  // the scan record's 16-bit point count
+constexpr std::int32_t kLargestRun = 32768;   // subfile indexes are signed 16-bit, counted from 0
 constexpr std::uint8_t kMsFlags = 212;        // several subfiles, each with its X values, + bit 16
 constexpr std::uint8_t kMsExperiment = 9;     // experiment type: mass spectrometry
 constexpr std::uint8_t kMsXType = 9;          // X axis in mass units
@@ -212,8 +213,12 @@ HeaderInfo& TGramsMSFile::GetHeaderInfo(HeaderInfo& header) {
   return header;
 }
 
+// A run of more scans than the subfile indexes count is refused whole, before anything is written:
+// its later scans would read back as others.
 HeaderInfo& TGramsMSFile::SetHeaderInfo(HeaderInfo& header) {
-  announced_ = header.scanCount;
+  const bool indexable = header.scanCount <= kLargestRun;
+  status = indexable ? kStatusOk : kStatusWriteFailure;
+  announced_ = indexable ? header.scanCount : 0;
   title_.assign(header.title == nullptr ? "" : header.title,
                 header.title == nullptr ? 0 : strnlen(header.title, kGramsCommentCapacity));
   chromatogram_.SetHeaderInfo(header);

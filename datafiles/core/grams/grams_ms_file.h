@@ -30,6 +30,7 @@ class TGramsMSFile : public TGenericFile, public CompanionFiles {
   SignalPoint& GetSignal(SignalPoint& point) override;
   HeaderInfo& GetHeaderInfo(HeaderInfo& header) override;
 
+  // Takes the run's title and scan count; status 10 for more scans than subfile indexes count.
   HeaderInfo& SetHeaderInfo(HeaderInfo& header) override;
   ScanRecord& SetRecord(ScanRecord& record) override;
   // Writes the staged scan as the next subfile and its chromatogram point into the ".cgm"; the

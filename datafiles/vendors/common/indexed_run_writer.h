@@ -10,6 +10,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/records.h"
+#include "datafiles/vendors/common/scan_encoding.h"
 
 namespace dorax::vendor {
 
@@ -21,12 +22,13 @@ class IndexedRunWriter {
   // Signals are not written: the next scan write answers 2 once a scan was written, else 10.
   void StageSignal();
 
-  // Takes the staged scan and encodes it through `encode(scan, bytes)`; before the first scan,
-  // `start()` readies the format's header and index, and the room of a header of `header_size`
-  // bytes and an index of one `entry_size` entry per announced scan and one more is filled, so
-  // that the scans need no seek past the end of the output. 0 when the scan can be placed at
-  // position(); 10 when nothing is staged, the run is full or complete, `refused`, the scan has
-  // no encoding or its end passes what a 32-bit position reaches; 5 when memory runs out.
+  // Takes the staged scan and encodes it through `encode(scan, bytes)`, a ScanEncoding; before
+  // the first scan, `start()` readies the format's header and index, and the room of a header of
+  // `header_size` bytes and an index of one `entry_size` entry per announced scan and one more is
+  // filled, so that the scans need no seek past the end of the output. 0 when the scan can be
+  // placed at position(), even without some of its points (pointsDropped()); 10 when nothing is
+  // staged, the run is full or complete, `refused`, the scan has no encoding or its end passes
+  // what a 32-bit position reaches; 5 when memory runs out.
   template <class Encode, class Start>
   std::int16_t Prepare(std::ostream& output, bool refused, std::int64_t header_size,
                        std::int64_t entry_size, Encode encode, Start start) {
@@ -40,7 +42,9 @@ class IndexedRunWriter {
         refused)
       return kStatusWriteFailure;
     try {
-      if (encode(staged_, bytes_) != kStatusOk) return kStatusWriteFailure;
+      const ScanEncoding encoded = encode(staged_, bytes_);
+      if (encoded == ScanEncoding::kRefused) return kStatusWriteFailure;
+      pointsDropped_ = encoded == ScanEncoding::kPointsDropped;
       if (written_ == 0) {
         start();
         position_ = header_size + (announced_ + 1) * entry_size;
@@ -91,6 +95,8 @@ class IndexedRunWriter {
     return WriteHeaderAndIndex(output, header, header_size, bytes);
   }
 
+  // Whether the prepared scan is stored without the points its format has no encoding for.
+  bool pointsDropped() const { return pointsDropped_; }
   const ScanRecord& staged() const { return staged_; }
   std::int64_t written() const { return written_; }
   std::int64_t announced() const { return announced_; }
@@ -107,8 +113,9 @@ class IndexedRunWriter {
   ScanRecord staged_{};
   bool hasStaged_ = false;
   bool signalStaged_ = false;
-  bool complete_ = false;    // the header and index state the scans written
-  std::vector<char> bytes_;  // the prepared scan as stored
+  bool complete_ = false;       // the header and index state the scans written
+  bool pointsDropped_ = false;  // the prepared scan lost points that have no encoding
+  std::vector<char> bytes_;     // the prepared scan as stored
 };
 
 }  // namespace dorax::vendor

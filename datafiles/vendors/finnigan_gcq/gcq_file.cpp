@@ -135,6 +135,8 @@ std::ostream& TGCQFile::WriteToStream(std::ostream& output) {
   if (status != kStatusOk) return output;
   header_.lastTime = scan.time;
   if (writer_.RunEnds()) status = CompleteRun(output);
+  // A scan stored without some of its points keeps its place in the run, and its answer says so.
+  if (status == kStatusOk && writer_.pointsDropped()) status = kStatusWriteFailure;
   return output;
 }
 

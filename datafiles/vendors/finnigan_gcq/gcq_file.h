@@ -33,7 +33,8 @@ class TGCQFile : public TGenericFile {
   // Signals are not written: the next WriteToStream answers 2 once a scan was written, else 10.
   SignalPoint& SetSignal(SignalPoint& point) override;
   // Writes the staged scan; after the announced count, or a scan whose lowest mass exceeds its
-  // highest, the header and the index follow.
+  // highest, the header and the index follow. A scan stored without the points that have no
+  // encoding answers 10.
   std::ostream& WriteToStream(std::ostream& output) override;
   // Completes a run closed before its announced count with the scans written.
   std::int16_t FinishWriting(std::ostream& output) override;

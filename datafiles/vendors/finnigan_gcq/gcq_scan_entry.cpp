@@ -26,6 +26,13 @@ bool ReadPacked(const char* data, std::size_t size, std::size_t* at, std::uint32
   return true;
 }
 
+// Whether a point has a packed form: a mass and an abundance that are finite, not negative and
+// round below kGcqPackedLimit.
+bool IsPackable(double mass, double abundance) {
+  return std::isfinite(mass) && std::isfinite(abundance) && mass >= 0 && abundance >= 0 &&
+         std::floor(mass + 0.5) < kGcqPackedLimit && std::floor(abundance + 0.5) < kGcqPackedLimit;
+}
+
 }  // namespace
 
 void AppendGcqPacked(std::vector<char>& out, std::uint32_t v) {
@@ -95,31 +102,29 @@ std::int16_t TGCQSpecEntry::Decode(const char* data, std::size_t size, std::uint
   return kStatusOk;
 }
 
-std::int16_t TGCQSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out) {
+vendor::ScanEncoding TGCQSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out) {
   out.clear();
   const std::size_t n = scan.pointCount;
-  if (n > 0 && (scan.masses == nullptr || scan.abundances == nullptr)) return kStatusWriteFailure;
+  const double* masses = scan.masses;
+  const double* abundances = scan.abundances;
+  if (n > 0 && (masses == nullptr || abundances == nullptr)) return vendor::ScanEncoding::kRefused;
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (IsPackable(masses[i], abundances[i])) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [masses](std::size_t a, std::size_t b) { return masses[a] < masses[b]; });
   std::uint32_t previous = 0;
-  double previous_mass = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double mass = scan.masses[i];
-    const double abundance = scan.abundances[i];
-    if (!std::isfinite(mass) || !std::isfinite(abundance) || mass < 0 || abundance < 0 ||
-        mass < previous_mass)
-      return kStatusWriteFailure;
-    previous_mass = mass;
-    const double m = std::floor(mass + 0.5);
-    const double a = std::floor(abundance + 0.5);
-    if (m >= kGcqPackedLimit || a >= kGcqPackedLimit) return kStatusWriteFailure;
-    const auto rounded = static_cast<std::uint32_t>(m);
+  for (const std::size_t i : order) {
+    const auto rounded = static_cast<std::uint32_t>(std::floor(masses[i] + 0.5));
     if (rounded == previous) continue;
     AppendGcqPacked(out, rounded - previous);
-    AppendGcqPacked(out, static_cast<std::uint32_t>(a));
+    AppendGcqPacked(out, static_cast<std::uint32_t>(std::floor(abundances[i] + 0.5)));
     previous = rounded;
   }
   out.push_back(0);
   out.push_back(0);
-  return kStatusOk;
+  return order.size() < n ? vendor::ScanEncoding::kPointsDropped : vendor::ScanEncoding::kWhole;
 }
 
 }  // namespace dorax

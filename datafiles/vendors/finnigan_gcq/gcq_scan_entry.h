@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/core/records.h"
+#include "datafiles/vendors/common/scan_encoding.h"
 
 namespace dorax {
 
@@ -23,10 +24,11 @@ class TGCQSpecEntry {
   // pair whose running mass or abundance is 0 is skipped; past 65,535 points the rest are left.
   std::int16_t Decode(const char* data, std::size_t size, std::uint16_t prefix_length,
                       std::uint32_t divisor);
-  // Encodes the scan's points into `out`: 0, or 10 when a point has no encoding (a mass that is
-  // negative, falls or is not finite; an abundance that is negative or not finite; a rounded
-  // value of 2^30 or more). Points repeating the previous rounded mass are dropped.
-  static std::int16_t Encode(const ScanRecord& scan, std::vector<char>& out);
+  // Encodes the scan's points into `out` in rising mass, points of one mass in their given
+  // order, since mass steps cannot fall; points repeating the previous rounded mass are left out.
+  // Points without an encoding (a mass or abundance that is negative or not finite, or rounds to
+  // 2^30 or more) are dropped; a scan without its point arrays is refused.
+  static vendor::ScanEncoding Encode(const ScanRecord& scan, std::vector<char>& out);
 
   std::uint16_t pointCount = 0;
   double lowMass = 0;

@@ -115,7 +115,9 @@ ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
   record.masses = entry_.masses.data();
   record.abundances = entry_.abundances.data();
   vendor::FillUnitMassScanDefaults(record);
-  record.scanDuration = static_cast<std::uint32_t>(entry.endTime - entry.time) / kTimeUnitsPerMs;
+  // An end before the start leaves the duration unknown rather than wrapped.
+  if (entry.endTime >= entry.time)
+    record.scanDuration = (entry.endTime - entry.time) / kTimeUnitsPerMs;
   record.massPrecision = kIcisMassStep;
   return record;
 }

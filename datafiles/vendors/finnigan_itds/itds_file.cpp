@@ -119,6 +119,8 @@ std::ostream& TItMSFile::WriteToStream(std::ostream& output) {
     header_.largestIntensity = scan.totalIntensity;
   status = writer_.Put(output);
   if (status == kStatusOk && writer_.RunEnds()) status = CompleteRun(output);
+  // A scan stored without some of its points keeps its place in the run, and its answer says so.
+  if (status == kStatusOk && writer_.pointsDropped()) status = kStatusWriteFailure;
   return output;
 }
 

@@ -87,28 +87,33 @@ std::int16_t TItSpecEntry::Decode(const char* data, std::size_t size, std::uint1
   return kStatusOk;
 }
 
-std::int16_t TItSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out) {
+vendor::ScanEncoding TItSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out) {
   const std::size_t n = scan.pointCount;
-  if (n > 0 && (scan.masses == nullptr || scan.abundances == nullptr)) return kStatusWriteFailure;
+  const double* masses = scan.masses;
+  const double* abundances = scan.abundances;
+  if (n > 0 && (masses == nullptr || abundances == nullptr)) return vendor::ScanEncoding::kRefused;
   double largest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(scan.masses[i]) || !std::isfinite(scan.abundances[i]) ||
-        scan.abundances[i] < 0)
-      return kStatusWriteFailure;
-    largest = std::max(largest, scan.abundances[i]);
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isfinite(abundances[i])) largest = std::max(largest, abundances[i]);
   // The scale follows the largest abundance the scan holds, so none is cut at 16 bits needlessly.
   const double base_peak = scan.basePeakIntensity;  // a copy: the packed field has no alignment
   const std::uint16_t s = ScaleFor(std::max(largest, base_peak));
   out.assign(kItPrefixSize, '\0');
   std::uint32_t pairs = 0;
+  bool dropped = false;
   double previous = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double m = std::floor(scan.masses[i] + 0.5);
+    if (!std::isfinite(masses[i]) || !std::isfinite(abundances[i]) || abundances[i] < 0) {
+      dropped = true;
+      continue;
+    }
+    const double m = std::floor(masses[i] + 0.5);
     if (m <= previous) continue;
-    if (m > kLargestStoredValue) return kStatusWriteFailure;
-    const double v = std::min(std::floor(scan.abundances[i] * kBaseScale / s + 0.5),
-                              double{kLargestStoredValue});
+    const double v = std::floor(abundances[i] * kBaseScale / s + 0.5);
+    if (m > kLargestStoredValue || v > kLargestStoredValue) {
+      dropped = true;
+      continue;
+    }
     // Gaps wider than a step are bridged by filler pairs of no abundance.
     while (m - previous > kLargestStep) {
       AppendPair(out, kLargestStep, 0);
@@ -119,14 +124,14 @@ std::int16_t TItSpecEntry::Encode(const ScanRecord& scan, std::vector<char>& out
     ++pairs;
     previous = m;
   }
-  if (pairs > kLargestStoredValue) return kStatusWriteFailure;
+  if (pairs > kLargestStoredValue) return vendor::ScanEncoding::kRefused;
   out.push_back(0);
   out.push_back(0);
   vendor::PutWordOrderedU32(out.data(), vendor::RoundedU32(std::trunc(scan.totalIntensity)));
   vendor::PutLittleU16(out.data() + 4, kPrefixValue);
   vendor::PutLittleU16(out.data() + 6, s);
   vendor::PutLittleU16(out.data() + 8, static_cast<std::uint16_t>(pairs));
-  return kStatusOk;
+  return dropped ? vendor::ScanEncoding::kPointsDropped : vendor::ScanEncoding::kWhole;
 }
 
 }  // namespace dorax

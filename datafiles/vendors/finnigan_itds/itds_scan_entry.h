@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/core/records.h"
+#include "datafiles/vendors/common/scan_encoding.h"
 
 namespace dorax {
 
@@ -17,10 +18,12 @@ class TItSpecEntry {
   // points, at a step of 0, or once the running mass reaches `high_mass`.
   std::int16_t Decode(const char* data, std::size_t size, std::uint16_t prefix_length,
                       std::uint16_t high_mass);
-  // Encodes the scan (prefix, pairs, end mark) into `out`: 0, or 10 when a mass or abundance is
-  // not a finite number, an abundance is negative or the pairs exceed a 16-bit count. Masses not
-  // above the previous rounded mass are dropped; gaps of more than 127 get filler pairs.
-  static std::int16_t Encode(const ScanRecord& scan, std::vector<char>& out);
+  // Encodes the scan (prefix, pairs, end mark) into `out`. Masses not above the previous rounded
+  // mass are left out; gaps of more than 127 get filler pairs. Points without an encoding (a mass
+  // or abundance that is not finite, a negative abundance, a mass rounding above 65,535 or an
+  // abundance above 65,535 times the scan's scale) are dropped; a scan without its point arrays,
+  // or whose pairs exceed a 16-bit count, is refused.
+  static vendor::ScanEncoding Encode(const ScanRecord& scan, std::vector<char>& out);
   // The abundance scale a scan with this largest abundance is written with.
   static std::uint16_t ScaleFor(double largest);
 

@@ -1,4 +1,4 @@
-// Reading the reference run and writing scans through the library.
+// Reading real runs and writing scans through the library.
 #include "datafiles/vendors/testing/reference_run.h"
 
 #include "datafiles/core/data_file_codes.h"
@@ -8,11 +8,11 @@
 
 namespace vendor_testing {
 
-std::optional<std::vector<ReferenceScan>> ReadReferenceRun() {
-  const auto path = testing_support::test_data_path(kReferenceRunPath);
+std::optional<std::vector<ReferenceScan>> ReadRun(const char* relative_path, std::int16_t id) {
+  const auto path = testing_support::test_data_path(relative_path);
   if (!path) return std::nullopt;
   dorax::DataFileLibrary library;
-  if (library.ReadFileOpen(path->c_str(), kFormatAgilentMs) != kStatusOk) return std::nullopt;
+  if (library.ReadFileOpen(path->c_str(), id) != kStatusOk) return std::nullopt;
   ReadRequest request{};
   request.numberFromOne = 1;
   HeaderInfo header{};
@@ -35,6 +35,10 @@ std::optional<std::vector<ReferenceScan>> ReadReferenceRun() {
   }
   library.ReadFileClose();
   return scans;
+}
+
+std::optional<std::vector<ReferenceScan>> ReadReferenceRun() {
+  return ReadRun(kReferenceRunPath, kFormatAgilentMs);
 }
 
 std::int16_t WriteRun(const std::string& path, std::int16_t id,

@@ -1,5 +1,5 @@
-// The scans of a real ChemStation run read through the library, as the source of round trips
-// through the vendor writers.
+// The scans of real runs read through the library (a ChemStation run above all), as the source of
+// round trips through the vendor writers.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,10 @@ struct ReferenceScan {
 // The relative path of the run below the test-data folder.
 inline constexpr const char* kReferenceRunPath = "agilent-msd/pyms-GC01_0812_066.D/DATA.MS";
 
-// Every scan of the reference run; nothing when the test data are absent or cannot be read.
+// Every scan of the run at `relative_path` below the test-data folder, read through the library
+// as format `id`; nothing when the test data are absent or cannot be read.
+std::optional<std::vector<ReferenceScan>> ReadRun(const char* relative_path, std::int16_t id);
+// Every scan of the reference run, as ReadRun gives them.
 std::optional<std::vector<ReferenceScan>> ReadReferenceRun();
 
 // Writes `scans` through the library as format `id` into `path`: the status of the first failing

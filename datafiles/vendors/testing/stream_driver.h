@@ -2,6 +2,7 @@
 // scans.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -72,7 +73,7 @@ struct ScanToWrite {
   std::vector<double> masses;
   std::vector<double> abundances;
   double total = -1;     // -1: the sum of the abundances
-  bool endsRun = false;  // low mass above high mass
+  bool endsRun = false;  // low mass above high mass, which are otherwise the extremes
 };
 
 // `count` scans 100 ms apart of 30 points each, scan i's masses from 40 + i in steps of
@@ -112,8 +113,11 @@ std::string WriteScans(const std::vector<ScanToWrite>& scans, std::int32_t annou
     double total = 0;
     for (double a : s.abundances) total += a;
     record.totalIntensity = s.total >= 0 ? s.total : total;
-    record.lowMass = s.masses.empty() ? 0 : s.masses.front();
-    record.highMass = s.masses.empty() ? 0 : s.masses.back();
+    if (!s.masses.empty()) {
+      const auto [low, high] = std::minmax_element(s.masses.begin(), s.masses.end());
+      record.lowMass = *low;
+      record.highMass = *high;
+    }
     if (s.endsRun) {  // packed fields are swapped through copies
       const double low = record.lowMass;
       record.lowMass = record.highMass;

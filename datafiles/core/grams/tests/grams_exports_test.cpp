@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "datafiles/core/exports.h"
 #include "datafiles/core/tests/byte_fixture.h"
 #include "datafiles/core/tests/read_request.h"
+#include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -204,6 +206,34 @@ TEST_F(GramsExportsTest, AScanWhoseLowestMassExceedsItsHighestEndsTheRun) {
   EXPECT_EQ(Get<std::int32_t>(temp_.read("run2.spc"), 24), 2);
   EXPECT_EQ(Get<std::int32_t>(temp_.read("run2.cgm"), 4), 2);
   ExpectReadBack({kThreeScans[0], kThreeScans[1]});
+}
+
+TEST_F(GramsExportsTest, ARunOfAsManyScansAsSubfileIndexesReadsBackInOrder) {
+  std::vector<Scan> scans(32768, Scan{0, {}, {}, 0, 0, 0});
+  for (std::size_t i = 0; i < scans.size(); ++i) scans[i].time = 10.0 * static_cast<double>(i);
+  WriteRun(32768, scans);
+  ASSERT_EQ(ReadFileOpen(spc_.c_str(), kFormatGramsMs), kStatusOk);
+  for (const int n : {32767, 32768}) {
+    ReadRequest request = request_from_one(n);
+    ScanRecord record{};
+    ASSERT_EQ(ReadRecord(&record, &request), kStatusOk) << n;
+    EXPECT_EQ(+record.fileScanNumber, n - 1) << n;
+    EXPECT_NEAR(+record.time, 10.0 * (n - 1), 0.1) << n;  // float minutes
+  }
+}
+
+TEST_F(GramsExportsTest, ARunOfMoreScansThanSubfileIndexesIsRefusedAndLeavesNoFiles) {
+  for (const std::int32_t announced : {32769, INT32_MAX}) {
+    ASSERT_EQ(WriteFileOpen(spc_.c_str(), kFormatGramsMs), kStatusOk);
+    HeaderInfo header{};
+    header.scanCount = announced;
+    EXPECT_EQ(FillHeaderInfo(&header), kStatusWriteFailure) << announced;
+    ScanRecord record{};
+    EXPECT_EQ(WriteRecord(&record), kStatusWriteFailure) << announced;
+    EXPECT_EQ(WriteFileClose(), kStatusOk) << announced;
+    EXPECT_FALSE(platform::file_exists(spc_)) << announced;
+    EXPECT_FALSE(platform::file_exists(temp_.file("run2.cgm"))) << announced;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "datafiles/vendors/finnigan_gcq/gcq_scan_entry.h"
 #include "datafiles/vendors/finnigan_gcq/tests/gcq_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
+#include "datafiles/vendors/testing/scan_placement.h"
 
 namespace {
 
@@ -189,32 +190,30 @@ TEST(GcqFileTest, WritingDropsRepeatedRoundedMasses) {
   EXPECT_DOUBLE_EQ(+record.time, 500);
 }
 
-TEST(GcqFileTest, RefusesScansWithoutAnEncodingAndWritesNothingForThem) {
-  struct Case {
-    const char* name;
-    std::vector<double> masses, abundances;
-  } cases[] = {
-      {"abundance of 2^30", {50}, {1073741824.0}},
-      {"falling masses", {60, 50}, {1, 1}},
-      {"negative mass", {-2, 50}, {1, 1}},
-      {"negative abundance", {50}, {-1}},
-      {"not finite", {50}, {INFINITY}},
-      {"not a number", {NAN}, {3}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::int16_t> statuses;
-    const ScanToWrite good{100, {50}, {5}};
-    const ScanToWrite bad{200, c.masses, c.abundances, 10};
-    RunReader run(WriteRun({good, bad, good}, 2, &statuses));
-    EXPECT_EQ(statuses, (std::vector<std::int16_t>{kStatusOk, kStatusWriteFailure, kStatusOk}))
-        << c.name;
-    HeaderInfo header{};
-    ASSERT_EQ(run.Header(header), kStatusOk) << c.name;
-    EXPECT_EQ(+header.scanCount, 2) << c.name;
-    ScanRecord record{};
-    ASSERT_EQ(run.Record(2, record), kStatusOk) << c.name;
-    EXPECT_DOUBLE_EQ(+record.totalIntensity, 5) << c.name;
-  }
+TEST(GcqFileTest, WritesPointsInRisingMassAndDropsOnlyThoseWithoutAnEncoding) {
+  vendor_testing::CheckScansKeepTheirPlace<dorax::TGCQFile>(
+      {
+          {"falling masses", {60, 50}, {1, 2}, kStatusOk, {50, 60}, {2, 1}},
+          {"one mass keeps its first point", {50, 50, 40}, {7, 9, 1}, kStatusOk, {40, 50}, {1, 7}},
+          {"repeats of a rounded mass",
+           {41.3, 40.2, 41.0, 40.4},
+           {1, 2, 3, 4},
+           kStatusOk,
+           {40, 41},
+           {2, 3}},
+          {"abundance of 2^30", {50, 60}, {1073741824.0, 3}, kStatusWriteFailure, {60}, {3}},
+          {"negative mass", {-2, 50}, {1, 1}, kStatusWriteFailure, {50}, {1}},
+          {"negative abundance", {50, 60}, {-1, 4}, kStatusWriteFailure, {60}, {4}},
+          {"not finite", {50, 60}, {INFINITY, 4}, kStatusWriteFailure, {60}, {4}},
+          {"not a number among falling masses",
+           {70, NAN, 60},
+           {3, 3, 4},
+           kStatusWriteFailure,
+           {60, 70},
+           {4, 3}},
+          {"no point with an encoding", {NAN}, {3}, kStatusWriteFailure, {}, {}},
+      },
+      0);
 }
 
 TEST(GcqFileTest, AnEarlyCloseCompletesTheRunWithTheScansWritten) {

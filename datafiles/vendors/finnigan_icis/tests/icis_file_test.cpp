@@ -115,6 +115,21 @@ TEST(IcisFileTest, RecordsGiveTimesDurationAndFileNumbers) {
   EXPECT_DOUBLE_EQ(+record.absoluteTime, 2000);
 }
 
+TEST(IcisFileTest, AScanEndingBeforeItStartsHasNoDuration) {
+  struct Case {
+    std::uint32_t endTime;  // 0.1 ms; the scan starts at 10,000
+    double duration;        // ms
+  } cases[] = {{12500, 250}, {10000, 0}, {9999, -DBL_MAX}, {0, -DBL_MAX}};
+  for (const Case& c : cases) {
+    std::vector<StoredScan> scans = TwoScans();
+    scans[0].endTime = c.endTime;
+    FileReader file(BuildFile(scans));
+    ScanRecord record{};
+    ASSERT_EQ(file.Record(1, record), kStatusOk) << c.endTime;
+    EXPECT_EQ(+record.scanDuration, c.duration) << c.endTime;
+  }
+}
+
 TEST(IcisFileTest, RunsOfOneScanOrOneTimeHaveNoRate) {
   std::vector<StoredScan> same = TwoScans();
   same[1].time = same[0].time;

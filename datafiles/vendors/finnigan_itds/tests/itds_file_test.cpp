@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "datafiles/vendors/finnigan_itds/itds_scan_entry.h"
 #include "datafiles/vendors/finnigan_itds/tests/itds_fixture.h"
 #include "datafiles/vendors/testing/damaged_file.h"
+#include "datafiles/vendors/testing/scan_placement.h"
 
 namespace {
 
@@ -138,7 +140,8 @@ TEST(ItdsFileTest, EncodesGapsWithFillersAndAbundancesInTwoOrThreeBytes) {
     record.masses = const_cast<double*>(c.masses.data());
     record.abundances = const_cast<double*>(c.abundances.data());
     std::vector<char> out;
-    ASSERT_EQ(dorax::TItSpecEntry::Encode(record, out), kStatusOk) << c.name;
+    ASSERT_EQ(dorax::TItSpecEntry::Encode(record, out), dorax::vendor::ScanEncoding::kWhole)
+        << c.name;
     std::vector<int> pairs;
     for (std::size_t i = 10; i + 2 < out.size(); ++i)
       pairs.push_back(static_cast<std::uint8_t>(out[i]));
@@ -164,6 +167,29 @@ TEST(ItdsFileTest, WideGapsAndHighFirstMassesReadBack) {
       EXPECT_NEAR(record.abundances[i], c.abundances[i], scale / 64.0) << c.masses[0];
     }
   }
+}
+
+TEST(ItdsFileTest, DropsOnlyThePointsWithoutAnEncodingAndSaysSo) {
+  vendor_testing::CheckScansKeepTheirPlace<dorax::TItMSFile>(
+      {
+          {"the largest stored abundance",
+           {50, 60},
+           {16776960, 3e6},
+           kStatusOk,
+           {50, 60},
+           {16776960, 3e6}},
+          {"an abundance beyond it",
+           {50, 60, 70},
+           {3e6, 16777088, 5e6},
+           kStatusWriteFailure,
+           {50, 70},
+           {3e6, 5e6}},
+          {"not a number", {50, 60}, {NAN, 7}, kStatusWriteFailure, {60}, {7}},
+          {"infinite mass", {INFINITY, 60}, {5, 7}, kStatusWriteFailure, {60}, {7}},
+          {"negative abundance", {50, 60}, {-1, 7}, kStatusWriteFailure, {60}, {7}},
+          {"mass above 65,535", {50, 70000}, {5, 7}, kStatusWriteFailure, {50}, {5}},
+      },
+      16384 / 64 / 2.0);  // half a step of the largest scale
 }
 
 TEST(ItdsFileTest, RefusesRunsPastScanNumber65535) {
