@@ -289,10 +289,14 @@ std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t function, std::in
     if (count != nullptr) *count = 0;
     return kRawOk;
   }
-  std::int32_t remaining = *count;
+  const std::int32_t points = point_count(RawIndexEntryOf(state.get(), scan));
+  std::int32_t asked = *count;
   *count = 0;
-  // Positions before point 1 and points without an array to hold them deliver nothing.
-  if (first < 1 || intensities == nullptr) return kRawOk;
+  // Positions before point 1 or past the scan's points, and points without an array to hold
+  // them, deliver nothing.
+  if (first < 1 || first > points || intensities == nullptr) return kRawOk;
+  // At most the scan's own points from the first on: the records after them are other scans'.
+  std::int32_t remaining = std::min(asked, points - first + 1);
   if (!RawBlockOffset(state.get(), scan)) {
     if (std::int32_t result = RawDataLoad(handle, function, process, state.get(), scan, 1))
       return result;
@@ -313,7 +317,7 @@ std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t function, std::in
   *count = delivered;
   if (masses != nullptr) {
     const RawIndexEntry& entry = RawIndexEntryOf(state.get(), scan);
-    RawProfileMasses(state.get(), masses, first, delivered, point_count(entry));
+    RawProfileMasses(state.get(), masses, first, delivered, points);
     if (!(entry.packed & kBitCalibrated))
       RawApplyCalibration(state.get(), masses, delivered, calibration_segment(entry));
   }

@@ -183,9 +183,11 @@ std::string centroid_record(int y0, double m0, int y1, double m1) {
 }
 
 TEST_F(RawReadingTest, SpectrumStartsAtTheRecordAndPositionOfTheFirstPoint) {
+  // Scan 1 of five points, its last record half used; scan 2 follows it in the data file.
   write_scans(1, {{centroid_record(10, 100, 20, 200) + centroid_record(30, 300, 40, 400) +
                        centroid_record(50, 500, 0, 0),
-                   5}});
+                   5},
+                  {centroid_record(60, 600, 70, 700), 2}});
   RawFuncInfo info = descriptor(0, 1);
   ASSERT_EQ(RawReadFuncInit(handle_, 1, 0, &info, nullptr), kRawOk);
   struct Case {
@@ -195,7 +197,8 @@ TEST_F(RawReadingTest, SpectrumStartsAtTheRecordAndPositionOfTheFirstPoint) {
   } cases[] = {
       {"point 4, count 2: record 2 position 1, record 3 position 0", 4, 2, {40, 50}, {400, 500}},
       {"all five", 1, 5, {10, 20, 30, 40, 50}, {100, 200, 300, 400, 500}},
-      {"a count past the data stops at the last record", 5, 4, {50, 0}, {500, 0}},
+      {"a count past the scan's points gives only its own", 4, 9, {40, 50}, {400, 500}},
+      {"a first point past the scan's points gives nothing", 6, 2, {}, {}},
       {"first point 0 delivers nothing", 0, 2, {}, {}},
   };
   for (const Case& c : cases) {
@@ -318,6 +321,34 @@ TEST_F(RawReadingTest, TimeGivesTheNearestScanTheEarlierOnATie) {
 
 namespace rawreader {
 namespace {
+
+TEST(RawReadingRealData, SpectrumAskedForMorePointsThanTheScanHoldsGivesOnlyItsOwn) {
+  auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
+  if (!path) GTEST_SKIP() << "no test data";
+  RawHandlesInit();
+  std::int32_t handle = -1;
+  ASSERT_EQ(RawReadOpen(path->c_str(), &handle), kRawOk);
+  RawFuncInfo info{};
+  ASSERT_EQ(RawReadFuncInfo(handle, 1, &info, nullptr), kRawOk);
+  ASSERT_EQ(RawReadFuncInit(handle, 1, 0, &info, nullptr), kRawOk);
+  std::int32_t count = 1;
+  float own = 0, mass = 0;
+  ASSERT_EQ(RawReadSpectrum(handle, 1, 0, 1, 1, &count, nullptr, &mass, &own), kRawOk);
+  ASSERT_EQ(count, 1);
+  // Scan 1 holds one point: asked for 64, it gives that one and leaves the rest untouched.
+  count = 64;
+  std::vector<float> masses(64, -1), intensities(64, -1);
+  RawScanStats stats{};
+  ASSERT_EQ(RawReadSpectrum(handle, 1, 0, 1, 1, &count, &stats, masses.data(), intensities.data()),
+            kRawOk);
+  EXPECT_EQ(count, static_cast<std::int32_t>(stats.points & 0x3FFFFF));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(intensities[0], own);
+  EXPECT_EQ(masses[0], 534.0f);
+  EXPECT_EQ(intensities[1], -1.0f);
+  EXPECT_EQ(masses[1], -1.0f);
+  EXPECT_EQ(RawReadClose(handle), kRawOk);
+}
 
 TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
   auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
