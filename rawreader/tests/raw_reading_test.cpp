@@ -246,21 +246,26 @@ TEST_F(RawReadingTest, ProfileAndChannelMassesComeFromTheFunction) {
   put_u16(bytes, 22, 40 << 8);
   for (int i = 0; i < 32; ++i) put_float(bytes, 160 + 4 * i, 300.0f - i);
   RawFuncInfo sir = RawFuncInfoFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+  // Channel c holds intensity c; the channels' masses fall from 300 on, channel 33 has none.
   std::string points;
-  for (int i = 0; i < 33; ++i) points += word;
+  for (int c = 1; c <= 33; ++c) {
+    put_u16(word, 0, static_cast<std::uint16_t>(c << 3));
+    points += word;
+  }
   write_scans(2, {{points, 33}});
   ASSERT_EQ(RawReadFuncInit(handle_, 2, 0, &sir, nullptr), kRawOk);
   EXPECT_EQ(+state(2)->channel_count, 32);
   EXPECT_EQ(+state(2)->low_mass, 269.0f);
   EXPECT_EQ(+state(2)->high_mass, 300.0f);
   locked_.reset();
-  std::int32_t count = 2;
-  std::vector<float> y(2), m(2);
+  std::int32_t count = 3;
+  std::vector<float> y(3), m(3);
   RawScanStats stats{};
-  ASSERT_EQ(RawReadSpectrum(handle_, 2, 0, 1, 32, &count, &stats, m.data(), y.data()), 0);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(m[0], 0.0f);    // channel 33 has no mass; sorted first
-  EXPECT_EQ(m[1], 269.0f);  // channel 32
+  ASSERT_EQ(RawReadSpectrum(handle_, 2, 0, 1, 31, &count, &stats, m.data(), y.data()), 0);
+  ASSERT_EQ(count, 3);
+  // In ascending mass order, each intensity with its own channel's mass.
+  EXPECT_EQ(m, (std::vector<float>{0.0f, 269.0f, 270.0f}));
+  EXPECT_EQ(y, (std::vector<float>{33.0f, 32.0f, 31.0f}));
   EXPECT_EQ(stats.base_peak_mass, 0.0f);
 }
 
