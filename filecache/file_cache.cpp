@@ -115,16 +115,31 @@ int CFileCache::Add(std::unique_ptr<CIO>& object, std::string_view name) {
   return 1;
 }
 
+void CFileCache::EraseName(const CIO* object, const std::string& name) {
+  auto [first, last] = names_.equal_range(name);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == object) {
+      names_.erase(it);
+      return;
+    }
+  }
+}
+
+int CFileCache::Rename(const CIO* object, std::string_view name) {
+  auto entry = objects_.find(object);
+  if (entry == objects_.end() || name.empty() || name.size() > kMaxNameLength) return 0;
+  const CIO* holder = Find(name);
+  if (holder != nullptr && holder != object) return 0;
+  EraseName(object, entry->second.name);
+  entry->second.name = std::string(name);
+  names_.emplace(entry->second.name, object);
+  return 1;
+}
+
 std::unique_ptr<CIO> CFileCache::Take(std::map<const CIO*, Entry>::iterator entry) {
   Entry& found = entry->second;
   total_ -= found.charge;
-  auto [first, last] = names_.equal_range(found.name);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == entry->first) {
-      names_.erase(it);
-      break;
-    }
-  }
+  EraseName(entry->first, found.name);
   std::size_t slot = found.handle & ((std::uintptr_t{1} << kSlotBits) - 1);
   slots_[slot].object = nullptr;
   free_slots_.push_back(slot);

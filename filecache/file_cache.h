@@ -39,6 +39,9 @@ class CFileCache {
   // threshold): 1, the cache owning it; 0, `object` left with the caller, when the name is cached,
   // empty or too long.
   int Add(std::unique_ptr<CIO>& object, std::string_view name);
+  // Caches an object already cached under `name` instead of its old name, keeping its handle and
+  // charge: 1, or 0 when `name` is empty, too long or another object's.
+  int Rename(const CIO* object, std::string_view name);
   // Takes the object of `name` (or `object` itself) out of the cache, crediting its charge, and
   // gives it back; null when it is not cached. Its handle is dead from then on.
   std::unique_ptr<CIO> RemoveName(std::string_view name);
@@ -78,6 +81,7 @@ class CFileCache {
 
   std::uintptr_t NewHandle(const CIO* object);
   std::unique_ptr<CIO> Take(std::map<const CIO*, Entry>::iterator entry);
+  void EraseName(const CIO* object, const std::string& name);
 
   std::map<const CIO*, Entry> objects_;
   std::multimap<std::string, const CIO*, CaseLess> names_;

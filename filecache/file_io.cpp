@@ -207,8 +207,9 @@ DWORD CFileIOWithCaching::GetSize(LPDWORD high) {
   return copy_->GetSize(high);
 }
 BOOL CFileIOWithCaching::SetEnd() {
-  if (!follow(*disk_, copy_->memory()->position())) return FALSE;
-  return disk_->SetEnd();
+  if (!follow(*disk_, copy_->memory()->position()) || !disk_->SetEnd()) return FALSE;
+  copy_->EndAtPosition();
+  return TRUE;
 }
 BOOL CFileIOWithCaching::GetStatus(FileStatusRecord& status) {
   if (!disk_->GetStatus(status)) return FALSE;

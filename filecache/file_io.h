@@ -78,6 +78,8 @@ class CMemFileIO : public CIO {
   BOOL GetStatus(FileStatusRecord& status) override;
   BOOL Truncate() override;
   BOOL Flush() override { return TRUE; }
+  // Ends the file at the position, cutting it or lengthening it with zeros.
+  void EndAtPosition() { file_->end_at_position(); }
 
   const CPerfMemFile* memory() const { return file_.get(); }
 

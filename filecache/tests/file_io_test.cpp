@@ -22,6 +22,14 @@ std::unique_ptr<CFileIOWithCaching> open_copy(const std::string& path, DWORD dis
                                               FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+std::string read_from_start(CIO& file) {
+  char bytes[64];
+  DWORD got = 0;
+  file.Seek(0, nullptr, FILE_BEGIN);
+  if (!file.Read(bytes, sizeof bytes, &got, nullptr)) return "<failed>";
+  return std::string(bytes, got);
+}
+
 TEST(FileIoTest, MemoryCopyStartsAtATenthMoreThanTheFile) {
   struct Case {
     std::size_t size;
@@ -147,8 +155,16 @@ TEST(FileIoTest, WritesGoToTheDiskAtTheMemoryPosition) {
   ASSERT_TRUE(file->Write("ab", 2, &done, nullptr));
   EXPECT_EQ(done, 2u);
   EXPECT_EQ(dir.read("f.dat"), "0123ab6789");
+  // Setting the end cuts the memory copy with the disk file, and lengthens both with zeros.
   ASSERT_TRUE(file->SetEnd());
   EXPECT_EQ(dir.read("f.dat"), "0123ab");
+  EXPECT_EQ(file->GetSize(nullptr), 6u);
+  EXPECT_EQ(read_from_start(*file), "0123ab");
+  EXPECT_EQ(file->Seek(8, nullptr, FILE_BEGIN), 8u);
+  ASSERT_TRUE(file->SetEnd());
+  EXPECT_EQ(dir.read("f.dat"), std::string("0123ab\0\0", 8));
+  EXPECT_EQ(file->GetSize(nullptr), 8u);
+  EXPECT_EQ(read_from_start(*file), std::string("0123ab\0\0", 8));
   ASSERT_TRUE(file->Truncate());
   EXPECT_EQ(dir.read("f.dat"), "");
   EXPECT_EQ(file->GetSize(nullptr), 0u);

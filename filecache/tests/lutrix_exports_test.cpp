@@ -122,6 +122,70 @@ TEST_F(LutrixExportsTest, RenamesByKind) {
   EXPECT_EQ(PerfIsFileExistentInCache(dir.file("n.tmp").c_str()), 1);
 }
 
+TEST_F(LutrixExportsTest, RenamedOpenFileKeepsItsHandleUnderTheNewName) {
+  PerfUseCache(1);
+  struct Case {
+    const char* what;
+    int handle_only;
+    const char *from, *to;
+    int result;
+    bool on_disk;
+  } cases[] = {
+      {"file with memory copy", 0, "a.dat", "b.dat", 0, true},
+      {"plain file", 1, "c.dat", "d.dat", 0, true},
+      {"memory-only file", 0, "e.tmp", "f.tmp", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PerfCacheHandleOnly(c.handle_only);
+    if (c.on_disk) dir.write(c.from, "");
+    HANDLE file = open(dir.file(c.from), c.on_disk ? OPEN_EXISTING : CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ASSERT_TRUE(PerfWriteFile(file, "before", 6, &put, nullptr));
+    EXPECT_EQ(PerfRenameFile(dir.file(c.from).c_str(), dir.file(c.to).c_str()), c.result);
+    EXPECT_EQ(PerfIsFileExistentInCache(dir.file(c.from).c_str()), 0);
+    EXPECT_EQ(PerfIsFileExistentInCache(dir.file(c.to).c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(c.from)));
+    ASSERT_TRUE(PerfWriteFile(file, "+after", 6, &put, nullptr));
+    EXPECT_EQ(open(dir.file(c.to)), file);  // rewound
+    EXPECT_EQ(read_all(file), "before+after");
+    if (c.on_disk) {
+      EXPECT_EQ(dir.read(c.to), "before+after");
+    }
+  }
+}
+
+TEST_F(LutrixExportsTest, RenameOntoAnotherCachedFileIsRefused) {
+  PerfUseCache(1);
+  HANDLE first = open(dir.write("a.dat", "first"));
+  HANDLE second = open(dir.write("b.dat", "second"));
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  ASSERT_NE(second, INVALID_HANDLE_VALUE);
+  EXPECT_NE(PerfRenameFile(dir.file("a.dat").c_str(), dir.file("b.dat").c_str()), 0);
+  EXPECT_EQ(dir.read("a.dat"), "first");
+  EXPECT_EQ(dir.read("b.dat"), "second");
+  EXPECT_EQ(open(dir.file("a.dat")), first);
+  EXPECT_EQ(read_all(second), "second");
+  // A disk rename that fails leaves the entry under its old name.
+  std::filesystem::remove(dir.file("a.dat"));
+  EXPECT_NE(PerfRenameFile(dir.file("a.dat").c_str(), dir.file("c.dat").c_str()), 0);
+  EXPECT_EQ(PerfIsFileExistentInCache(dir.file("a.dat").c_str()), 1);
+  EXPECT_EQ(PerfIsFileExistentInCache(dir.file("c.dat").c_str()), 0);
+}
+
+TEST_F(LutrixExportsTest, SetEndCutsWhatTheHandleReads) {
+  PerfUseCache(1);
+  HANDLE file = open(dir.write("f.dat", "0123456789"));
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(PerfSetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  ASSERT_TRUE(PerfSetEndOfFile(file));
+  EXPECT_EQ(PerfGetFileSizeCache(file, nullptr), 4u);
+  PerfSetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(read_all(file), "0123");
+  EXPECT_EQ(dir.read("f.dat"), "0123");
+}
+
 TEST_F(LutrixExportsTest, MoveWithTheCacheOnMovesNothing) {
   std::string from = dir.write("a.dat", "a");
   PerfUseCache(1);
