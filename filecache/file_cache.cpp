@@ -17,14 +17,8 @@ constexpr std::uintptr_t kHandleBase = std::uintptr_t{1} << 40;
 constexpr unsigned kSlotBits = 24;
 constexpr unsigned kMaxGeneration = 0xFFFF;
 
-std::uint64_t size_of(CIO& object) {
-  DWORD high = 0;
-  DWORD low = object.GetSize(&high);
-  return std::uint64_t{high} << 32 | low;
-}
-
 std::uint64_t charge_of(CIO& object) {
-  std::uint64_t size = size_of(object);
+  std::uint64_t size = object.CachedBytes();
   if (object.GetKind() == 1 && size == 0) return kMemoryFileFirstBuffer;
   return size;
 }
@@ -172,7 +166,7 @@ void CFileCache::Evict() {
     if (entry.object->open_count != 0) continue;
     FileStatusRecord status;
     entry.object->GetStatus(status);  // a failed status leaves 0: the oldest
-    candidates.push_back({entry.sequence, status.accessed, size_of(*entry.object), key});
+    candidates.push_back({entry.sequence, status.accessed, entry.object->CachedBytes(), key});
   }
   // Least recently accessed first; equal times keep the order of addition.
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {

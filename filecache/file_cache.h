@@ -17,6 +17,8 @@ namespace filecache {
 constexpr std::uint64_t kEvictionThreshold = 0x5FFFD800;
 // The least a pass may free (200 MiB); a larger new object may free its own charge.
 constexpr std::uint64_t kEvictionLeastLimit = 0xC800000;
+// A file larger than this (512 MiB) gets no memory copy: it is read and written on disk alone.
+constexpr std::uint64_t kMemoryCopyLimit = 0x20000000;
 constexpr std::size_t kMaxNameLength = 259;
 
 // Whether `handle` lies in the range of the cache's handles (live or not).

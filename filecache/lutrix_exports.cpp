@@ -60,7 +60,7 @@ std::unique_ptr<CIO> make_object(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES*
     return memory;
   }
   return std::make_unique<filecache::CFileIOWithCaching>(name, access, security, disposition, flags,
-                                                         templ);
+                                                         templ, filecache::kMemoryCopyLimit);
 }
 
 HANDLE open(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES* security, DWORD disposition,

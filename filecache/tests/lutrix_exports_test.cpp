@@ -186,6 +186,40 @@ TEST_F(LutrixExportsTest, SetEndCutsWhatTheHandleReads) {
   EXPECT_EQ(dir.read("f.dat"), "0123");
 }
 
+// Whether the cached object of `file` is a file on disk without a memory copy.
+bool on_disk_alone(HANDLE file) {
+  auto* object =
+      dynamic_cast<filecache::CFileIOWithCaching*>(CFileCache::Instance().ObjectOf(file));
+  return object != nullptr && object->memory() == nullptr;
+}
+
+TEST_F(LutrixExportsTest, FilesBeyondTheCopyLimitStayOnDisk) {
+  PerfUseCache(1);
+  const std::uint64_t before = CFileCache::Instance().total();
+  // A sparse file of 3 GiB opens without being read.
+  std::string big = dir.write("big.dat", "");
+  std::filesystem::resize_file(big, std::uint64_t{3} << 30);
+  HANDLE file = open(big);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(on_disk_alone(file));
+  DWORD high = 9;
+  EXPECT_EQ(PerfGetFileSizeCache(file, &high), 0xC0000000u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(CFileCache::Instance().total(), before);
+  // One byte written 2 GiB into a new file leaves a sparse disk file and no memory copy.
+  HANDLE grown = open(dir.file("grown.dat"), CREATE_ALWAYS);
+  ASSERT_NE(grown, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(on_disk_alone(grown));
+  EXPECT_EQ(PerfSetFilePointer(grown, 0x40000000, nullptr, FILE_BEGIN), 0x40000000u);
+  EXPECT_EQ(PerfSetFilePointer(grown, 0x40000000, nullptr, FILE_CURRENT), 0x80000000u);
+  DWORD put = 0;
+  ASSERT_TRUE(PerfWriteFile(grown, "z", 1, &put, nullptr));
+  EXPECT_TRUE(on_disk_alone(grown));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("grown.dat")), 0x80000001u);
+  EXPECT_EQ(PerfSetFilePointer(grown, -1, nullptr, FILE_END), 0x80000000u);
+  EXPECT_EQ(read_all(grown), "z");
+}
+
 TEST_F(LutrixExportsTest, MoveWithTheCacheOnMovesNothing) {
   std::string from = dir.write("a.dat", "a");
   PerfUseCache(1);
