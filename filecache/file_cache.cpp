@@ -17,14 +17,8 @@ constexpr std::uintptr_t kHandleBase = std::uintptr_t{1} << 40;
 constexpr unsigned kSlotBits = 24;
 constexpr unsigned kMaxGeneration = 0xFFFF;
 
-std::uint64_t size_of(CIO& object) {
-  DWORD high = 0;
-  DWORD low = object.GetSize(&high);
-  return std::uint64_t{high} << 32 | low;
-}
-
 std::uint64_t charge_of(CIO& object) {
-  std::uint64_t size = size_of(object);
+  std::uint64_t size = object.CachedBytes();
   if (object.GetKind() == 1 && size == 0) return kMemoryFileFirstBuffer;
   return size;
 }
@@ -115,16 +109,31 @@ int CFileCache::Add(std::unique_ptr<CIO>& object, std::string_view name) {
   return 1;
 }
 
+void CFileCache::EraseName(const CIO* object, const std::string& name) {
+  auto [first, last] = names_.equal_range(name);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == object) {
+      names_.erase(it);
+      return;
+    }
+  }
+}
+
+int CFileCache::Rename(const CIO* object, std::string_view name) {
+  auto entry = objects_.find(object);
+  if (entry == objects_.end() || name.empty() || name.size() > kMaxNameLength) return 0;
+  const CIO* holder = Find(name);
+  if (holder != nullptr && holder != object) return 0;
+  EraseName(object, entry->second.name);
+  entry->second.name = std::string(name);
+  names_.emplace(entry->second.name, object);
+  return 1;
+}
+
 std::unique_ptr<CIO> CFileCache::Take(std::map<const CIO*, Entry>::iterator entry) {
   Entry& found = entry->second;
   total_ -= found.charge;
-  auto [first, last] = names_.equal_range(found.name);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == entry->first) {
-      names_.erase(it);
-      break;
-    }
-  }
+  EraseName(entry->first, found.name);
   std::size_t slot = found.handle & ((std::uintptr_t{1} << kSlotBits) - 1);
   slots_[slot].object = nullptr;
   free_slots_.push_back(slot);
@@ -157,7 +166,7 @@ void CFileCache::Evict() {
     if (entry.object->open_count != 0) continue;
     FileStatusRecord status;
     entry.object->GetStatus(status);  // a failed status leaves 0: the oldest
-    candidates.push_back({entry.sequence, status.accessed, size_of(*entry.object), key});
+    candidates.push_back({entry.sequence, status.accessed, entry.object->CachedBytes(), key});
   }
   // Least recently accessed first; equal times keep the order of addition.
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {

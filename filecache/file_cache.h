@@ -17,6 +17,8 @@ namespace filecache {
 constexpr std::uint64_t kEvictionThreshold = 0x5FFFD800;
 // The least a pass may free (200 MiB); a larger new object may free its own charge.
 constexpr std::uint64_t kEvictionLeastLimit = 0xC800000;
+// A file larger than this (512 MiB) gets no memory copy: it is read and written on disk alone.
+constexpr std::uint64_t kMemoryCopyLimit = 0x20000000;
 constexpr std::size_t kMaxNameLength = 259;
 
 // Whether `handle` lies in the range of the cache's handles (live or not).
@@ -39,6 +41,9 @@ class CFileCache {
   // threshold): 1, the cache owning it; 0, `object` left with the caller, when the name is cached,
   // empty or too long.
   int Add(std::unique_ptr<CIO>& object, std::string_view name);
+  // Caches an object already cached under `name` instead of its old name, keeping its handle and
+  // charge: 1, or 0 when `name` is empty, too long or another object's.
+  int Rename(const CIO* object, std::string_view name);
   // Takes the object of `name` (or `object` itself) out of the cache, crediting its charge, and
   // gives it back; null when it is not cached. Its handle is dead from then on.
   std::unique_ptr<CIO> RemoveName(std::string_view name);
@@ -78,6 +83,7 @@ class CFileCache {
 
   std::uintptr_t NewHandle(const CIO* object);
   std::unique_ptr<CIO> Take(std::map<const CIO*, Entry>::iterator entry);
+  void EraseName(const CIO* object, const std::string& name);
 
   std::map<const CIO*, Entry> objects_;
   std::multimap<std::string, const CIO*, CaseLess> names_;

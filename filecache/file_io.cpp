@@ -15,7 +15,42 @@ std::int64_t unix_seconds(const FILETIME& time) {
   return static_cast<std::int64_t>(steps / 10000000) - kSecondsFrom1601To1970;
 }
 
+// The position a seek of `distance` from the origin `method` names reaches in a file of `length`
+// bytes at `position`; false, with the Windows error set, for another origin or a position before
+// the start.
+bool seek_target(LONG distance, DWORD method, std::uint64_t position, std::uint64_t length,
+                 std::uint64_t& target) {
+  std::int64_t base = 0;
+  if (method == FILE_CURRENT) {
+    base = static_cast<std::int64_t>(position);
+  } else if (method == FILE_END) {
+    base = static_cast<std::int64_t>(length);
+  } else if (method != FILE_BEGIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (base + distance < 0) {
+    SetLastError(ERROR_NEGATIVE_SEEK);
+    return false;
+  }
+  target = static_cast<std::uint64_t>(base + distance);
+  return true;
+}
+
+// Places the disk file's pointer at the memory copy's position.
+bool follow(CFileIO& disk, std::uint64_t position) {
+  LONG high = static_cast<LONG>(position >> 32);
+  DWORD low = disk.Seek(static_cast<LONG>(position & 0xFFFFFFFF), &high, FILE_BEGIN);
+  return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
+}
+
 }  // namespace
+
+std::uint64_t CIO::CachedBytes() {
+  DWORD high = 0;
+  DWORD low = GetSize(&high);
+  return std::uint64_t{high} << 32 | low;
+}
 
 std::size_t copy_capacity(DWORD size) {
   return static_cast<std::size_t>((static_cast<double>(size) + 1.0) * 1.1);
@@ -91,21 +126,10 @@ CMemFileIO::CMemFileIO(std::size_t length, unsigned char* buffer, std::size_t ca
 }
 
 DWORD CMemFileIO::Seek(LONG distance, PLONG, DWORD method) {
-  std::int64_t base = 0;
-  if (method == FILE_CURRENT) {
-    base = static_cast<std::int64_t>(file_->position());
-  } else if (method == FILE_END) {
-    base = static_cast<std::int64_t>(file_->length());
-  } else if (method != FILE_BEGIN) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  std::uint64_t target = 0;
+  if (!seek_target(distance, method, file_->position(), file_->length(), target))
     return INVALID_SET_FILE_POINTER;
-  }
-  std::int64_t target = base + distance;
-  if (target < 0) {
-    SetLastError(ERROR_NEGATIVE_SEEK);
-    return INVALID_SET_FILE_POINTER;
-  }
-  if (!file_->seek(static_cast<std::uint64_t>(target))) {
+  if (!file_->seek(target)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_SET_FILE_POINTER;
   }
@@ -155,15 +179,18 @@ BOOL CMemFileIO::Truncate() {
 }
 
 CFileIOWithCaching::CFileIOWithCaching(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES* security,
-                                       DWORD disposition, DWORD flags, HANDLE templ)
-    : disk_(std::make_unique<CFileIO>(name, access, security, disposition, flags, templ)) {
+                                       DWORD disposition, DWORD flags, HANDLE templ,
+                                       std::uint64_t copy_limit)
+    : copy_limit_(copy_limit),
+      disk_(std::make_unique<CFileIO>(name, access, security, disposition, flags, templ)) {
   valid_ = false;
   if (!disk_->valid()) return;
   DWORD high = 0;
   disk_->Seek(0, nullptr, FILE_BEGIN);
   DWORD size = disk_->GetSize(&high);
-  if (high != 0 || size == INVALID_FILE_SIZE) {  // a copy must hold the whole file
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return;
+  if ((std::uint64_t{high} << 32 | size) > copy_limit_) {  // on disk alone
+    valid_ = true;
     return;
   }
   std::size_t capacity = copy_capacity(size);
@@ -183,40 +210,52 @@ CFileIOWithCaching::CFileIOWithCaching(LPCSTR name, DWORD access, SECURITY_ATTRI
   valid_ = copy_->valid();
 }
 
-DWORD CFileIOWithCaching::Seek(LONG distance, PLONG high, DWORD method) {
-  return copy_->Seek(distance, high, method);
-}
-BOOL CFileIOWithCaching::Read(LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED* overlapped) {
-  return copy_->Read(buffer, count, read, overlapped);
+bool CFileIOWithCaching::MoveToDisk() {
+  if (!follow(*disk_, copy_->memory()->position())) return false;
+  copy_.reset();
+  return true;
 }
 
-// Places the disk file's pointer at the memory copy's position.
-static bool follow(CFileIO& disk, std::uint64_t position) {
-  LONG high = static_cast<LONG>(position >> 32);
-  DWORD low = disk.Seek(static_cast<LONG>(position & 0xFFFFFFFF), &high, FILE_BEGIN);
-  return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
+DWORD CFileIOWithCaching::Seek(LONG distance, PLONG high, DWORD method) {
+  if (copy_) {
+    const CPerfMemFile& memory = *copy_->memory();
+    std::uint64_t target = 0;
+    if (!seek_target(distance, method, memory.position(), memory.length(), target))
+      return INVALID_SET_FILE_POINTER;
+    if (target <= copy_limit_) return copy_->Seek(distance, high, method);
+    if (!MoveToDisk()) return INVALID_SET_FILE_POINTER;
+  }
+  return disk_->Seek(distance, high, method);
+}
+BOOL CFileIOWithCaching::Read(LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED* overlapped) {
+  return copy_ ? copy_->Read(buffer, count, read, overlapped)
+               : disk_->Read(buffer, count, read, overlapped);
 }
 
 BOOL CFileIOWithCaching::Write(LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED*) {
   if (written != nullptr) *written = 0;
+  if (copy_ && copy_->memory()->position() + count > copy_limit_ && !MoveToDisk()) return FALSE;
+  if (!copy_) return disk_->Write(buffer, count, written, nullptr);
   if (!follow(*disk_, copy_->memory()->position())) return FALSE;
   if (!disk_->Write(buffer, count, written, nullptr)) return FALSE;
   return copy_->Write(buffer, count, written, nullptr);
 }
 DWORD CFileIOWithCaching::GetSize(LPDWORD high) {
-  return copy_->GetSize(high);
+  return copy_ ? copy_->GetSize(high) : disk_->GetSize(high);
 }
 BOOL CFileIOWithCaching::SetEnd() {
-  if (!follow(*disk_, copy_->memory()->position())) return FALSE;
-  return disk_->SetEnd();
+  if (!copy_) return disk_->SetEnd();
+  if (!follow(*disk_, copy_->memory()->position()) || !disk_->SetEnd()) return FALSE;
+  copy_->EndAtPosition();
+  return TRUE;
 }
 BOOL CFileIOWithCaching::GetStatus(FileStatusRecord& status) {
   if (!disk_->GetStatus(status)) return FALSE;
-  return copy_->GetStatus(status);
+  return copy_ ? copy_->GetStatus(status) : TRUE;
 }
 BOOL CFileIOWithCaching::Truncate() {
   BOOL disk = disk_->Truncate();
-  BOOL memory = copy_->Truncate();
+  BOOL memory = copy_ ? copy_->Truncate() : TRUE;
   return disk && memory ? TRUE : FALSE;
 }
 

@@ -34,6 +34,8 @@ class CIO {
   virtual BOOL GetStatus(FileStatusRecord& status) = 0;
   virtual BOOL Truncate() = 0;
   virtual BOOL Flush() = 0;
+  // The bytes this object holds for the cache's total: its size, but 0 for a file on disk alone.
+  virtual std::uint64_t CachedBytes();
 
   bool valid() const { return valid_; }
   int open_count = 0;  // the cache evicts only objects at 0
@@ -78,6 +80,8 @@ class CMemFileIO : public CIO {
   BOOL GetStatus(FileStatusRecord& status) override;
   BOOL Truncate() override;
   BOOL Flush() override { return TRUE; }
+  // Ends the file at the position, cutting it or lengthening it with zeros.
+  void EndAtPosition() { file_->end_at_position(); }
 
   const CPerfMemFile* memory() const { return file_.get(); }
 
@@ -85,10 +89,12 @@ class CMemFileIO : public CIO {
   std::unique_ptr<CPerfMemFile> file_;
 };
 
+// A disk file whose contents are also held in memory while they fit in `copy_limit` bytes; a
+// larger file, or one that a seek or write takes past the limit, is served by the disk file alone.
 class CFileIOWithCaching : public CIO {
  public:
   CFileIOWithCaching(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES* security, DWORD disposition,
-                     DWORD flags, HANDLE templ);
+                     DWORD flags, HANDLE templ, std::uint64_t copy_limit);
   int GetKind() const override { return 2; }
   DWORD Seek(LONG distance, PLONG high, DWORD method) override;
   BOOL Read(LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED* overlapped) override;
@@ -98,10 +104,16 @@ class CFileIOWithCaching : public CIO {
   BOOL GetStatus(FileStatusRecord& status) override;
   BOOL Truncate() override;
   BOOL Flush() override { return TRUE; }  // every write has reached the disk file already
+  std::uint64_t CachedBytes() override { return copy_ ? copy_->CachedBytes() : 0; }
 
+  // The memory copy; null while the file is on disk alone.
   const CPerfMemFile* memory() const { return copy_ ? copy_->memory() : nullptr; }
 
  private:
+  // Drops the memory copy, the disk file taking over at its position.
+  bool MoveToDisk();
+
+  std::uint64_t copy_limit_;
   // Declared in destruction order reversed: the disk file closes first.
   std::unique_ptr<CMemFileIO> copy_;
   std::unique_ptr<CFileIO> disk_;

@@ -2,6 +2,7 @@
 // with it on.
 #include "lutrix_exports.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -59,7 +60,7 @@ std::unique_ptr<CIO> make_object(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES*
     return memory;
   }
   return std::make_unique<filecache::CFileIOWithCaching>(name, access, security, disposition, flags,
-                                                         templ);
+                                                         templ, filecache::kMemoryCopyLimit);
 }
 
 HANDLE open(LPCSTR name, DWORD access, SECURITY_ATTRIBUTES* security, DWORD disposition,
@@ -194,14 +195,17 @@ int PerfRenameFile(LPCSTR old_name, LPCSTR new_name) {
   return guarded<int>(-1, [&]() -> int {
     if (old_name == nullptr || new_name == nullptr) return -1;
     CIO* object = cache_on ? cache().Find(old_name) : nullptr;
-    if (object == nullptr || object->GetKind() == 0) return std::rename(old_name, new_name);
-    if (object->GetKind() == 2) return 0;
-    std::unique_ptr<CIO> taken = cache().RemoveName(old_name);
-    if (taken == nullptr) return 0;
-    std::string old_text(old_name);
-    if (cache().Add(taken, new_name) == 1) return 1;
-    cache().Add(taken, old_text);  // a refused new name keeps the file under its old one
-    return 0;
+    if (object == nullptr) return std::rename(old_name, new_name);
+    // A memory-only file answers 1 on success; a refused new name keeps it under its old one.
+    if (object->GetKind() == 1) return cache().Rename(object, new_name);
+    // A file on disk is renamed there too, its entry following it, with the disk's convention.
+    if (cache().Rename(object, new_name) != 1) {
+      errno = EEXIST;
+      return -1;
+    }
+    int result = std::rename(old_name, new_name);
+    if (result != 0) cache().Rename(object, old_name);
+    return result;
   });
 }
 

@@ -45,11 +45,21 @@ std::size_t CPerfMemFile::read(void* into, std::size_t count) {
 bool CPerfMemFile::write(const void* from, std::size_t count) {
   modified_ = accessed_ = std::time(nullptr);
   if (!reserve(position_ + count)) return false;
-  if (position_ > length_) std::memset(buffer_ + length_, 0, position_ - length_);
+  zero_to_position();
   if (count > 0) std::memcpy(buffer_ + position_, from, count);
   position_ += count;
   length_ = std::max(length_, position_);
   return true;
+}
+
+void CPerfMemFile::zero_to_position() {
+  if (position_ > length_) std::memset(buffer_ + length_, 0, position_ - length_);
+}
+
+void CPerfMemFile::end_at_position() {
+  modified_ = accessed_ = std::time(nullptr);
+  zero_to_position();
+  length_ = position_;
 }
 
 bool CPerfMemFile::seek(std::uint64_t to) {

@@ -26,6 +26,9 @@ class CPerfMemFile {
   // Moves the position to `to` (never below 0); a position past the end grows the buffer, the
   // length grows only with a write there. False when the buffer cannot grow.
   bool seek(std::uint64_t to);
+  // Makes the position the end: the file is cut there, or lengthened with zeros. Stamps both
+  // times.
+  void end_at_position();
   // Drops the contents: a new 1-byte buffer growing by `step`, position 0. False when no buffer
   // can be had (the old contents are then kept).
   bool reset(std::size_t step);
@@ -39,6 +42,8 @@ class CPerfMemFile {
 
  private:
   bool reserve(std::uint64_t needed);
+  // Zeros the bytes between the end and a position past it (the buffer holds them).
+  void zero_to_position();
 
   unsigned char* buffer_ = nullptr;
   std::size_t capacity_ = 0;

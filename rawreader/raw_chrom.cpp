@@ -33,7 +33,7 @@ bool read_point(const Reader& r, std::int32_t scan, std::int32_t point, float* m
   RawDecodePoint(s->data_type, mass, intensity, record, (point - 1) % s->points_per_record);
   if (mass != nullptr) {
     const RawIndexEntry& entry = RawIndexEntryOf(s, scan);
-    RawProfileMasses(s, mass, point, 1, point_count(entry));
+    RawProfileMasses(s, mass, intensity, point, 1, point_count(entry));
     if (!(entry.packed & kBitCalibrated))
       RawApplyCalibration(s, mass, 1, static_cast<int>((entry.packed >> 22) & 0x1F));
   }

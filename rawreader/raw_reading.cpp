@@ -74,7 +74,7 @@ RawScanStats scan_stats(const RawFuncState* state, std::int32_t scan) {
   float mass = 0, intensity = 0;
   std::int32_t point = 0;
   if (RawDecodeBasePeak(state->data_type, &mass, &intensity, &point, entry) == 0) {
-    RawProfileMasses(state, &mass, point, 1, points);
+    RawProfileMasses(state, &mass, &intensity, point, 1, points);
     if (!(entry.packed & kBitCalibrated))
       RawApplyCalibration(state, &mass, 1, calibration_segment(entry));
   }
@@ -173,8 +173,8 @@ const unsigned char* RawRecordPointer(std::int32_t handle, int function, int pro
          (record - state->block_first_record) * state->bytes_per_record;
 }
 
-void RawProfileMasses(const RawFuncState* state, float* masses, std::int32_t first,
-                      std::int32_t count, std::int32_t points) {
+void RawProfileMasses(const RawFuncState* state, float* masses, float* intensities,
+                      std::int32_t first, std::int32_t count, std::int32_t points) {
   if (masses == nullptr || count <= 0) return;
   int type = state->data_type;
   if (type == 2) {
@@ -184,7 +184,21 @@ void RawProfileMasses(const RawFuncState* state, float* masses, std::int32_t fir
                       ? state->channels[channel - 1]
                       : 0.0f;
     }
-    std::sort(masses, masses + count);
+    // Channels need not be stored in ascending mass order: the points are sorted by mass, stably,
+    // each intensity moving with its mass (a mass that is not a number last). Only the table's
+    // masses come before the channels without one (mass 0), so no point passes more than the
+    // table's 32 others.
+    auto before = [](float a, float b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
+    for (std::int32_t i = 1; i < count; ++i) {
+      float mass = masses[i], intensity = intensities[i];
+      std::int32_t j = i;
+      for (; j > 0 && before(mass, masses[j - 1]); --j) {
+        masses[j] = masses[j - 1];
+        intensities[j] = intensities[j - 1];
+      }
+      masses[j] = mass;
+      intensities[j] = intensity;
+    }
   } else if (type >= 3 && type <= 7) {
     double step =
         points > 1 ? (static_cast<double>(state->high_mass) - state->low_mass) / (points - 1) : 1.0;
@@ -289,10 +303,14 @@ std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t function, std::in
     if (count != nullptr) *count = 0;
     return kRawOk;
   }
-  std::int32_t remaining = *count;
+  const std::int32_t points = point_count(RawIndexEntryOf(state.get(), scan));
+  std::int32_t asked = *count;
   *count = 0;
-  // Positions before point 1 and points without an array to hold them deliver nothing.
-  if (first < 1 || intensities == nullptr) return kRawOk;
+  // Positions before point 1 or past the scan's points, and points without an array to hold
+  // them, deliver nothing.
+  if (first < 1 || first > points || intensities == nullptr) return kRawOk;
+  // At most the scan's own points from the first on: the records after them are other scans'.
+  std::int32_t remaining = std::min(asked, points - first + 1);
   if (!RawBlockOffset(state.get(), scan)) {
     if (std::int32_t result = RawDataLoad(handle, function, process, state.get(), scan, 1))
       return result;
@@ -313,7 +331,7 @@ std::int32_t RawReadSpectrum(std::int32_t handle, std::int32_t function, std::in
   *count = delivered;
   if (masses != nullptr) {
     const RawIndexEntry& entry = RawIndexEntryOf(state.get(), scan);
-    RawProfileMasses(state.get(), masses, first, delivered, point_count(entry));
+    RawProfileMasses(state.get(), masses, intensities, first, delivered, points);
     if (!(entry.packed & kBitCalibrated))
       RawApplyCalibration(state.get(), masses, delivered, calibration_segment(entry));
   }

@@ -60,9 +60,10 @@ const unsigned char* RawRecordPointer(std::int32_t handle, int function, int pro
 std::int32_t RawDataLoad(std::int32_t handle, int function, int process, RawFuncState* state,
                          std::int32_t scan, std::int32_t record);
 // Masses of points first .. first + count - 1 of a scan of `points` points, for the data types
-// that store none (channel or profile data); a channel outside the table gets 0.
-void RawProfileMasses(const RawFuncState* state, float* masses, std::int32_t first,
-                      std::int32_t count, std::int32_t points);
+// that store none (channel or profile data); a channel outside the table gets 0. Channel points
+// are put in ascending mass order, `intensities` (one for each point) along with their masses.
+void RawProfileMasses(const RawFuncState* state, float* masses, float* intensities,
+                      std::int32_t first, std::int32_t count, std::int32_t points);
 // Calibrates `count` masses with calibration segment `segment` (1-based) of the function.
 void RawApplyCalibration(const RawFuncState* state, float* masses, std::int32_t count, int segment);
 

@@ -89,7 +89,8 @@ void BM_WriteThroughMemoryCopy(benchmark::State& state) {
   const std::size_t total = static_cast<std::size_t>(state.range(0)) << 20;
   for (auto _ : state) {
     filecache::CFileIOWithCaching file(path.c_str(), GENERIC_READ | GENERIC_WRITE, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr,
+                                       filecache::kMemoryCopyLimit);
     DWORD put = 0;
     for (std::size_t done = 0; done < total; done += block.size())
       file.Write(block.data(), static_cast<DWORD>(block.size()), &put, nullptr);

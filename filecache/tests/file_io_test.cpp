@@ -17,9 +17,18 @@ namespace {
 using testing_support::TempDir;
 
 std::unique_ptr<CFileIOWithCaching> open_copy(const std::string& path, DWORD disposition,
-                                              DWORD access = GENERIC_READ | GENERIC_WRITE) {
+                                              DWORD access = GENERIC_READ | GENERIC_WRITE,
+                                              std::uint64_t copy_limit = 1 << 24) {
   return std::make_unique<CFileIOWithCaching>(path.c_str(), access, nullptr, disposition,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                                              FILE_ATTRIBUTE_NORMAL, nullptr, copy_limit);
+}
+
+std::string read_from_start(CIO& file) {
+  char bytes[64];
+  DWORD got = 0;
+  file.Seek(0, nullptr, FILE_BEGIN);
+  if (!file.Read(bytes, sizeof bytes, &got, nullptr)) return "<failed>";
+  return std::string(bytes, got);
 }
 
 TEST(FileIoTest, MemoryCopyStartsAtATenthMoreThanTheFile) {
@@ -147,11 +156,57 @@ TEST(FileIoTest, WritesGoToTheDiskAtTheMemoryPosition) {
   ASSERT_TRUE(file->Write("ab", 2, &done, nullptr));
   EXPECT_EQ(done, 2u);
   EXPECT_EQ(dir.read("f.dat"), "0123ab6789");
+  // Setting the end cuts the memory copy with the disk file, and lengthens both with zeros.
   ASSERT_TRUE(file->SetEnd());
   EXPECT_EQ(dir.read("f.dat"), "0123ab");
+  EXPECT_EQ(file->GetSize(nullptr), 6u);
+  EXPECT_EQ(read_from_start(*file), "0123ab");
+  EXPECT_EQ(file->Seek(8, nullptr, FILE_BEGIN), 8u);
+  ASSERT_TRUE(file->SetEnd());
+  EXPECT_EQ(dir.read("f.dat"), std::string("0123ab\0\0", 8));
+  EXPECT_EQ(file->GetSize(nullptr), 8u);
+  EXPECT_EQ(read_from_start(*file), std::string("0123ab\0\0", 8));
   ASSERT_TRUE(file->Truncate());
   EXPECT_EQ(dir.read("f.dat"), "");
   EXPECT_EQ(file->GetSize(nullptr), 0u);
+}
+
+TEST(FileIoTest, FileBeyondTheCopyLimitIsReadAndWrittenOnDisk) {
+  constexpr std::uint64_t kLimit = 16;
+  struct Case {
+    const char* what;
+    std::string contents;
+    LONG seek;  // then a write of "z" there, when not negative
+    bool copied;
+    std::string after;
+  } cases[] = {
+      {"a file at the limit is copied", std::string(16, 'a'), -1, true, std::string(16, 'a')},
+      {"a larger file is not", std::string(17, 'a'), -1, false, std::string(17, 'a')},
+      {"a write up to the limit keeps the copy", "abc", 15, true,
+       std::string("abc", 3) + std::string(12, '\0') + "z"},
+      {"a write past the limit moves the file to disk", "abc", 16, false,
+       std::string("abc", 3) + std::string(13, '\0') + "z"},
+      {"a seek past the limit moves the file to disk", "abc", 40, false,
+       std::string("abc", 3) + std::string(37, '\0') + "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto file = open_copy(dir.write("f.dat", c.contents), OPEN_EXISTING,
+                          GENERIC_READ | GENERIC_WRITE, kLimit);
+    ASSERT_TRUE(file->valid());
+    if (c.seek >= 0) {
+      EXPECT_EQ(file->Seek(c.seek, nullptr, FILE_BEGIN), static_cast<DWORD>(c.seek));
+      DWORD put = 0;
+      ASSERT_TRUE(file->Write("z", 1, &put, nullptr));
+      EXPECT_EQ(put, 1u);
+    }
+    EXPECT_EQ(file->memory() != nullptr, c.copied);
+    EXPECT_EQ(file->GetSize(nullptr), c.after.size());
+    EXPECT_EQ(file->CachedBytes(), c.copied ? c.after.size() : 0u);
+    EXPECT_EQ(read_from_start(*file), c.after);
+    EXPECT_EQ(dir.read("f.dat"), c.after);
+  }
 }
 
 TEST(FileIoTest, ReadOnlyFileOpensForReadingWhenOnlyReadingIsAsked) {

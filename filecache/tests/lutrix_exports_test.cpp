@@ -122,6 +122,104 @@ TEST_F(LutrixExportsTest, RenamesByKind) {
   EXPECT_EQ(PerfIsFileExistentInCache(dir.file("n.tmp").c_str()), 1);
 }
 
+TEST_F(LutrixExportsTest, RenamedOpenFileKeepsItsHandleUnderTheNewName) {
+  PerfUseCache(1);
+  struct Case {
+    const char* what;
+    int handle_only;
+    const char *from, *to;
+    int result;
+    bool on_disk;
+  } cases[] = {
+      {"file with memory copy", 0, "a.dat", "b.dat", 0, true},
+      {"plain file", 1, "c.dat", "d.dat", 0, true},
+      {"memory-only file", 0, "e.tmp", "f.tmp", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PerfCacheHandleOnly(c.handle_only);
+    if (c.on_disk) dir.write(c.from, "");
+    HANDLE file = open(dir.file(c.from), c.on_disk ? OPEN_EXISTING : CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ASSERT_TRUE(PerfWriteFile(file, "before", 6, &put, nullptr));
+    EXPECT_EQ(PerfRenameFile(dir.file(c.from).c_str(), dir.file(c.to).c_str()), c.result);
+    EXPECT_EQ(PerfIsFileExistentInCache(dir.file(c.from).c_str()), 0);
+    EXPECT_EQ(PerfIsFileExistentInCache(dir.file(c.to).c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(c.from)));
+    ASSERT_TRUE(PerfWriteFile(file, "+after", 6, &put, nullptr));
+    EXPECT_EQ(open(dir.file(c.to)), file);  // rewound
+    EXPECT_EQ(read_all(file), "before+after");
+    if (c.on_disk) {
+      EXPECT_EQ(dir.read(c.to), "before+after");
+    }
+  }
+}
+
+TEST_F(LutrixExportsTest, RenameOntoAnotherCachedFileIsRefused) {
+  PerfUseCache(1);
+  HANDLE first = open(dir.write("a.dat", "first"));
+  HANDLE second = open(dir.write("b.dat", "second"));
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  ASSERT_NE(second, INVALID_HANDLE_VALUE);
+  EXPECT_NE(PerfRenameFile(dir.file("a.dat").c_str(), dir.file("b.dat").c_str()), 0);
+  EXPECT_EQ(dir.read("a.dat"), "first");
+  EXPECT_EQ(dir.read("b.dat"), "second");
+  EXPECT_EQ(open(dir.file("a.dat")), first);
+  EXPECT_EQ(read_all(second), "second");
+  // A disk rename that fails leaves the entry under its old name.
+  std::filesystem::remove(dir.file("a.dat"));
+  EXPECT_NE(PerfRenameFile(dir.file("a.dat").c_str(), dir.file("c.dat").c_str()), 0);
+  EXPECT_EQ(PerfIsFileExistentInCache(dir.file("a.dat").c_str()), 1);
+  EXPECT_EQ(PerfIsFileExistentInCache(dir.file("c.dat").c_str()), 0);
+}
+
+TEST_F(LutrixExportsTest, SetEndCutsWhatTheHandleReads) {
+  PerfUseCache(1);
+  HANDLE file = open(dir.write("f.dat", "0123456789"));
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(PerfSetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  ASSERT_TRUE(PerfSetEndOfFile(file));
+  EXPECT_EQ(PerfGetFileSizeCache(file, nullptr), 4u);
+  PerfSetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  EXPECT_EQ(read_all(file), "0123");
+  EXPECT_EQ(dir.read("f.dat"), "0123");
+}
+
+// Whether the cached object of `file` is a file on disk without a memory copy.
+bool on_disk_alone(HANDLE file) {
+  auto* object =
+      dynamic_cast<filecache::CFileIOWithCaching*>(CFileCache::Instance().ObjectOf(file));
+  return object != nullptr && object->memory() == nullptr;
+}
+
+TEST_F(LutrixExportsTest, FilesBeyondTheCopyLimitStayOnDisk) {
+  PerfUseCache(1);
+  const std::uint64_t before = CFileCache::Instance().total();
+  // A sparse file of 3 GiB opens without being read.
+  std::string big = dir.write("big.dat", "");
+  std::filesystem::resize_file(big, std::uint64_t{3} << 30);
+  HANDLE file = open(big);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(on_disk_alone(file));
+  DWORD high = 9;
+  EXPECT_EQ(PerfGetFileSizeCache(file, &high), 0xC0000000u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(CFileCache::Instance().total(), before);
+  // One byte written 2 GiB into a new file leaves a sparse disk file and no memory copy.
+  HANDLE grown = open(dir.file("grown.dat"), CREATE_ALWAYS);
+  ASSERT_NE(grown, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(on_disk_alone(grown));
+  EXPECT_EQ(PerfSetFilePointer(grown, 0x40000000, nullptr, FILE_BEGIN), 0x40000000u);
+  EXPECT_EQ(PerfSetFilePointer(grown, 0x40000000, nullptr, FILE_CURRENT), 0x80000000u);
+  DWORD put = 0;
+  ASSERT_TRUE(PerfWriteFile(grown, "z", 1, &put, nullptr));
+  EXPECT_TRUE(on_disk_alone(grown));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("grown.dat")), 0x80000001u);
+  EXPECT_EQ(PerfSetFilePointer(grown, -1, nullptr, FILE_END), 0x80000000u);
+  EXPECT_EQ(read_all(grown), "z");
+}
+
 TEST_F(LutrixExportsTest, MoveWithTheCacheOnMovesNothing) {
   std::string from = dir.write("a.dat", "a");
   PerfUseCache(1);

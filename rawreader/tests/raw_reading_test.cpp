@@ -183,9 +183,11 @@ std::string centroid_record(int y0, double m0, int y1, double m1) {
 }
 
 TEST_F(RawReadingTest, SpectrumStartsAtTheRecordAndPositionOfTheFirstPoint) {
+  // Scan 1 of five points, its last record half used; scan 2 follows it in the data file.
   write_scans(1, {{centroid_record(10, 100, 20, 200) + centroid_record(30, 300, 40, 400) +
                        centroid_record(50, 500, 0, 0),
-                   5}});
+                   5},
+                  {centroid_record(60, 600, 70, 700), 2}});
   RawFuncInfo info = descriptor(0, 1);
   ASSERT_EQ(RawReadFuncInit(handle_, 1, 0, &info, nullptr), kRawOk);
   struct Case {
@@ -195,7 +197,8 @@ TEST_F(RawReadingTest, SpectrumStartsAtTheRecordAndPositionOfTheFirstPoint) {
   } cases[] = {
       {"point 4, count 2: record 2 position 1, record 3 position 0", 4, 2, {40, 50}, {400, 500}},
       {"all five", 1, 5, {10, 20, 30, 40, 50}, {100, 200, 300, 400, 500}},
-      {"a count past the data stops at the last record", 5, 4, {50, 0}, {500, 0}},
+      {"a count past the scan's points gives only its own", 4, 9, {40, 50}, {400, 500}},
+      {"a first point past the scan's points gives nothing", 6, 2, {}, {}},
       {"first point 0 delivers nothing", 0, 2, {}, {}},
   };
   for (const Case& c : cases) {
@@ -243,21 +246,26 @@ TEST_F(RawReadingTest, ProfileAndChannelMassesComeFromTheFunction) {
   put_u16(bytes, 22, 40 << 8);
   for (int i = 0; i < 32; ++i) put_float(bytes, 160 + 4 * i, 300.0f - i);
   RawFuncInfo sir = RawFuncInfoFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()));
+  // Channel c holds intensity c; the channels' masses fall from 300 on, channel 33 has none.
   std::string points;
-  for (int i = 0; i < 33; ++i) points += word;
+  for (int c = 1; c <= 33; ++c) {
+    put_u16(word, 0, static_cast<std::uint16_t>(c << 3));
+    points += word;
+  }
   write_scans(2, {{points, 33}});
   ASSERT_EQ(RawReadFuncInit(handle_, 2, 0, &sir, nullptr), kRawOk);
   EXPECT_EQ(+state(2)->channel_count, 32);
   EXPECT_EQ(+state(2)->low_mass, 269.0f);
   EXPECT_EQ(+state(2)->high_mass, 300.0f);
   locked_.reset();
-  std::int32_t count = 2;
-  std::vector<float> y(2), m(2);
+  std::int32_t count = 3;
+  std::vector<float> y(3), m(3);
   RawScanStats stats{};
-  ASSERT_EQ(RawReadSpectrum(handle_, 2, 0, 1, 32, &count, &stats, m.data(), y.data()), 0);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(m[0], 0.0f);    // channel 33 has no mass; sorted first
-  EXPECT_EQ(m[1], 269.0f);  // channel 32
+  ASSERT_EQ(RawReadSpectrum(handle_, 2, 0, 1, 31, &count, &stats, m.data(), y.data()), 0);
+  ASSERT_EQ(count, 3);
+  // In ascending mass order, each intensity with its own channel's mass.
+  EXPECT_EQ(m, (std::vector<float>{0.0f, 269.0f, 270.0f}));
+  EXPECT_EQ(y, (std::vector<float>{33.0f, 32.0f, 31.0f}));
   EXPECT_EQ(stats.base_peak_mass, 0.0f);
 }
 
@@ -318,6 +326,34 @@ TEST_F(RawReadingTest, TimeGivesTheNearestScanTheEarlierOnATie) {
 
 namespace rawreader {
 namespace {
+
+TEST(RawReadingRealData, SpectrumAskedForMorePointsThanTheScanHoldsGivesOnlyItsOwn) {
+  auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
+  if (!path) GTEST_SKIP() << "no test data";
+  RawHandlesInit();
+  std::int32_t handle = -1;
+  ASSERT_EQ(RawReadOpen(path->c_str(), &handle), kRawOk);
+  RawFuncInfo info{};
+  ASSERT_EQ(RawReadFuncInfo(handle, 1, &info, nullptr), kRawOk);
+  ASSERT_EQ(RawReadFuncInit(handle, 1, 0, &info, nullptr), kRawOk);
+  std::int32_t count = 1;
+  float own = 0, mass = 0;
+  ASSERT_EQ(RawReadSpectrum(handle, 1, 0, 1, 1, &count, nullptr, &mass, &own), kRawOk);
+  ASSERT_EQ(count, 1);
+  // Scan 1 holds one point: asked for 64, it gives that one and leaves the rest untouched.
+  count = 64;
+  std::vector<float> masses(64, -1), intensities(64, -1);
+  RawScanStats stats{};
+  ASSERT_EQ(RawReadSpectrum(handle, 1, 0, 1, 1, &count, &stats, masses.data(), intensities.data()),
+            kRawOk);
+  EXPECT_EQ(count, static_cast<std::int32_t>(stats.points & 0x3FFFFF));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(intensities[0], own);
+  EXPECT_EQ(masses[0], 534.0f);
+  EXPECT_EQ(intensities[1], -1.0f);
+  EXPECT_EQ(masses[1], -1.0f);
+  EXPECT_EQ(RawReadClose(handle), kRawOk);
+}
 
 TEST(RawReadingRealData, SirFunctionReadsEveryScanAndFindsTimes) {
   auto path = testing_support::test_data_path("vendor-other/rainbow-indigo.raw");
