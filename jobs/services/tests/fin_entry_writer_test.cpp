@@ -109,6 +109,12 @@ TEST(WriteFinEntryTest, ChoosesHitsByMode) {
        0,
        {{1, 0, 900, 0, 2000, 11}, {2, 0, 800, 0, 8000, 12}, {3, 0, 700, 0, 500, 13}},
        "2,1"},
+      {"mode 2 stops at a probability of exactly N",
+       2,
+       2000,
+       0,
+       {{1, 0, 900, 0, 2000, 11}, {2, 0, 800, 0, 2001, 12}, {3, 0, 700, 0, 1999, 13}},
+       "2"},
       {"mode 2 keeps the list order of equal probabilities",
        2,
        0,
@@ -216,6 +222,9 @@ TEST(WriteFinEntryTest, ScoresAreRoundedAndCappedAndTheCasFallsBackToTheList) {
       {4, 5, 49, 71432, 50000, "|CA50000|FOC6H6|NA>COMPOUND\r\n|CO|LI1|FM0|FR1|PR0"},
       {999, 999, 10000, 0, 0, "|CA0|FOC6H6|NA>COMPOUND\r\n|CO|LI1|FM99|FR99|PR99"},
       {500, 500, 5000, -12, 0, "|CAEPA-12|FOC6H6|NA>COMPOUND\r\n|CO|LI1|FM50|FR50|PR50"},
+      // An odd tenth rounds up, a lower one down; so do the hundredths of the probability.
+      {855, 854, 4949, 3, 0, "|CA3|FOC6H6|NA>COMPOUND\r\n|CO|LI1|FM86|FR85|PR49"},
+      {854, 855, 4950, 3, 0, "|CA3|FOC6H6|NA>COMPOUND\r\n|CO|LI1|FM85|FR86|PR50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cas_and_scores);
@@ -225,6 +234,35 @@ TEST(WriteFinEntryTest, ScoresAreRoundedAndCappedAndTheCasFallsBackToTheList) {
     fixture.fake.hits = {hit};
     EXPECT_NE(fixture.write(0, 1).find(c.cas_and_scores), std::string::npos);
   }
+}
+
+// Spectra of more than five peaks: the hit's pairs start a line before the 1st, 6th and 11th,
+// the component's five to a line.
+TEST(WriteFinEntryTest, WritesSpectraFiveToALine) {
+  WriterFixture fixture;
+  FakeHit hit;
+  hit.peaks.clear();
+  for (int i = 1; i <= 11; ++i) hit.peaks.emplace_back(40 + i, 10 * i);
+  fixture.fake.hits = {hit};
+  brenix::EluSpectrum& s = *fixture.spectrum;
+  s.peak_count = 6;
+  for (int i = 0; i < 6; ++i) {
+    s.mz[i] = 50 + i;
+    s.abundance[i] = 100 + i;
+    s.peak_flags[i] = '\0';
+  }
+  const std::string text = fixture.write(0, 1);
+  EXPECT_NE(text.find("NUM PEAKS: 11\r\n"
+                      "( 41  10) ( 42  20) ( 43  30) ( 44  40) ( 45  50) \r\n"
+                      "( 46  60) ( 47  70) ( 48  80) ( 49  90) ( 50 100) \r\n"
+                      "( 51 110) \r\n\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("NUM PEAKS: 6\r\n"
+                      "(50,100 )(51,101 )(52,102 )(53,103 )(54,104 )\r\n"
+                      "(55,105 )\r\n\r\n"),
+            std::string::npos)
+      << text;
 }
 
 // A failed fetch ends the block behind the hits written so far; the block still counts.

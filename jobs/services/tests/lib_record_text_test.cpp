@@ -234,8 +234,9 @@ TEST(LibRecordTextTest, PeakNotesAreFormattedByTheirSize) {
     char letter;
     double value;
     const char* note;
-  } cases[] = {
-      {0, 2, ""}, {'X', 0, "X0"}, {'X', 0.5, "X0.5"}, {'X', 3.25, "X3.250000"}, {'N', -2, "N-2.0"}};
+  } cases[] = {{0, 2, ""},          {'X', 0, "X0"},        {'X', 0.5, "X0.5"},
+               {'X', 0.99, "X1.0"}, {'X', 1, "X1.000000"}, {'X', 3.25, "X3.250000"},
+               {'N', -2, "N-2.0"}};
   for (const Case& c : cases) EXPECT_EQ(brenix::FormatPeakNote(c.letter, c.value), c.note);
 }
 

@@ -247,6 +247,36 @@ TEST_F(ClassificationTest, SimilarityGroups) {
     EXPECT_EQ(classify_by_similarity(spectra_of(c.components, dir)), c.classes) << c.what;
 }
 
+// A pair counts as similar only above 80, after truncation: 161 of 200 shared is 80.5, 163 of 200
+// is 81.5. A third component at exactly 80 from both members of a group (192^2 / (212 * 216), with
+// 196^2 / 212^2 = 85.5 between the two) has a geometric mean of 80 and is not taken.
+TEST_F(ClassificationTest, SimilarityMustExceed80) {
+  const std::string l = "(50,196 )(60,16 )";
+  const std::string k = "(50,196 )(70,16 )";
+  const std::string m = "(50,144 )(60,36 )(70,36 )";
+  struct Case {
+    const char* what;
+    std::vector<Component> components;
+    std::vector<int> similarities;  // of the first to each later one
+    std::vector<int> classes;
+  } cases[] = {
+      {"80", {{1.0, 1, "(50,161 )(60,39 )", ""}, {2.0, 1, "(50,100 )", ""}}, {80}, {0, 0}},
+      {"81", {{1.0, 1, "(50,163 )(60,37 )", ""}, {2.0, 1, "(50,100 )", ""}}, {81}, {1, 1}},
+      {"geometric mean 80",
+       {{1.0, 1, l, ""}, {2.0, 1, k, ""}, {3.0, 1, m, ""}},
+       {85, 80},
+       {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ClassSpectrum> spectra = spectra_of(c.components, dir);
+    for (std::size_t j = 1; j < spectra.size(); ++j)
+      EXPECT_EQ(class_spectrum_similarity(spectra[0], spectra[j]), c.similarities[j - 1]);
+    if (spectra.size() == 3) EXPECT_EQ(class_spectrum_similarity(spectra[1], spectra[2]), 80);
+    EXPECT_EQ(classify_by_similarity(spectra), c.classes);
+  }
+}
+
 TEST_F(ClassificationTest, EveryComponentOfALongFileIsRead) {
   std::vector<Component> components;
   for (int k = 0; k < 4000; ++k) {
@@ -306,6 +336,30 @@ TEST_F(ClassificationTest, ComparisonFindsTheBestPartnerBeyondTheNearestOnes) {
   const auto twins = spectra_of({{5.5, 10, a, ""}, {4.5, 100, a, ""}}, dir);
   EXPECT_EQ(compare_with_other_result(file, twins, 50),
             (std::vector<std::string>{"Match! Match/Larger"}));
+}
+
+// A comparison score of exactly 0.6 is no match, one just above is. With equal retention times
+// V = 60 * 100 / (60 * 100 + 80 * b): b = 50 gives 0.6, b = 49 gives 6000 / 9920. With equal
+// spectra 3.33 min apart the score is 5 / 8.33, 3.34 min apart 5 / 8.34.
+TEST_F(ClassificationTest, ComparisonScoreMustExceedSixTenths) {
+  struct Case {
+    const char* what;
+    Component other;
+    double score;
+    const char* mark;
+  } cases[] = {
+      {"0.6", {1.0, 100, "(60,100 )(80,50 )", ""}, 0.6, "Unique/Significant"},
+      {"above 0.6", {1.0, 100, "(60,100 )(80,49 )", ""}, 6000.0 / 9920, "Match"},
+      {"3.33 min apart", {4.33, 100, "(60,100 )", ""}, 5 / 8.33, "Match"},
+      {"3.34 min apart", {4.34, 100, "(60,100 )", ""}, 5 / 8.34, "Unique/Significant"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = spectra_of({{1.0, 100, "(60,100 )", ""}}, dir);
+    const auto other = spectra_of({c.other}, dir);
+    EXPECT_NEAR(comparison_score(file[0], other[0]), c.score, 1e-12);
+    EXPECT_EQ(compare_with_other_result(file, other, 50), (std::vector<std::string>{c.mark}));
+  }
 }
 
 TEST_F(ClassificationTest, ComparisonScoreWeighsMassAndRetentionTime) {

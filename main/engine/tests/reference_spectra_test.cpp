@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -76,6 +77,119 @@ TEST(ReferenceSpectraTest, CleaningDropsLightAndWeakPeaksAndRescales) {
   EXPECT_EQ(cleaned[1].abundance, 499);
   EXPECT_EQ(cleaned[2].mz, 151);
   EXPECT_TRUE(clean_aromatic_spectrum({{20, 999}, {34, 999}}).empty());
+}
+
+std::vector<int> masses_of(const std::vector<ScaledPeak>& spectrum) {
+  std::vector<int> masses;
+  for (const ScaledPeak& p : spectrum) masses.push_back(p.mz);
+  return masses;
+}
+
+// `strong` peaks of 999 three m/z apart from m/z 40 and a last one six further on, each its own
+// cluster, with a weak peak at `weak_mz` (none of them 14 m/z from another).
+std::vector<ScaledPeak> crowded_spectrum(int strong, int weak_mz, int weak_abundance) {
+  std::vector<ScaledPeak> s;
+  for (int k = 0; k < strong; ++k) s.push_back({40 + 3 * k, 999});
+  s.push_back({40 + 3 * (strong - 1) + 6, 999});
+  const auto at =
+      std::find_if(s.begin(), s.end(), [&](const ScaledPeak& p) { return p.mz > weak_mz; });
+  s.insert(at, {weak_mz, weak_abundance});
+  return s;
+}
+
+TEST(ReferenceSpectraTest, WeakPeaksNeedAbundance3InASpectrumOfMoreThan50Peaks) {
+  struct Case {
+    const char* what;
+    int strong;
+    int weak_mz;
+    int weak_abundance;
+    bool kept;
+  } cases[] = {
+      {"50 peaks", 48, 37, 2, true},
+      {"51 peaks", 49, 37, 2, false},
+      {"51 peaks, abundance 3", 49, 37, 3, true},
+      {"51 peaks, 2 m/z below the last", 49, 188, 2, true},  // the last is m/z 190
+      {"51 peaks, 3 m/z below the last", 49, 187, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ScaledPeak> spectrum =
+        crowded_spectrum(c.strong, c.weak_mz, c.weak_abundance);
+    ASSERT_EQ(spectrum.size(), static_cast<std::size_t>(c.strong + 2));
+    std::vector<int> expected = masses_of(spectrum);
+    if (!c.kept) expected.erase(std::find(expected.begin(), expected.end(), c.weak_mz));
+    const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(spectrum);
+    EXPECT_EQ(masses_of(cleaned), expected);
+    for (const ScaledPeak& p : cleaned)
+      EXPECT_EQ(p.abundance, p.mz == c.weak_mz ? c.weak_abundance : 999) << p.mz;
+  }
+}
+
+TEST(ReferenceSpectraTest, CleaningConstantsOnBothSidesOfTheirBoundary) {
+  struct Case {
+    const char* what;
+    std::vector<ScaledPeak> spectrum;
+    std::vector<int> cleaned;
+  } cases[] = {
+      {"m/z 34 goes, 35 stays", {{34, 500}, {35, 500}, {100, 999}}, {35, 100}},
+      // A cluster spanning 3 m/z is split at its weakest peak unless that is above 200.
+      {"weakest 201 stays",
+       {{100, 999}, {101, 201}, {102, 999}, {103, 999}, {200, 999}},
+       {100, 101, 102, 103, 200}},
+      {"weakest 200 goes",
+       {{100, 999}, {101, 200}, {102, 999}, {103, 999}, {200, 999}},
+       {100, 102, 103, 200}},
+      // A gap of 2 m/z keeps one narrow cluster, whose peak below 0.6 of the largest goes; a gap of
+      // 3 makes two clusters of one peak each.
+      {"gap of 2", {{100, 999}, {102, 150}, {200, 999}}, {100, 200}},
+      {"gap of 3", {{100, 999}, {103, 150}, {200, 999}}, {100, 103, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(c.spectrum);
+    EXPECT_EQ(masses_of(cleaned), c.cleaned);
+    for (const ScaledPeak& p : cleaned) {
+      const auto in = std::find_if(c.spectrum.begin(), c.spectrum.end(),
+                                   [&](const ScaledPeak& q) { return q.mz == p.mz; });
+      ASSERT_NE(in, c.spectrum.end());
+      EXPECT_EQ(p.abundance, in->abundance) << p.mz;
+    }
+  }
+}
+
+// Spectra of region 2 whose mod-14 classes 0, 1, 2 and 13 are set by single peaks (percent of 999,
+// whole-number division); the best pattern is the naphthalene one. With base peak 128 a best
+// pattern score of 800 or less gives way to the naphthalene reference-spectrum score.
+TEST(ReferenceSpectraTest, PatternScoreOf800OrLessFallsBackToTheReferenceSpectrum) {
+  struct Case {
+    const char* what;
+    std::vector<ScaledPeak> spectrum;
+    int best_pattern;
+    int raw;
+    int class_score;
+  } cases[] = {
+      // Classes 0, 1, 2 at 3, 76, 100 %: 1000 - (1 + 48 + 112 + 49) - (10 + 10 + 20) = 750;
+      // reference: 1000 - |760 - 193|.
+      {"750, base peak 128", {{112, 30}, {127, 760}, {128, 999}}, 750, 433, 0},
+      {"750, base peak 142", {{126, 30}, {141, 760}, {142, 999}}, 750, 750, 0},
+      // Classes 0, 1, 2, 13 at 8, 88, 100, 19 %: 1000 - (4 + 24 + 112 + 30) - (10 + 10 + 10) = 800;
+      // reference: 1000 - |190 - 4| - |880 - 193|.
+      {"800, base peak 128", {{97, 190}, {112, 80}, {127, 880}, {128, 999}}, 800, 127, 0},
+      {"801, base peak 128", {{97, 190}, {112, 10}, {127, 880}, {128, 999}}, 801, 801, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ScaledPeak> cleaned = clean_aromatic_spectrum(c.spectrum);
+    ASSERT_EQ(masses_of(cleaned), masses_of(c.spectrum));
+    const SpectrumPattern p = spectrum_pattern(cleaned);
+    int best = 0;
+    for (const SpectrumPattern& r : aromatic_patterns()) best = std::max(best, pattern_score(p, r));
+    EXPECT_EQ(best, c.best_pattern);
+    EXPECT_EQ(pattern_score(p, aromatic_patterns()[1]), c.best_pattern);
+    int raw = -1;
+    EXPECT_EQ(aromatic_score(c.spectrum, &raw), c.class_score);
+    EXPECT_EQ(raw, c.raw);
+  }
 }
 
 TEST(ReferenceSpectraTest, PatternTiesKeepTheLowerClassFirst) {

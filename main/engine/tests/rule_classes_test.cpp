@@ -173,6 +173,44 @@ TEST(RuleClassesTest, RawScoreTermsAndChecks) {
     EXPECT_EQ(rule_raw_score(c.rule, rule_spectrum(c.spectrum)), c.raw) << c.what;
 }
 
+// Every tier of the distance penalty on both sides of its step: the weight at m/z 100 lies d below
+// the peak's tenth (99), so the term is W + 99 - (d + the steps d has passed).
+TEST(RuleClassesTest, DistancePenaltyStepsAtEachTier) {
+  struct Case {
+    int d;
+    int raw;
+  } cases[] = {
+      {20, 79 + 99 - 20},
+      {21, 78 + 99 - (21 + 10)},
+      {40, 59 + 99 - (40 + 10)},
+      {41, 58 + 99 - (41 + 20 + 10)},
+      {60, 39 + 99 - (60 + 20 + 10)},
+      {61, 38 + 99 - (61 + 50 + 20 + 10)},
+      {80, 19 + 99 - (80 + 50 + 20 + 10)},
+      {81, 18 + 99 - (81 + 100 + 50 + 20 + 10)},
+      {90, 9 + 99 - (90 + 100 + 50 + 20 + 10)},
+      {91, 8 + 99 - (91 + 200 + 100 + 50 + 20 + 10)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rule_raw_score(weighted({{100, 99 - c.d}}), rule_spectrum({{100, 999}})), c.raw)
+        << c.d;
+}
+
+// A missing peak under an at-least check of 151 costs 302, divided by 5 up to m/z 29, by 3 below
+// m/z 45, by 2 below m/z 60 and not at all from m/z 60 on (whole-number division).
+TEST(RuleClassesTest, RangeCheckCostIsDividedByItsMass) {
+  struct Case {
+    int mz;
+    int raw;
+  } cases[] = {{25, -60},  {29, -60},  {30, -100}, {44, -100},
+               {45, -151}, {59, -151}, {60, -302}, {99, -302}};
+  for (const Case& c : cases) {
+    RuleRecord rule;
+    rule.range_checks[c.mz - kRuleFirstMz] = {1, 151, kCheckAtLeast};
+    EXPECT_EQ(rule_raw_score(rule, rule_spectrum({{100, 999}})), c.raw) << c.mz;
+  }
+}
+
 TEST(RuleClassesTest, LongSpectrumKeepsItsLargestPeaksInMassOrder) {
   std::vector<int> mz;
   std::vector<float> abundance;
@@ -242,6 +280,64 @@ TEST(RuleClassesTest, UnsaturatedRules5To14LoseToAStrongMz31) {
     write_libraries(dir, {}, hydrocarbons);
     EXPECT_EQ(classify(dir, {{31, 500}, {100, 999}}, nullptr), c.with_31) << c.rule;
     EXPECT_EQ(classify(dir, {{100, 999}}, nullptr), c.without_31) << c.rule;
+  }
+}
+
+// Five matched peaks of m/z 50 to 90 give a hydrocarbon rule 5 x 198; rules 5 to 14 then lose 50
+// per unit of scaled abundance at m/z 31 and at m/z 36. Base peak 90 has no reference spectrum and
+// lies below the aromatic patterns, so the hydrocarbon kind decides.
+TEST(RuleClassesTest, UnsaturatedRulesLoseFiftyPerUnitAtMz31And36) {
+  struct Case {
+    int rule;
+    int at_31;
+    int at_36;
+    int kind;
+    int raw;
+    int class_score;
+  } cases[] = {
+      {4, 5, 4, kSaturatedClass, 990, 96},          {5, 5, 4, kUnsaturatedClass, 990 - 450, 91},
+      {14, 5, 4, kUnsaturatedClass, 990 - 450, 91}, {15, 5, 4, kUnsaturatedClass, 990, 96},
+      {5, 5, 0, kUnsaturatedClass, 990 - 250, 96},  {5, 0, 4, kUnsaturatedClass, 990 - 200, 96},
+      {5, 0, 0, kUnsaturatedClass, 990, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule * 100 + c.at_31 * 10 + c.at_36);
+    TempDir dir;
+    std::vector<RuleRecord> hydrocarbons(kHydrocarbonRuleCount);
+    hydrocarbons[c.rule - 1] = weighted({{50, 99}, {60, 99}, {70, 99}, {80, 99}, {90, 99}});
+    write_libraries(dir, {}, hydrocarbons);
+    std::vector<ScaledPeak> spectrum = {{50, 999}, {60, 999}, {70, 999}, {80, 999}, {90, 999}};
+    if (c.at_36 > 0) spectrum.insert(spectrum.begin(), {36, c.at_36});
+    if (c.at_31 > 0) spectrum.insert(spectrum.begin(), {31, c.at_31});
+    RuleClassResult results[kRuleClassCount];
+    EXPECT_EQ(classify(dir, spectrum, results), c.kind);
+    EXPECT_EQ(results[c.kind - 1].raw_score, c.raw);
+    EXPECT_EQ(results[c.kind - 1].class_score, c.class_score);
+  }
+}
+
+// The reference of base peak 82 less 200 (m/z 67 at 247) scores 800: no class; less 199 scores
+// 801: class 1 with class score 20.
+TEST(RuleClassesTest, ReferenceScoreMustExceed800) {
+  struct Case {
+    int at_67;
+    int reference_score;
+    int class_number;
+    int raw;  // of class 1
+    int class_score;
+  } cases[] = {{447 - 200, 800, 0, 0, 0}, {447 - 199, 801, 1, 801, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at_67);
+    TempDir dir;
+    write_libraries(dir, {}, {});
+    std::vector<ScaledPeak> spectrum = *reference_spectrum(82);
+    for (ScaledPeak& p : spectrum)
+      if (p.mz == 67) p.abundance = c.at_67;
+    ASSERT_EQ(reference_spectrum_score(spectrum, 82), c.reference_score);
+    RuleClassResult results[kRuleClassCount];
+    EXPECT_EQ(classify(dir, spectrum, results), c.class_number);
+    EXPECT_EQ(results[0].raw_score, c.raw);
+    EXPECT_EQ(results[0].class_score, c.class_score);
   }
 }
 
