@@ -1,6 +1,6 @@
 // The rules that decide a component's spectrum, each on both sides of its boundary: which ions are
-// kept, the shape tolerance, the near-noise and bad-shape flags, the centre-scan test and the
-// neighbour windows.
+// kept, the shape tolerance, the near-noise and bad-shape flags, the centre-scan test, the
+// neighbour windows and the residual of a fit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -242,6 +242,48 @@ TEST_F(ComponentFitRules, NeighbourModelsCountWithinTwiceTheOppositeHalfWidthAnd
     EXPECT_EQ(
         select_neighbour_models(0, kApex, models, 2, rows.rows.data(), set, 1.0, 2.0, rows.params),
         c.rows);
+  }
+}
+
+// The residual of a fit over three points: the fit is the model plus the baseline constant +
+// slope x (j + 1); a point counts unless its reading is below MinAb and its fit below twice MinAb;
+// a negative fit counts as 0; the data sum is taken above the baseline for one model and whole
+// for more. The misfit is sqrt(residual sum) / K, or sqrt(result) x 100 counting ions.
+TEST_F(ComponentFitRules, FitResidualCountsItsPointsAboveTheBaseline) {
+  struct Case {
+    const char* what;
+    double constant, slope;
+    int models;
+    std::vector<float> data;
+    double minimum_abundance;
+    bool ion_count_mode;
+    double result, misfit;
+  } cases[] = {
+      // Fit 3, 14, 5 (baseline 3, 4, 5 under the model's 0, 10, 0): residual 1.
+      {"one model: data above the baseline", 2, 1, 1, {3, 15, 5}, 1, false, 1.0 / 11, 0.5},
+      {"two models: whole data", 2, 1, 2, {3, 15, 5}, 1, false, 1.0 / 23, 0.5},
+      {"counting ions", 2, 1, 1, {3, 15, 5}, 1, true, 1.0 / 11, 30.15113445777636},
+      {"reading below MinAb, fit below twice it", 2, 1, 1, {2, 15, 5}, 3, false, 1.0 / 11, 0.5},
+      {"reading at MinAb", 2, 1, 1, {2, 15, 5}, 2, false, 0.2, 0.7071067811865476},
+      {"fit at twice MinAb", 2, 1, 1, {1, 15, 5}, 1.5, false, 1.0 / 3, 0.8660254037844386},
+      // Fit -10, 0, -10 counts as 0, 0, 0: residual 4 over 11 + 12 + 11.
+      {"negative fit counts as 0", -10, 0, 1, {1, 2, 1}, 1, false, 4.0 / 34, 1.0},
+      {"exact fit", 2, 1, 1, {3, 14, 5}, 1, false, 0, 0},
+  };
+  const float model[] = {0, 10, 0};
+  const float none[] = {0, 0, 0};
+  const float* fitted[] = {model, none};
+  for (const Case& c : cases) {
+    NoiseStatistics noise;
+    noise.noise_factor = 2;
+    noise.minimum_abundance = c.minimum_abundance;
+    const double coefficients[] = {c.constant, c.slope, 1, 0};
+    double misfit = -1;
+    EXPECT_NEAR(fit_residual(fitted, c.models, 3, coefficients, noise, c.data.data(), &misfit,
+                             c.ion_count_mode),
+                c.result, 1e-12)
+        << c.what;
+    EXPECT_NEAR(misfit, c.misfit, 1e-12) << c.what;
   }
 }
 

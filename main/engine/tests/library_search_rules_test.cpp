@@ -1,5 +1,6 @@
 // The deciding rules of the library search on both sides of their limits: absent peaks at half
-// weight, the noise factor, the early rejection and the four-peak screen.
+// weight, the noise factor, the early rejection, the four-peak screen and the damped check of
+// narrow spreads.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +141,49 @@ TEST(SearchRulesTest, ScreenRatioOfTheFourLargestPeaks) {
     const LibraryEntry entry =
         entry_of({{50, 999}, {60, 999}, {70, 999}, {80, c.fourth}, {90, 490}});
     EXPECT_EQ(prescreen_entry(entry, *list), c.passes) << c.fourth;
+  }
+}
+
+// Spectra whose clean matches spread from 1 to 1.5 times the largest one are compared once more
+// with damped abundances, z x 999 / (x z + 999) with x = 1 / (spread - 1 + o), o = 2 for two
+// matched peaks, 1 for three and 0.5 otherwise; the net factor is scaled by the root of the
+// damped noise-weighted factor over the undamped one. Each query has one peak the entry lacks, so
+// that damping changes the factors.
+TEST(SearchRulesTest, DampedCheckOfSpreadsFromOneToOneAndAHalf) {
+  struct Case {
+    const char* what;
+    std::vector<Peak> query, entry;
+    double net, spread_term;
+  } cases[] = {
+      {"one match: spread 1, x = 2",
+       {{100, 999}, {60, 300}},
+       {{100, 999}},
+       70.65326784276978,
+       -2.95161020601071},
+      {"two matches: spread 1.5, x = 0.4",
+       {{100, 400}, {50, 800}, {60, 999}},
+       {{100, 400}, {50, 800}},
+       66.63996630973882,
+       1.7255233936452932},
+      {"two matches: spread 1.500625, not damped",
+       {{100, 400}, {50, 801}, {60, 999}},
+       {{100, 400}, {50, 801}},
+       64.9204554688558,
+       0},
+      {"three matches: spread 1.5, x = 2/3",
+       {{100, 400}, {50, 400}, {40, 625}, {60, 999}},
+       {{100, 400}, {50, 400}, {40, 625}},
+       72.48023393470204,
+       3.1398062743293966},
+  };
+  auto list = std::make_unique<SearchHitList>();
+  for (const Case& c : cases) {
+    library_support::fill_query(*list, c.query);
+    list->min_match_factor = 0;
+    Judged judged = judge(*list, entry_of(c.entry));
+    EXPECT_EQ(judged.verdict, 1) << c.what;
+    EXPECT_NEAR(judged.hit.spread_term, c.spread_term, 1e-9) << c.what;
+    EXPECT_NEAR(judged.hit.net_factor, c.net, 1e-9) << c.what;
   }
 }
 

@@ -239,6 +239,7 @@ TEST_F(MsfReaderTest, PointsBelowTheThresholdAreSkipped) {
     std::vector<int> kept;
   } cases[] = {{0, 3, {71, 57, 43}},
                {20.005, 3, {71, 57, 43}},
+               {20.0 + 0.01, 3, {71, 57, 43}},  // the 43 reads exactly as the threshold
                {20.015, 2, {71, 57}},
                {50, 1, {57}},
                {100.02, 0, {}}};
@@ -257,6 +258,68 @@ TEST_F(MsfReaderTest, PointsBelowTheThresholdAreSkipped) {
     }
     EXPECT_NEAR(row[1], total, 1e-3) << c.threshold;
   }
+}
+
+// The run's scale is the smallest scan scale, starting from 9,999,999: a scan scale above that
+// start leaves it, and every abundance is the stored one divided by the run's scale, plus 0.01.
+TEST_F(MsfReaderTest, RunScaleIsTheSmallestScanScaleBelowItsStart) {
+  struct Case {
+    float scan_scale;
+    double run_scale;
+    double abundance_57;  // 100 counts stored as 100 x the scan scale
+  } cases[] = {
+      {5000.0f, 5000.0, 100.01},           {9999998.0f, 9999998.0, 100.01},
+      {9999999.0f, 9999999.0, 100.01},     {10000000.0f, 9999999.0, 100.01001},
+      {20000000.0f, 9999999.0, 200.01002},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(open_run(msf_data_file(small_run(1), {.abundance_scale = c.scan_scale})), 0);
+    EXPECT_DOUBLE_EQ(data.abundance_scale, c.run_scale) << c.scan_scale;
+    ASSERT_EQ(read_msf_scan(&data, 0), 3) << c.scan_scale;
+    EXPECT_NEAR(abundance_of(57), c.abundance_57, 1e-4) << c.scan_scale;
+  }
+}
+
+// Every point at or above the threshold counts and is listed; only those at or above the low m/z
+// add to the scan's total, and only those below the high m/z take their slot of the m/z row.
+TEST_F(MsfReaderTest, LowAndHighMzBoundTheTotalAndTheRow) {
+  ASSERT_EQ(open_run(msf_data_file(small_run(1))), 0);  // 71: 30.01, 57: 100.01, 43: 20.01
+  struct Case {
+    int low_mz, high_mz;
+    double total;
+    std::vector<int> in_row;  // of 43, 57, 71: the m/z whose row slots are written
+  } cases[] = {
+      {43, 72, 150.03, {43, 57, 71}}, {44, 72, 130.02, {43, 57, 71}},
+      {57, 72, 130.02, {43, 57, 71}}, {58, 72, 30.01, {43, 57, 71}},
+      {72, 72, 0, {43, 57, 71}},      {2, 71, 150.03, {43, 57}},
+      {2, 57, 150.03, {43}},
+  };
+  for (const Case& c : cases) {
+    std::fill(row.begin(), row.end(), -1.0f);
+    data.low_mz = c.low_mz;
+    data.high_mz = c.high_mz;
+    EXPECT_EQ(read_msf_scan(&data, 0), 3) << c.low_mz << "-" << c.high_mz;
+    EXPECT_EQ(data.point_count, 3) << c.low_mz << "-" << c.high_mz;
+    EXPECT_NEAR(row[1], c.total, 1e-3) << c.low_mz << "-" << c.high_mz;
+    for (int mz : {43, 57, 71}) {
+      const bool written = std::find(c.in_row.begin(), c.in_row.end(), mz) != c.in_row.end();
+      EXPECT_EQ(row[mz] != -1.0f, written) << c.low_mz << "-" << c.high_mz << " m/z " << mz;
+    }
+    EXPECT_EQ(row[c.high_mz], -1.0f) << c.low_mz << "-" << c.high_mz;
+  }
+}
+
+// A point that reads as exactly 0 (-1 stored at scale 100: -0.01 + 0.01) passes a threshold of 0
+// and counts, but is not listed.
+TEST_F(MsfReaderTest, PointReadingZeroCountsButIsNotListed) {
+  SyntheticScan scan{60000, {{71, 30.0}, {50, -0.01}, {43, 20.0}}, 0};
+  ASSERT_EQ(open_run(msf_data_file({scan}, {.abundance_scale = 100.0f})), 0);
+  data.threshold = 0;
+  EXPECT_EQ(read_msf_scan(&data, 0), 3);
+  ASSERT_EQ(data.point_count, 2);
+  EXPECT_EQ(data.mz_list[0], 71);
+  EXPECT_EQ(data.mz_list[1], 43);
+  EXPECT_EQ(row[50], 0.0f);
 }
 
 TEST_F(MsfReaderTest, PointsBeyondTheCapacityAreCountedButNotStored) {

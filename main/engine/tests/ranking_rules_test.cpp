@@ -1,5 +1,6 @@
 // The deciding rules of the component ranking on both sides of their limits: the unweighted
-// overlap of the similarity and the window within which two similar components are repeats.
+// overlap of the similarity, the similarity limits, the window within which two similar
+// components are repeats and the reach of the TIC model's alignment.
 #include "main/engine/ranking_rules.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,84 @@ TEST(RankingRulesTest, RepeatWindowWidensForVerySimilarSpectra) {
     compare_component_pair(q, p, kInterval);
     EXPECT_EQ(q.removal, kKept) << c.what;
     EXPECT_EQ(p.removal, c.p_mark) << c.what;
+  }
+}
+
+// Two spectra are one compound above a similarity of 0.9, and repeats within 0.6 scan intervals
+// above 0.95, within 0.3 up to it, both windows taken with their ends. With a light extra peak
+// of x beside a shared peak of b the unweighted overlap b / (b + x) is the least: 999 / 1110 is
+// 0.9 and 950 / 1000 is 0.95 exactly.
+TEST(RankingRulesTest, SimilarityAndWindowLimitsTakeTheirEnds) {
+  struct Case {
+    const char* what;
+    std::vector<RankedPeak> q_peaks, p_peaks;
+    double interval;  // q is at 0
+    double p_rt;
+    RemovalMark p_mark;
+  } cases[] = {
+      {"similarity 0.9 is not similar", {{50, 111}, {100, 999}}, {{100, 999}}, 1, 0, kKept},
+      {"similarity 0.9008 is similar",
+       {{50, 110}, {100, 999}},
+       {{100, 999}},
+       1,
+       0,
+       kRemovedDuplicate},
+      {"similarity 0.95 keeps the narrow window",
+       {{50, 50}, {100, 950}},
+       {{100, 950}},
+       1,
+       0.31,
+       kKept},
+      {"similarity 0.95095 widens it",
+       {{50, 49}, {100, 950}},
+       {{100, 950}},
+       1,
+       0.59,
+       kRemovedDuplicate},
+      {"similarity 0.925 at 0.3 intervals",
+       {{50, 81}, {100, 999}},
+       {{100, 999}},
+       1,
+       0.3,
+       kRemovedDuplicate},
+      {"identical at 0.6 intervals", {{100, 999}}, {{100, 999}}, 1, 0.6, kRemovedDuplicate},
+      {"identical beyond 0.6 intervals", {{100, 999}}, {{100, 999}}, 1, 0.6000001, kKept},
+  };
+  for (const Case& c : cases) {
+    RankedComponent q = component(c.q_peaks);
+    q.model_count = 1;
+    q.first_scan = 48;
+    q.last_scan = 52;
+    q.largest_model_abundance = 999;
+    RankedComponent p = component(c.p_peaks);
+    p.retention_time = c.p_rt;
+    p.model_count = 2;  // of two repeats the one with more models goes
+    p.first_scan = 49;
+    p.last_scan = 53;
+    p.largest_model_abundance = 999;
+    compare_component_pair(q, p, c.interval);
+    EXPECT_EQ(q.removal, kKept) << c.what;
+    EXPECT_EQ(p.removal, c.p_mark) << c.what;
+  }
+}
+
+// A TIC model takes its ion-model neighbour's time from more than 0.000001 min up to half a scan
+// interval away.
+TEST(RankingRulesTest, TicModelIsAlignedWithinHalfAnInterval) {
+  struct Case {
+    double tic_rt;  // the ion model is at 0, the interval is 1
+    bool aligned;
+  } cases[] = {{0.000001, false}, {0.000002, true}, {0.5, true}, {0.5000001, false}};
+  for (const Case& c : cases) {
+    RankedComponent ions = component({{100, 999}});
+    ions.model_count = 1;
+    RankedComponent tic = component({{100, 999}});
+    tic.tic_model = true;
+    tic.retention_time = c.tic_rt;
+    align_tic_retention(ions, tic, 1.0);
+    EXPECT_EQ(tic.retention_adjusted, c.aligned) << c.tic_rt;
+    EXPECT_EQ(tic.retention_time, c.aligned ? 0.0 : c.tic_rt) << c.tic_rt;
+    EXPECT_FALSE(ions.retention_adjusted) << c.tic_rt;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
 #include "main/engine/tests/engine_fixture.h"
+#include "main/engine/tests/scan_rows_fixture.h"
 #include "tools/example/example_run.h"
 
 namespace {
@@ -342,6 +343,42 @@ TEST_F(TargetedAnalysisTest, AcceptedRangesWriteNoResultFile) {
     EXPECT_EQ(analyze_selected_component(request.r, &view), 0) << c.first << "-" << c.last;
     EXPECT_EQ(names_of(folder_state(dir.path())), names_of(before)) << c.first << "-" << c.last;
     EXPECT_EQ(folder_state(dir.path()), before) << c.first << "-" << c.last;
+  }
+}
+
+// The centre of a range is (first + last) / 2 rounded down, so a range of 12 scans has its centre
+// at index 5 and one of 13 at index 6. Two drawn models (main m, second k) and one ion of
+// 2m + 3k, largest (40) at index 3: the fit gives the coefficients 2 and 3, the ion's abundance is
+// 40 x the main model's share at the centre, 2m / (2m + 3k), unless that exceeds 2m at index 3,
+// and the ion is clean while it is at least 3k at the centre. At index 5 the share is 10 / 22:
+// abundance 200/11 against 3k = 12; at index 6 it is 4 / 22: 80/11 against 18, the ion is
+// dominated by the second model and nothing is fitted. The profile is m x abundance / 17.
+TEST_F(TargetedAnalysisTest, CentreOfTheRangeRoundsDown) {
+  const float main_model[] = {0, 3, 9, 17, 12, 5, 2, 1, 1, 1, 1, 1, 1};
+  const float second_model[] = {1, 1, 1, 2, 3, 4, 6, 7, 6, 4, 2, 0, 0};
+  constexpr int kFirst = 10;
+  constexpr int kIon = 60;
+  struct Case {
+    int last;
+    int fitted;       // clean ions, or kTargetedNotFitted
+    float abundance;  // of the ion, 0 when nothing is fitted
+  } cases[] = {{21, 1, 200.0f / 11}, {22, kTargetedNotFitted, 0}};
+  for (const Case& c : cases) {
+    ScanRowsFixture rows{100, 50};
+    for (int j = 0; j <= c.last - kFirst; ++j)
+      rows.row(kFirst + j)[kIon] = 2 * main_model[j] + 3 * second_model[j];
+    rows.params.noise = &rows.noise;
+    Request request(kFirst, c.last, {0, 1}, {1, 1});
+    std::copy(std::begin(main_model), std::end(main_model), request.r->drawn_profiles[0]);
+    std::copy(std::begin(second_model), std::end(second_model), request.r->drawn_profiles[1]);
+    ViewDataHeader scans;
+    scans.scan_count = 50;
+    EXPECT_EQ(fit_selected_ions(request.r, &scans, rows.rows.data(), 100, &rows.params), c.fitted)
+        << c.last;
+    EXPECT_NEAR(request.abundance(kIon), c.abundance, 1e-4) << c.last;
+    for (int h = 0; h <= c.last - kFirst; ++h)
+      EXPECT_NEAR(request.profile(h), main_model[h] * c.abundance / 17, 1e-4) << c.last << " " << h;
+    EXPECT_EQ(rows.params.width, 12) << c.last;  // restored after the fit
   }
 }
 

@@ -111,6 +111,7 @@ TEST_F(AsciiFileTest, TablesThatCannotBeReadFailForGood) {
       {"no row", "Time,Signal\nnone\n"},
       {"empty file", ""},
       {"row cut at 799 bytes", "0 1\n1" + long_blanks + "2\n"},
+      {"row of 800 bytes loses its last digit", "0 1\n1" + std::string(798, ' ') + "2\n"},
   };
   for (const Case& c : cases) {
     Open(c.text);
@@ -131,6 +132,7 @@ TEST_F(AsciiFileTest, RowsTakeTheFirstRowsNumberOfColumns) {
       {"extra numbers ignored", "0 1\n1 2 3 4\n", 1, 2.0},
       {"text after the last digit", "0 1e\n1 2.5.\n", 1, 2.5},
       {"blanks up to the cut", "0 1\n1" + std::string(700, ' ') + "2\n", 1, 2.0},
+      {"a row of 799 bytes is read whole", "0 1\n1" + std::string(797, ' ') + "2\n", 1, 2.0},
       {"a gap that is no number fills zeros", "0 - 5\n1 - 6\n", 100, 0.0},
   };
   for (const Case& c : cases) {
