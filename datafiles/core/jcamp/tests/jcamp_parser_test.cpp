@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -182,6 +183,28 @@ TEST(JcampDataTable, RefusesFilesItCannotRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadChromatogram(c.text).status, kStatusReadFailure);
+  }
+}
+
+TEST(JcampDataTable, PointNumbersOutsideTheTableAreRefusedWithoutSticking) {
+  const std::string text = Chromatogram({"##NPOINTS= 2"}, kForm2, {"1 2 3 4"});
+  dorax::TJCampGCFile file;
+  std::istringstream input(text);
+  ReadRequest request = testing_support::request_from_one(0);
+  double value = 0;
+  SignalPoint point{0, &value};
+  for (int number : {0, 3, -1, INT32_MIN, INT32_MAX}) {
+    request.number = number;
+    EXPECT_EQ(jcamp_testing::StreamRead(file, input, request, kOperationSignal, point,
+                                        &dorax::TJCampGCFile::GetSignal),
+              kStatusOutOfRange)
+        << number;
+    request.number = 2;
+    ASSERT_EQ(jcamp_testing::StreamRead(file, input, request, kOperationSignal, point,
+                                        &dorax::TJCampGCFile::GetSignal),
+              kStatusOk)
+        << number;
+    EXPECT_EQ(value, 4) << number;
   }
 }
 
