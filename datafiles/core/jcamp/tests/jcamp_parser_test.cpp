@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,16 +19,17 @@ namespace {
 using jcamp_testing::Lines;
 using jcamp_testing::ReadChromatogram;
 
-// Labels of a chromatogram in `form`, followed by its data lines.
+// Labels of a chromatogram in `form`, followed by its data lines and, when `end`, "##END=".
 std::string Chromatogram(const std::vector<std::string>& labels, const char* form,
-                         const std::vector<std::string>& data) {
+                         const std::vector<std::string>& data, bool end = true,
+                         const char* line_end = "\r\n") {
   std::vector<std::string> lines = {"##TITLE= test run", "##JCAMP-DX= 4.24",
                                     "##DATA TYPE= CHROMATOGRAM"};
   lines.insert(lines.end(), labels.begin(), labels.end());
   lines.push_back(std::string("##XYDATA= ") + form);
   lines.insert(lines.end(), data.begin(), data.end());
-  lines.push_back("##END=");
-  return Lines(lines);
+  if (end) lines.push_back("##END=");
+  return Lines(lines, line_end);
 }
 
 constexpr const char* kForm1 = "(X++(Y..Y))";
@@ -112,6 +114,36 @@ TEST(JcampDataTable, ReadsTheCompressionFormsAndNumbers) {
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       EXPECT_NEAR(read.times[i], c.times[i], 1e-6) << i;
       EXPECT_DOUBLE_EQ(read.values[i], c.values[i]) << i;
+    }
+  }
+}
+
+// Without "##END=" the table runs to the end of the file: its last line is read whatever its line
+// end, and a last line that does not read is one cut off with the file.
+TEST(JcampDataTable, ReadsTheLastLineOfAFileWithoutEnd) {
+  struct Case {
+    const char* name;
+    const char* form;
+    std::vector<std::string> data;
+    std::vector<double> values;
+  } cases[] = {
+      {"pairs", kForm2, {"1 10 2 20", "3 30 4 40", "5 50 6 60"}, {10, 20, 30, 40, 50, 60}},
+      {"ordinates", kForm1, {"0 1 2 3", "3 4 5 6"}, {1, 2, 3, 4, 5, 6}},
+      {"a cut pair", kForm2, {"1 10 2 20", "3 30 4 40", "5 50 6"}, {10, 20, 30, 40}},
+  };
+  const std::vector<std::string> labels = {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 5",
+                                           "##NPOINTS= 6"};
+  for (const Case& c : cases) {
+    for (const char* line_end : {"\r\n", "\n"}) {
+      for (bool final_line_end : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (line_end[0] == '\r' ? ", CR LF" : ", LF") +
+                     (final_line_end ? "" : ", no final line end"));
+        std::string text = Chromatogram(labels, c.form, c.data, false, line_end);
+        if (!final_line_end) text.resize(text.size() - std::strlen(line_end));
+        const auto read = ReadChromatogram(text);
+        ASSERT_EQ(read.status, kStatusOk);
+        EXPECT_EQ(read.values, c.values);
+      }
     }
   }
 }
