@@ -89,6 +89,13 @@ bool RecordParm::skip_lines(int count, std::string& line) {
   return true;
 }
 
+bool RecordParm::section_holds(std::string_view label) {
+  std::string line;
+  while (ReadLine(line) && !line.empty())
+    if (contains(line, label)) return true;
+  return false;
+}
+
 void RecordParm::ReadMethod() {
   if (!method_.is_open()) return;
   std::string line;
@@ -105,11 +112,13 @@ void RecordParm::ReadMethod() {
       platform::iequals(injection_location_, "Rear"))
     injection_location_ = "Back";
   read_oven();
+  if (!described_) return;
   read_inlet();
   find_line(line, [this](std::string_view l) {
     return take_after(l, "Split Ratio ", kShortFieldSize, split_ratio_);
   });
   read_columns();
+  if (!described_) return;
   // With a rear inlet the transfer line's own section gives the auxiliary temperature.
   if (platform::iequals(injection_location_, "Back") &&
       find_line(line, [](std::string_view l) { return begins_with(l, "MSD Transfer"); }))
@@ -143,8 +152,11 @@ void RecordParm::read_oven() {
   if (!find_line(line,
                  [](std::string_view l) { return platform::iequals(l.substr(0, 4), "Oven"); }))
     return;
-  if (!skip_lines(3, line) || !take_after(line, "(Initial)", kShortFieldSize, oven_initial_))
+  if (!skip_lines(3, line)) return;
+  if (!take_after(line, "(Initial)", kShortFieldSize, oven_initial_)) {
+    described_ = !section_holds("(Initial)");
     return;
+  }
   ReadLine(line);
   take_after(line, "Hold Time", kShortFieldSize, oven_initial_hold_);
   ReadLine(line);
@@ -207,7 +219,11 @@ void RecordParm::read_columns() {
 
 void RecordParm::read_column() {
   std::string line;
-  if (skip_lines(4, line)) take_after(line, "(Initial) ", kRateSize, column_flow_);
+  if (skip_lines(4, line) && !take_after(line, "(Initial) ", kRateSize, column_flow_) &&
+      section_holds("(Initial) ")) {
+    described_ = false;
+    return;
+  }
   find_line(line, [](std::string_view l) {
     return !l.empty() && !contains(l, "Hold Time") && !contains(l, "Post Run");
   });

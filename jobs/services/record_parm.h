@@ -52,7 +52,7 @@ class RecordParm {
   // Reads the method text in one pass, each search going on from where the one before stopped.
   void ReadMethod();
   // The "RIDATA_" lines, each ending in "\n", after an "RI:" line when there is a compound text;
-  // empty without a method text.
+  // empty without a method text, and for one in a layout the reading steps do not describe.
   std::string GetRIText() const;
 
   // The next line of the method text; false at its end.
@@ -64,6 +64,8 @@ class RecordParm {
   bool find_line(std::string& line, Match matches);
   // Reads `count` lines, the last left in `line`; false at the end of the text.
   bool skip_lines(int count, std::string& line);
+  // Reads the rest of a section, up to its first empty line; true when a line of it holds `label`.
+  bool section_holds(std::string_view label);
 
   void read_title_and_owner();
   void read_run_date();
@@ -76,6 +78,9 @@ class RecordParm {
   void read_source_and_tune();
 
   MethodText method_;
+  // False once a step that reads a label at a fixed line of its section missed it there while the
+  // section holds it further down: the values read would be shifted, so none are given.
+  bool described_ = true;
   std::string sample_number_;
   std::string compound_;
   double retention_time_ = 0.0;

@@ -33,7 +33,7 @@ void add_line(std::string& text, int number, std::string_view value) {
 
 std::string RecordParm::GetRIText() const {
   std::string text;
-  if (!method_.is_open()) return text;
+  if (!method_.is_open() || !described_) return text;
   if (!compound_.empty()) {
     // A text that ends before its column part has no class, and names none, as an unknown one.
     text += "RI:";

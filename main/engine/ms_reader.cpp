@@ -69,12 +69,17 @@ int read_ms_header(DataFileContext* data, char* description, int capacity) {
   data->first_time = ReadBE32(head + kMsFirstTimeOffset) / kMsMillisecondsPerMinute;
   data->last_time = ReadBE32(head + kMsLastTimeOffset) / kMsMillisecondsPerMinute;
   if (scan_count < announced) {
-    // A cut file: the complete scans are analysed, the run ends at the last of them, and the user
-    // is told.
-    data->last_time = data->first_time;
-    if (scan_count > 0)
-      read_ms_directory_entry(data->file, data->scan_count - 1, data->index_position,
-                              &data->last_time);
+    // A file that holds fewer scans than it states (cut, or a count beyond its directory): the
+    // scans kept are analysed, the run ends at the last of them, and the user is told.
+    double last_ms = ReadBE32AsDouble(head + kMsFirstTimeOffset);
+    const auto read_entry = [data, index_position](std::int64_t k, std::uint8_t* entry) {
+      return read_at(data->file,
+                     index_position + static_cast<std::int64_t>(kMsDirectoryEntrySize) * k, entry,
+                     kMsDirectoryEntrySize);
+    };
+    data->scan_count =
+        static_cast<std::int32_t>(MsScansKept(scan_count, length, read_entry, &last_ms));
+    data->last_time = last_ms / kMsMillisecondsPerMinute;
     data_file_notice::report_short_data_file(
         data->scan_count, static_cast<int>(std::min<std::uint32_t>(announced, INT32_MAX)));
   }

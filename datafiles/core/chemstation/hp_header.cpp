@@ -109,7 +109,7 @@ std::int16_t THpHeader::Load(std::istream& input, std::int64_t file_length) {
     count = static_cast<std::int32_t>(
         std::min<std::int64_t>(MsScansInFile(stored_count, directory, file_length), INT32_MAX));
     if (std::int64_t{count} < std::int64_t{stored_count})
-      EndWithTheScansKept(input, directory, stored_count);
+      EndWithTheScansKept(input, directory, file_length, stored_count);
     rate = ItemsPerSecond(count, firstTime, lastTime);
     if (!(rate > 0)) rate = -DBL_MAX;  // one scan, or no time between the scans: unknown
   } else {
@@ -121,13 +121,14 @@ std::int16_t THpHeader::Load(std::istream& input, std::int64_t file_length) {
 }
 
 void THpHeader::EndWithTheScansKept(std::istream& input, std::int64_t directory,
-                                    std::uint32_t stored_count) {
+                                    std::int64_t file_length, std::uint32_t stored_count) {
   lastTime = firstTime;
-  std::uint8_t entry[kMsDirectoryEntrySize];
-  if (count > 0 &&
-      input.seekg(directory + static_cast<std::int64_t>(kMsDirectoryEntrySize) * (count - 1)) &&
-      input.read(reinterpret_cast<char*>(entry), sizeof entry))
-    lastTime = ReadBE32AsDouble(entry + 4);
+  const auto read_entry = [&input, directory](std::int64_t k, std::uint8_t* entry) {
+    return static_cast<bool>(
+        input.seekg(directory + static_cast<std::int64_t>(kMsDirectoryEntrySize) * k) &&
+        input.read(reinterpret_cast<char*>(entry), kMsDirectoryEntrySize));
+  };
+  count = static_cast<std::int32_t>(MsScansKept(count, file_length, read_entry, &lastTime));
   input.clear();
   data_file_notice::report_short_data_file(
       count, static_cast<int>(std::min<std::uint32_t>(stored_count, INT32_MAX)));

@@ -74,9 +74,11 @@ class THpHeader {
   std::uint16_t gcChannelCount = 1;
 
  private:
-  // A cut GC/MS file: the last time is the directory time of the last scan kept (the first time
-  // when none is), and the user is told.
-  void EndWithTheScansKept(std::istream& input, std::int64_t directory, std::uint32_t stored_count);
+  // A GC/MS file that holds fewer scans than it states: the count is cut to the scans kept
+  // (MsScansKept), the last time is the directory time of the last of them (the first time when
+  // none is), and the user is told.
+  void EndWithTheScansKept(std::istream& input, std::int64_t directory, std::int64_t file_length,
+                           std::uint32_t stored_count);
   void LoadGcFields(const std::uint8_t* block);
   void WriteGcFields(std::uint8_t* block) const;
 };

@@ -16,6 +16,19 @@ bool MsRecordOffsetUsable(std::int64_t offset, std::int64_t file_length) {
   return offset >= kMsEngineHeaderSize && offset <= file_length - kMsRecordHeadSize;
 }
 
+std::int64_t MsScansKept(std::int64_t in_file, std::int64_t file_length,
+                         const std::function<bool(std::int64_t, std::uint8_t*)>& read_entry,
+                         double* last_time) {
+  std::uint8_t entry[kMsDirectoryEntrySize];
+  std::int64_t kept = 0;
+  while (kept < in_file && read_entry(kept, entry) &&
+         MsRecordOffsetUsable(MsWordToOffset(ReadBE32(entry)), file_length)) {
+    *last_time = ReadBE32AsDouble(entry + 4);
+    ++kept;
+  }
+  return kept;
+}
+
 bool MsRecordLengthAgrees(const std::uint8_t* head) {
   const unsigned pairs = ReadBE16(head + kMsRecordPairCountOffset);
   return ReadBE16(head) == static_cast<std::uint16_t>(2 * pairs + kMsRecordWordsBeyondPairs);

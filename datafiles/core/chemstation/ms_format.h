@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Header fields, byte offsets from the start of the file.
 constexpr int kMsKindOffset = 0;               // u32: kind code in the high 16 bits
@@ -96,6 +97,15 @@ std::int64_t MsScansInFile(std::uint32_t stated_count, std::int64_t directory,
 // the record's head inside a file of `file_length` bytes. An offset into the header or beyond the
 // end comes from a damaged directory.
 bool MsRecordOffsetUsable(std::int64_t offset, std::int64_t file_length);
+
+// The scans kept of a file that states more than it holds: of the `in_file` directory entries that
+// lie inside the file, those before the first one that names no record inside it (a stated count
+// beyond the real directory reaches bytes that are no entries). `read_entry(k, bytes)` reads entry
+// k into kMsDirectoryEntrySize bytes and answers false when it cannot. The time (ms) of the last
+// scan kept goes into `last_time`, which keeps its value when none is kept.
+std::int64_t MsScansKept(std::int64_t in_file, std::int64_t file_length,
+                         const std::function<bool(std::int64_t, std::uint8_t*)>& read_entry,
+                         double* last_time);
 
 // Whether a record head's length word agrees with its pair count (2n + 14 words, as 16 bits): a
 // directory entry off the chain of records lands on bytes where the two disagree.

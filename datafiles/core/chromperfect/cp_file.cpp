@@ -63,8 +63,11 @@ std::istream& TCPFile::BindInputStream(std::istream& input) {
     if (status != kStatusOk) return input;
   }
   if (request->operation == kOperationHeader) return input;
+  if (request->number < 1 || request->number > header_.pointCount) {
+    status = kStatusOutOfRange;
+    return input;
+  }
   current_ = request->number - 1;
-  if (request->number < 1 || request->number > header_.pointCount) status = kStatusOutOfRange;
   return input;
 }
 

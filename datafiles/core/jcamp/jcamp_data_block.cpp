@@ -233,12 +233,18 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
   input.clear();
   input.seekg(start);
   char line[kJcampLineSize];
+  const auto at_stream_end = [&info](std::int64_t offset) {
+    return offset >= info.streamLength - 1;
+  };
   while (true) {
     if (!tokens_.empty()) {
-      if (!ConvertLineTokens(tokens_, info)) return error = kStatusReadFailure;
+      const bool converted = ConvertLineTokens(tokens_, info);
       tokens_.clear();
+      // The file's last line may be cut off: one that does not read ends the table before it,
+      // and a table left short of its point count shows that it was cut.
+      if (!converted && !at_stream_end(position)) return error = kStatusReadFailure;
     }
-    if (position >= info.streamLength - 1) {
+    if (at_stream_end(position)) {
       endedAtStreamEnd = true;
       return error;
     }
@@ -250,13 +256,10 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
       continue;
     }
     if (std::strstr(line, "##") != nullptr) return error;
-    // A line that reaches the end of the stream may be cut off: it ends the table unread.
-    if (after >= info.streamLength - 1) {
-      endedAtStreamEnd = true;
-      return error;
+    if (static_cast<std::int64_t>(count) < info.pointCount && !TokenizeLine(line, tokens_)) {
+      tokens_.clear();
+      if (!at_stream_end(after)) return error = kStatusReadFailure;
     }
-    if (static_cast<std::int64_t>(count) < info.pointCount && !TokenizeLine(line, tokens_))
-      return error = kStatusReadFailure;
     position = after;
   }
 }

@@ -83,9 +83,11 @@ std::istream& TJCampGCFile::BindInputStream(std::istream& input) {
     status = kStatusNotImplemented;
     return input;
   }
-  current_ = request->number - 1;
-  if (request->number < 1 || static_cast<std::uint32_t>(request->number) > data_->count)
+  if (request->number < 1 || static_cast<std::uint32_t>(request->number) > data_->count) {
     status = kStatusOutOfRange;
+    return input;
+  }
+  current_ = request->number - 1;
   return input;
 }
 

@@ -157,8 +157,8 @@ std::int16_t TCDFGCFile::ReadSignal(SignalPoint* point, ReadRequest* request) {
   if (ncid_ == kNoNetCdfFile) return kStatusReadFailure;
   if (const std::int16_t described = Describe(); described != kStatusOk) return described;
   const TCDFGCDescription& d = description_;
+  if (request->number < 1 || request->number > d.pointCount) return status = kStatusOutOfRange;
   const auto index = static_cast<std::uint32_t>(request->number - 1);
-  if (index >= static_cast<std::uint32_t>(d.pointCount)) return status = kStatusOutOfRange;
 
   const AndiVariableInfo& ordinate = d.layout[AndiVariable::ordinate_values];
   if (ordinate.id == kAbsent || ordinate.type != NC_FLOAT || ordinate.dimension_count != 1 ||

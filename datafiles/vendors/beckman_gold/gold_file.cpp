@@ -48,8 +48,11 @@ std::istream& TGoldFile::BindInputStream(std::istream& input) {
     if (status != kStatusOk) return input;
   }
   if (request->operation <= kOperationHeader) return input;
+  if (request->number < 1 || request->number > header_.pointCount) {
+    status = kStatusOutOfRange;
+    return input;
+  }
   current_ = request->number - 1;
-  if (request->number < 1 || request->number > header_.pointCount) status = kStatusOutOfRange;
   return input;
 }
 

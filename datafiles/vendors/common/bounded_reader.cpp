@@ -36,6 +36,7 @@ bool BoundedReader::HoldsEntries(std::int64_t position, std::int64_t count,
 std::int16_t BoundedReader::Read(std::istream& input, std::int64_t position, std::size_t n,
                                  char* out) {
   if (!Holds(position, static_cast<std::int64_t>(n))) return kStatusReadFailure;
+  if (n == 0) return kStatusOk;  // nothing to copy, and `out` may be null then
   const auto held = static_cast<std::int64_t>(block_.size());
   if (position >= blockPosition_ && position - blockPosition_ <= held &&
       static_cast<std::int64_t>(n) <= held - (position - blockPosition_)) {

@@ -79,8 +79,11 @@ std::istream& TStarFile::BindInputStream(std::istream& input) {
   }
   status = LoadChannel(input, channel);
   if (status != kStatusOk) return input;
+  if (request->number < 1 || request->number > header_.pointCount) {
+    status = kStatusOutOfRange;
+    return input;
+  }
   current_ = static_cast<std::uint32_t>(request->number - 1);
-  if (current_ >= static_cast<std::uint32_t>(header_.pointCount)) status = kStatusOutOfRange;
   return input;
 }
 

@@ -36,10 +36,16 @@ struct Ramp {
 struct Method {
   std::string date = "Mon Jan 09 11:51:37 2017";
   std::string location = "Front";
+  // The lines between "Oven" and the oven's "(Initial)" line.
+  std::vector<std::string> oven_head = {"Equilibration Time                  0.5 min",
+                                        "Oven Program                         On"};
   std::vector<Ramp> ramps = {{"10 \260C/min", "150 \260C", "0 min"}};
   bool rear_inlet = false;  // a front inlet on N2 and a rear one on He
   bool split_ratio = true;
   bool column = true;
+  // The lines between "Column" and the column's "(Initial)" flow line.
+  std::vector<std::string> column_head = {"Column Outlet Pressure               0 psi", "Column #1",
+                                          "Flow"};
   std::string description = "Description  HP-5MS";
   std::string dimensions = "Dimensions                           30 m x 250 \265m x 0.25 \265m";
 };
@@ -64,13 +70,11 @@ std::string method_text(const Method& m) {
       "Injection Location:  " + m.location,
       "",
       "Oven",
-      "Equilibration Time                  0.5 min",
-      "Oven Program                         On",
-      "(Initial)                            50 \260C",
-      "Hold Time                            2 min",
-      "Post Run                             0 \260C",
-      "Program",
   };
+  lines.insert(lines.end(), m.oven_head.begin(), m.oven_head.end());
+  lines.insert(lines.end(), {"(Initial)                            50 \260C",
+                             "Hold Time                            2 min",
+                             "Post Run                             0 \260C", "Program"});
   for (std::size_t i = 0; i < m.ramps.size(); ++i) {
     const std::string number = "#" + std::to_string(i + 1);
     lines.push_back(number + " Rate                      " + m.ramps[i].rate);
@@ -94,9 +98,10 @@ std::string method_text(const Method& m) {
                              "Setpoint                             On",
                              "(Initial)                            280 \260C", ""});
   if (m.column) {
+    lines.push_back("Column");
+    lines.insert(lines.end(), m.column_head.begin(), m.column_head.end());
     lines.insert(lines.end(),
-                 {"Column", "Column Outlet Pressure               0 psi", "Column #1", "Flow",
-                  "(Initial)                            1.2 mL/min",
+                 {"(Initial)                            1.2 mL/min",
                   "Post Run                             1 mL/min", "",
                   "Column Information                   Test column 30-5", m.description,
                   "Temperature Range                    -60 \260C--325 \260C", m.dimensions,
@@ -324,6 +329,35 @@ TEST(InstMethodRITest, MethodVariantsChangeTheirLines) {
   }
 }
 
+// A section whose label stands further down than the line its step reads it from is laid out in a
+// way the reading steps do not describe: the text gives no method data rather than shifted values.
+TEST(InstMethodRITest, SectionsOfAnotherLayoutGiveNoText) {
+  Method oven;  // the oven's setpoint block after further settings
+  oven.oven_head = {"Equilibration Time                  1 min",
+                    "Max Temperature                     250 \260C",
+                    "Maximum Temperature Override        Disabled",
+                    "Slow Fan                            Disabled",
+                    "Temperature",
+                    "Setpoint                            On"};
+  Method column;  // the column's information before its flow
+  column.column_head = {"Column Outlet Pressure              0 psi", "Column #1",
+                        "Column Information                  Test column 30-5",
+                        "HP-5MS UI                           ", "Flow"};
+  testing_support::TempDir tables;
+  const std::string table = tables.write("_Phaseclass.txt", "SSNP|HP-5\r\n");
+  struct Case {
+    const char* name;
+    Method method;
+  } cases[] = {{"oven", oven}, {"column", column}};
+  for (const Case& c : cases) {
+    for (bool wide : {false, true}) {
+      const std::string text = method_text(c.method);
+      RunFolder run("12345_run.D", wide ? utf16_copy(text) : text);
+      EXPECT_EQ(ri_text(run.folder + "/DATA.MS", table), "") << c.name << (wide ? ", UTF-16" : "");
+    }
+  }
+}
+
 TEST(InstMethodRITest, EveryFixtureGivesTheSameTextAsUtf16) {
   Method rear;
   rear.location = "Rear";
@@ -524,32 +558,21 @@ TEST(InstMethodRITest, RealSplitlessMethod) {
   EXPECT_EQ(*wide, *lines);
 }
 
-TEST(InstMethodRITest, RealUtf16Method) {
-  std::optional<std::map<int, std::string>> lines = real_lines("rainbow-yellow.D");
-  if (!lines) GTEST_SKIP() << "no test data";
-  const std::map<int, std::string> expected = {{3, "2019-12-17 (10h 13m 52s)"},
-                                               {6, "10 :1"},
-                                               {7, "250C"},
-                                               {21, "H2"},
-                                               {23, "250C"},
-                                               {24, "230 C   maximum 250 C"},
-                                               {25, "5977B GCMS"},
-                                               {26, "US1839D002"}};
-  for (const auto& [number, value] : expected) EXPECT_EQ(lines->at(number), value) << number;
-  // The owner is the folder that the fourth line names before "\Methods".
+// The newer layout of a real run (its oven setpoints and column information stand elsewhere)
+// gives no method data; its UTF-16 lines still read as text.
+TEST(InstMethodRITest, RealMethodOfTheNewerLayoutGivesNoText) {
+  std::optional<std::string> source =
+      testing_support::test_data_path("agilent-msd/rainbow-yellow.D/acqmeth.txt");
+  if (!source) GTEST_SKIP() << "no test data";
   std::string bytes;
-  ASSERT_TRUE(platform::read_whole_file(
-      *testing_support::test_data_path("agilent-msd/rainbow-yellow.D/acqmeth.txt"), bytes));
-  std::string text;  // the low bytes of the UTF-16 units after the byte-order mark
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
-  std::size_t start = 0;
-  for (int line = 0; line < 3; ++line) start = text.find('\n', start) + 1;
-  const std::string fourth = text.substr(start, text.find('\n', start) - start);
-  const std::size_t mark = fourth.find("\\Methods");
-  ASSERT_NE(mark, std::string::npos) << fourth;
-  const std::size_t folder = fourth.rfind('\\', mark - 1) + 1;
-  ASSERT_LT(folder, mark) << fourth;
-  EXPECT_EQ(lines->at(27), fourth.substr(folder, mark - folder));
+  ASSERT_TRUE(platform::read_whole_file(*source, bytes));
+  RunFolder folder("rainbow-yellow.D", bytes);
+  const std::string data_path = folder.folder + "/DATA.MS";
+  EXPECT_EQ(ri_text(data_path, folder.dir.file("none")), "");
+  RecordParm record(data_path);
+  std::string line;
+  ASSERT_TRUE(record.ReadLine(line));
+  EXPECT_NE(line.find("INSTRUMENT CONTROL PARAMETERS:    5977B GCMS"), std::string::npos) << line;
 }
 
 }  // namespace

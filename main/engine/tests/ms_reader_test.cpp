@@ -150,7 +150,8 @@ TEST(MsReaderTest, BadFilesGiveErrorsNotGarbage) {
   } cases[] = {
       {"short head", good.substr(0, 300), 0, 0},
       {"no directory", good.substr(0, kMsLibraryHeaderSize), 1, 0},
-      {"half directory", good.substr(0, kMsLibraryHeaderSize + 18), 1, 1},
+      // Its whole entry names a record that the cut left out: no scan of it is kept.
+      {"half directory", good.substr(0, kMsLibraryHeaderSize + 18), 1, 0},
   };
   for (const Case& c : cases) {
     OpenMsFile ms(dir.write("bad.ms", c.bytes));
@@ -328,6 +329,28 @@ TEST(MsReaderRealDataTest, ReadsScanSimAndHeaderVariantFiles) {
     EXPECT_EQ(run.scans, c.scans) << c.file;
     EXPECT_EQ(run.read, c.scans) << c.file;
   }
+}
+
+// A copy whose header states 0xFFFFFFFF scans reads the scans of its real directory, ends with the
+// last of them and warns: the entries behind the directory name no records.
+TEST(MsReaderRealDataTest, AStatedCountBeyondTheDirectoryKeepsTheScansOfTheDirectory) {
+  auto path = testing_support::test_data_path("agilent-msd/entab-chemstation_MSD.MS");
+  if (!path) GTEST_SKIP() << "no test data";
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*path, bytes));
+  const RunSummary whole = read_whole_run(*path);
+  ASSERT_EQ(whole.read, 2534);
+  WriteBE32(0xFFFFFFFFu, reinterpret_cast<std::uint8_t*>(bytes.data()) + kMsScanCountOffset);
+  TempDir dir;
+  testing_support::RecordingUi ui;
+  const RunSummary run = read_whole_run(dir.write("inflated.ms", bytes));
+  ASSERT_TRUE(run.opened);
+  EXPECT_EQ(run.scans, whole.read);
+  EXPECT_EQ(run.read, whole.read);
+  EXPECT_EQ(run.digests, whole.digests);
+  EXPECT_DOUBLE_EQ(run.last_time, whole.times.back());
+  EXPECT_EQ(ui->message_texts(),
+            std::vector<std::string>{"Data file ends after scan 2534 of 2147483647"});
 }
 
 // Ten cut points through the header, the scan records and the directory, which real files keep

@@ -40,11 +40,6 @@ void PutBE32(std::string& bytes, std::size_t offset, std::uint32_t value) {
   WriteBE32(value, reinterpret_cast<std::uint8_t*>(&bytes[offset]));
 }
 
-// Directory entries that fit between the directory and the end of the file.
-int EntriesInFile(const std::string& bytes) {
-  return static_cast<int>((bytes.size() - kMsLibraryHeaderSize) / kMsDirectoryEntrySize);
-}
-
 std::size_t EntryOffset(int scan) {
   return kMsLibraryHeaderSize + kMsDirectoryEntrySize * static_cast<std::size_t>(scan);
 }
@@ -286,8 +281,10 @@ TEST_F(HpMsFileTest, CutOrInconsistentFilesGiveErrorsNotGarbage) {
   } cases[] = {
       {"short header", good.substr(0, 900), kStatusReadFailure, 0, {}},
       {"no directory", good.substr(0, kMsLibraryHeaderSize), kStatusOk, 0, {}},
-      {"half a directory", good.substr(0, EntryOffset(1) + 6), kStatusOk, 1, {kStatusReadFailure}},
-      {"count beyond the file", huge_count, kStatusOk, EntriesInFile(good), {0, 0, 0}},
+      // The whole entry names a record that the cut left out: no scan of it is kept.
+      {"half a directory", good.substr(0, EntryOffset(1) + 6), kStatusOk, 0, {kStatusOutOfRange}},
+      // The entries the count reaches behind the directory are record bytes naming no records.
+      {"count beyond the file", huge_count, kStatusOk, 3, {0, 0, 0, kStatusOutOfRange}},
       {"directory beyond the file", directory_outside, kStatusOk, 0, {}},
       {"record beyond the file", record_outside, kStatusOk, 3, {0, kStatusReadFailure, 0}},
       {"pairs beyond the file", too_many_pairs, kStatusOk, 3, {0, kStatusReadFailure, 0}},

@@ -159,6 +159,29 @@ TEST(HpMsRealDataTest, CutCopiesReadFewerScansOrFailAndSaySo) {
   }
 }
 
+// A copy whose header states 0xFFFFFFFF scans: the entries the count reaches behind the real
+// directory name no records, so the copy keeps the real scans, ends at the last of them and warns.
+TEST(HpMsRealDataTest, AStatedCountBeyondTheDirectoryKeepsTheScansOfTheDirectory) {
+  auto path = testing_support::test_data_path("agilent-msd/entab-chemstation_MSD.MS");
+  if (!path) GTEST_SKIP() << "no test data";
+  std::string bytes;
+  ASSERT_TRUE(platform::read_whole_file(*path, bytes));
+  const RunSummary whole = ReadRun(*path);
+  ASSERT_EQ(whole.read, 2534);
+  WriteBE32(0xFFFFFFFFu, reinterpret_cast<std::uint8_t*>(bytes.data()) + kMsScanCountOffset);
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  const RunSummary run = ReadRun(dir.write("inflated.ms", bytes));
+  ASSERT_EQ(run.header_status, kStatusOk);
+  EXPECT_EQ(run.scans, whole.read);
+  EXPECT_EQ(run.read, whole.read);
+  EXPECT_EQ(run.digests, whole.digests);
+  EXPECT_NEAR(run.last_time, whole.times.back(), 1e-9);
+  EXPECT_NEAR(run.rate, (whole.read - 1) / ((run.last_time - run.first_time) * 60), 1e-9);
+  EXPECT_EQ(ui->message_texts(),
+            std::vector<std::string>{"Data file ends after scan 2534 of 2147483647"});
+}
+
 struct TicRow {
   double minutes;
   double total;

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -132,7 +133,7 @@ TEST_F(CpFileTest, PointNumbersOutsideTheFileAreRefusedWithoutSticking) {
   Open(CpFixture{});
   double time = 0;
   double value = 0;
-  for (int number : {0, 4, -1}) {
+  for (int number : {0, 4, -1, INT32_MIN, INT32_MAX}) {
     EXPECT_EQ(Point(number, time, value), kStatusOutOfRange) << number;
     EXPECT_EQ(Point(1, time, value), kStatusOk) << "after " << number;
     EXPECT_EQ(value, 1.5);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ struct Page {
   std::vector<std::string> data;   // data lines
 };
 
-std::string NtuplesFile(const std::vector<Page>& pages, bool end = true) {
+std::string NtuplesFile(const std::vector<Page>& pages, bool end = true,
+                        const char* line_end = "\r\n") {
   std::vector<std::string> lines = {"##TITLE= ms run", "##JCAMP-DX= 5.0",
                                     "##DATA TYPE= MASS SPECTRUM", "##NTUPLES= MASS SPECTRUM",
                                     "##UNITS= M/Z, RELATIVE ABUNDANCE, SECONDS"};
@@ -52,7 +54,7 @@ std::string NtuplesFile(const std::vector<Page>& pages, bool end = true) {
     lines.push_back("##END NTUPLES= MASS SPECTRUM");
     lines.push_back("##END=");
   }
-  return Lines(lines);
+  return Lines(lines, line_end);
 }
 
 class JcampMsReadTest : public ::testing::Test {
@@ -231,6 +233,35 @@ TEST_F(JcampMsReadTest, CutLastPageIsLeftOut) {
         StreamRead(file, input, request, kOperationHeader, header, &TJCampMSFile::GetHeaderInfo),
         kStatusOk);
     EXPECT_EQ(+header.scanCount, 3);
+  }
+}
+
+// Complete pages up to the end of a file without its end labels are all kept, whatever the last
+// line's end.
+TEST(JcampMsPagesTest, CompletePagesUpToTheFilesEndAreKept) {
+  for (const char* line_end : {"\r\n", "\n"}) {
+    for (bool final_line_end : {true, false}) {
+      SCOPED_TRACE(std::string(line_end[0] == '\r' ? "CR LF" : "LF") +
+                   (final_line_end ? "" : ", no final line end"));
+      std::string text = NtuplesFile(kThreePages, false, line_end);
+      if (!final_line_end) text.resize(text.size() - std::strlen(line_end));
+      TJCampMSFile file;
+      std::istringstream input(text);
+      ReadRequest request = testing_support::request_from_one(0);
+      HeaderInfo header{};
+      ASSERT_EQ(
+          StreamRead(file, input, request, kOperationHeader, header, &TJCampMSFile::GetHeaderInfo),
+          kStatusOk);
+      EXPECT_EQ(+header.scanCount, 3);
+      request.number = 3;
+      ScanRecord record{};
+      ASSERT_EQ(
+          StreamRead(file, input, request, kOperationRecord, record, &TJCampMSFile::GetRecord),
+          kStatusOk);
+      ASSERT_EQ(+record.pointCount, 3);
+      EXPECT_EQ(record.masses[2], 62);
+      EXPECT_EQ(record.abundances[2], 3);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,16 +19,17 @@ namespace {
 using jcamp_testing::Lines;
 using jcamp_testing::ReadChromatogram;
 
-// Labels of a chromatogram in `form`, followed by its data lines.
+// Labels of a chromatogram in `form`, followed by its data lines and, when `end`, "##END=".
 std::string Chromatogram(const std::vector<std::string>& labels, const char* form,
-                         const std::vector<std::string>& data) {
+                         const std::vector<std::string>& data, bool end = true,
+                         const char* line_end = "\r\n") {
   std::vector<std::string> lines = {"##TITLE= test run", "##JCAMP-DX= 4.24",
                                     "##DATA TYPE= CHROMATOGRAM"};
   lines.insert(lines.end(), labels.begin(), labels.end());
   lines.push_back(std::string("##XYDATA= ") + form);
   lines.insert(lines.end(), data.begin(), data.end());
-  lines.push_back("##END=");
-  return Lines(lines);
+  if (end) lines.push_back("##END=");
+  return Lines(lines, line_end);
 }
 
 constexpr const char* kForm1 = "(X++(Y..Y))";
@@ -115,6 +118,36 @@ TEST(JcampDataTable, ReadsTheCompressionFormsAndNumbers) {
   }
 }
 
+// Without "##END=" the table runs to the end of the file: its last line is read whatever its line
+// end, and a last line that does not read is one cut off with the file.
+TEST(JcampDataTable, ReadsTheLastLineOfAFileWithoutEnd) {
+  struct Case {
+    const char* name;
+    const char* form;
+    std::vector<std::string> data;
+    std::vector<double> values;
+  } cases[] = {
+      {"pairs", kForm2, {"1 10 2 20", "3 30 4 40", "5 50 6 60"}, {10, 20, 30, 40, 50, 60}},
+      {"ordinates", kForm1, {"0 1 2 3", "3 4 5 6"}, {1, 2, 3, 4, 5, 6}},
+      {"a cut pair", kForm2, {"1 10 2 20", "3 30 4 40", "5 50 6"}, {10, 20, 30, 40}},
+  };
+  const std::vector<std::string> labels = {"##XUNITS= SECONDS", "##FIRSTX= 0", "##LASTX= 5",
+                                           "##NPOINTS= 6"};
+  for (const Case& c : cases) {
+    for (const char* line_end : {"\r\n", "\n"}) {
+      for (bool final_line_end : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (line_end[0] == '\r' ? ", CR LF" : ", LF") +
+                     (final_line_end ? "" : ", no final line end"));
+        std::string text = Chromatogram(labels, c.form, c.data, false, line_end);
+        if (!final_line_end) text.resize(text.size() - std::strlen(line_end));
+        const auto read = ReadChromatogram(text);
+        ASSERT_EQ(read.status, kStatusOk);
+        EXPECT_EQ(read.values, c.values);
+      }
+    }
+  }
+}
+
 TEST(JcampDataTable, RequestUnitScalesMinutes) {
   const std::string text =
       Chromatogram({"##XUNITS= MINUTES", "##NPOINTS= 2"}, kForm2, {"1.5 7 2 8"});
@@ -182,6 +215,28 @@ TEST(JcampDataTable, RefusesFilesItCannotRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReadChromatogram(c.text).status, kStatusReadFailure);
+  }
+}
+
+TEST(JcampDataTable, PointNumbersOutsideTheTableAreRefusedWithoutSticking) {
+  const std::string text = Chromatogram({"##NPOINTS= 2"}, kForm2, {"1 2 3 4"});
+  dorax::TJCampGCFile file;
+  std::istringstream input(text);
+  ReadRequest request = testing_support::request_from_one(0);
+  double value = 0;
+  SignalPoint point{0, &value};
+  for (int number : {0, 3, -1, INT32_MIN, INT32_MAX}) {
+    request.number = number;
+    EXPECT_EQ(jcamp_testing::StreamRead(file, input, request, kOperationSignal, point,
+                                        &dorax::TJCampGCFile::GetSignal),
+              kStatusOutOfRange)
+        << number;
+    request.number = 2;
+    ASSERT_EQ(jcamp_testing::StreamRead(file, input, request, kOperationSignal, point,
+                                        &dorax::TJCampGCFile::GetSignal),
+              kStatusOk)
+        << number;
+    EXPECT_EQ(value, 4) << number;
   }
 }
 

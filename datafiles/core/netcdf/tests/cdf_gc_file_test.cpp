@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -148,13 +149,18 @@ TEST_F(CdfGcFileTest, MassSpectraAreTypedAsMsAndRefusedAsChromatograms) {
 TEST_F(CdfGcFileTest, PointOutOfRangeFailsEveryLaterRead) {
   GcFile file;
   file.interval = 1;
-  Open(file);
-  ReadRequest request = request_from_one(101, kTimeUnitSeconds, true);
-  EXPECT_EQ(reader.ReadSignal(&point, &request), 3);
-  request.number = 0;
-  EXPECT_EQ(reader.ReadSignal(&point, &request), 3);
-  request.number = 1;
-  EXPECT_EQ(reader.ReadHeaderInfo(&header, &request), 3);
+  cdf_fixture::Write(path, file);
+  for (int number : {101, 0, -1, INT32_MIN, INT32_MAX}) {
+    TCDFGCFile run;
+    ASSERT_EQ(run.OpenRead(path.c_str()), 0);
+    ReadRequest request = request_from_one(number, kTimeUnitSeconds, true);
+    EXPECT_EQ(run.ReadSignal(&point, &request), 3) << number;
+    request.number = 0;
+    EXPECT_EQ(run.ReadSignal(&point, &request), 3) << number;
+    request.number = 1;
+    EXPECT_EQ(run.ReadHeaderInfo(&header, &request), 3) << number;
+    run.CloseRead();
+  }
 }
 
 TEST_F(CdfGcFileTest, PeaksNeedTheQuantitationReadAndFillMissingValues) {

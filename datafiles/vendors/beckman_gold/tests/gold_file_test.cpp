@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -101,9 +102,14 @@ TEST(GoldFileTest, PointNumbersOutsideTheRunGiveThree) {
     std::int32_t number;
     bool fromOne;
     std::int16_t status;
-  } cases[] = {{0, true, kStatusOutOfRange},   {0, false, kStatusOutOfRange},
-               {1, false, kStatusOk},          {100, true, kStatusOk},
-               {101, true, kStatusOutOfRange}, {-1, true, kStatusOutOfRange}};
+  } cases[] = {{0, true, kStatusOutOfRange},
+               {0, false, kStatusOutOfRange},
+               {1, false, kStatusOk},
+               {100, true, kStatusOk},
+               {101, true, kStatusOutOfRange},
+               {-1, true, kStatusOutOfRange},
+               {INT32_MIN, true, kStatusOutOfRange},
+               {INT32_MAX, true, kStatusOutOfRange}};
   GoldReader run(BuildGold(Ramp(100)));
   for (const Case& c : cases) {
     EXPECT_EQ(ReadPoint(run, c.number, c.fromOne).status, c.status) << c.number << c.fromOne;

@@ -53,6 +53,27 @@ TEST(BoundedReaderTest, ReadsOutsideTheFileFailWithoutAllocatingAndLeaveTheStrea
   EXPECT_EQ(std::string(out.begin(), out.end()), "234");
 }
 
+TEST(BoundedReaderTest, EmptyReadsInsideTheFileSucceedWithoutCopying) {
+  std::istringstream input(std::string("0123456789"));
+  BoundedReader reader;
+  reader.Measure(input);
+  char bytes[1];
+  ASSERT_EQ(reader.Read(input, 2, 1, bytes), kStatusOk);  // fills the read-ahead block
+  struct Case {
+    std::int64_t position;
+    std::int16_t status;
+  } cases[] = {{0, kStatusOk}, {5, kStatusOk}, {10, kStatusOk}, {11, kStatusReadFailure}};
+  for (const Case& c : cases) {
+    std::vector<char> out;  // empty: its data() may be null
+    EXPECT_EQ(reader.Read(input, c.position, 0, out), c.status) << c.position;
+    EXPECT_TRUE(out.empty()) << c.position;
+    EXPECT_EQ(reader.Read(input, c.position, 0, nullptr), c.status) << c.position;
+  }
+  char last[2];
+  ASSERT_EQ(reader.Read(input, 8, 2, last), kStatusOk);
+  EXPECT_EQ(std::string(last, 2), "89");
+}
+
 TEST(BoundedReaderTest, MeasuresOnce) {
   std::istringstream input(std::string(10, 'x'));
   BoundedReader reader;

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -165,8 +166,14 @@ TEST(StarFileTest, ChannelsAndPointNumbersOutsideTheRunAreRefused) {
     std::int32_t number;
     std::int16_t channel;
     std::int16_t status;
-  } cases[] = {{1, 4, kStatusNoChannel},  {1, 0, kStatusNoChannel},   {1, -1, kStatusNoChannel},
-               {0, 1, kStatusOutOfRange}, {11, 1, kStatusOutOfRange}, {-5, 2, kStatusOutOfRange},
+  } cases[] = {{1, 4, kStatusNoChannel},
+               {1, 0, kStatusNoChannel},
+               {1, -1, kStatusNoChannel},
+               {0, 1, kStatusOutOfRange},
+               {11, 1, kStatusOutOfRange},
+               {-5, 2, kStatusOutOfRange},
+               {INT32_MIN, 1, kStatusOutOfRange},
+               {INT32_MAX, 1, kStatusOutOfRange},
                {10, 3, kStatusOk}};
   StarReader run(BuildStar(Points(10)));
   for (const Case& c : cases)
