@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,6 +124,32 @@ TEST_F(GatewayTest, ScanStopsAtTheCapacityAndAtMass2000) {
     ASSERT_TRUE(Points(handle, 0)) << c.capacity;
     EXPECT_EQ(data->point_count, c.points) << c.capacity;
     EXPECT_EQ(data->mz_list[data->point_count - 1], c.last_mz) << c.capacity;
+  }
+}
+
+TEST_F(GatewayTest, PointsThatAreNoNumbersAreSkipped) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<double> masses;
+    std::vector<double> abundances;
+    std::vector<Point> expected;
+  };
+  const std::vector<Case> cases = {
+      {"mass not a number", {45.9, kNaN, 46.2, 47.0}, {2, 7, 3, 4}, {{46, 5}, {47, 4}}},
+      {"infinite mass", {45.0, kInf, 47.0}, {2, 7, 4}, {{45, 2}, {47, 4}}},
+      {"abundance not a number", {45.0, 45.2, 46.0}, {2, kNaN, 4}, {{45, 2}, {46, 4}}},
+      {"infinite abundance", {45.0, 45.2, 46.0}, {2, kInf, 4}, {{45, 2}, {46, 4}}},
+      {"mass beyond every m/z", {45.0, 1e308, 47.0}, {2, 7, 4}, {{45, 2}}},
+  };
+  for (const Case& c : cases) {
+    WrittenScan scan;
+    scan.masses = c.masses;
+    scan.abundances = c.abundances;
+    const int handle = Open(dir.write("points.mzXML", mzxml_document({scan}, {64, false})));
+    ASSERT_GT(handle, 0) << c.name;
+    EXPECT_EQ(Points(handle, 0), c.expected) << c.name;
   }
 }
 
