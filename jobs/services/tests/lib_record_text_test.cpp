@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "jobs/services/tests/example_run.h"
+#include "jobs/services/tests/peak_line_cases.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/temp_dir.h"
 
@@ -173,6 +175,16 @@ TEST(LibRecordTextTest, PeakBlocksReadTheirPairs) {
     EXPECT_EQ(pairs_of(*list), c.pairs) << c.name;
   }
   EXPECT_EQ(brenix::ReadPeakList("\nNUM PEAKS: 1\n(1 2)\n", nullptr), 0);
+}
+
+TEST(LibRecordTextTest, PeakBlocksFollowTheRuleOfTheEnginesLoader) {
+  for (const PeakLineCase& c : peak_line_cases()) {
+    auto list = std::make_unique<PeakList>();
+    brenix::ReadPeakList(std::string("\nNAME:A\n") + c.peak_block, list.get());
+    std::vector<int> mzs(list->mz, list->mz + list->count);
+    std::sort(mzs.begin(), mzs.end());
+    EXPECT_EQ(mzs, c.mzs) << c.name;
+  }
 }
 
 TEST(LibRecordTextTest, CountAboveTheListSizeReadsAtMost2000Pairs) {
