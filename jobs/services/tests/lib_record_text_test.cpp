@@ -164,6 +164,7 @@ TEST(LibRecordTextTest, PeakBlocksReadTheirPairs) {
       {"abundance beyond 32 bits",
        "\nNUM PEAKS: 1\n(41 4611686018427387904)\n",
        {{41, 4611686018427387904.0, 0, 0}}},
+      {"m/z beyond 16 bits", "\nNUM PEAKS: 1\n(70000 5)\n", {{65535, 5, 0, 0}}},
       {"digit runs beyond 64 bits",
        "\nNUM PEAKS: 1\n(99999999999999999999 99999999999999999999)\n",
        {{65535, 9223372036854775807.0, 0, 0}}},
