@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "jobs/services/peak_numbers.h"
 #include "platform/c_locale.h"
 
 namespace brenix {
@@ -14,6 +15,7 @@ namespace {
 constexpr int kPairsPerLine = 5;
 constexpr std::size_t kMaxNoteNumber = 63;  // characters of a note value taken for reading
 constexpr std::int64_t kLargestWhole32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLargestMz = std::numeric_limits<std::uint16_t>::max();  // the m/z field
 constexpr std::int64_t kLargestWhole64 = std::numeric_limits<std::int64_t>::max();
 
 bool is_digit(char c) {
@@ -111,13 +113,12 @@ int ReadPeakCount(std::string_view text, std::size_t& pos) {
 }
 
 bool ParsePeak(std::string_view text, std::size_t& pos, std::uint16_t& mz, double& abundance,
-               char& note, double& note_value) {
-  pos = next_digit(text, pos);
-  if (pos == text.size()) return false;
-  std::int64_t mass = read_digit_run(text, pos, kLargestWhole32);
-  pos = next_digit(text, pos);
-  if (pos == text.size()) return false;
-  std::int64_t amount = read_digit_run(text, pos, kLargestWhole64);
+               char& note, double& note_value, bool& is_peak) {
+  std::int64_t mass = 0;
+  std::int64_t amount = 0;
+  if (!next_peak_number(text, pos, kLargestMz, mass) ||
+      !next_peak_number(text, pos, kLargestWhole64, amount))
+    return false;
   char letter = 0;
   double value = 0;
   while (pos < text.size()) {
@@ -135,7 +136,8 @@ bool ParsePeak(std::string_view text, std::size_t& pos, std::uint16_t& mz, doubl
     if (is_digit(c)) break;
     ++pos;
   }
-  mz = static_cast<std::uint16_t>(mass);
+  is_peak = is_peak_pair(mass, amount);
+  mz = static_cast<std::uint16_t>(std::max<std::int64_t>(mass, 0));
   abundance = static_cast<double>(amount);
   note = letter;
   note_value = value;
@@ -150,11 +152,15 @@ int ReadPeakList(std::string_view text, PeakList* list) {
   std::size_t pos = static_cast<std::size_t>(block);
   int count = std::min(ReadPeakCount(text, pos), kMaxRecordPeaks);
   int read = 0;
-  while (read < count && ParsePeak(text, pos, list->mz[read], list->abundance[read],
-                                   list->note[read], list->note_value[read]))
-    ++read;
-  list->count = read;
-  return read;
+  int kept = 0;
+  bool is_peak = false;
+  // A pair that is no peak counts as read; the next pair takes its place in the list.
+  for (; read < count && ParsePeak(text, pos, list->mz[kept], list->abundance[kept],
+                                   list->note[kept], list->note_value[kept], is_peak);
+       ++read)
+    if (is_peak) ++kept;
+  list->count = kept;
+  return kept;
 }
 
 std::string FormatPeakNote(char letter, double value) {

@@ -36,13 +36,15 @@ std::ptrdiff_t FindPeakBlock(std::string_view text);
 // the line.
 int ReadPeakCount(std::string_view text, std::size_t& pos);
 
-// One pair from `pos`: m/z, abundance and the optional note (letter and number). False, with the
-// pair not taken, when the text has no further m/z, ends right behind it, or has no abundance.
+// One pair from `pos`: m/z (held at 65535), abundance and the optional note (letter and number);
+// `is_peak` is false for a pair with a negative number (is_peak_pair). False, with the pair not
+// taken, when the text has no further m/z, ends right behind it, or has no abundance.
 bool ParsePeak(std::string_view text, std::size_t& pos, std::uint16_t& mz, double& abundance,
-               char& note, double& note_value);
+               char& note, double& note_value, bool& is_peak);
 
-// The pairs of the text's peak block into `list` (at most kMaxRecordPeaks, fewer when parsing
-// stops); the number read. 0 for a null list, no peak block or a count of 0 or less.
+// The peaks of the text's peak block into `list`: the pairs up to its count (at most
+// kMaxRecordPeaks, fewer when parsing stops), less those that are no peak; the number kept. 0 for
+// a null list, no peak block or a count of 0 or less.
 int ReadPeakList(std::string_view text, PeakList* list);
 
 // The note text of a pair: empty without letter, "X0" for 0, "X0.5" below 1, else "X3.250000".

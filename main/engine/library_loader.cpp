@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "jobs/services/peak_numbers.h"
 #include "main/engine/library_entry_text.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
@@ -24,25 +25,12 @@ double to_number(std::string_view text) {
   return platform::atof_c(std::string(text).c_str());
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Every maximal run of digits in `text`, in order, into `numbers`; a run right after a "-" is a
-// negative number.
+// Every number of `text`, in order, into `numbers` (next_peak_number).
 void digit_runs(std::string_view text, std::vector<long long>& numbers) {
   numbers.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_digit(text[i])) {
-      ++i;
-      continue;
-    }
-    const bool negative = i > 0 && text[i - 1] == '-';
-    long long value = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i)
-      value = std::min(value * 10 + (text[i] - '0'), kLargestNumber);
-    numbers.push_back(negative ? -value : value);
-  }
+  std::int64_t value = 0;
+  for (std::size_t pos = 0; next_peak_number(text, pos, kLargestNumber, value);)
+    numbers.push_back(value);
 }
 
 std::string_view skip_blanks(std::string_view line) {
@@ -124,9 +112,11 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
       ++read;
       long long mz = numbers[i];
       long long abundance = numbers[i + 1];
-      // A negative number is no peak, and an m/z beyond the 16-bit peak field cannot be stored:
-      // such pairs are read past like those of abundance 0.
-      if (abundance <= 0 || mz < 0 || mz > std::numeric_limits<std::int16_t>::max()) continue;
+      // An m/z beyond the 16-bit peak field cannot be stored: such pairs are read past like those
+      // that are no peak and those of abundance 0.
+      if (!is_peak_pair(mz, abundance) || abundance == 0 ||
+          mz > std::numeric_limits<std::int16_t>::max())
+        continue;
       work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
     }
   }

@@ -1,10 +1,12 @@
 // Writers of the .RES and .ELU texts.
 #include "main/engine/result_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "main/engine/engine_state.h"
@@ -89,6 +91,14 @@ double clean_sum(const ResolvedComponent& c) {
   for (int i = 0; i < c.entry_count; ++i)
     if (c.flag[i] == 0) sum += c.abundance[i];
   return sum;
+}
+
+// An abundance on the scale where `largest` is 999, rounded. In double, as a float abundance near
+// the float limit times 999 overflows; held within the int range, as a flagged entry may lie far
+// above the largest clean one.
+int scaled_to_999(double abundance, double largest) {
+  const double scaled = abundance * 999 / largest + 0.5;
+  return static_cast<int>(std::min(scaled, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void write_scan_spectrum(ResultText& out, int scan, const float* row, const ResolvedComponent& c,
@@ -239,7 +249,7 @@ int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, co
       char flag = c.flag[i];
       if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
       if (written % 5 == 0) out.put("\n");
-      int scaled = static_cast<int>(c.abundance[i] * 999 / largest + 0.5);
+      int scaled = scaled_to_999(c.abundance[i], largest);
       std::string note = flag == 0 ? "" : platform::format_c("%c%.1f", flag, c.flag_value[i]);
       out.print("(%d,%d %s)", c.mz[i], scaled, note.c_str());
       ++written;

@@ -109,7 +109,9 @@ RuleSpectrum make_rule_spectrum(const int* mz, const float* abundance, const int
   for (int k : order) largest = std::max(largest, abundance[k]);
   if (largest <= 0) return s;
   for (int k : order) {
-    const int scaled = static_cast<int>(std::max(abundance[k], 0.0f) * kTopAbundance / largest);
+    // In double, so that the largest peak scales to 999 exactly whatever its size.
+    const double kept = std::max(abundance[k], 0.0f);
+    const int scaled = static_cast<int>(kept * kTopAbundance / largest);
     s.peaks.push_back({mz[k], scaled});
     if (scaled > kTopAbundance - 1) s.base_peak = mz[k];
     s.highest_mz = std::max(s.highest_mz, mz[k]);

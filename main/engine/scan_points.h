@@ -3,6 +3,7 @@
 // defined here in the header).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "main/engine/data_file_context.h"
@@ -11,9 +12,10 @@ constexpr double kLargestScanMass = 2000.0;     // a mass at or above ends the s
 constexpr double kLargestScanAbundance = 1e20;  // an abundance at or above is skipped
 constexpr double kSmallestScanMass = 2.0;       // masses at or below are skipped
 
-// Stores `count` masses and abundances in the context's point lists within its capacity: a mass of
-// 2000 or more, or of 0 or less, ends the scan; an abundance of 1e20 or more, or below 0, and a
-// mass of 2 or less are skipped; the integer m/z is mass + the context's mass-defect offset
+// Stores `count` masses and abundances in the context's point lists within its capacity: a mass or
+// abundance that is not a finite number stands for no value and is skipped; a mass of 2000 or
+// more, or of 0 or less, ends the scan; an abundance of 1e20 or more, or below 0, and a mass of 2
+// or less are skipped; the integer m/z is mass + the context's mass-defect offset
 // truncated, and points of the same m/z as the one stored before them are summed. A missing list
 // reads as zeros. Sets the context's point count.
 inline void store_scan_points(DataFileContext& data, const double* masses, const double* abundances,
@@ -23,6 +25,7 @@ inline void store_scan_points(DataFileContext& data, const double* masses, const
   for (int i = 0; i < count && stored < capacity; ++i) {
     double mass = masses != nullptr ? masses[i] : 0;
     double abundance = abundances != nullptr ? abundances[i] : 0;
+    if (!std::isfinite(mass) || !std::isfinite(abundance)) continue;
     if (mass >= kLargestScanMass || mass <= 0) break;
     if (abundance >= kLargestScanAbundance || abundance < 0 || mass <= kSmallestScanMass) continue;
     int mz = static_cast<int>(mass + data.mass_defect_offset);

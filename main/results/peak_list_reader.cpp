@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/c_locale.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr std::size_t kNumberTokenLimit = 80;  // characters handed to strtod
+constexpr double kMzLimit = 2147483648.0;      // 2^31: an m/z at or above it is beyond int
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -76,7 +78,10 @@ int parse_peak_pair(std::string_view text, std::size_t& pos, double mass_defect_
     if (is_digit(c)) break;
     ++at;
   }
-  mz = static_cast<int>(mass + mass_defect_offset);
+  // Numbers beyond what a peak holds: the m/z as an int, the abundance as a float.
+  const double shifted = mass + mass_defect_offset;
+  const bool held = shifted < kMzLimit && amount <= std::numeric_limits<float>::max();
+  mz = held ? static_cast<int>(shifted) : 0;
   abundance = amount;
   pos = at;
   return 1;

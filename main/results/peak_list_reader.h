@@ -13,8 +13,9 @@
 // strtod reads it, from its first digit) plus `mass_defect_offset`; the abundance is the next
 // number, again from its first digit, so a sign in front of it is lost. A letter behind them is the
 // flag, a number right behind the letter its value; a closing "}", "]", ">", ")" or ";" is stepped
-// over and ends the pair, a digit ends it unconsumed. 1 with `pos` behind the pair, -1 when no
-// pair is left.
+// over and ends the pair, a digit ends it unconsumed. An m/z, offset included, beyond the int range
+// or an abundance beyond the float range gives m/z 0: no peak. 1 with `pos` behind the pair, -1
+// when no pair is left.
 int parse_peak_pair(std::string_view text, std::size_t& pos, double mass_defect_offset, int& mz,
                     double& abundance, char& flag, double& flag_value);
 

@@ -57,8 +57,13 @@ int read_gcmsObjHeader(DataFileContext* data, int data_file_type, char* descript
   MzRun run;
   if (!read_mz_run(path, false, run)) return kFailure;
   data->scan_count = static_cast<std::int32_t>(run.scans.size());
-  data->first_time = run.scans.empty() ? 0 : run.scans.front().minutes;
-  data->last_time = run.scans.empty() ? 0 : run.scans.back().minutes;
+  // A run has at least one scan here; a scan behind a later time is unreadable, and the last time
+  // is the latest.
+  data->first_time = run.scans.front().minutes;
+  data->last_time =
+      std::max_element(run.scans.begin(), run.scans.end(), [](const MzScan& a, const MzScan& b) {
+        return a.minutes < b.minutes;
+      })->minutes;
   copy_cut(run.sample_name.empty() ? file_name_of(path) : run.sample_name, description, capacity);
   return 0;
 }

@@ -3,17 +3,23 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
+#include "datafiles/core/scan_times.h"
+#include "main/engine/analysis_settings.h"
 #include "outside/gateway/peak_arrays.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;  // bytes handed to the parser at a time
+constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();  // a scan's time left out
 
 std::string_view local_name(const XML_Char* name) {
   std::string_view text(name);
@@ -170,7 +176,7 @@ class MzRunReader {
       scan.level = level.value_or(1);
       scan.peaks = peaks.value_or(0);
       if (scan.level == 1) {
-        double minutes = 0;
+        double minutes = kNoTime;
         const auto time = attribute(attributes, "retentionTime");
         const bool timed = !time || parse_duration_minutes(*time, minutes);
         scan.slot = add_scan(minutes, level && peaks && timed && scan.peaks >= 0);
@@ -235,7 +241,7 @@ class MzRunReader {
       in_spectrum_ = true;
       spectrum_level_ = 1;
       spectrum_level_ok_ = true;
-      spectrum_minutes_ = 0;
+      spectrum_minutes_ = kNoTime;
       spectrum_time_ok_ = true;
       masses_ = {};
       abundances_ = {};
@@ -264,6 +270,7 @@ class MzRunReader {
     const auto value = attribute(attributes, "value");
     double time = 0;
     spectrum_time_ok_ = value && parse_number(*value, time);
+    if (!spectrum_time_ok_) time = kNoTime;
     spectrum_minutes_ = *name == "TimeInSeconds" ? time / 60 : time;
   }
 
@@ -326,7 +333,7 @@ class MzRunReader {
   bool in_instrument_ = false;
   long spectrum_level_ = 1;
   bool spectrum_level_ok_ = true;
-  double spectrum_minutes_ = 0;
+  double spectrum_minutes_ = kNoTime;
   bool spectrum_time_ok_ = true;
   SpectrumArray masses_;
   SpectrumArray abundances_;
@@ -343,6 +350,31 @@ bool duration_part(std::string_view& text, double& value, char& designator) {
   if (!parse_number(text.substr(0, length), value)) return false;
   designator = text[length];
   text.remove_prefix(length + 1);
+  return true;
+}
+
+// A retention time the engine can place: not negative and before the end of its last scan set
+// (almost a week, longer than any chromatographic run). False for a time that is no number.
+bool is_scan_time(double minutes) {
+  return minutes >= 0 && minutes < kOpenEndTime;
+}
+
+// Gives the scans without a usable time one from the scans around them, and makes a scan whose
+// time lies before that of a scan ahead of it unreadable. False when no scan has a time.
+bool settle_scan_times(MzRun& run) {
+  std::vector<double> times;
+  std::vector<bool> has_time;
+  for (const MzScan& scan : run.scans) {
+    times.push_back(scan.minutes);
+    has_time.push_back(is_scan_time(scan.minutes));
+  }
+  if (!dorax::FillMissingTimes(times, has_time)) return false;
+  double latest = times.front();
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    run.scans[i].minutes = times[i];
+    if (times[i] < latest) run.scans[i].readable = false;
+    latest = std::max(latest, times[i]);
+  }
   return true;
 }
 
@@ -373,7 +405,7 @@ bool parse_duration_minutes(std::string_view text, double& minutes) {
     const std::string_view order = in_time ? time_order : date_order;
     const std::size_t at = order.find(designator, next);
     if (at == std::string_view::npos) return false;  // years and months have no fixed length
-    if (designator != 'S' && value != static_cast<double>(static_cast<long long>(value)))
+    if (designator != 'S' && value != std::trunc(value))
       return false;  // only seconds may have a fraction
     next = at + 1;
     static constexpr double kDay = 86400, kHour = 3600, kMinute = 60;
@@ -394,5 +426,5 @@ bool read_mz_run(const std::string& path, bool decode_peaks, MzRun& run) {
                                                           &std::fclose);
   if (!file) return false;
   MzRunReader reader(decode_peaks, run);
-  return reader.read(file.get());
+  return reader.read(file.get()) && settle_scan_times(run);
 }

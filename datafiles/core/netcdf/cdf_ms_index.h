@@ -50,8 +50,6 @@ class TCDFMSIndex {
   // Resolves missing first points and counts, and checks every scan's points against the point
   // variables: 0 or 1. Keeps the scans whose points lie inside a cut file.
   std::int16_t LocatePoints(const ClassicLayout* cut, bool counts_stored);
-  // Gives every scan without a time one from its neighbours: false when no scan has a time.
-  bool FillMissingTimes(const std::vector<bool>& has_time);
 
   const TCDFMSDescription& description_;
 };

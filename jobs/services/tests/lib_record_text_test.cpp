@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "jobs/services/tests/example_run.h"
+#include "jobs/services/tests/peak_line_cases.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/temp_dir.h"
 
@@ -162,6 +164,7 @@ TEST(LibRecordTextTest, PeakBlocksReadTheirPairs) {
       {"abundance beyond 32 bits",
        "\nNUM PEAKS: 1\n(41 4611686018427387904)\n",
        {{41, 4611686018427387904.0, 0, 0}}},
+      {"m/z beyond 16 bits", "\nNUM PEAKS: 1\n(70000 5)\n", {{65535, 5, 0, 0}}},
       {"digit runs beyond 64 bits",
        "\nNUM PEAKS: 1\n(99999999999999999999 99999999999999999999)\n",
        {{65535, 9223372036854775807.0, 0, 0}}},
@@ -173,6 +176,16 @@ TEST(LibRecordTextTest, PeakBlocksReadTheirPairs) {
     EXPECT_EQ(pairs_of(*list), c.pairs) << c.name;
   }
   EXPECT_EQ(brenix::ReadPeakList("\nNUM PEAKS: 1\n(1 2)\n", nullptr), 0);
+}
+
+TEST(LibRecordTextTest, PeakBlocksFollowTheRuleOfTheEnginesLoader) {
+  for (const PeakLineCase& c : peak_line_cases()) {
+    auto list = std::make_unique<PeakList>();
+    brenix::ReadPeakList(std::string("\nNAME:A\n") + c.peak_block, list.get());
+    std::vector<int> mzs(list->mz, list->mz + list->count);
+    std::sort(mzs.begin(), mzs.end());
+    EXPECT_EQ(mzs, c.mzs) << c.name;
+  }
 }
 
 TEST(LibRecordTextTest, CountAboveTheListSizeReadsAtMost2000Pairs) {

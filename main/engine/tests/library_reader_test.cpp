@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,40 @@ TEST_F(LibraryReaderTest, DescriptionPartsThatDoNotFitAreLeftOut) {
 }
 
 TEST_F(LibraryReaderTest, ScanPointsFollowTheMassRules) {
-  library.scans.push_back({7.5,
-                           {1.5, 45.6, 45.9, 46.2, 50.0, 60.0, 70.0, 2000.0, 80.0},
-                           {9.0, 1.0, 2.0, 3.0, -1.0, 2e20, 0.0, 5.0, 6.0}});
-  ASSERT_EQ(read_library_scan(&data, 0), 0);
-  ASSERT_EQ(data.point_count, 2);
-  EXPECT_EQ(data.mz_list[0], 45);
-  EXPECT_FLOAT_EQ(data.abundance_list[0], 1.0f);
-  EXPECT_EQ(data.mz_list[1], 46);
-  EXPECT_FLOAT_EQ(data.abundance_list[1], 5.0f);  // 46.251 and 46.551 summed
-  EXPECT_DOUBLE_EQ(data.scan_time, 7.5);
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Point {
+    int mz;
+    float abundance;
+    bool operator==(const Point&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> masses;
+    std::vector<double> abundances;
+    std::vector<Point> expected;
+  };
+  const std::vector<Case> cases = {
+      // 46.251 and 46.551 summed; -1 and 2e20 skipped, 0 not stored, 2000 ends the scan.
+      {"mass rules",
+       {1.5, 45.6, 45.9, 46.2, 50.0, 60.0, 70.0, 2000.0, 80.0},
+       {9.0, 1.0, 2.0, 3.0, -1.0, 2e20, 0.0, 5.0, 6.0},
+       {{45, 1}, {46, 5}}},
+      {"mass not a number", {45.9, kNaN, 46.2, 47.0}, {2, 7, 3, 4}, {{46, 5}, {47, 4}}},
+      {"infinite masses", {45.0, kInf, -kInf, 47.0}, {2, 7, 8, 4}, {{45, 2}, {47, 4}}},
+      {"abundance not a number", {45.0, 45.2, 46.0}, {2, kNaN, 4}, {{45, 2}, {46, 4}}},
+      {"first abundance not a number", {45.0, 45.2}, {kNaN, 3}, {{45, 3}}},
+      {"mass beyond every m/z", {45.0, 1e308, 47.0}, {2, 7, 4}, {{45, 2}}},
+  };
+  for (const Case& c : cases) {
+    library.scans = {{7.5, c.masses, c.abundances}};
+    ASSERT_EQ(read_library_scan(&data, 0), 0) << c.name;
+    std::vector<Point> points;
+    for (int k = 0; k < data.point_count; ++k)
+      points.push_back({data.mz_list[k], data.abundance_list[k]});
+    EXPECT_EQ(points, c.expected) << c.name;
+    EXPECT_DOUBLE_EQ(data.scan_time, 7.5);
+  }
   EXPECT_EQ(read_library_scan(&data, 5), -1);
 }
 

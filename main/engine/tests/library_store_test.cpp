@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "jobs/services/tests/peak_line_cases.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/library_loader.h"
 #include "main/engine/search_hit_list.h"
@@ -80,6 +81,16 @@ TEST_F(LibraryLoaderTest, KeepsNonZeroPairsMergedAndScaledLargestFirst) {
     EXPECT_EQ(peaks_of(store.entries[0]), c.expected);
     int smallest = c.expected.empty() ? 0 : c.expected.back().second;
     EXPECT_EQ(store.entries[0].smallest_abundance, smallest);
+  }
+}
+
+TEST_F(LibraryLoaderTest, PeakListsFollowTheRuleOfTheJobLibrarysRecords) {
+  for (const PeakLineCase& c : peak_line_cases()) {
+    ASSERT_EQ(load(std::string("NAME:A\n") + c.peak_block + "\n"), 1) << c.name;
+    std::vector<int> mzs;
+    for (const LibraryPeak& peak : store.entries[0].peaks) mzs.push_back(peak.mz);
+    std::sort(mzs.begin(), mzs.end());
+    EXPECT_EQ(mzs, c.mzs) << c.name;
   }
 }
 

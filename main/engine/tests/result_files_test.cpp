@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "main/engine/engine_state.h"
@@ -97,6 +99,28 @@ TEST_F(ResultFilesTest, WritesTheComponentRecordLineByLine) {
   EXPECT_NEAR(component.clean_fraction, 1120.0 / 1200.0, 1e-12);
   write_record(0, 0);
   EXPECT_EQ(last_number, 2);
+}
+
+TEST_F(ResultFilesTest, PeaksScaleTo999WhateverTheirSize) {
+  struct Case {
+    double largest;
+    float abundance[4];  // m/z 91, 92 (near noise), 65, 39 (not in the component)
+    const char* peaks;
+  } cases[] = {
+      {1e-3, {1e-3f, 8e-5f, 1.2e-4f, 0}, "(91,999 )(65,120 )(92,80 N0.2)"},
+      {1e33, {1e33f, 8e31f, 1.2e32f, 0}, "(91,999 )(65,120 )(92,80 N0.2)"},
+      {3.4e38, {3.4e38f, 2.72e37f, 4.08e37f, 0}, "(91,999 )(65,120 )(92,80 N0.2)"},
+      {1, {1, 3.4e38f, 0, 0}, "(91,999 )(65,0 )(92,2147483647 N0.2)"},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.file("run.ELU").c_str());
+    component.largest_abundance = c.largest;
+    std::copy(std::begin(c.abundance), std::end(c.abundance), component.abundance);
+    const std::string text = write_record(0, 0);
+    EXPECT_NE(text.find(std::string("NUM PEAKS: 3\r\n") + c.peaks + "\r\n"), std::string::npos)
+        << c.largest << "\n"
+        << text;
+  }
 }
 
 TEST_F(ResultFilesTest, CountingStartsAgainInAnEmptyFile) {
@@ -259,9 +283,9 @@ TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {
   }
   key.kind = kModelTic;
   std::string res = dir.file("TIC.RES");
-  ASSERT_EQ(write_search_hits(res.c_str(), component, list, rows.rows.data(), rows.params, 7, key,
-                              noise),
-            0);
+  ASSERT_EQ(
+      write_search_hits(res.c_str(), component, list, rows.rows.data(), rows.params, 7, key, noise),
+      0);
   std::string text = dir.read("TIC.RES");
   EXPECT_NE(text.find("|MPTIC|"), std::string::npos);
   EXPECT_NE(text.find("NAME: |SC42|CN7|MPTIC-MODY:91(%0.0)|"), std::string::npos);

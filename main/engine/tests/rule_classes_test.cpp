@@ -235,6 +235,17 @@ TEST(RuleClassesTest, ExcludedPeaksAreLeftOutOfTheScaling) {
   EXPECT_EQ(s.at(60), 999);
 }
 
+TEST(RuleClassesTest, LargestPeakOfAnySizeScalesTo999AndIsTheBasePeak) {
+  for (float largest : {1.0f, 16794.0f, 16795.0f, 16796.0f, 16799.0f, 3e38f}) {
+    const int mz[] = {57, 82};
+    const float abundance[] = {largest / 2, largest};
+    const RuleSpectrum s = make_rule_spectrum(mz, abundance, nullptr, 2);
+    EXPECT_EQ(s.at(82), 999) << largest;
+    EXPECT_EQ(s.base_peak, 82) << largest;
+    EXPECT_EQ(s.at(57), 499) << largest;
+  }
+}
+
 TEST(RuleClassesTest, AgentScoreOf150BeatsAHydrocarbonOf30) {
   TempDir dir;
   write_libraries(dir, {weighted({{60, 75}})}, {weighted({{100, 99}})});

@@ -25,6 +25,12 @@ TEST(PeakListReaderTest, PairsAreReadFromTheirFirstDigits) {
       {"43.7 5", 0.35, 1, 44, 5, 0, 0},             // mass-defect offset, then truncated
       {"85 2.21687e+06", 0, 1, 85, 2216870, 0, 0},  // one abundance, not a flag "e"
       {"(44 10 X)", 0, 1, 44, 10, 'X', 0},
+      // Numbers beyond what a peak holds give m/z 0, no peak.
+      {"(1e308 50)", 0, 1, 0, 50, 0, 0},
+      {"(1e999 50)", 0, 1, 0, 50, 0, 0},
+      {"(2147483647.5 50)", 0.5, 1, 0, 50, 0, 0},
+      {"(2147483647 50)", 0.5, 1, 2147483647, 50, 0, 0},
+      {"(41 1e39)", 0, 1, 0, 1e39, 0, 0},
       {"(41)", 0, -1, 0, 0, 0, 0},
       {"  ( ) ", 0, -1, 0, 0, 0, 0},
   };
@@ -73,6 +79,8 @@ TEST(PeakListReaderTest, ListsAreCheckedAndSummed) {
       // m/z 0 is refused and does not count: the third accepted pair comes from the next line.
       {"refused m/z 0", "Num Peaks: 3\n(0 100) (50 20) (51 30)\n(52 40)\n\nNAME:x\n", 2, 0, 52, 40,
        90, "NAME:x"},
+      {"numbers beyond a peak", "Num Peaks: 2\n(1e308 100) (1e999 7) (52 1e39) (50 20) (51 30)\n\n",
+       2, 0, 51, 30, 50, ""},
       {"equal m/z add", "NUM PEAKS: 2\r\n(50 20) (50 30)\r\n\r\n", 2, 0, 50, 50, 50, ""},
       {"no empty line", "NUM PEAKS: 1\n(50 20)\nNAME:y\n", 1, kReadNoEmptyLine, 50, 20, 20, ""},
       {"ended early", "NUM PEAKS: 3\n(50 20)\n", 1, kReadEndedEarly, 50, 20, 20, ""},

@@ -164,7 +164,7 @@ TEST_F(GatewayRouteTest, VendorTypesAnswerTheHeaderFailure) {
             "Cannot read header record in GC/MS data file");
 }
 
-TEST_F(GatewayRouteTest, DamagedScanFailsTheEngineRead) {
+TEST_F(GatewayRouteTest, DamagedScansAndRunsFailTheEngineRead) {
   WrittenScan good;
   good.seconds = 60;
   good.masses = {50, 60};
@@ -172,19 +172,37 @@ TEST_F(GatewayRouteTest, DamagedScanFailsTheEngineRead) {
   WrittenScan damaged = good;
   damaged.seconds = 61;
   damaged.stated_count = 3;
-  const std::string path = dir.write("run.mzXML", mzxml_document({good, damaged}, {}));
-  set_context_path(context().data_path, path.c_str());
-  auto data = std::make_unique<DataFileContext>();
-  data->type = kMzRunType;
-  char description[80] = {};
-  ASSERT_EQ(open_data_for_analysis(&context(), description, sizeof description, nullptr, nullptr,
-                                   data.get()),
-            0);
-  EXPECT_EQ(std::string(description), "run.mzXML");
-  EXPECT_EQ(data->scan_count, 2);
-  EXPECT_EQ(read_scan_points(data.get(), 0), 2);
-  EXPECT_EQ(read_scan_points(data.get(), 1), kErrorCannotGetScan);
-  close_data_context(data.get());
+  WrittenScan earlier = good;
+  earlier.seconds = 59;
+  WrittenScan untimed = good;
+  untimed.timed = false;
+  struct Case {
+    const char* name;
+    std::vector<WrittenScan> scans;
+    int open;
+  };
+  const std::vector<Case> cases = {
+      {"peaks short of their count", {good, damaged}, 0},
+      {"time running backwards", {good, earlier}, 0},
+      {"no time at all", {untimed, untimed}, kErrorCannotOpenThroughReader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write("run.mzXML", mzxml_document(c.scans, {}));
+    set_context_path(context().data_path, path.c_str());
+    auto data = std::make_unique<DataFileContext>();
+    data->type = kMzRunType;
+    char description[80] = {};
+    ASSERT_EQ(open_data_for_analysis(&context(), description, sizeof description, nullptr, nullptr,
+                                     data.get()),
+              c.open);
+    if (c.open != 0) continue;
+    EXPECT_EQ(std::string(description), "run.mzXML");
+    EXPECT_EQ(data->scan_count, 2);
+    EXPECT_EQ(read_scan_points(data.get(), 0), 2);
+    EXPECT_EQ(read_scan_points(data.get(), 1), kErrorCannotGetScan);
+    close_data_context(data.get());
+  }
 }
 
 TEST_F(GatewayRouteTest, RunAndDataViewReadTheirOwnObjectsUntilCleanUp) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,6 +127,32 @@ TEST_F(GatewayTest, ScanStopsAtTheCapacityAndAtMass2000) {
   }
 }
 
+TEST_F(GatewayTest, PointsThatAreNoNumbersAreSkipped) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<double> masses;
+    std::vector<double> abundances;
+    std::vector<Point> expected;
+  };
+  const std::vector<Case> cases = {
+      {"mass not a number", {45.9, kNaN, 46.2, 47.0}, {2, 7, 3, 4}, {{46, 5}, {47, 4}}},
+      {"infinite mass", {45.0, kInf, 47.0}, {2, 7, 4}, {{45, 2}, {47, 4}}},
+      {"abundance not a number", {45.0, 45.2, 46.0}, {2, kNaN, 4}, {{45, 2}, {46, 4}}},
+      {"infinite abundance", {45.0, 45.2, 46.0}, {2, kInf, 4}, {{45, 2}, {46, 4}}},
+      {"mass beyond every m/z", {45.0, 1e308, 47.0}, {2, 7, 4}, {{45, 2}}},
+  };
+  for (const Case& c : cases) {
+    WrittenScan scan;
+    scan.masses = c.masses;
+    scan.abundances = c.abundances;
+    const int handle = Open(dir.write("points.mzXML", mzxml_document({scan}, {64, false})));
+    ASSERT_GT(handle, 0) << c.name;
+    EXPECT_EQ(Points(handle, 0), c.expected) << c.name;
+  }
+}
+
 TEST_F(GatewayTest, DescriptionIsTheSampleNameElseTheFileNameCutToTheCapacity) {
   const auto scans = three_scan_run();
   struct Case {
@@ -208,6 +235,94 @@ TEST_F(GatewayTest, DamagedDocumentsAndScansFail) {
     ASSERT_GT(handle, 0);
     for (int k = 0; k < c.scan_count; ++k)
       EXPECT_EQ(Points(handle, k).has_value(), k != c.bad_scan) << k;
+  }
+}
+
+TEST_F(GatewayTest, TimesThatAreNoRetentionTimesAreFilledAndBackwardScansFail) {
+  constexpr double kNone = -1;  // the scan's read fails
+  struct Case {
+    const char* name;
+    bool mzdata;
+    std::vector<const char*> times;  // as written; nullptr: none stated
+    int header;
+    double first;
+    double last;
+    std::vector<double> minutes;  // of each scan as read
+  };
+  const std::string days_beyond_double = "P" + std::string(306, '9') + "D";
+  const std::vector<Case> cases = {
+      {"as stated", false, {"PT60S", "PT90S", "PT120S", "PT150S"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzData not a number", true, {"60", "nan", "120", "150"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzData infinite last", true, {"60", "90", "120", "inf"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzData huge first", true, {"1e308", "90", "120", "150"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzData negative", true, {"60", "90", "-120", "150"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzData left out", true, {"60", nullptr, "120", "150"}, 0, 1, 2.5, {1, 1.5, 2, 2.5}},
+      {"mzXML left out",
+       false,
+       {nullptr, "PT90S", "PT120S", "PT150S"},
+       0,
+       1,
+       2.5,
+       {1, 1.5, 2, 2.5}},
+      {"mzXML infinite",
+       false,
+       {"PT60S", days_beyond_double.c_str(), "PT120S", "PT150S"},
+       0,
+       1,
+       2.5,
+       {1, 1.5, 2, 2.5}},
+      {"mzXML at 9999 minutes",
+       false,
+       {"PT60S", "PT90S", "PT599940S", "PT150S"},
+       0,
+       1,
+       2.5,
+       {1, 1.5, 2, 2.5}},
+      {"mzXML just before 9999 minutes",
+       false,
+       {"PT60S", "PT90S", "PT599939.94S", "PT150S"},
+       0,
+       1,
+       9998.999,
+       {1, 1.5, 9998.999, kNone}},
+      {"time running backwards",
+       false,
+       {"PT60S", "PT90S", "PT80S", "PT150S"},
+       0,
+       1,
+       2.5,
+       {1, 1.5, kNone, 2.5}},
+      {"equal times", true, {"60", "60", "90", "90"}, 0, 1, 1.5, {1, 1, 1.5, 1.5}},
+      {"mzData no time at all", true, {"nan", "inf", nullptr, "-1"}, -1, 0, 0, {}},
+      {"mzXML no time at all", false, {nullptr, nullptr, nullptr, nullptr}, -1, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<WrittenScan> scans;
+    for (const char* time : c.times) {
+      WrittenScan& scan = scans.emplace_back();
+      scan.timed = time != nullptr;
+      scan.time_text = time != nullptr ? time : "";
+      scan.masses = {50};
+      scan.abundances = {10};
+    }
+    const std::string path = dir.write(
+        c.mzdata ? "times.mzData" : "times.mzXML",
+        c.mzdata ? mzdata_document(scans, 64, false) : mzxml_document(scans, {64, false}));
+    DataFileContext header;
+    ASSERT_EQ(Header(path, header), c.header);
+    const int handle = Open(path);
+    if (c.header != 0) {
+      EXPECT_EQ(handle, 0);
+      continue;
+    }
+    EXPECT_NEAR(header.first_time, c.first, 1e-9);
+    EXPECT_NEAR(header.last_time, c.last, 1e-9);
+    for (std::size_t k = 0; k < c.minutes.size(); ++k) {
+      const bool reads = Points(handle, static_cast<int>(k)).has_value();
+      EXPECT_EQ(reads, c.minutes[k] != kNone) << k;
+      if (reads) EXPECT_NEAR(data->scan_time, c.minutes[k], 1e-9) << k;
+    }
   }
 }
 

@@ -88,9 +88,11 @@ std::string mzxml_document(const std::vector<WrittenScan>& scans, const MzXmlPea
     }
     std::string bytes = value_bytes(pairs, peaks.precision, true);
     if (peaks.zlib) bytes = zlib_bytes(bytes);
+    const std::string time =
+        scan.time_text.empty() ? "PT" + number(scan.seconds) + "S" : scan.time_text;
     text += "  <scan num=\"" + std::to_string(i + 1) + "\" msLevel=\"" +
-            std::to_string(scan.level) + "\" peaksCount=\"" + std::to_string(stated(scan)) +
-            "\" retentionTime=\"PT" + number(scan.seconds) + "S\">\n";
+            std::to_string(scan.level) + "\" peaksCount=\"" + std::to_string(stated(scan)) + "\"" +
+            (scan.timed ? " retentionTime=\"" + time + "\"" : "") + ">\n";
     text += "   <peaks precision=\"" + std::to_string(peaks.precision) +
             "\" byteOrder=\"network\" contentType=\"m/z-int\" compressionType=\"" +
             (peaks.zlib ? "zlib" : "none") + "\" compressedLen=\"" +
@@ -120,8 +122,10 @@ std::string mzdata_document(const std::vector<WrittenScan>& scans, int precision
     text +=
         "  <spectrum id=\"" + std::to_string(i + 1) + "\">\n   <spectrumDesc><spectrumSettings>";
     text += "<spectrumInstrument msLevel=\"" + std::to_string(scan.level) + "\">";
-    text += "<cvParam cvLabel=\"psi\" name=\"TimeInSeconds\" value=\"" + number(scan.seconds) +
-            "\"/></spectrumInstrument></spectrumSettings></spectrumDesc>\n";
+    const std::string time = scan.time_text.empty() ? number(scan.seconds) : scan.time_text;
+    if (scan.timed)
+      text += "<cvParam cvLabel=\"psi\" name=\"TimeInSeconds\" value=\"" + time + "\"/>";
+    text += "</spectrumInstrument></spectrumSettings></spectrumDesc>\n";
     text += array("mzArrayBinary", scan.masses, stated(scan));
     text += array("intenArrayBinary", scan.abundances, stated(scan));
     text += "  </spectrum>\n";

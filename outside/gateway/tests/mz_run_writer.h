@@ -7,6 +7,10 @@
 struct WrittenScan {
   int level = 1;
   double seconds = 0;
+  // The time as written in place of the seconds when not empty: the whole retentionTime value of
+  // mzXML, the value of the TimeInSeconds parameter of mzData.
+  std::string time_text;
+  bool timed = true;  // false: the scan states no time
   std::vector<double> masses;
   std::vector<double> abundances;
   long stated_count = -1;  // the point count the file states; -1 for the real one
