@@ -93,11 +93,12 @@ double clean_sum(const ResolvedComponent& c) {
   return sum;
 }
 
-// An abundance on the scale where `largest` is 999, rounded. In double, as a float abundance near
-// the float limit times 999 overflows; held within the int range, as a flagged entry may lie far
-// above the largest clean one.
-int scaled_to_999(double abundance, double largest) {
-  const double scaled = abundance * 999 / largest + 0.5;
+// An abundance on the scale where `largest` is 999, rounded. The product is taken in float, as
+// the .ELU has always been written, unless that overflows near the float limit; the result is held
+// within the int range, as a flagged entry may lie far above the largest clean one.
+int scaled_to_999(float abundance, double largest) {
+  const float product = abundance * 999;
+  const double scaled = (std::isfinite(product) ? product : abundance * 999.0) / largest + 0.5;
   return static_cast<int>(std::min(scaled, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
