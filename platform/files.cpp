@@ -1,6 +1,8 @@
 // File status, temporary files and whole-file replacement on POSIX.
 #include "files.h"
 
+#include <algorithm>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -50,14 +52,19 @@ bool read_all(int fd, std::size_t expected, std::string& bytes) {
   }
 }
 
+constexpr std::size_t kLongestFileName = 255;  // bytes of a file name (NAME_MAX)
+constexpr std::string_view kTempEnding = ".XXXXXX";
+
 // Writes a private temporary file beside `target`, gives it `mode`, flushes it when `flush` is
-// set and renames it over `target`; the temporary file is removed on any failure.
+// set and renames it over `target`; the temporary file is removed on any failure. Its hidden name
+// carries as much of the target's name as leaves room for the random ending.
 bool write_through_temp_file(const std::string& target, std::string_view bytes, mode_t mode,
                              bool flush) {
   std::string folder = parent_folder(target);
-  std::string temp = join_path(folder.empty() ? "." : folder,
-                               "." + std::string(target.substr(file_name_start(target)))) +
-                     ".XXXXXX";
+  std::string name = target.substr(file_name_start(target));
+  name.resize(std::min(name.size(), kLongestFileName - 1 - kTempEnding.size()));
+  std::string temp =
+      join_path(folder.empty() ? "." : folder, "." + name) + std::string(kTempEnding);
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes) && fchmod(fd, mode) == 0 && (!flush || fsync(fd) == 0);

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -335,23 +337,31 @@ std::string profile_read_string(std::string_view file, std::string_view section,
   return std::string(without_trailing_blanks(default_value));
 }
 
-int profile_read_int(std::string_view file, std::string_view section, std::string_view key,
-                     int default_value) {
-  std::string text = profile_read_string(file, section, key, "");
-  if (text.empty()) return default_value;
+std::optional<int> profile_int_of_text(std::string_view text) {
   std::string_view digits = trim_blanks(text);
   bool negative = false;
   if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
     negative = digits.front() == '-';
     digits.remove_prefix(1);
   }
-  std::uint32_t value = 0;
+  // Up to one past the int range in magnitude, so that the smallest int is read too.
+  constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1;
+  std::int64_t value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') break;
-    value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    value = value * 10 + (c - '0');
+    if (value > kLimit) return std::nullopt;
   }
-  if (negative) value = 0u - value;
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(value);
+}
+
+int profile_read_int(std::string_view file, std::string_view section, std::string_view key,
+                     int default_value) {
+  std::string text = profile_read_string(file, section, key, "");
+  if (text.empty()) return default_value;
+  return profile_int_of_text(text).value_or(default_value);
 }
 
 std::uint32_t profile_get_string(const char* file, const char* section, const char* key,

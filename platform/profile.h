@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,8 +47,13 @@ KELVO_PLATFORM_API std::string profile_read_string(std::string_view file, std::s
                                                    std::string_view key,
                                                    std::string_view default_value);
 
-// The key read as a decimal integer: the default when missing or empty; a value that does not start
-// with a number reads as 0; parsing stops at the first character that is not a digit.
+// The one reading of an integer an INI value holds: blanks skipped, an optional sign, then the
+// digits up to the first character that is not one; a text that does not start with a number
+// reads as 0. Nothing when the number lies beyond the int range.
+KELVO_PLATFORM_API std::optional<int> profile_int_of_text(std::string_view text);
+
+// The key read as a decimal integer (profile_int_of_text): the default when missing or empty, or
+// when the number lies beyond the int range.
 KELVO_PLATFORM_API int profile_read_int(std::string_view file, std::string_view section,
                                         std::string_view key, int default_value);
 

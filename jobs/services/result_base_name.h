@@ -14,9 +14,9 @@ namespace brenix {
 // The data path cut as its data-file type says:
 // - types 0 and 10, both read by the engine's Agilent reader: the data file of an Agilent folder
 //   (".D/DATA.MS", ".D/MSD1.MS") gives the folder without ".D";
-// - types 8, 9 and 11: a path inside a ".RAW" folder gives the path before ".RAW/", and the
-//   header file of a header folder ("_header.txt", "_header.inf") gives the folder without its
-//   extension;
+// - types 8, 9 and 11: a file of a ".RAW" folder's own (its name begins with "_", as the header,
+//   function and index files do) gives the path before ".RAW/", and the header file of a header
+//   folder ("_header.txt", "_header.inf") gives the folder without its extension;
 // - everything else, and any other file of a data-set folder, loses the extension of its last
 //   component, so that a file that merely lies in a data-set folder keeps its results beside it
 //   whichever type names it.
@@ -31,9 +31,11 @@ inline std::string result_base_name_of(std::string_view data_path, int data_file
     for (std::string_view folder_file : {".D/DATA.MS", ".D/MSD1.MS"})
       if (platform::iends_with(upper, folder_file)) cut = path.size() - folder_file.size();
   } else if (data_file_type == 8 || data_file_type == 9 || data_file_type == 11) {
-    cut = upper.rfind(".RAW/");
     const std::string_view file = std::string_view(upper).substr(name);
-    if (cut == std::string::npos && name > 1 && (file == "_HEADER.TXT" || file == "_HEADER.INF"))
+    const std::string_view folder = std::string_view(upper).substr(0, name);
+    if (file.starts_with('_') && folder.ends_with(".RAW/"))
+      cut = folder.size() - std::string_view(".RAW/").size();
+    else if (name > 1 && (file == "_HEADER.TXT" || file == "_HEADER.INF"))
       cut = std::min(name - 1, platform::extension_dot(path.substr(0, name - 1)));
   }
   if (cut == std::string::npos) cut = platform::extension_dot(path);

@@ -2,15 +2,16 @@
 // replace values out of range.
 #include "main/engine/analysis_settings.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "main/engine/analysis_parameters.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class SettingsReader {
     field =
         std::isfinite(value) && (in_range == nullptr || in_range(value)) ? value : default_value;
   }
-  // An integer stored as text, read as atoi reads it.
+  // An integer stored as text (integer_of_text).
   void integer_text(const char* key, std::int32_t& field, const char* default_text, int low,
                     int high) {
     char text[kSettingTextCapacity];
@@ -57,9 +58,12 @@ class SettingsReader {
     int value = 0;
     return read_int_setting(ini_, section_, key, &value, default_value);
   }
-  int integer_list(const char* key, std::int32_t* out, int max) {
+  // OMITEDMZ: 0 stands for the TIC, and no m/z above the highest a run analyses is there to be
+  // left out.
+  int omitted_mz_list(std::int32_t* out) {
     int values[kMaxOmittedMz] = {};
-    int count = read_int_list_setting(ini_, section_, key, values, max, "");
+    int count =
+        read_int_list_setting(ini_, section_, "OMITEDMZ", values, kMaxOmittedMz, "", 0, kMaxRunMz);
     for (int i = 0; i < count; ++i) out[i] = values[i];
     return count;
   }
@@ -79,7 +83,7 @@ void read_mz_range(SettingsReader& read, AnalysisSettings& s) {
 }
 
 void read_omitted_mz(SettingsReader& read, AnalysisSettings& s) {
-  int listed = read.integer_list("OMITEDMZ", s.omitted_mz, kMaxOmittedMz);
+  int listed = read.omitted_mz_list(s.omitted_mz);
   s.omitted_mz_count = listed;
   read.integer("OMITMZ", s.omitted_mz_count, 0);
   // The count selects from the listed values; more than were listed would omit stale slots.
@@ -172,6 +176,17 @@ void read_filter_keys(SettingsReader& read, AnalysisSettings& s) {
 
 }  // namespace
 
+int read_omitted_mz_list(const char* ini_file, const char* section,
+                         std::int32_t (&values)[kMaxOmittedMz]) {
+  return SettingsReader(ini_file, section).omitted_mz_list(values);
+}
+
+int read_ion_count_setting(const char* ini_file, const char* section) {
+  std::int32_t count = 0;
+  SettingsReader(ini_file, section).integer_text("NIONS", count, "50000", 0, kIntMax);
+  return count;  // a root is taken of it
+}
+
 int read_scan_number_setting(const char* ini_file, const char* section, const char* key) {
   int number = 0;
   SettingsReader(ini_file, section).integer(key, number, 0, 0, kMaxScanNumber);
@@ -202,7 +217,7 @@ int load_analysis_settings(const char* section) {
     s.scan_set_count = 0;
     s.scan_sets.count = 0;
   }
-  read.integer_text("NIONS", s.ion_count, "50000", 0, kIntMax);  // a root is taken of it
+  s.ion_count = read_ion_count_setting(state.context.ini_file, section);
   read.integer("THRESHOLD", s.threshold, 0);
 
   // Keys that no analysis step reads, kept for the pages that show them.
@@ -252,10 +267,7 @@ double scan_set_time(double minutes) {
 
 int integer_of_text(const char* text, int out_of_range) {
   if (text == nullptr) return 0;
-  errno = 0;
-  long long value = std::strtoll(text, nullptr, 10);
-  if (errno == ERANGE || value < kIntMin || value > kIntMax) return out_of_range;
-  return static_cast<int>(value);
+  return platform::profile_int_of_text(text).value_or(out_of_range);
 }
 
 int read_scan_sets(const char* ini_file, const char* section, ScanSetRecord* record) {

@@ -120,6 +120,14 @@ struct AnalysisSettings {
 // only); the path keys and the type keys go to the context. Returns the value of ENABLEFILTERS_EX.
 int load_analysis_settings(const char* section);
 
+// The OMITEDMZ list into `values`: its count. The list ends before the first value that is not an
+// m/z from 0 (the TIC) to kMaxRunMz.
+int read_omitted_mz_list(const char* ini_file, const char* section,
+                         std::int32_t (&values)[kMaxOmittedMz]);
+
+// NIONS, an integer stored as text: 50000 when missing or outside 0..INT_MAX.
+int read_ion_count_setting(const char* ini_file, const char* section);
+
 // A scan number key (RANGE_LOW, RANGE_HI): 0 when missing or outside 0..kMaxScanNumber.
 int read_scan_number_setting(const char* ini_file, const char* section, const char* key);
 
@@ -135,6 +143,6 @@ bool is_retention_time_window(double minutes);
 // and an end time that is not finite as kOpenEndTime.
 double scan_set_mz(double mz);
 double scan_set_time(double minutes);
-// The integer at the start of `text` as atoi reads it (blanks, a sign, digits; no digits give 0),
-// or `out_of_range` when the number lies outside the int range.
+// The integer at the start of `text` as the INI values are read (platform::profile_int_of_text:
+// blanks, a sign, digits; no digits give 0), or `out_of_range` when it lies outside the int range.
 int integer_of_text(const char* text, int out_of_range);

@@ -3,9 +3,10 @@
 #include "main/engine/ini_access.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/c_locale.h"
 #include "platform/profile.h"
@@ -63,7 +64,7 @@ int read_string_setting(const char* ini_file, const char* section, const char* k
 }
 
 int read_int_list_setting(const char* ini_file, const char* section, const char* key, int* out,
-                          int max, const char* default_value) {
+                          int max, const char* default_value, int low, int high) {
   char text[kSettingTextCapacity];
   read_string_setting(ini_file, section, key, text, default_value);
   int count = 0;
@@ -72,8 +73,10 @@ int read_int_list_setting(const char* ini_file, const char* section, const char*
     cursor += std::strspn(cursor, ", ");
     if (*cursor == '\0') break;
     std::size_t token_length = std::strcspn(cursor, ", ");
-    std::string token(cursor, token_length);
-    out[count++] = std::atoi(token.c_str());
+    std::optional<int> value =
+        platform::profile_int_of_text(std::string_view(cursor, token_length));
+    if (!value || *value < low || *value > high) break;
+    out[count++] = *value;
     cursor += token_length;
   }
   return count;

@@ -3,6 +3,8 @@
 // routine fills a record with defaults only.
 #pragma once
 
+#include <limits>
+
 constexpr int kSettingTextCapacity = 260;  // characters a string setting holds, with its NUL
 constexpr int kIntListTextLimit = 255;     // longest text an integer list is written as
 
@@ -18,9 +20,12 @@ int read_double_setting(const char* ini_file, const char* section, const char* k
 // returns its length.
 int read_string_setting(const char* ini_file, const char* section, const char* key, char* out,
                         const char* default_value);
-// Splits the value at commas and blanks into at most `max` integers; returns how many were stored.
+// Splits the value at commas and blanks into at most `max` integers (platform::profile_int_of_text)
+// and returns how many were stored: the list ends before the first that lies outside low..high.
 int read_int_list_setting(const char* ini_file, const char* section, const char* key, int* out,
-                          int max, const char* default_value);
+                          int max, const char* default_value,
+                          int low = std::numeric_limits<int>::min(),
+                          int high = std::numeric_limits<int>::max());
 
 // The writers return non-zero on success and 0 when the file cannot be written. A null key removes
 // the section; write_string_setting with a null value removes the key.

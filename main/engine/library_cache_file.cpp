@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "main/engine/name_hash.h"
 #include "platform/paths.h"
 
 namespace {
@@ -21,13 +22,6 @@ constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
-
-// FNV-1a over the bytes: names a cache file after its library path and column.
-std::uint64_t name_hash(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ULL;
-  return hash;
-}
 
 // A checksum of the entry bytes taken eight at a time, so that a damaged file is not taken for a
 // good one at the cost of a few milliseconds for the largest libraries.

@@ -96,6 +96,14 @@ bool adjust_weighted(SearchHit* hit, const SearchHitList& list, const LibraryEnt
   }
   hit->peak_count_term = (peak_count_factor(hit->matched_clean_peaks) - 1) * net;
   net += hit->peak_count_term;
+  // No clean share in the apex scan: the purity term tends to minus infinity, so no net factor
+  // reaches any minimum. The entry is given up here, with the lowest finite term standing for that
+  // limit, before an infinity could turn the later terms into NaN.
+  if (!(list.signal_fraction > 0)) {
+    hit->purity_term = std::numeric_limits<double>::lowest();
+    net = hit->purity_term;
+    return false;
+  }
   hit->purity_term = std::min(1 + kPurityWeight * std::log(list.signal_fraction), kMaxPurityTerm);
   net += hit->purity_term;
   double quality = 1 - list.noise / kScale;

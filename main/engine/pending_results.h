@@ -1,5 +1,7 @@
 // The new component, hits and final-results files of a run, written under temporary names beside
-// the data file and put in place of the previous ones together once the run is complete.
+// the data file and put in place of the previous ones together once the run is complete; a marker
+// file lists them while they are put in place, so that a run that dies then leaves the next run
+// what it needs to finish.
 #pragma once
 
 #include <string>
@@ -11,8 +13,9 @@ class PendingResults {
   PendingResults(const PendingResults&) = delete;
   PendingResults& operator=(const PendingResults&) = delete;
 
-  // Removes what earlier runs of the result base name `base` left behind when they died, and
-  // creates this run's three temporary files beside it: false when they cannot be created.
+  // Finishes putting in place the results of an earlier run of the result base name `base` that
+  // died while doing so, removes what earlier runs left behind when they died, and creates this
+  // run's three temporary files beside it: false when they cannot be created.
   bool create(const std::string& base);
 
   // The temporary files the run writes.
@@ -29,6 +32,11 @@ class PendingResults {
 
  private:
   enum { kElu, kRes, kFin, kKinds };
+  // The base name's file name, then the extension and temporary file name of each result put in
+  // place, a line each.
+  std::string marker_text(bool with_final_results) const;
   std::string final_[kKinds];
   std::string temporary_[kKinds];
+  std::string base_;
+  std::string marker_;  // lists the new results while they are put in place
 };

@@ -87,12 +87,6 @@ int append_performance_log(const std::vector<BestHit>& hits, const AnalysisParam
   if (!log.is_open()) return 0;
   std::fseek(log.file(), 0, SEEK_END);
   const long offset = std::ftell(log.file());
-  {
-    ResultText index(platform::join_path(folder, kIndexName).c_str(), "a");
-    if (!index.is_open()) return 0;
-    index.print("%ld\n", offset);
-    if (!index.close()) return 0;
-  }
   log.put("*\n");
   log.put(p.data_path != nullptr ? p.data_path : "");
   log.put("\n");
@@ -102,5 +96,11 @@ int append_performance_log(const std::vector<BestHit>& hits, const AnalysisParam
   for (const BestHit* hit : sorted_by_library_ri(hits))
     if (tag_number(hit->score_line, "LO") != 0) write_compound(log, ++number, *hit);
   if (number == 0) log.put("No Compounds Were Selected For Logging\n");
-  return log.close() ? 1 : 0;
+  // The index line follows its entry, so that an index never points at an entry that was not
+  // written.
+  if (offset < 0 || !log.close()) return 0;
+  ResultText index(platform::join_path(folder, kIndexName).c_str(), "a");
+  if (!index.is_open()) return 0;
+  index.print("%ld\n", offset);
+  return index.close() ? 1 : 0;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kPathValueLimit = 260;   // characters kept of "/PATH:", "/DEST:"
 constexpr std::size_t kOtherValueLimit = 259;  // characters kept of any other value
 
 bool starts_with_nocase(std::string_view word, std::string_view prefix) {
@@ -37,7 +36,7 @@ std::string limited(std::string text, std::size_t limit) {
 std::string folder_value(std::string_view value) {
   std::string folder = trimmed(value);
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  return limited(folder, kPathValueLimit);
+  return folder;  // whole: start-up refuses one too long for the files placed in it
 }
 
 // "/R=first:last" (or "/Range=first=last"): the range is on only when both scans were read, the

@@ -8,6 +8,7 @@
 
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/result_names.h"
+#include "main/engine/analysis_settings.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/file_selection.h"
@@ -134,9 +135,7 @@ AnalysisSettings* apply_data_file_instrument(AnalysisContext* context) {
   const char* ini = context->ini_file;
   settings.scan_direction = scan_direction_value(scan_direction_for_format(ini, type));
   settings.instrument_type = instrument_type_for_format(ini, type);
-  char ions[kSettingTextCapacity];
-  read_string_setting(ini, kMainSection, "NIONS", ions, "50000");
-  settings.ion_count = std::atoi(ions);
+  settings.ion_count = read_ion_count_setting(ini, kMainSection);
 
   write_int_setting(ini, kMainSection, "SCANDIR", settings.scan_direction);
   write_int_setting(ini, kMainSection, "INFILE", type);

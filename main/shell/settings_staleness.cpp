@@ -73,9 +73,8 @@ void read_omitted_mz(ChangeReader& read, AnalysisSettings& s) {
     }
     return;
   }
-  int values[kMaxOmittedMz] = {};
-  const int count =
-      read_int_list_setting(read.ini(), read.section(), "OMITEDMZ", values, kMaxOmittedMz, "");
+  std::int32_t values[kMaxOmittedMz] = {};
+  const int count = read_omitted_mz_list(read.ini(), read.section(), values);
   bool same = count == s.omitted_mz_count;
   for (int i = 0; same && i < count; ++i) same = values[i] == s.omitted_mz[i];
   if (same) return;

@@ -2,6 +2,7 @@
 #include "main/shell/startup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +87,23 @@ std::optional<std::string> data_path_refusal(const std::string& path) {
   return std::nullopt;
 }
 
+// The files the program places in the "/PATH:" folder, and its library in the "/DEST:" folder; the
+// schedule and the library (like "dazido.CID" and "dazido.dat") have the longest names of each.
+constexpr const char* kDatabaseName = "cwnames";
+constexpr const char* kSpectraName = "cwms";
+constexpr const char* kScheduleName = "schedule.dat";
+constexpr const char* kOwnLibraryName = "dazido.msl";
+
+// Why a folder of the command line cannot be used: a path of a file placed in it would be longer
+// than a path field and so be cut into another path.
+std::optional<std::string> folder_refusal(const std::string& folder, const char* switch_name,
+                                          const char* longest_name) {
+  const std::size_t longest_folder = kLongestPath - 1 - std::strlen(longest_name);
+  if (folder.size() <= longest_folder) return std::nullopt;
+  return std::string("The folder of ") + switch_name + " is longer than " +
+         std::to_string(longest_folder) + " characters:\r\n" + folder;
+}
+
 bool refused(const std::optional<std::string>& refusal, const char* caption) {
   if (!refusal) return false;
   platform::user_interface().show_message(nullptr, caption, *refusal, platform::MessageIcon::Error);
@@ -111,16 +129,16 @@ void build_paths(ShellState& shell) {
   const std::string& folder = p.program_folder;
   const std::string database_folder = line.path_folder.empty() ? folder : line.path_folder;
   const std::string dest_folder = line.dest_folder.empty() ? folder : line.dest_folder;
-  p.database_file = in_folder(database_folder, "cwnames");
-  p.spectra_file = in_folder(database_folder, "cwms");
-  p.schedule_file = in_folder(database_folder, "schedule.dat");
+  p.database_file = in_folder(database_folder, kDatabaseName);
+  p.spectra_file = in_folder(database_folder, kSpectraName);
+  p.schedule_file = in_folder(database_folder, kScheduleName);
   p.output_folder = dest_folder;
   p.cid_file = in_folder(dest_folder, "dazido.CID");
   p.site_record = in_folder(dest_folder, "dazido.dat");
   p.help_file = in_folder(folder, "help/index.html");
   AnalysisContext& context = master();
   set_context_path(context.program_folder, folder.c_str());
-  set_context_path(context.lib_path, in_folder(dest_folder, "dazido.msl").c_str());
+  set_context_path(context.lib_path, in_folder(dest_folder, kOwnLibraryName).c_str());
   set_context_path(context.results_path, in_folder(dest_folder, "test.fin").c_str());
   write_string_setting(ini(), kMainSection, "PATHTOHELP", p.help_file.c_str());
 }
@@ -275,7 +293,12 @@ int init_program_settings(const std::string& program_folder,
   paths.program_folder = program_folder;
   check_temp_folder(program_folder, paths.work_folder);
   if (!shell.command_line.ini_file.empty()) paths.ini_file = shell.command_line.ini_file;
-  if (refused(ini_refusal(paths.ini_file), kIniCaption)) return kStartRefused;
+  if (refused(ini_refusal(paths.ini_file), kIniCaption) ||
+      refused(folder_refusal(shell.command_line.path_folder, "/PATH:", kScheduleName),
+              kIniCaption) ||
+      refused(folder_refusal(shell.command_line.dest_folder, "/DEST:", kOwnLibraryName),
+              kIniCaption))
+    return kStartRefused;
   set_context_path(context.ini_file, paths.ini_file.c_str());
 
   write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);

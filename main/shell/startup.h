@@ -47,7 +47,8 @@ constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot
 // there is none or it is unusable. Whether the run is unattended ("/E", "/Z") is decided here,
 // once. kStartRefused, with an error shown and before the INI is touched, when the INI path is
 // longer than a path field or names something other than a regular file (a FIFO, a device, a
-// folder); a data path of that kind is refused the same way before it is opened, and gives -1.
+// folder), or when a "/PATH:" or "/DEST:" folder is too long for the paths of the files placed in
+// it; a data path of that kind is refused the same way before it is opened, and gives -1.
 int init_program_settings(const std::string& program_folder, const std::vector<std::string>& words);
 
 // Sets `work_folder` to the folder the program writes its own files in (mass indexes, the search

@@ -294,6 +294,23 @@ TEST(FilesTest, ReplaceKeepsModeAndLinks) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// The temporary copy beside the target has a name the file system takes, whatever the length of
+// the target's own name.
+TEST(FilesTest, ReplacesAndWritesFilesWithTheLongestNames) {
+  TempDir dir;
+  for (std::size_t length : {1u, 247u, 248u, 255u}) {
+    const std::string name(length, 'n');
+    EXPECT_TRUE(platform::replace_file_contents(dir.file(name), "replaced")) << length;
+    EXPECT_EQ(dir.read(name), "replaced") << length;
+    EXPECT_TRUE(platform::write_private_file(dir.file(name), "private")) << length;
+    EXPECT_EQ(dir.read(name), "private") << length;
+  }
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
+  EXPECT_EQ(hidden, std::vector<std::string>{});
+}
+
 TEST(FilesTest, ReplaceFailsWithoutTouchingTheTarget) {
   TempDir dir;
   EXPECT_FALSE(platform::replace_file_contents(dir.file("missing/folder/x"), "x"));

@@ -74,11 +74,16 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsRules) {
 }
 
 TEST_F(ProfileTest, ReadsIntegersAsWindowsDoes) {
-  std::string ini = dir.write("i.ini", "[S]\nplain=42\nneg=-7\nlead=  12abc\nword=abc\nempty=\n");
+  std::string ini = dir.write("i.ini",
+                              "[S]\nplain=42\nneg=-7\nlead=  12abc\nword=abc\nempty=\n"
+                              "max=2147483647\nmin=-2147483648\nover=2147483648\n"
+                              "under=-2147483649\nwraps=4294967297\nlong=+000000000000012\n");
   struct Case {
     const char* key;
     int expected;
-  } cases[] = {{"plain", 42}, {"neg", -7}, {"lead", 12}, {"word", 0}, {"empty", 5}, {"none", 5}};
+  } cases[] = {{"plain", 42}, {"neg", -7},  {"lead", 12},        {"word", 0},
+               {"empty", 5},  {"none", 5},  {"max", 2147483647}, {"min", -2147483647 - 1},
+               {"over", 5},   {"under", 5}, {"wraps", 5},        {"long", 12}};
   for (const Case& c : cases)
     EXPECT_EQ(platform::profile_read_int(ini, "S", c.key, 5), c.expected) << c.key;
 }

@@ -34,6 +34,7 @@ inline const ResultNameCase kResultNameCases[] = {
     {"HDR/run1.cdf", false, 2, "HDR/run1", "RUN1.CDF"},
     {"SAMPLE.RAW/_HEADER.TXT", false, 8, "SAMPLE", "SAMPLE.RAW"},
     {"SAMPLE.RAW/_FUNC001.DAT", false, 8, "SAMPLE", "SAMPLE.RAW"},
+    {"SAMPLE.RAW/other.cdf", false, 2, "SAMPLE.RAW/other", "OTHER.CDF"},
     // A lone Agilent file, whichever of the two Agilent types the engine reads it as.
     {"lone.ms", true, 0, "lone", "LONE.MS"},
     {"engine.ms", true, 10, "engine", "ENGINE.MS"},

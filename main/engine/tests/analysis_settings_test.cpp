@@ -217,6 +217,12 @@ TEST_F(AnalysisSettingsTest, ValuesOutOfRangeAreReplaced) {
       {"DONOTUSEAUTORANGE=1\r\n", 40, 400, 0, 0, 0, 0},
       {"DONOTUSEAUTORANGE=1\r\nINSTYPE=3\r\nNSCANSET=1\r\nLOWMASS0=50\r\nHIGHMASS0=300\r\n", 40,
        400, 0, 0, 1, 0},
+      // The list ends before a value that is no m/z a run analyses, or no int at all.
+      {"OMITEDMZ=18, 99999999999, 28\r\nOMITMZ=3\r\n", 40, 400, 0, 0, 1, 1},
+      {"OMITEDMZ=18 2001 28\r\nOMITMZ=3\r\n", 40, 400, 0, 0, 1, 1},
+      {"OMITEDMZ=0 2000 -1\r\nOMITMZ=3\r\n", 40, 400, 0, 0, 1, 2},
+      // Beyond the int range a value reads as its default rather than wrapping round into range.
+      {"LOMASS=4294967331\r\nMXMASS=550\r\n", 40, 550, 0, 0, 1, 0},
       {"OMITEDMZ=18, 28, 32\r\n", 40, 400, 0, 0, 1, 0},
       {"OMITEDMZ=18, 28, 32\r\nOMITMZ=3\r\n", 40, 400, 0, 0, 1, 3},
       {"OMITEDMZ=18 28\r\nOMITMZ=9\r\n", 40, 400, 0, 0, 1, 2},

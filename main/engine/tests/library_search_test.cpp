@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,6 +122,25 @@ TEST_F(SearchJudgeTest, ReverseOnlyEntryIsJudgedByItsReverseFactor) {
   }
   SearchHit forward;
   EXPECT_EQ(judge(entry_of({{50, 999}, {60, 500}}), true, forward), 0);
+}
+
+// A component without a clean share in its apex scan is no hit for any entry, and its figures stay
+// finite, noise or none.
+TEST_F(SearchJudgeTest, ComponentWithoutCleanSignalIsNoHit) {
+  list->signal_fraction = 0;
+  list->min_match_factor = 0;
+  list->min_net_match_factor = 0;
+  list->retention.retention_window = 0;
+  for (double noise : {0.0, 5.0}) {
+    list->noise = noise;
+    for (int reverse_only : {0, 1}) {
+      SearchHit hit;
+      EXPECT_EQ(judge(entry_of({{50, 999}, {60, 500}}, reverse_only), true, hit), 0)
+          << noise << " " << reverse_only;
+      EXPECT_TRUE(std::isfinite(hit.net_factor)) << noise << " " << reverse_only;
+      EXPECT_LT(hit.net_factor, -1e300) << noise << " " << reverse_only;
+    }
+  }
 }
 
 // Searches through the store's request, over libraries written into a temporary folder.

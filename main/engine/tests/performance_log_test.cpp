@@ -91,6 +91,18 @@ TEST(PerformanceLogTest, FailsWhenTheLogCannotBeOpened) {
   EXPECT_EQ(performance_log_path(p.program_folder), "");
 }
 
+// A log on a full disk: the entry cannot be written, so no index line may point at it.
+TEST(PerformanceLogTest, AddsNoIndexLineForAnEntryThatWasNotWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  testing_support::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir.file("perform.txt"));
+  dir.write("perform.idx", "0\r\n");
+  AnalysisParameters p;
+  p.program_folder = dir.path().c_str();
+  EXPECT_EQ(append_performance_log({logged(1000, 5.5, "|CA|FO|NADecane")}, p), 0);
+  EXPECT_EQ(dir.read("perform.idx"), "0\r\n");
+}
+
 // Two runs logged by a copy of the program folder, writable or installed read-only, and the
 // report the job library builds from that log.
 TEST(PerformanceLogTest, TwoRunsLandInTheWorkFolderAndAreReported) {

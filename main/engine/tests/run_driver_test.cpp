@@ -263,6 +263,64 @@ TEST_F(RunDriverTest, TheNextRunRemovesWhatADeadRunOfItsBaseNameLeft) {
   for (const std::string& name : others) EXPECT_EQ(dir.read(name), "not this run's") << name;
 }
 
+// A run that died between putting its component file and its final results in place left its
+// marker and temporary files. The next run, even one that fails, puts the listed results in place
+// when they are all there and sound, else drops the marker; either way nothing of it is left.
+TEST_F(RunDriverTest, TheNextRunFinishesPuttingInPlaceWhatADeadRunBegan) {
+  struct Case {
+    const char* name;
+    std::string marker;
+    const char* fin;  // the final results after the next run
+  } cases[] = {
+      {"both results listed", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.bbbbbb\n", "new results"},
+      {"only the component file listed", "RUN1\nELU .RUN1.ELU.aaaaaa\n", "old results"},
+      {"a listed file is missing", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.cccccc\n",
+       "old results"},
+      {"cut short", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.bb", "old results"},
+      {"a file that is no temporary file of the run", "RUN1\nFIN unrelated\n", "old results"},
+      {"a file in another folder", "RUN1\nFIN .RUN1.FIN.bbbbbb/../unrelated\n", "old results"},
+      {"the hits file", "RUN1\nRES .RUN1.RES.dddddd\n", "old results"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(synthetic_file({}, 12));  // too few scans: the next run fails after it began
+    dir.write("RUN1.ELU", "new components");
+    dir.write("RUN1.FIN", "old results");
+    dir.write("unrelated", "unrelated");
+    dir.write(".RUN1.ELU.aaaaaa", "new components");
+    dir.write(".RUN1.FIN.bbbbbb", "new results");
+    dir.write(".RUN1.RES.dddddd", "hits");
+    dir.write(".RUN1.PUT", c.marker);
+    EXPECT_EQ(analyze_data_file(&context()), kErrorTooFewScans);
+    EXPECT_EQ(dir.read("RUN1.ELU"), "new components");
+    EXPECT_EQ(dir.read("RUN1.FIN"), c.fin);
+    EXPECT_EQ(dir.read("unrelated"), "unrelated");
+    EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+  }
+  // A marker of another base name whose temporary names begin alike is left alone.
+  dir.write(".RUN1.PUT", "RUN2\nFIN .RUN1.FIN.bbbbbb\n");
+  EXPECT_EQ(analyze_data_file(&context()), kErrorTooFewScans);
+  EXPECT_EQ(dir.read(".RUN1.PUT"), "RUN2\nFIN .RUN1.FIN.bbbbbb\n");
+  EXPECT_EQ(dir.read("RUN1.FIN"), "old results");
+}
+
+// A result base name of 250 characters, near the longest the run takes, still leaves room for the
+// temporary names in the run's path fields.
+TEST_F(RunDriverTest, AnalysesADataSetWhoseBaseNameHas250Characters) {
+  prepare(synthetic_file(kCompounds, 200));
+  const std::size_t folder = dir.path().size() + 1;
+  ASSERT_LT(folder, 200u) << "the temporary folder's path is too long for this test";
+  const std::string stem(250 - folder, 'r');
+  dir.write(stem + ".D/DATA.MS", synthetic_file(kCompounds, 200));
+  set_context_path(context().data_path, dir.file(stem + ".D/DATA.MS").c_str());
+  ASSERT_EQ(std::string(context().data_path), dir.file(stem + ".D/DATA.MS"));
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  EXPECT_EQ(std::string(context().results_path).size(), 254u);
+  EXPECT_NE(dir.read(stem + ".ELU").find("NAME:"), std::string::npos);
+  EXPECT_NE(dir.read(stem + ".FIN").find("Identified Compounds"), std::string::npos);
+  EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+}
+
 // A library without records, or a library or data file that is no regular file, ends the run with
 // the load or open error before anything replaces the previous results.
 TEST_F(RunDriverTest, RefusesLibrariesAndDataFilesItCannotRead) {

@@ -102,6 +102,11 @@ TEST(CommandLine, FolderSwitchesDropOneTrailingSeparator) {
   EXPECT_EQ(line.path_folder, "/opt/db");
   EXPECT_EQ(line.dest_folder, "C:\\out");
   EXPECT_EQ(line.data_path, "x");
+  // Kept whole, so that start-up can refuse one too long rather than use a cut folder.
+  const std::string longer = "/" + std::string(300, 'f');
+  line = parse_command_line({"/PATH:" + longer + "/", "/DEST:" + longer});
+  EXPECT_EQ(line.path_folder, longer);
+  EXPECT_EQ(line.dest_folder, longer);
 }
 
 // A scan-range switch before the data path, and the range it sets.

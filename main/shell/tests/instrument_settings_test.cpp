@@ -104,6 +104,12 @@ TEST_F(InstrumentSettingsTest, NewAgilentDataFileSetsTypeResultsAndInstrument) {
   EXPECT_EQ(settings->preprocessing_needed, 1);
   EXPECT_EQ(read_key(ini, "SCANDIR"), "-1");
   EXPECT_EQ(read_key(ini, "INFILE"), "0");
+
+  // An ion count the settings loader refuses is refused here too: it reads as the default.
+  for (const char* refused : {"99999999999", "-5"}) {
+    write_ini(std::string("NIONS=") + refused + "\r\n");
+    EXPECT_EQ(apply_data_file_instrument(&context())->ion_count, 50000) << refused;
+  }
 }
 
 TEST_F(InstrumentSettingsTest, NewNetCdfDataFileGetsNoScanDirection) {

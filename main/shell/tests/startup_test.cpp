@@ -80,6 +80,44 @@ TEST_F(StartupTest, BuildsTheProgramPathsFromTheFolderSwitches) {
   EXPECT_EQ(platform::profile_read_string(win_ini, "VORNMS", "Kelvo32Path", ""), dir.path() + "/");
 }
 
+// A folder switch whose files' paths would not fit a path field is refused whole, before the INI
+// is touched, rather than cut into another folder; the longest folder that fits is taken.
+TEST_F(StartupTest, FolderSwitchTooLongForItsFilesIsRefused) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  const std::string database = "/" + std::string(246, 'p');  // 247: 260 with "/schedule.dat"
+  const std::string output = "/" + std::string(248, 'd');    // 249: 260 with "/dazido.msl"
+  struct Case {
+    std::string word;
+    const char* error;  // part of the error shown; null: accepted
+  } cases[] = {
+      {"/PATH:" + database, nullptr},
+      {"/PATH:" + database + "p", "The folder of /PATH: is longer than 247 characters"},
+      {"/PATH:" + database + std::string(40, 'p') + "/", "longer than 247 characters"},
+      {"/DEST:" + output + "/", nullptr},
+      {"/DEST:" + output + "d", "The folder of /DEST: is longer than 249 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    reset_engine_state();
+    ui->events.clear();
+    dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+    const int result = init_program_settings(dir.path(), {"/F:" + ini, c.word});
+    if (c.error == nullptr) {
+      EXPECT_EQ(result, -1);  // no data path
+      EXPECT_TRUE(ui->message_texts().empty());
+      continue;
+    }
+    EXPECT_EQ(result, kStartRefused);
+    ASSERT_EQ(ui->message_texts().size(), 1u);
+    EXPECT_NE(ui->message_texts()[0].find(c.error), std::string::npos) << ui->message_texts()[0];
+    EXPECT_EQ(ui->events[0].caption, "KELVO Analysis");
+    EXPECT_EQ(read_key(ini, "AUTOEXIT"), "<missing>");
+  }
+  init_program_settings(dir.path(), {"/F:" + ini, "/PATH:" + database, "/DEST:" + output});
+  EXPECT_EQ(shell_state().paths.schedule_file, database + "/schedule.dat");
+  EXPECT_EQ(std::string(context().lib_path), output + "/dazido.msl");
+}
+
 TEST_F(StartupTest, SiteRecordOfAnyLevelLetsTheResultsDialogOpen) {
   const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
   std::string record(kSiteRecordSize, '\0');
