@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "paths.h"
 
 namespace platform {
@@ -55,6 +57,23 @@ bool read_all(int fd, std::size_t expected, std::string& bytes) {
 constexpr std::size_t kLongestFileName = 255;  // bytes of a file name (NAME_MAX)
 constexpr std::string_view kTempEnding = ".XXXXXX";
 
+// Opens the regular file for reading, or gives -1. Looked at before it is opened, so that no
+// device is ever opened; opened without waiting and looked at again, in case the name was replaced
+// in between; then made blocking again for its reads.
+int open_regular_descriptor(std::string_view path) {
+  std::string native = to_native_separators(path);
+  struct stat info;
+  if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Writes a private temporary file beside `target`, gives it `mode`, flushes it when `flush` is
 // set and renames it over `target`; the temporary file is removed on any failure. Its hidden name
 // carries as much of the target's name as leaves room for the random ending.
@@ -87,6 +106,7 @@ std::optional<FileStatus> file_status(std::string_view path) {
   status.size = info.stx_size;
   status.modified_ns = to_ns(info.stx_mtime);
   status.created_ns = (info.stx_mask & STATX_BTIME) ? to_ns(info.stx_btime) : status.modified_ns;
+  status.changed_ns = to_ns(info.stx_ctime);
   status.writable = may_write(native, info.stx_mode);
   status.device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
   status.inode = info.stx_ino;
@@ -104,8 +124,8 @@ bool folder_exists(std::string_view path) {
 }
 
 bool same_file_version(const FileStatus& a, const FileStatus& b) {
-  return a.size == b.size && a.modified_ns == b.modified_ns && a.device == b.device &&
-         a.inode == b.inode;
+  return a.size == b.size && a.modified_ns == b.modified_ns && a.changed_ns == b.changed_ns &&
+         a.device == b.device && a.inode == b.inode;
 }
 
 bool regular_file_exists(std::string_view path) {
@@ -145,19 +165,38 @@ std::optional<std::string> canonical_folder_path(std::string_view path) {
   return resolved;
 }
 
-bool read_whole_file(std::string_view path, std::string& bytes) {
-  std::string native = to_native_separators(path);
-  // Looked at before it is opened, so no device is ever opened; opened without waiting and looked
-  // at again, in case the name was replaced in between.
-  struct stat info;
-  if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+std::FILE* open_regular_file(std::string_view path) {
+  int fd = open_regular_descriptor(path);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+bool open_regular_file(std::string_view path, std::filebuf& buffer) {
+  buffer.close();
+  int fd = open_regular_descriptor(path);
   if (fd < 0) return false;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
-  bool ok = read_all(fd, info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, bytes);
+  // A file buffer opens only by name: the name of the descriptor under /proc opens the very file
+  // that was checked, even when the path has been replaced since.
+  bool opened = buffer.open("/proc/self/fd/" + std::to_string(fd), std::ios::in | std::ios::binary);
+  close(fd);
+  return opened;
+}
+
+bool can_open_regular_file(std::string_view path) {
+  int fd = open_regular_descriptor(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool read_whole_file(std::string_view path, std::string& bytes) {
+  int fd = open_regular_descriptor(path);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 &&
+            read_all(fd, info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, bytes);
   close(fd);
   return ok;
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform_export.h"
 
@@ -18,6 +21,7 @@ struct FileStatus {
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;  // since the epoch
   std::int64_t created_ns = 0;   // birth time where the file system keeps one, else modified_ns
+  std::int64_t changed_ns = 0;   // status change time: any write or time change sets it to now
   bool writable = false;         // the calling user may write it
   std::uint64_t device = 0;      // device and inode: a file replaced by a rename has a new inode
   std::uint64_t inode = 0;
@@ -30,7 +34,8 @@ KELVO_PLATFORM_API bool file_exists(
     std::string_view path);  // a regular file or anything but a folder
 KELVO_PLATFORM_API bool folder_exists(std::string_view path);
 // True while two statuses of one path show the same contents: same size, modification time,
-// device and inode (a file replaced by a rename has a new inode, even at the same size and time).
+// change time, device and inode (a file replaced by a rename has a new inode, and one written in
+// place at the same size with its modification time put back has a new change time).
 KELVO_PLATFORM_API bool same_file_version(const FileStatus& a, const FileStatus& b);
 
 // A regular file, or a link that resolves to one; devices, FIFOs and sockets are not.
@@ -55,9 +60,29 @@ KELVO_PLATFORM_API std::optional<std::string> resolve_links(std::string_view pat
 // when `path` names no folder (a file, or nothing).
 KELVO_PLATFORM_API std::optional<std::string> canonical_folder_path(std::string_view path);
 
+// The one way a file is opened for reading: the regular file (or the regular file a link names)
+// is opened, while folders, devices, FIFOs and sockets are refused at once and never waited on (a
+// FIFO would block the open, a device may never end). Null when it cannot be opened; the caller
+// closes the file with std::fclose.
+KELVO_PLATFORM_API std::FILE* open_regular_file(std::string_view path);
+// The same for a file buffer, opened for binary reading; false, with `buffer` closed, when the
+// file cannot be opened.
+KELVO_PLATFORM_API bool open_regular_file(std::string_view path, std::filebuf& buffer);
+// True when open_regular_file would open the file now.
+KELVO_PLATFORM_API bool can_open_regular_file(std::string_view path);
+// open_regular_file for a stream, whose state says whether it was opened.
+template <typename FileStream>
+requires std::is_base_of_v<std::istream, FileStream>
+bool open_regular_file(std::string_view path, FileStream& stream) {
+  stream.close();
+  stream.clear();
+  if (open_regular_file(path, *stream.rdbuf())) return true;
+  stream.setstate(std::ios::failbit);
+  return false;
+}
+
 // Reads the whole regular file (or the regular file a link names) as bytes; false when it cannot be
-// opened or read, and for folders, devices, FIFOs and sockets, which are never opened for reading
-// (a FIFO would block, a device may never end).
+// opened (see open_regular_file) or read.
 KELVO_PLATFORM_API bool read_whole_file(std::string_view path, std::string& bytes);
 
 // Creates a new empty file with mode 0600 in `folder` whose name begins with `prefix`; returns its

@@ -78,6 +78,10 @@ std::string work_folder(std::string_view program_folder) {
   const bool shared = canonical && canonical == canonical_folder_path(temp_folder());
   if (!program_folder.empty() && status && status->is_folder && status->writable && !shared)
     return to_native_separators(program_folder);
+  return user_state_folder();
+}
+
+std::string user_state_folder() {
   const char* state = getenv("XDG_STATE_HOME");
   // A relative value is ignored, as the base-directory rules say.
   std::string folder;

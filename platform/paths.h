@@ -25,11 +25,15 @@ KELVO_PLATFORM_API std::string home_folder();
 // is an absolute path, else ~/.cache/kelvo; empty when no home folder is known. Not created here.
 KELVO_PLATFORM_API std::string user_cache_folder();
 
+// The private per-user folder for the program's state: "kelvo" in $XDG_STATE_HOME when that is an
+// absolute path, else ~/.local/state/kelvo, made with mode 0700 when missing. Empty when it cannot
+// be had (no home folder, or a folder there that is not the user's alone).
+KELVO_PLATFORM_API std::string user_state_folder();
+
 // The folder the program writes its own files in (the performance log and its report):
-// `program_folder` when it is a folder the calling user may write, else the private per-user
-// folder "kelvo" in $XDG_STATE_HOME when that is an absolute path, else ~/.local/state/kelvo, made
-// with mode 0700 when missing. Empty when neither can be had; never the shared temp folder, not
-// even when that is the program folder given.
+// `program_folder` when it is a folder the calling user may write, else user_state_folder().
+// Empty when neither can be had; never the shared temp folder, not even when that is the program
+// folder given.
 KELVO_PLATFORM_API std::string work_folder(std::string_view program_folder);
 
 // $TMPDIR, else /tmp; without a trailing "/".

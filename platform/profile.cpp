@@ -16,6 +16,7 @@
 #include "file_lock.h"
 #include "files.h"
 #include "paths.h"
+#include "user_interface.h"
 
 namespace platform {
 namespace {
@@ -24,6 +25,7 @@ constexpr std::size_t kMaxCachedFiles = 32;      // parsed files kept at once
 constexpr unsigned kOthersMayNotWrite = 022;     // configuration no one but its owner may change
 constexpr unsigned kNewConfigFolderMode = 0700;  // the configuration folder when it is made
 constexpr unsigned kNewConfigFileMode = 0600;    // a file made in the configuration folder
+constexpr const char* kLockFailureCaption = "KELVO: Settings";
 
 struct ProfileKey {
   std::string name;
@@ -252,7 +254,14 @@ bool rewrite(std::string_view file, Edit edit) {
     profile = parse_profile(bytes);
   }
   if (!edit(*profile)) return true;
-  if (!lock.held()) return false;
+  if (!lock.held()) {
+    if (!lock.failure().empty())
+      user_interface().show_message(
+          nullptr, kLockFailureCaption,
+          "The settings cannot be written to\r\n" + *target + "\r\n" + lock.failure(),
+          MessageIcon::Error);
+    return false;
+  }
 
   std::string bytes;
   for (const std::string& line : profile->lines) {

@@ -1,8 +1,8 @@
 // Private-profile (INI) files with Windows semantics: sections and keys without regard to case,
 // values trimmed and one pair of surrounding quotes removed, defaults for anything missing,
 // comments and other lines kept on rewrite, CRLF line ends written (CR LF, LF and CR alone read),
-// whole-file replacement on every write, and parsed files cached by path, size, modification time
-// and inode.
+// whole-file replacement on every write, and parsed files cached by path, size, modification and
+// change times and inode.
 //
 // A file name without a folder lies in the configuration folder, as Windows keeps such files in its
 // own folder; "win.ini" there is the file that win_ini_path() names.

@@ -24,9 +24,8 @@ std::string ExistingPathNoCase(std::string_view path) {
 }
 
 std::unique_ptr<std::ifstream> OpenBinaryInput(const std::string& path) {
-  if (path.empty() || platform::folder_exists(path)) return nullptr;
-  auto input = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
-  if (!input->is_open()) return nullptr;
+  auto input = std::make_unique<std::ifstream>();
+  if (!platform::open_regular_file(path, *input)) return nullptr;
   return input;
 }
 

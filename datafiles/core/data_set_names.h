@@ -19,7 +19,8 @@ std::size_t FindInFileName(std::string_view path, std::string_view marker);
 // The existing file that `path` names without regard to case; `path` itself when there is none.
 std::string ExistingPathNoCase(std::string_view path);
 
-// `path` opened for binary input, or null when it does not open or is a folder.
+// `path` opened for binary input, or null when it is no regular file or does not open (see
+// platform::open_regular_file).
 std::unique_ptr<std::ifstream> OpenBinaryInput(const std::string& path);
 
 }  // namespace dorax

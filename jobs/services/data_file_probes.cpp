@@ -25,7 +25,8 @@ constexpr std::size_t kItdsZeroTo = 48;  // inclusive
 
 // Up to `count` first bytes of the file; fewer when it is shorter or cannot be read.
 std::string first_bytes(const std::string& path, std::size_t count) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(path, file);
   std::string bytes(count, '\0');
   if (!file) return {};
   file.read(bytes.data(), static_cast<std::streamsize>(count));
@@ -39,7 +40,7 @@ bool starts_with_bytes(const std::string& bytes, std::string_view expected) {
 }
 
 bool readable_file(const std::string& path) {
-  return platform::file_exists(path) && std::ifstream(path, std::ios::binary).good();
+  return platform::can_open_regular_file(path);
 }
 
 bool exists_nocase(const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "jobs/services/library_line_reader.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ void mark_best(std::vector<EluNode>& nodes, std::size_t first) {
 
 EluHandle* get_elu_handle(const char* path, int all_models) {
   if (path == nullptr) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(path, in);
   if (!in.is_open()) return nullptr;
   std::unique_ptr<EluHandle> handle(new (std::nothrow) EluHandle);
   if (!handle) return nullptr;

@@ -3,12 +3,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "jobs/services/library_line_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -79,11 +79,7 @@ void CFinFile::Reset() {
 int CFinFile::Open(std::string_view path) {
   Reset();
   last_error_.clear();
-  // Folders, FIFOs and devices are never opened: a FIFO would block, a device may never end.
-  std::error_code error;
-  if (std::filesystem::is_regular_file(std::filesystem::path(path), error))
-    input_.open(std::string(path), std::ios::in | std::ios::binary);
-  if (!input_.is_open()) {
+  if (!platform::open_regular_file(path, input_)) {
     last_error_ = "Cannot open " + std::string(path);
     input_.clear();
     return 1;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 namespace brenix {
 
 bool read_line_bytes(std::istream& in, std::size_t limit, std::string& line) {
@@ -27,7 +29,7 @@ bool MethodText::Open(std::string_view path) {
   wide_ = false;
   first_line_ = true;
   ended_ = false;
-  file_.open(std::string(path), std::ios::binary);
+  platform::open_regular_file(path, file_);
   return file_.is_open();
 }
 

@@ -35,7 +35,8 @@ std::optional<std::string> absolute_file_path(std::string_view path) {
 
 // The bytes of the log from `start` to its end; empty when none can be read.
 std::string read_log_from(const std::string& path, std::uint64_t start) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(path, file);
   if (!file.seekg(static_cast<std::streamoff>(start))) return std::string();
   std::ostringstream bytes;
   bytes << file.rdbuf();

@@ -6,6 +6,7 @@
 
 #include "jobs/services/method_text.h"
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 
 namespace brenix {
 namespace {
@@ -46,7 +47,7 @@ std::string_view phase_class_name(int phase_class) {
 
 int Phase2Class::Open(std::string_view path) {
   table_.close();
-  table_.open(std::string(path), std::ios::binary);
+  platform::open_regular_file(path, table_);
   return table_.is_open() ? 1 : 0;
 }
 

@@ -36,8 +36,7 @@ bool run_options_dialog(CDelResSetting& options) {
 
 bool readable_and_writable(const std::string& path) {
   std::optional<platform::FileStatus> status = platform::file_status(path);
-  return status && !status->is_folder && status->writable &&
-         std::ifstream(path, std::ios::binary).good();
+  return status && !status->is_folder && status->writable && platform::can_open_regular_file(path);
 }
 
 int read_flag(const std::string& ini_file, const char* key, int default_value) {

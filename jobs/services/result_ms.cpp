@@ -17,6 +17,7 @@
 #include "jobs/services/library_line_reader.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace brenix {
 
@@ -123,10 +124,7 @@ int CResultMS::OpenFile(const std::string& path, int truncate) {
 
 bool CResultMS::OpenFileReadOnly(const std::string& path) {
   CloseFile();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  file_.open(path, std::ios::in | std::ios::binary);
-  if (!file_.is_open()) return false;
+  if (!platform::open_regular_file(path, file_)) return false;
   path_ = path;
   writable_ = false;
   index_records();

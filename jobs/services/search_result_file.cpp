@@ -60,7 +60,8 @@ bool search_component(std::ostream& out, const brenix::EluSpectrum& spectrum,
 int write_vornms_final_result(FinalResultRequest* request) {
   if (request == nullptr || request->handle == nullptr) return kNoHandle;
   const EluHandle& handle = *request->handle;
-  std::ifstream elu(handle.path, std::ios::binary);
+  std::ifstream elu;
+  platform::open_regular_file(handle.path, elu);
   if (!elu.is_open()) return kNoComponentFile;
   const std::string target = request->result_path != nullptr ? request->result_path : "";
   if (target.empty() || platform::folder_exists(target)) return kNoResultFile;

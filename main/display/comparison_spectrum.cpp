@@ -14,6 +14,7 @@
 
 #include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const QColor kPlotGrey(128, 128, 128);  // 8421504 as a Windows colour
 
 class ResultLines {
  public:
-  explicit ResultLines(const std::string& path) : file_(path, std::ios::binary) {}
+  explicit ResultLines(const std::string& path) { platform::open_regular_file(path, file_); }
   bool is_open() const { return file_.is_open(); }
   bool next(std::string& line) {
     if (!std::getline(file_, line)) return false;

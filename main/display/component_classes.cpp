@@ -9,6 +9,7 @@
 #include "main/display/component_tags.h"
 #include "main/engine/tagged_lines.h"
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ void fill_component_class_list(PlotView& view, ComponentClassList* list) {
   list->clear();
   view.distinct_rt_count = 0;
   if (view.display == nullptr) return;
-  std::ifstream file(view.display->elu_path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(view.display->elu_path, file);
   if (!file) return;
   for (int c = 0; c <= view.highest_component && c < static_cast<int>(view.file_positions.size());
        ++c) {

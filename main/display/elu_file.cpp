@@ -57,7 +57,8 @@ int read_component_names(PlotView& view) {
   view.named_count = 0;
   if (make_elu_path(view) != 1) return -1;
   check_elu_file_changed(0, &view);
-  std::ifstream file(view.display->elu_path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(view.display->elu_path, file);
   if (!file) return -1;
   LibraryLineReader lines(file);
   std::string_view line;

@@ -16,6 +16,7 @@
 #include "main/engine/shell_services.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -153,7 +154,8 @@ int read_calibration_file(AnalysisParameters* parameters) {
   CalibrationEntries& entries = parameters->calibration;
   entries.count = 0;
   if (parameters->calibration_path == nullptr) return kErrorCalibrationFileMissing;
-  std::ifstream file(parameters->calibration_path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(parameters->calibration_path, file);
   if (!file) return kErrorCalibrationFileMissing;
   std::string line;
   while (entries.count < kMaxCalibrationEntries && std::getline(file, line)) {

@@ -90,7 +90,8 @@ int write_calibration_file(const char* path, const std::vector<BestHit>& hits) {
 
 std::vector<CalibrationPoint> read_new_calibration(const char* path, int max_lines) {
   std::vector<CalibrationPoint> points;
-  std::ifstream file(path != nullptr ? path : "", std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(path != nullptr ? path : "", file);
   std::string line;
   for (int read = 0; read < std::min(max_lines, kMaxCalibrationPoints) && std::getline(file, line);
        ++read) {

@@ -8,6 +8,7 @@
 
 #include "main/engine/tagged_lines.h"
 #include "main/engine/text_rewrite.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void order_peaks(ClassSpectrum& c) {
 }  // namespace
 
 bool read_class_spectra(const std::string& path, std::vector<ClassSpectrum>* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_regular_file(path);
   if (file == nullptr) return false;
   out->clear();
   std::string line;

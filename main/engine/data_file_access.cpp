@@ -31,10 +31,10 @@ std::FILE* open_own_data_file(const char* path) {
   if (path == nullptr || *path == '\0') return nullptr;
   std::optional<std::string> existing = platform::find_path_nocase(path);
   const std::string name = existing ? *existing : path;
-  // A data-set folder stands for its run; anything else but a regular file (a FIFO would block,
-  // a device may never end) is refused before it is opened.
-  if (!platform::regular_file_exists(name) && !platform::folder_exists(name)) return nullptr;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // A data-set folder stands for its run: opened as a folder, which gives a stream whose reads
+  // fail.
+  std::FILE* file = platform::folder_exists(name) ? std::fopen(name.c_str(), "rb")
+                                                  : platform::open_regular_file(name);
   // Runs are read from start to end, scan after scan: a larger buffer saves most of the reads.
   if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, kOwnFileBuffer);
   return file;

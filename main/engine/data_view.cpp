@@ -20,6 +20,7 @@
 #include "main/engine/scan_list.h"
 #include "main/engine/scan_reader.h"
 #include "outside/gateway/gcms_gate.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -126,7 +127,7 @@ int build_view_index(ViewDataHeader& view, DataFileContext& data, AnalysisContex
 int open_index_for_view(const ViewDataHeader& view, MassIndexTrailer* trailer,
                         std::unique_ptr<std::FILE, FileCloser>& index) {
   if (view.index_file_name[0] == '\0') return kErrorIndexOpen;
-  index.reset(std::fopen(view.index_file_name, "rb"));
+  index.reset(platform::open_regular_file(view.index_file_name));
   if (!index) return kErrorIndexOpen;
   return read_index_trailer(index.get(), trailer) == 0 ? 0 : kErrorIndexIo;
 }

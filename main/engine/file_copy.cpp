@@ -1,5 +1,6 @@
 // Copying a whole file in blocks.
 #include "main/engine/file_copy.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,7 @@ int copy_file(const char* source, const char* destination) {
   } catch (const std::bad_alloc&) {
     return kCopyNoMemory;
   }
-  FilePtr in(std::fopen(source, "rb"));
+  FilePtr in(platform::open_regular_file(source));
   if (!in) return kCopySourceNotOpened;
   // Opening the source itself (by any name or link) for writing would empty it before it is read.
   std::error_code error;

@@ -29,7 +29,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool open_results(const AnalysisParameters& p, FilePtr& res) {
-  res.reset(std::fopen(p.res_path, "rb"));
+  res.reset(platform::open_regular_file(p.res_path));
   if (res) return true;
   report_error_message(platform::format_c("Cannot reopen results file %s", p.res_path).c_str());
   return false;

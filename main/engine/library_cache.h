@@ -1,7 +1,7 @@
 // The parsed entries of the library files loaded last, kept for the process: a load of a file that
-// is unchanged since (same resolved path, size, modification time, device and inode) and read with
-// the same RI column copies them instead of parsing the text again. Behind it, the cache files of
-// the user's cache folder keep parsed entries across processes.
+// is unchanged since (same resolved path, size, modification and change times, device and inode)
+// and read with the same RI column copies them instead of parsing the text again. Behind it, the
+// cache files of the user's cache folder keep parsed entries across processes.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ constexpr int kCachedLibraryFiles = 2;  // the target library and the internal-s
 
 struct CachedLibraryFile {
   std::string resolved_path;          // the file once every symbolic link is followed
-  platform::FileStatus status;        // its size, modification time, device and inode when parsed
+  platform::FileStatus status;        // its size, times, device and inode when parsed
   int ri_column = 0;                  // the retention keys were read from this column
   std::vector<LibraryEntry> entries;  // as parsed: reverse only as the records say
 };

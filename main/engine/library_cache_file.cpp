@@ -15,10 +15,10 @@ namespace {
 constexpr char kMagic[8] = {'K', 'L', 'V', 'O', 'L', 'I', 'B', 'C'};  // starts every cache file
 // Raised whenever the layout or what the loader makes of a library text changes, so that files of
 // an older program are parsed anew.
-constexpr std::uint32_t kFormatVersion = 1;
-// Magic, version, RI column, size, modification time, device, inode, path length, entry count,
-// checksum.
-constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+constexpr std::uint32_t kFormatVersion = 2;
+// Magic, version, RI column, size, modification time, change time, device, inode, path length,
+// entry count, checksum.
+constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
@@ -161,6 +161,7 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   header.i32(ri_column);
   header.u64(id.status.size);
   header.i64(id.status.modified_ns);
+  header.i64(id.status.changed_ns);
   header.u64(id.status.device);
   header.u64(id.status.inode);
   header.u32(static_cast<std::uint32_t>(id.resolved_path.size()));
@@ -187,6 +188,7 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
   platform::FileStatus status;
   status.size = in.little(8);
   status.modified_ns = in.i64();
+  status.changed_ns = in.i64();
   status.device = in.little(8);
   status.inode = in.little(8);
   const std::size_t path_length = in.little(4);

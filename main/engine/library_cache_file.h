@@ -14,7 +14,7 @@
 // The library file as it was when its entries were parsed.
 struct LibraryFileIdentity {
   std::string resolved_path;    // the file once every symbolic link is followed
-  platform::FileStatus status;  // its size, modification time, device and inode
+  platform::FileStatus status;  // its size, modification and change times, device and inode
 };
 
 // The cache file of the library and RI column in the user's cache folder, which is created (mode

@@ -37,9 +37,7 @@ std::ifstream* LibraryEntryTexts::file(const std::string& path, std::int64_t* si
     // A file that cannot be opened is remembered too, so that it is tried once per run.
     auto open = std::make_unique<OpenFile>();
     open->path = path;
-    // Only a regular file is opened: a FIFO would block and a device may never end.
-    if (platform::regular_file_exists(path)) open->stream.open(path, std::ios::binary);
-    if (open->stream) {
+    if (platform::open_regular_file(path, open->stream)) {
       open->stream.seekg(0, std::ios::end);
       open->size = static_cast<std::int64_t>(open->stream.tellg());
     }

@@ -200,10 +200,8 @@ class LibraryLoad {
 
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
                      int reverse_only) {
-  // Only a regular file is opened: a FIFO would block the run and a device may never end.
-  if (!platform::regular_file_exists(path)) return kLibraryFileNotOpened;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kLibraryFileNotOpened;
+  std::ifstream in;
+  if (!platform::open_regular_file(path, in)) return kLibraryFileNotOpened;
   try {
     const int before = store.total();
     const int total = LibraryLoad(store, library, ri_column, reverse_only).run(in);

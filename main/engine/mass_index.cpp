@@ -206,7 +206,7 @@ int read_index_values(std::FILE* index, std::int64_t position, int count, float*
 int read_index_rows(const char* index_path, int first_scan, int last_scan,
                     std::span<const IndexRowRequest> rows) {
   if (index_path == nullptr || *index_path == '\0') return kErrorIndexOpen;
-  std::unique_ptr<std::FILE, FileCloser> index(std::fopen(index_path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> index(platform::open_regular_file(index_path));
   if (!index) return kErrorIndexOpen;
   MassIndexTrailer t;
   if (read_index_trailer(index.get(), &t) != 0) return kErrorIndexIo;

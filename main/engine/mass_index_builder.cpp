@@ -9,6 +9,7 @@
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/mass_index.h"
 #include "main/engine/scan_list.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool reusable(const char* index_path, AnalysisContext* context, int high_mz, int scan_count) {
-  FilePtr existing(std::fopen(index_path, "rb"));
+  FilePtr existing(platform::open_regular_file(index_path));
   if (!existing) return false;
   const AnalysisSettings& settings = context->settings;
   return index_matches(existing.get(), context, settings.scan_direction, high_mz, settings.low_mz,

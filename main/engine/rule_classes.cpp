@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -62,7 +63,7 @@ File open_library(const char* folder, const char* name) {
   const std::string folder_text = folder != nullptr ? folder : "";
   const std::optional<std::string> found = platform::find_in_folder_nocase(folder_text, name);
   const std::string path = found ? *found : platform::join_path(folder_text, name);
-  return File(std::fopen(path.c_str(), "rb"));
+  return File(platform::open_regular_file(path));
 }
 
 // Reads rule `k` (from 1); false when the file holds no whole record there.

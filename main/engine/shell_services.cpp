@@ -10,6 +10,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/user_interface.h"
 
@@ -58,7 +59,8 @@ int read_result_max_mz(const AnalysisContext* context) {
   if (context == nullptr) return -1;
   const AnalysisSettings& settings = context->settings;
   if (settings.high_mz_auto == 0) return settings.max_mz;
-  std::ifstream results(context->results_path, std::ios::binary);
+  std::ifstream results;
+  platform::open_regular_file(context->results_path, results);
   if (!results) return settings.max_mz;
   std::string line;
   for (int n = 0; n < kStateLinesSearched; ++n) {

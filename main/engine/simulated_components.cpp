@@ -11,6 +11,7 @@
 
 #include "main/engine/engine_state.h"
 #include "main/engine/library_store.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -165,7 +166,8 @@ int load_simulated_components(AnalysisParameters* parameters, const char* folder
       library_request(kLibraryLoad, &ri_column, parameters->only_reverse, parameters->low_mz,
                       parameters->max_mz, parameters->intern_ri_path);
   if (loaded > 0) {
-    std::ifstream file(simulated_component_path(*parameters, folder), std::ios::binary);
+    std::ifstream file;
+    platform::open_regular_file(simulated_component_path(*parameters, folder), file);
     std::string line;
     while (std::getline(file, line)) {
       int entry = 0, centre = 0, spare = 0, amount = 0, noise = 0;

@@ -11,6 +11,7 @@
 #include "main/engine/text_rewrite.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ int add_missed_standards(std::vector<BestHit>& hits, const AnalysisParameters& p
 
 void write_calibration_section(ResultText& out, const char* calibration_path) {
   out.put("\nCALIB:\n");
-  std::ifstream file(calibration_path != nullptr ? calibration_path : "", std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(calibration_path != nullptr ? calibration_path : "", file);
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -132,7 +134,8 @@ void write_internal_standard_line(ResultText& out, const std::string& name, cons
 
 void write_internal_standards_section(ResultText& out, const char* library_path) {
   out.put("\nINTSTD:\n");
-  std::ifstream file(library_path != nullptr ? library_path : "", std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(library_path != nullptr ? library_path : "", file);
   StandardRecord record;
   std::string line, value;
   while (std::getline(file, line)) {

@@ -15,6 +15,7 @@
 #include "main/engine/message_sinks.h"
 #include "main/engine/preprocessing.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -90,7 +91,7 @@ int export_tic(char* tic_path, AnalysisContext* context) {
 
   char index_name[kViewIndexNameLength];
   if (register_index_file(context, index_name) == nullptr) return kErrorIndexOpen;
-  FilePtr index(std::fopen(index_name, "rb"));
+  FilePtr index(platform::open_regular_file(index_name));
   if (!index) return kErrorIndexOpen;
   MassIndexTrailer trailer;
   if (read_index_trailer(index.get(), &trailer) != 0) return kErrorCannotOpenThroughReader;

@@ -104,7 +104,8 @@ int remove_compounds(const std::string& path, std::string_view first_id,
                      std::string_view second_id) {
   std::optional<std::string> cid_path = cid_path_of(path);
   if (!cid_path) return 0;
-  std::ifstream cid(*cid_path, std::ios::binary);
+  std::ifstream cid;
+  platform::open_regular_file(*cid_path, cid);
   if (!cid) return 0;
   std::string first(first_id);
   std::string second(second_id);
@@ -146,15 +147,18 @@ int rebuild_cid_file(const std::string& library_path, const std::string& second_
   if (library_path.empty() || !platform::regular_file_exists(library_path) ||
       !cid_path_for_library(library_path, cid_path) || !cid_needs_rebuild(library_path, cid_path))
     return kRebuildNotNeeded;
-  std::ifstream walk(library_path, std::ios::binary);
-  std::ifstream library(library_path, std::ios::binary);
+  std::ifstream walk;
+  platform::open_regular_file(library_path, walk);
+  std::ifstream library;
+  platform::open_regular_file(library_path, library);
   if (!walk || !library) return kRebuildNotNeeded;
-  std::ifstream old_cid(cid_path, std::ios::binary);
+  std::ifstream old_cid;
+  platform::open_regular_file(cid_path, old_cid);
   // Any other second source than a CID file is ignored.
   std::ifstream second;
   if (!second_source.empty() && !platform::iequals(second_source, cid_path) &&
       platform::upper_ascii(second_source).find(".CID") != std::string::npos)
-    second.open(second_source, std::ios::binary);
+    platform::open_regular_file(second_source, second);
 
   RecordOffsetIndex library_index;
   RecordOffsetIndex old_index;

@@ -130,10 +130,11 @@ std::unique_ptr<std::fstream> open_cid_for_library(std::string_view library_path
   if (dot == std::string::npos) return nullptr;
   std::string path = std::string(library_path.substr(0, dot)) + std::string(kCidExtension);
   if (std::optional<std::string> existing = platform::find_path_nocase(path)) path = *existing;
-  const bool reading = platform::iequals(mode, "r");
-  auto file = std::make_unique<std::fstream>(
-      path, reading ? std::ios::in | std::ios::binary
-                    : std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
+  auto file = std::make_unique<std::fstream>();
+  if (platform::iequals(mode, "r"))
+    platform::open_regular_file(path, *file);
+  else
+    file->open(path, std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;
 }

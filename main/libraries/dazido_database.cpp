@@ -92,7 +92,8 @@ int load_dazido_compounds(ProgressUserValue progress, const std::string& cid_pat
   LibraryFileIndex& index = target_library_index();
   std::optional<platform::FileStatus> status = platform::file_status(cid_path);
   if (!status || !status->is_regular) return kCidUnreadable;
-  auto file = std::make_unique<std::ifstream>(cid_path, std::ios::binary);
+  auto file = std::make_unique<std::ifstream>();
+  platform::open_regular_file(cid_path, *file);
   if (!file->is_open()) return kCidUnreadable;
   if (status->size == 0) return kCidEmpty;
   index.cid_file = std::move(file);

@@ -13,6 +13,7 @@
 #include "main/results/result_texts.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace {
@@ -128,7 +129,8 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
   index.file.reset();
   index.highest_serial = kLibraryIndexStartSerial;
   if (path.empty()) return 0;
-  auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+  auto file = std::make_unique<std::ifstream>();
+  platform::open_regular_file(path, *file);
   if (!file->is_open()) return 0;
   index.file = std::move(file);
   index.library_path = path;

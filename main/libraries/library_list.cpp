@@ -8,6 +8,7 @@
 
 #include "main/libraries/cid_record.h"
 #include "main/libraries/library_record.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ int load_library_list(platform::WindowRef owner, LibraryList& list, int max_coun
   slot.entry_counter = slot.file_index.highest_serial;
   const int count = std::max(std::min(slot.record_count, max_count), 0);
   if (slot.open_file == nullptr || !slot.open_file->is_open())
-    slot.open_file = std::make_unique<std::ifstream>(slot.path, std::ios::binary);
+    slot.open_file = std::make_unique<std::ifstream>();
+  platform::open_regular_file(slot.path, *slot.open_file);
   const int items = std::min(count, static_cast<int>(slot.order_map.size()));
   list.records.resize(items);
   list.selected.assign(items, 0);
@@ -71,7 +73,8 @@ int show_selected_record(platform::WindowRef owner, const LibraryList& list, Lib
   slot.current_record = -1;
   if (record < 0 || record >= slot.record_count) return -1;
   slot.current_record = record;
-  std::ifstream file(slot.path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(slot.path, file);
   std::optional<std::string> text;
   if (file.is_open()) text = read_record_text(file, slot.positions, slot.record_count, record);
   file.clear();

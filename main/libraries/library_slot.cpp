@@ -109,7 +109,7 @@ int read_library_record(const std::string& path, int index, double first_mz, MzS
                         LibrarySlot& slot, std::istream* file) {
   std::ifstream own;
   if (file == nullptr) {
-    own.open(path, std::ios::binary);
+    platform::open_regular_file(path, own);
     if (!own.is_open()) {
       slot.record_count = -1;
       return -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/engine/error_messages.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int read_site_record(platform::WindowRef owner, const std::string& path) {
   SiteRecord& record = site_record();
   std::memset(&record, 0, sizeof record);
   record.security_level = kLevelWhileReading;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_regular_file(path);
   if (file == nullptr) {
     record.security_level = kLevelAfterReading;
     return 0;

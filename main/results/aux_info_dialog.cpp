@@ -58,9 +58,8 @@ void warn(const char* text) {
 }  // namespace
 
 int check_aux_info_available(const std::string& result_path) {
-  if (!platform::regular_file_exists(result_path)) return 1;
-  std::ifstream in(result_path, std::ios::binary);
-  if (!in) return 1;
+  std::ifstream in;
+  if (!platform::open_regular_file(result_path, in)) return 1;
   std::string line;
   if (!std::getline(in, line) || line.rfind("STATE:", 0) != 0) {
     warn(kCorruptResult);

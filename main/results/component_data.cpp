@@ -18,6 +18,7 @@
 #include "main/results/result_texts.h"
 #include "main/results/scan_header.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ int read_result_retention_times(PlotView& view) {
   if (view.display != nullptr) view.display->result_low_mz_found = 0;
   const char* path = result_path(view);
   if (path == nullptr) return -1;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(path, in);
   if (!in) return -1;
   view.result.times.assign(kResultBlocks, 0.0);
   LibraryLineReader lines(in);
@@ -121,7 +123,8 @@ int load_qaqc_results(int drop_not_found, PlotView& view) {
   read_result_retention_times(view);
   const char* path = result_path(view);
   if (path == nullptr) return -1;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(path, in);
   if (!in) return -1;
   if (view.components.empty() && alloc_component_arrays(kAllocNew, &view) != 0) return -1;
   ResultComponents& result = view.result;
@@ -246,7 +249,8 @@ int load_component_spectra(PlotView& view, int index, int hit) {
   const int shown_offset = mz_offset_of(view);
   const char* path = result_path(view);
   if (path == nullptr) return -1;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(path, in);
   if (!in) return -1;
   if (!in_table || index >= static_cast<int>(result.positions.size())) return 0;
   in.seekg(result.positions[index]);

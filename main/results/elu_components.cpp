@@ -19,6 +19,7 @@
 #include "main/results/component_data.h"
 #include "main/results/component_traces.h"
 #include "main/results/peak_list_reader.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ int read_view_components(int mode, int n, PlotView& view) {
   view.current_component = n;
   const int shown_offset = view.display->mz_offset;
   view.display->mz_offset = 0;
-  std::ifstream file(view.display->elu_path, std::ios::binary);
+  std::ifstream file;
+  platform::open_regular_file(view.display->elu_path, file);
   if (!file) return -1;
   if (mode == kReadAllComponents) return read_all(file, view);
   return load_one(file, n, shown_offset, view);

@@ -38,7 +38,7 @@ class WaitCursor {
 };
 
 bool readable(const std::string& path) {
-  return !path.empty() && std::ifstream(path, std::ios::binary).is_open();
+  return !path.empty() && platform::can_open_regular_file(path);
 }
 
 // Why a library without records shows none.
@@ -69,7 +69,8 @@ int load_result_library(QWidget* /*window*/, const std::string& result_path,
                         std::string* library_path) {
   if (library_path != nullptr) library_path->clear();
   if (!platform::regular_file_exists(result_path)) return kResultNotReadable;
-  std::ifstream in(result_path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(result_path, in);
   if (!in) return kResultNotOpened;
   std::string line;
   for (int i = 0; i < kLibraryLinesRead && read_page_line(in, line); ++i) {

@@ -13,6 +13,7 @@
 #include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_page.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ QString latin1(const std::string& text) {
 }  // namespace
 
 int show_qaqc_text(QWidget* /*page*/, QPlainTextEdit* edit, const std::string& result_path) {
-  std::ifstream in(result_path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(result_path, in);
   if (!in || edit == nullptr) return 0;
   std::string line;
   while (read_page_line(in, line) && !line.starts_with("QA/QC:")) {
@@ -51,7 +53,8 @@ void fill_performance_list(QWidget* page) {
   char report[kReportPathCapacity] = {};
   BuildPerformanceDataBase(log.c_str(), report);
   list->clear();
-  std::ifstream in(report, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(report, in);
   if (report[0] == '\0' || !in) return;
   std::string line;
   int lines = 0;

@@ -282,7 +282,8 @@ ComponentTexts show_component_texts(const std::string& result_path, int n, int m
     texts.result = kResultNotReadable;
     return texts;
   }
-  std::ifstream in(result_path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(result_path, in);
   if (!in) {
     texts.result = kResultNotOpened;
     return texts;

@@ -78,7 +78,8 @@ std::string present_result() {
 }  // namespace
 
 int list_calibration_standards(QWidget* page, QListWidget* list, const std::string& result_path) {
-  std::ifstream in(result_path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(result_path, in);
   std::string line;
   if (!in || !read_library_line(in, line)) return 0;
   if (!set_button(page, kInternalButton, "&IS", "&IS:  %s", tag_value(line, "IN")))
@@ -99,7 +100,8 @@ int list_calibration_standards(QWidget* page, QListWidget* list, const std::stri
 }
 
 int list_internal_standards(QWidget* page, QListWidget* list, const std::string& result_path) {
-  std::ifstream in(result_path, std::ios::binary);
+  std::ifstream in;
+  platform::open_regular_file(result_path, in);
   std::string line;
   if (!in || !read_library_line(in, line)) return 0;
   if (!set_button(page, kExternalButton, "RI &calib:", "RI &calib: %s", tag_value(line, "CA")))

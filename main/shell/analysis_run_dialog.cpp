@@ -56,7 +56,7 @@ const char* ini() {
 }
 
 bool readable(const std::string& path) {
-  return platform::regular_file_exists(path) && std::ifstream(path, std::ios::binary).is_open();
+  return platform::can_open_regular_file(path);
 }
 
 bool calibrates(int type) {

@@ -10,6 +10,7 @@
 
 #include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int kRecordFields[] = {1144, 1143, 1148, 1149,
 // line end, which is taken off (CR LF as one unit); a last line without one stays whole.
 class ScheduleReader {
  public:
-  explicit ScheduleReader(const std::string& path) : file_(path, std::ios::binary) {}
+  explicit ScheduleReader(const std::string& path) { platform::open_regular_file(path, file_); }
   bool is_open() const { return static_cast<bool>(file_); }
 
   std::optional<std::string> next() {

@@ -111,6 +111,10 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
   context.settings.preprocessing_needed = 1;
 
   ShellState& shell = shell_state();
+  // The working copy of a read-only INI belongs to this run alone, however the run ends.
+  struct IniCopyRemoval {
+    ~IniCopyRemoval() { remove_ini_copy(); }
+  } ini_copy_removal;
   const int start = init_program_settings(platform::program_folder(), words);
   if (start == kStartRefused) return kExitStartFailed;  // the error is shown
   if (start < 0) {

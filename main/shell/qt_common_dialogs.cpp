@@ -2,11 +2,13 @@
 #include "main/shell/qt_common_dialogs.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QTextBrowser>
 #include <QUrl>
+#include <string>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -76,9 +78,9 @@ std::optional<platform::FontChoice> QtCommonDialogs::choose_font(
 }
 
 bool QtCommonDialogs::show_help(platform::WindowRef, std::string_view help_file, int topic) {
-  QFile file(latin1(help_file));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QString page = QString::fromLatin1(file.readAll());
+  std::string bytes;
+  if (!platform::read_whole_file(help_file, bytes)) return false;
+  const QString page = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (help_window_.isNull()) {
     // A window of its own, as help stays open beside the program's dialogs.
     help_window_ = new QTextBrowser;
@@ -87,7 +89,7 @@ bool QtCommonDialogs::show_help(platform::WindowRef, std::string_view help_file,
     help_window_->setWindowTitle(QStringLiteral("KELVO Help"));
     help_window_->resize(kHelpWidth, kHelpHeight);
   }
-  QUrl source = QUrl::fromLocalFile(file.fileName());
+  QUrl source = QUrl::fromLocalFile(latin1(help_file));
   const QString anchor = anchor_of(topic);
   if (topic != 0 && page.contains(QStringLiteral("name=\"%1\"").arg(anchor)))
     source.setFragment(anchor);

@@ -111,9 +111,7 @@ bool refused(const std::optional<std::string>& refusal, const char* caption) {
 }
 
 bool is_readable(const std::string& path) {
-  if (platform::folder_exists(path)) return true;
-  std::ifstream file(path, std::ios::binary);
-  return static_cast<bool>(file);
+  return platform::folder_exists(path) || platform::can_open_regular_file(path);
 }
 
 // A ".D" folder (or any folder) holding DATA.MS stands for that file.
@@ -244,11 +242,8 @@ int take_data_file(ShellState& shell) {
 }  // namespace
 
 bool is_writable_file(const std::string& path) {
-  if (!platform::file_exists(path)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+  std::optional<platform::FileStatus> status = platform::file_status(path);
+  return status && status->is_regular && status->writable;
 }
 
 ShellState& shell_state() {
@@ -340,15 +335,26 @@ int check_ini_writable(void* owner) {
   }
   if (is_writable_file(path)) return 1;
   show_error_message(owner, kIniCaption, kStringIniReadOnly);
-  std::optional<std::string> copy =
-      platform::make_temp_file(platform::temp_folder(), "~KelvoIni.tmp");
+  const std::string state_folder = platform::user_state_folder();
+  std::optional<std::string> copy;
+  if (!state_folder.empty()) copy = platform::make_temp_file(state_folder, "~KelvoIni.tmp");
+  if (copy) shell_state().paths.ini_copy = *copy;
   if (!copy || copy_file(path.c_str(), copy->c_str()) != kCopyDone) {
+    remove_ini_copy();
     show_error_message(owner, kIniCaption, kStringIniNoCopy);
     return -1;
   }
   set_context_path(context.ini_file, copy->c_str());
   shell_state().paths.ini_file = *copy;
   return 1;
+}
+
+void remove_ini_copy() {
+  std::string& copy = shell_state().paths.ini_copy;
+  if (copy.empty()) return;
+  std::error_code ignored;  // a copy that is gone already needs nothing more
+  std::filesystem::remove(copy, ignored);
+  copy.clear();
 }
 
 int require_security_level(void* owner, int required_level, int, int) {

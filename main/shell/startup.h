@@ -19,6 +19,7 @@ struct ProgramPaths {
   std::string schedule_file;
   std::string site_record;
   std::string help_file;
+  std::string ini_copy;  // the private working copy of a read-only INI; removed at exit
 };
 
 // The shell's own state beside the program-wide analysis context.
@@ -35,7 +36,8 @@ struct ShellState {
 
 ShellState& shell_state();
 
-// True when the file exists and can be opened for reading and writing.
+// True when the file is a regular file the calling user may write, as the INI layer sees it: a
+// file without any write bit is read-only even for the administrator.
 bool is_writable_file(const std::string& path);
 
 constexpr const char* kIniFileName = "dazido.ini";
@@ -58,8 +60,13 @@ int init_program_settings(const std::string& program_folder, const std::vector<s
 bool check_temp_folder(const std::string& program_folder, std::string& work_folder);
 
 // 1 when the INI can be used, -1 when the program must end (also when it is not a regular file).
-// A read-only INI is replaced by a private temporary copy, with a warning.
+// A read-only INI is replaced, with a warning, by a working copy in the user's private state
+// folder (platform::user_state_folder), where its lock file lies too and no other user can plant
+// or read either.
 int check_ini_writable(void* owner);
+
+// Removes the working copy of a read-only INI, when there is one; the program's last step.
+void remove_ini_copy();
 
 // The access gate of an action: 0 (allowed), silently, when the current security level is below
 // the required level. Otherwise the security notice is shown and the answer is -1, whether or not

@@ -1,5 +1,6 @@
 // The mzXML and mzData probe.
 #include "outside/gateway/mz_probe.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <memory>
@@ -56,8 +57,8 @@ bool is_mz_run_file(std::string_view path, bool name_only) {
       !ends_with_ignoring_case(path, ".mzData.xml"))
     return false;
   if (name_only) return true;
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(
-      std::fopen(std::string(path).c_str(), "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(platform::open_regular_file(path),
+                                                          &std::fclose);
   if (!file) return false;
   std::string head(kHeadBytes, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), file.get()));

@@ -15,6 +15,7 @@
 #include "datafiles/core/scan_times.h"
 #include "main/engine/analysis_settings.h"
 #include "outside/gateway/peak_arrays.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -422,7 +423,7 @@ bool parse_duration_minutes(std::string_view text, double& minutes) {
 
 bool read_mz_run(const std::string& path, bool decode_peaks, MzRun& run) {
   run = {};
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(platform::open_regular_file(path),
                                                           &std::fclose);
   if (!file) return false;
   MzRunReader reader(decode_peaks, run);

@@ -6,10 +6,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/testing/deadline.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
@@ -223,23 +228,49 @@ TEST(FilesTest, PrivateWriteReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(platform::write_private_file(dir.file("missing/file"), "ours"));
 }
 
-TEST(FilesTest, ReadsOnlyRegularFilesAndNeverWaits) {
+// What each way of opening a file for reading gives: its bytes, or nothing.
+std::optional<std::string> read_by_each_open(const std::string& path) {
+  std::string whole;
+  const bool whole_read = platform::read_whole_file(path, whole);
+  std::string from_file;
+  std::FILE* file = platform::open_regular_file(path);
+  if (file != nullptr) {
+    for (int c; (c = std::fgetc(file)) != EOF;) from_file.push_back(static_cast<char>(c));
+    std::fclose(file);
+  }
+  std::ifstream stream;
+  const bool stream_opened = platform::open_regular_file(path, stream);
+  EXPECT_EQ(stream_opened, stream.is_open());
+  EXPECT_EQ(stream_opened, static_cast<bool>(stream));
+  std::string from_stream((std::istreambuf_iterator<char>(stream)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_EQ(whole_read, file != nullptr) << path;
+  EXPECT_EQ(whole_read, stream_opened) << path;
+  if (!whole_read) return std::nullopt;
+  EXPECT_EQ(from_file, whole);
+  EXPECT_EQ(from_stream, whole);
+  return whole;
+}
+
+TEST(FilesTest, OpensOnlyRegularFilesForReadingAndNeverWaits) {
   TempDir dir;
   std::string file = dir.write("f.txt", "contents");
   fs::create_symlink(file, dir.file("link.txt"));
   std::vector<std::string> special = make_special_files(dir);
-  std::string bytes = "untouched";
-  EXPECT_TRUE(platform::read_whole_file(file, bytes));
-  EXPECT_EQ(bytes, "contents");
-  bytes.clear();
-  EXPECT_TRUE(platform::read_whole_file(dir.file("link.txt"), bytes));
-  EXPECT_EQ(bytes, "contents");
+  testing_support::Deadline deadline(10);
+  EXPECT_EQ(read_by_each_open(file), "contents");
+  EXPECT_EQ(read_by_each_open(dir.file("link.txt")), "contents");
   // A FIFO without a writer would block an open for reading, /dev/zero would never end.
   special.insert(special.end(), {"missing", "/dev/zero", "/dev/null"});
   for (const std::string& name : special) {
     std::string path = name.front() == '/' ? name : dir.file(name);
-    EXPECT_FALSE(platform::read_whole_file(path, bytes)) << path;
+    EXPECT_EQ(read_by_each_open(path), std::nullopt) << path;
   }
+  // A stream that was open is closed by a refused open.
+  std::ifstream stream;
+  ASSERT_TRUE(platform::open_regular_file(file, stream));
+  EXPECT_FALSE(platform::open_regular_file(dir.file("fifo"), stream));
+  EXPECT_FALSE(stream.is_open());
 }
 
 TEST(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {

@@ -10,13 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/testing/deadline.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/recording_ui.h"
 #include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
@@ -310,6 +314,32 @@ TEST_F(ProfileTest, ConcurrentWritersOfOneFileLoseNoKey) {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"link.ini", "shared.ini"}));
+}
+
+// What another user or a stray program may leave at the INI's lock-file name: a write is refused
+// without waiting for ever, and the message names the lock file.
+TEST_F(ProfileTest, AnUnusableLockFileFailsTheWriteWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"FIFO", [](const std::string& lock) { ASSERT_TRUE(testing_support::make_fifo(lock)); }},
+      {"link",
+       [this](const std::string& lock) { fs::create_symlink(dir.file("elsewhere"), lock); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = dir.write(std::string(c.name) + ".ini", "[S]\r\nK=1\r\n");
+    const std::string lock = dir.file(std::string(".") + c.name + ".ini.lock");
+    c.make(lock);
+    testing_support::RecordingUi ui;
+    testing_support::Deadline deadline(10);
+    EXPECT_FALSE(platform::profile_write_string(ini, "S", "K", "2"));
+    EXPECT_EQ(dir.read(std::string(c.name) + ".ini"), "[S]\r\nK=1\r\n");
+    ASSERT_EQ(ui->message_texts().size(), 1u);
+    EXPECT_NE(ui->message_texts()[0].find(lock), std::string::npos) << ui->message_texts()[0];
+  }
+  EXPECT_FALSE(fs::exists(dir.file("elsewhere")));
 }
 
 TEST_F(ProfileTest, SpecialFilesReadAsEmptyAndAreNeverWritten) {

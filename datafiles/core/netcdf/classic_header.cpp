@@ -253,7 +253,8 @@ bool ClassicLayout::Complete() const {
 ClassicHeaderResult ReadClassicHeader(const char* path, ClassicLayout* layout) {
   const std::optional<platform::FileStatus> status = platform::file_status(path);
   if (!status || !status->is_regular) return ClassicHeaderResult::kOtherFormat;
-  std::ifstream input(path, std::ios::binary);
+  std::ifstream input;
+  platform::open_regular_file(path, input);
   char magic[4] = {};
   if (!input.read(magic, sizeof magic) || std::memcmp(magic, "CDF", 3) != 0)
     return ClassicHeaderResult::kOtherFormat;

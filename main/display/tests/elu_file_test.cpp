@@ -10,6 +10,8 @@
 
 #include "main/display/view_alloc.h"
 #include "main/engine/analysis_context.h"
+#include "platform/testing/deadline.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -82,6 +84,12 @@ TEST_F(EluFileTest, TheNameListCountsTheNameLinesAndKeepsTheirTimes) {
     EXPECT_GT(view().display->elu_time, 0);
   }
   use_results(dir_.file("MISSING.FIN"));
+  EXPECT_EQ(read_component_names(view()), -1);
+  EXPECT_EQ(view().named_count, 0);
+  // A FIFO in place of the component file is not waited on.
+  ASSERT_TRUE(testing_support::make_fifo(dir_.file("PIPE.ELU")));
+  use_results(dir_.file("PIPE.FIN"));
+  testing_support::Deadline deadline(10);
   EXPECT_EQ(read_component_names(view()), -1);
   EXPECT_EQ(view().named_count, 0);
 }

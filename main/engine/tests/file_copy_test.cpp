@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/testing/deadline.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -82,10 +84,20 @@ TEST(FileCopyTest, FailuresGiveTheirCodeAndLeaveNoPartialCopy) {
   EXPECT_FALSE(platform::file_exists(dir.file("copy.bin")));
   EXPECT_EQ(copy_file(source.c_str(), dir.file("no/such/folder/copy.bin").c_str()),
             kCopyDestinationNotCreated);
-  // A folder opens for reading but every read of it fails.
+}
+
+TEST(FileCopyTest, ASourceThatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
   platform::make_folders(dir.file("folder"));
-  EXPECT_EQ(copy_file(dir.file("folder").c_str(), dir.file("copy.bin").c_str()), kCopyReadFailed);
-  EXPECT_FALSE(platform::file_exists(dir.file("copy.bin")));
+  ASSERT_TRUE(testing_support::make_fifo(dir.file("fifo")));
+  // A FIFO without a writer would block the open, /dev/zero would never end.
+  testing_support::Deadline deadline(10);
+  for (const std::string& source :
+       {dir.file("folder"), dir.file("fifo"), std::string("/dev/zero")}) {
+    EXPECT_EQ(copy_file(source.c_str(), dir.file("copy.bin").c_str()), kCopySourceNotOpened)
+        << source;
+    EXPECT_FALSE(platform::file_exists(dir.file("copy.bin"))) << source;
+  }
 }
 
 // Without memory for the buffer nothing is touched: an existing destination keeps its contents

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +157,23 @@ TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
          fs::rename(write_library("new.msl", text), path);
        },
        true},
+      {"written in place at the same size with its time put back",
+       [](const std::string& path) {
+         const platform::FileStatus before = *platform::file_status(path);
+         std::string text = kText;
+         text.replace(text.find("(57 50)"), 7, "(58 50)");
+         // Written again until the change time moves on: file systems date changes by a clock
+         // that may step only every few milliseconds.
+         do {
+           std::ofstream(path, std::ios::binary) << text;
+           fs::last_write_time(path, kLongAgo);
+         } while (platform::file_status(path)->changed_ns == before.changed_ns);
+         const platform::FileStatus after = *platform::file_status(path);
+         EXPECT_EQ(after.inode, before.inode);
+         EXPECT_EQ(after.size, before.size);
+         EXPECT_EQ(after.modified_ns, before.modified_ns);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +201,7 @@ std::string changed(std::string bytes, std::size_t at, int delta) {
   return bytes;
 }
 constexpr std::size_t kVersionAt = 8;  // the format version follows the 8-byte magic
-constexpr std::size_t kCountAt = 52;   // the entry count follows the identity and path length
+constexpr std::size_t kCountAt = 60;   // the entry count follows the identity and path length
 
 TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
   const std::string path = write_library("lib.msl", kText);

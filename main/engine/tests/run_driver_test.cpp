@@ -85,9 +85,13 @@ class RunDriverTest : public EngineFixture {
  protected:
   // The program INI with the run's settings, the data file and the context ready to analyse.
   void prepare(const std::string& data_file, const std::string& extra_keys = "") {
-    std::string library = dir.write("targets.msl", example_library_text(kCompounds));
+    dir.write("targets.msl", example_library_text(kCompounds));
+    prepare_keeping_library(data_file, extra_keys);
+  }
+  // As prepare, with the library file left as it is.
+  void prepare_keeping_library(const std::string& data_file, const std::string& extra_keys = "") {
     // Keys given first win: of two equal keys the first is the one read.
-    write_ini(extra_keys + "LIB=" + library +
+    write_ini(extra_keys + "LIB=" + dir.file("targets.msl") +
               "\r\nLOMASS=40\r\nMXMASS=200\r\nHIGHMZAUTO=1\r\nSCANDIR=0\r\nMINMF=60\r\n");
     dir.write("RUN1.D/DATA.MS", data_file);
     load_analysis_settings("DA-ZIDO PARMS");
@@ -436,9 +440,12 @@ TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
   const auto library_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::string outputs[2][2];
   for (int run = 0; run < 2; ++run) {
-    prepare(synthetic_file(kCompounds, 200));
-    // Written again with the same bytes: dated as before, the file is unchanged.
-    std::filesystem::last_write_time(dir.file("targets.msl"), library_time);
+    if (run == 0) {
+      prepare(synthetic_file(kCompounds, 200));
+      std::filesystem::last_write_time(dir.file("targets.msl"), library_time);
+    } else {
+      prepare_keeping_library(synthetic_file(kCompounds, 200));
+    }
     ASSERT_EQ(analyze_data_file(&context()), 0);
     EXPECT_EQ(engine_state().library_cache.parses, 1);
     EXPECT_EQ(engine_state().library.total(), 0);  // the store is freed after the run

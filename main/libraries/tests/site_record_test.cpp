@@ -9,6 +9,8 @@
 #include <string>
 
 #include "main/engine/tests/engine_fixture.h"
+#include "platform/testing/deadline.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/recording_ui.h"
 
 namespace {
@@ -27,7 +29,7 @@ class SiteRecordTest : public EngineFixture {};
 TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
   struct Case {
     const char* name;
-    int file_size;  // -1: no file
+    int file_size;  // -1: no file, -2: a FIFO
     bool unattended;
     int result;
     int messages;
@@ -37,6 +39,7 @@ TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
       {"whole record with level 3", kSiteRecordSize, false, 0, 0, "S-042", "lab-host"},
       {"longer file", kSiteRecordSize + 10, false, 0, 0, "S-042", "lab-host"},
       {"no file", -1, false, 0, 0, "", ""},
+      {"a FIFO, read as no file without waiting", -2, false, 0, 0, "", ""},
       {"short file", 100, false, kSiteRecordShort, 1, "S-042", ""},
       {"short file in an automatic exit", 100, true, kSiteRecordShort, 0, "S-042", ""},
   };
@@ -51,7 +54,11 @@ TEST_F(SiteRecordTest, EveryReadLeavesLevelOne) {
       bytes.resize(static_cast<std::size_t>(c.file_size), 'x');
       dir.write("dazido.dat", bytes);
     }
+    if (c.file_size == -2) {
+      ASSERT_TRUE(testing_support::make_fifo(path));
+    }
     site_record().security_level = 4;
+    testing_support::Deadline deadline(10);
     EXPECT_EQ(read_site_record(nullptr, path), c.result);
     const std::int32_t level = site_record().security_level;  // a packed field: read by value
     EXPECT_EQ(level, 1);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
@@ -58,10 +59,14 @@ class ProgramRunTest : public ::testing::Test {
 
   // Runs the program; without `platform_given` no display, no Qt platform and no XDG_RUNTIME_DIR
   // are named to it, as on a server without a session.
-  RunResult run(const std::vector<std::string>& words, bool platform_given = true) {
+  // `variables` are set for the run too.
+  RunResult run(const std::vector<std::string>& words, bool platform_given = true,
+                const std::vector<std::pair<std::string, std::string>>& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
+    for (const auto& [name, value] : variables)
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (platform_given) {
       environment.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
@@ -211,6 +216,24 @@ TEST_F(ProgramRunTest, UnattendedRunsEndWhenTheirIniCannotBeUsed) {
     EXPECT_NE(result.errors.find(c.error_text), std::string::npos) << result.errors;
   }
   EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN")));
+}
+
+TEST_F(ProgramRunTest, ARunWithAReadOnlyIniLeavesNoCopyBehind) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  const std::string state = dir.file("state");
+  const std::string shared = dir.file("tmp");
+  std::filesystem::create_directory(shared);
+  RunResult result = run({"/A", "/E", "/F:" + ini, dir.file("RUN1.D")}, true,
+                         {{"XDG_STATE_HOME", state}, {"TMPDIR", shared}});
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
+  // The working copy and its lock were made in the private state folder and are gone again.
+  EXPECT_TRUE(std::filesystem::is_directory(state + "/kelvo"));
+  for (const auto& entry : std::filesystem::directory_iterator(state + "/kelvo"))
+    EXPECT_EQ(entry.path().filename().string().find("KelvoIni"), std::string::npos) << entry.path();
+  EXPECT_TRUE(std::filesystem::is_empty(shared));
 }
 
 TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {

@@ -19,6 +19,7 @@
 #include "main/libraries/site_record.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/scoped_environment.h"
 
@@ -425,21 +426,34 @@ TEST_F(StartupTest, MissingIniEndsTheProgram) {
   EXPECT_NE(ui->message_texts()[0].find("cannot find Dazido.ini"), std::string::npos);
 }
 
-TEST_F(StartupTest, ReadOnlyIniIsReplacedByATemporaryCopy) {
+TEST_F(StartupTest, ReadOnlyIniIsReplacedByACopyInThePrivateStateFolder) {
+  const std::string state = dir.file("state");
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", state.c_str());
+  const std::string shared = dir.file("tmp");
+  std::filesystem::create_directory(shared);
+  testing_support::ScopedEnvironment tmpdir("TMPDIR", shared.c_str());
   const std::string ini = dir.write("ro.ini", "[DA-ZIDO PARMS]\r\nPEAKWIDTH=12\r\n");
   std::filesystem::permissions(ini, std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::replace);
-  if (std::FILE* probe = std::fopen(ini.c_str(), "r+b")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "read-only files are writable for this user";
-  }
   set_context_path(context().ini_file, ini.c_str());
   EXPECT_EQ(check_ini_writable(nullptr), 1);
   const std::string copy = context().ini_file;
-  EXPECT_NE(copy, ini);
+  EXPECT_EQ(platform::parent_folder(copy), state + "/kelvo");
+  EXPECT_EQ(shell_state().paths.ini_copy, copy);
   EXPECT_EQ(read_key(copy, "PEAKWIDTH"), "12");
   EXPECT_EQ(ui->count(platform::UiEvent::Message), 1);
-  std::filesystem::remove(copy);
+  // The copy takes the run's settings, and neither it nor its lock is in the shared folder.
+  EXPECT_NE(write_string_setting(copy.c_str(), kMainSection, "PEAKWIDTH", "14"), 0);
+  EXPECT_EQ(read_key(copy, "PEAKWIDTH"), "14");
+  EXPECT_EQ(read_key(ini, "PEAKWIDTH"), "12");
+  EXPECT_TRUE(std::filesystem::is_empty(shared));
+  EXPECT_TRUE(platform::is_owned_by_user(state + "/kelvo", platform::OwnedKind::folder, 077));
+  // At exit only the copy goes.
+  remove_ini_copy();
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(std::filesystem::is_empty(state + "/kelvo"));
+  EXPECT_TRUE(shell_state().paths.ini_copy.empty());
+  EXPECT_TRUE(std::filesystem::exists(ini));
 }
 
 TEST_F(StartupTest, ProgramFilesStayInTheProgramFolderAndOwnFilesGoToTheWorkFolder) {

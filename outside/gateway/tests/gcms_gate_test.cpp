@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "outside/gateway/tests/mz_run_writer.h"
+#include "platform/testing/deadline.h"
+#include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -421,6 +423,14 @@ TEST_F(GatewayTest, ProbeTakesTheNameAndTheRootElement) {
   }
   EXPECT_EQ(IsMZXML(dir.file("missing.mzXML").c_str(), 0), 0);
   EXPECT_EQ(IsMZXML(nullptr, 1), 0);
+}
+
+TEST_F(GatewayTest, AFifoIsNeitherProbedNorOpenedAndNeverWaitedOn) {
+  const std::string fifo = dir.file("pipe.mzXML");
+  ASSERT_TRUE(testing_support::make_fifo(fifo));
+  testing_support::Deadline deadline(10);
+  EXPECT_EQ(IsMZXML(fifo.c_str(), 0), 0);
+  EXPECT_EQ(Open(fifo), 0);
 }
 
 }  // namespace
