@@ -1,5 +1,6 @@
 // The rules of model-peak finding on both sides of their boundaries: an ion's apex scan, the
-// pruning of a model's ions, the compounded ion threshold and the floor-to-minimum condition.
+// pruning of a model's ions, the compounded ion threshold, the floor-to-minimum condition and the
+// span of codes that form one model.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,6 +184,38 @@ TEST_F(ModelPeakRules, HeightsFloorToTheWindowMinimumWithManyUncertainAndMergedP
     ASSERT_NE(newest().bin_mark[kMz], 0);
     const double h = c.floor_to_minimum ? floored : plain;
     EXPECT_NEAR(newest().height_excess[kMz], h - (w + 4.0) / w, 1e-4 * h);
+  }
+}
+
+// The codes of one model around code 24 of the sharpness sums, with a +-2 code window: the
+// resolution constant over the window's sum, rounded, is the span h; without larger local maxima
+// beyond the window the answer is h / 2 (at least 2); k such maxima stretch the span to
+// h^(2k / 34 + 1), rounded, and any larger code within it leaves no model.
+TEST_F(ModelPeakRules, TheCodeSpanRoundsStretchesAndYieldsToLargerCodes) {
+  struct Case {
+    const char* what;
+    double constant;
+    std::vector<std::pair<int, double>> sums;  // code and sharpness sum; code 24 holds 100
+    int span;
+  } cases[] = {
+      {"5.49 rounds to 5", 549, {}, 2},
+      {"5.5 rounds to 6", 550, {}, 3},
+      {"an equal code 2 away is in the window", 1100, {{26, 100}}, 3},
+      {"one larger maximum: 5^(36 / 34) = 5.497, still 5", 500, {{30, 200}}, 2},
+      {"two: 5^(38 / 34) = 6.04 reaches the larger code 6 away", 500, {{30, 200}, {14, 200}}, 0},
+      {"a larger plateau 4 away is no maximum", 500, {{28, 200}, {29, 200}}, 2},
+      {"an equal code within the stretched span", 500, {{27, 100}, {31, 200}, {14, 200}}, 2},
+  };
+  AnalysisParameters p;
+  p.resolution_level = 1;
+  p.resolution_half_window = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelPeakWorkspace work;
+    work.sharpness_sum[24] = 100;
+    for (const auto& [code, sum] : c.sums) work.sharpness_sum[code] = sum;
+    p.resolution_constant = c.constant;
+    EXPECT_EQ(model_code_span(work, 24, p), c.span);
   }
 }
 
