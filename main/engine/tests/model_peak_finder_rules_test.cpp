@@ -1,6 +1,6 @@
 // The rules of model-peak finding on both sides of their boundaries: an ion's apex scan, the
-// pruning of a model's ions, the compounded ion threshold, the floor-to-minimum condition and the
-// span of codes that form one model.
+// pruning of a model's ions, the compounded ion threshold, the floor-to-minimum condition, the
+// span of codes that form one model and the saturation model.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -216,6 +216,49 @@ TEST_F(ModelPeakRules, TheCodeSpanRoundsStretchesAndYieldsToLargerCodes) {
     for (const auto& [code, sum] : c.sums) work.sharpness_sum[code] = sum;
     p.resolution_constant = c.constant;
     EXPECT_EQ(model_code_span(work, 24, p), c.span);
+  }
+}
+
+// A saturation model at the examined scan needs a saturated neighbour, an unsaturated value and a
+// value above one of its neighbours; the highest such m/z wins, its height is sqrt(v) x K.
+TEST_F(ModelPeakRules, ASaturationModelStandsBesideASaturatedNeighbour) {
+  constexpr float kFull = kSaturatedAbundance;
+  constexpr float kJustBelow = 6535679.5f;
+  struct Case {
+    const char* what;
+    float before, value, after;  // m/z 70 at scans 19, 20, 21
+    bool second_at_80;           // m/z 80 reads the same
+    int model_mz;                // 0: no saturation model
+  } cases[] = {
+      {"saturated before", kFull, 1e6f, 5e5f, false, 70},
+      {"saturated after", 5e5f, 1e6f, kFull, false, 70},
+      {"just below saturation", kJustBelow, 1e6f, 5e5f, false, 0},
+      {"the value itself saturated", kFull, kFull, 5e5f, false, 0},
+      {"below both neighbours", kFull, 1e6f, 2e6f, false, 0},
+      {"equal to the other neighbour", kFull, 1e6f, 1e6f, false, 0},
+      {"just above the other neighbour", kFull, 1e6f, 999999, false, 70},
+      {"the highest m/z wins", kFull, 1e6f, 5e5f, true, 80},
+  };
+  rows.noise.noise_factor = 2.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    readings(70, 19, {c.before, c.value, c.after});
+    readings(
+        80, 19,
+        c.second_at_80 ? std::vector<float>{c.before, c.value, c.after} : std::vector<float>{});
+    seal_all();
+    const int count = examine(kPeakScan, true);
+    std::vector<ModelPeak> saturation;
+    for (int i = 0; i < count; ++i)
+      if (models[i].kind == kModelSaturation) saturation.push_back(models[i]);
+    if (c.model_mz == 0) {
+      EXPECT_TRUE(saturation.empty());
+      continue;
+    }
+    ASSERT_EQ(saturation.size(), 1u);
+    EXPECT_EQ(saturation[0].model_mz, c.model_mz);
+    EXPECT_EQ(saturation[0].apex_scan, kPeakScan);
+    EXPECT_DOUBLE_EQ(saturation[0].height, 2000.0);  // sqrt(1e6) x K
   }
 }
 
