@@ -1,6 +1,6 @@
 // The rules of model-peak finding on both sides of their boundaries: an ion's apex scan, the
 // pruning of a model's ions, the compounded ion threshold, the floor-to-minimum condition, the
-// span of codes that form one model and the saturation model.
+// span of codes that form one model, the saturation model and the mass-spill and minor-ion tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,6 +259,38 @@ TEST_F(ModelPeakRules, ASaturationModelStandsBesideASaturatedNeighbour) {
     EXPECT_EQ(saturation[0].model_mz, c.model_mz);
     EXPECT_EQ(saturation[0].apex_scan, kPeakScan);
     EXPECT_DOUBLE_EQ(saturation[0].height, 2000.0);  // sqrt(1e6) x K
+  }
+}
+
+// An ion peak of 400 at m/z 70 that rises from nothing: the scan before it decides. It is a mass
+// spill when m/z 69 and 71 read more than 5 x 400 there; in ion-count mode (the factor set and the
+// examined scan's total at least NIONS) it is a minor ion when 400 is at most 0.01 of that scan's
+// total.
+TEST_F(ModelPeakRules, AnIonRisingFromNothingIsNoSpillNorMinorIon) {
+  constexpr int kMz = 70;
+  struct Case {
+    const char* what;
+    float beside;        // m/z 71 in the scan before the peak
+    float total_before;  // m/z 90 in the scan before the peak
+    double ion_count;    // NIONS; the examined scan totals 5; 0: ion-count mode off
+    bool kept;
+  } cases[] = {
+      {"neighbours at 5 x the ion", 2000, 0, 0, true},
+      {"neighbours above 5 x the ion", 2001, 0, 0, false},
+      {"the ion above 0.01 of the total", 0, 39999, 5, true},
+      {"the ion at 0.01 of the total", 0, 40000, 5, false},
+      {"the examined scan's total below NIONS", 0, 40000, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    readings(kMz, kPeakScan - 1, {0, 400, 200});
+    readings(kMz + 1, kPeakScan - 1, {c.beside});
+    readings(90, kPeakScan - 2, {5, c.total_before});
+    seal_all();
+    rows.params.ion_count_factor = c.ion_count != 0 ? 1 : 0;
+    rows.params.ion_count = static_cast<std::int32_t>(c.ion_count);
+    examine(kPeakScan - 2, true);
+    EXPECT_EQ(newest().bin_mark[kMz] != 0, c.kept);
   }
 }
 
