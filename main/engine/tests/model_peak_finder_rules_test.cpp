@@ -1,6 +1,7 @@
 // The rules of model-peak finding on both sides of their boundaries: an ion's apex scan, the
 // pruning of a model's ions, the compounded ion threshold, the floor-to-minimum condition, the
-// span of codes that form one model, the saturation model and the mass-spill and minor-ion tests.
+// span of codes that form one model, the saturation model, the mass-spill and minor-ion tests and
+// the surroundings test of uncertain runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -289,6 +290,38 @@ TEST_F(ModelPeakRules, AnIonRisingFromNothingIsNoSpillNorMinorIon) {
     seal_all();
     rows.params.ion_count_factor = c.ion_count != 0 ? 1 : 0;
     rows.params.ion_count = static_cast<std::int32_t>(c.ion_count);
+    examine(kPeakScan - 2, true);
+    EXPECT_EQ(newest().bin_mark[kMz] != 0, c.kept);
+  }
+}
+
+// With more than 20 % uncertain points an ion peak must stand above its surroundings over the
+// peak width (12 scans each side): the three centre scans' mean must exceed the mean m of the
+// lower scans around them by more than sqrt(m) x K x (uncertain percent / 20). Here m = 100 and
+// K = 1, so 40 % needs a centre total above 360.
+TEST_F(ModelPeakRules, WithManyUncertainPointsAnIonStandsAboveItsSurroundings) {
+  constexpr int kMz = 70;
+  struct Case {
+    int uncertain_percent;
+    float before, apex, after;  // scans 19, 20, 21
+    bool kept;
+  } cases[] = {
+      {40, 120, 140, 100, false},  // 120 - 100 = 20: not above 10 x 2
+      {40, 120, 141, 100, true},
+      {21, 110, 120, 100, false},  // 110 - 100 below 10 x 1.05
+      {20, 110, 120, 100, true},   // 20 % or less: no test (it would fail at 10 x 1)
+  };
+  rows.params.sensitivity_constants[0] = 0.01;
+  rows.params.sensitivity_constants[3] = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uncertain_percent << " %, apex " << c.apex);
+    std::vector<float> values(25, 100.0f);  // scans 8 .. 32
+    values[11] = c.before;
+    values[12] = c.apex;
+    values[13] = c.after;
+    readings(kMz, kPeakScan - 12, values);
+    seal_all();
+    rows.noise.high_defect_percent = c.uncertain_percent;
     examine(kPeakScan - 2, true);
     EXPECT_EQ(newest().bin_mark[kMz] != 0, c.kept);
   }
