@@ -100,19 +100,21 @@ std::optional<std::vector<std::pair<std::string, std::string>>> marked_results(
 // results its marker lists take the place of the old ones, so that the component file and the
 // final results belong together again. A marker whose files are not all there is dropped; the run
 // that follows replaces both files anyway.
-void finish_interrupted_replacement(const std::string& marker, const std::string& folder,
+// False when a replacement failed: the marker and the files it names are then kept for a later run.
+bool finish_interrupted_replacement(const std::string& marker, const std::string& folder,
                                     const std::string& base, const std::string& temporary_stem) {
   std::string text;
-  if (!platform::regular_file_exists(marker) || !platform::read_whole_file(marker, text)) return;
+  if (!platform::read_whole_file(marker, text)) return true;
   const auto results = marked_results(text, folder, base, temporary_stem);
-  if (!results) return;
+  if (!results) return true;
   std::vector<std::string> contents(results->size());
   bool whole = true;
   for (std::size_t i = 0; whole && i < results->size(); ++i)
     whole = platform::read_whole_file((*results)[i].first, contents[i]);
   for (std::size_t i = 0; whole && i < results->size(); ++i)
-    platform::replace_file_contents((*results)[i].second, contents[i]);
+    if (!platform::replace_file_contents((*results)[i].second, contents[i])) return false;
   remove_file(marker);
+  return true;
 }
 
 }  // namespace
@@ -127,8 +129,8 @@ bool PendingResults::create(const std::string& base) {
   const std::string stem = temporary_stem(base);
   base_ = base;
   marker_ = platform::join_path(folder, "." + stem + "." + kMarkerExtension);
-  finish_interrupted_replacement(marker_, folder, base, stem);
-  remove_stale_temporaries(folder, stem);
+  if (finish_interrupted_replacement(marker_, folder, base, stem))
+    remove_stale_temporaries(folder, stem);
   for (int kind = 0; kind < kKinds; ++kind) {
     final_[kind] = base + "." + kExtensions[kind];
     std::optional<std::string> made =

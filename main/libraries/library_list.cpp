@@ -55,9 +55,10 @@ int load_library_list(platform::WindowRef owner, LibraryList& list, int max_coun
   }
   slot.entry_counter = slot.file_index.highest_serial;
   const int count = std::max(std::min(slot.record_count, max_count), 0);
-  if (slot.open_file == nullptr || !slot.open_file->is_open())
+  if (slot.open_file == nullptr || !slot.open_file->is_open()) {
     slot.open_file = std::make_unique<std::ifstream>();
-  platform::open_regular_file(slot.path, *slot.open_file);
+    platform::open_regular_file(slot.path, *slot.open_file);
+  }
   const int items = std::min(count, static_cast<int>(slot.order_map.size()));
   list.records.resize(items);
   list.selected.assign(items, 0);

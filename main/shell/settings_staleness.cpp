@@ -125,7 +125,7 @@ int read_analysis_settings(const char* section, AnalysisContext* context) {
   read.integer("SENSIT", s.sensitivity, 10, kStaleAnalysis);
   read.integer_text("SCANDIR", s.scan_direction, "-1", kStaleReload);
   read.integer("INSTYPE", s.instrument_type, 0, kStaleAnalysis);
-  read.integer_text("NIONS", s.ion_count, "50000", kStaleAnalysis);
+  read.take(s.ion_count, read_ion_count_setting(read.ini(), read.section()), kStaleAnalysis);
   read.integer("INFILE", context->data_file_type, 0, kStaleAnalysis);
   read.integer("ICAION", s.icaion, 0, kStaleAnalysis);
   read.integer("MULTIDEN", s.multiple_identifications, 0, kStaleAnalysis);
