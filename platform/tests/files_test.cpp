@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-constexpr uid_t kOtherUser =
+constexpr uid_t kFilesOtherUser =
     65534;  // "nobody": a user the tests may give files to when run as root
 
 // The special files a user may put where a regular file is expected: a FIFO, a folder, a character
@@ -151,8 +151,8 @@ TEST(FilesTest, TellsWhatOnlyTheUserControls) {
         << c.path << " forbidden " << c.forbidden << " follow " << c.follow_links;
 
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherUser), 0);
-  ASSERT_EQ(chown(own.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chown(file.c_str(), kFilesOtherUser, kFilesOtherUser), 0);
+  ASSERT_EQ(chown(own.c_str(), kFilesOtherUser, kFilesOtherUser), 0);
   EXPECT_FALSE(platform::is_owned_by_user(file, OwnedKind::regular_file, 022));
   EXPECT_FALSE(platform::is_owned_by_user(own, OwnedKind::folder, 077));
 }
@@ -177,7 +177,7 @@ TEST(FilesTest, PrivateFolderIsMadeOrRefusedWhenOthersMayLookIn) {
   for (const Case& c : refused) EXPECT_FALSE(platform::make_private_folder(c.path)) << c.what;
 
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
-  ASSERT_EQ(chown(made.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chown(made.c_str(), kFilesOtherUser, kFilesOtherUser), 0);
   EXPECT_FALSE(platform::make_private_folder(made));
 }
 
@@ -210,7 +210,7 @@ TEST(FilesTest, PrivateFilesAreReadOnlyWhenNoOneElseControlsThem) {
   }
 
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  ASSERT_EQ(chown(own.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chown(own.c_str(), kFilesOtherUser, kFilesOtherUser), 0);
   std::string bytes;
   EXPECT_FALSE(platform::read_private_file(own, bytes));
 }

@@ -42,7 +42,7 @@ struct File {
   std::string bytes;
 };
 
-struct Case {
+struct DetectionCase {
   const char* what;
   File file;
   std::vector<File> beside;  // companions written into the same folder
@@ -52,7 +52,7 @@ struct Case {
 
 TEST(FileTypeDetection, GeneratedFilesTypeByTheFirstTestThatMatches) {
   const std::string title_and_spectrum = "##TITLE= run 1\r\n##DATA TYPE= MASS SPECTRUM\r\n";
-  const Case cases[] = {
+  const DetectionCase cases[] = {
       {"Agilent MS", {"run.ms", Bytes(300, {{0, "\x01\x32"}})}, {}, 0, 0},
       {"Agilent MS with .d in the path", {"RUN.D", Bytes(300, {{0, "\x01\x32"}})}, {}, 0, 0},
       {"Agilent MS needs its name", {"run.bin", Bytes(300, {{0, "\x01\x32"}})}, {}, 100, 100},
@@ -171,7 +171,7 @@ TEST(FileTypeDetection, GeneratedFilesTypeByTheFirstTestThatMatches) {
       {"Finnigan QD", {"run.qd", "q"}, {}, 15, 15},
       {"nothing matches", {"run.bin", "plain bytes"}, {}, 100, 100},
   };
-  for (const Case& c : cases) {
+  for (const DetectionCase& c : cases) {
     TempDir temp;
     for (const File& file : c.beside) temp.write(file.name, file.bytes);
     const std::string path = temp.write(c.file.name, c.file.bytes);

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 
 constexpr const char* kSpectra = "Name: Ethanol\nNum Peaks: 2\n31 999\n45 510\n";
-constexpr const char* kSection = "Batch";
+constexpr const char* kSearchSection = "Batch";
 
 // A component record of component number `number` with the amount `amount` and its one peak at
 // m/z 50 + number, so a query tells which record was searched.
@@ -80,7 +80,7 @@ class BuildAndSearchVORNTest : public ::testing::Test {
     for (int n = 1; n <= 8; ++n) elu += elu_record(n, amounts[n - 1]);
     dir.write(fin_name.substr(0, fin_name.size() - 4) + ".ELU", elu);
   }
-  int run() { return BuildAndSearchVORN(fin_path.c_str(), ini.c_str(), kSection); }
+  int run() { return BuildAndSearchVORN(fin_path.c_str(), ini.c_str(), kSearchSection); }
   std::string fii() const { return dir.read(fs::path(fin_path).stem().string() + ".FII"); }
 
   TempDir dir;
@@ -120,9 +120,9 @@ TEST_F(BuildAndSearchVORNTest, SearchesOnlyAFinalResultWithAUsableLibrary) {
 
 TEST_F(BuildAndSearchVORNTest, SelectsTheLargestUnidentifiedComponents) {
   write_results("RUN.FIN");
-  set(kSection, "USE_COMP_FOR_SEARCH", "1");
-  set(kSection, "USE_LARGEST_COMP", "0");
-  set(kSection, "USE_N_LARGEST_COMP", "5");
+  set(kSearchSection, "USE_COMP_FOR_SEARCH", "1");
+  set(kSearchSection, "USE_LARGEST_COMP", "0");
+  set(kSearchSection, "USE_N_LARGEST_COMP", "5");
   ASSERT_EQ(run(), 1);
   // Amounts without 3 (70) and 8 (90): 2 (80), 5 (60), 6 (50), 7 (40), 4 (20), 1 (10).
   EXPECT_EQ(searched_components(fake), (std::set<int>{2, 4, 5, 6, 7}));
@@ -169,8 +169,8 @@ TEST_F(BuildAndSearchVORNTest, PassesTheResultsMzLimitsWhenAskedAndTheSearchMode
 TEST_F(BuildAndSearchVORNTest, CountsTheWrittenBlocksOverTheReservedBlanks) {
   write_results("RUN.FIN");
   // Of all components, 2 (80), 3 (70) and 8 (90) reach the threshold.
-  set(kSection, "USE_COMP_FOR_SEARCH", "0");
-  set(kSection, "USE_THRESHOLD_VALUE", "65.5");
+  set(kSearchSection, "USE_COMP_FOR_SEARCH", "0");
+  set(kSearchSection, "USE_THRESHOLD_VALUE", "65.5");
   fake.failures = {{kVornSearch, 1, kVornBadQuery}};  // a component that does not search
   ASSERT_EQ(run(), 1);
   ASSERT_EQ(fake.count_of(kVornSetQuery), 3);
@@ -216,7 +216,7 @@ void search_example(const TempDir& dir, const std::string& ini,
   ASSERT_EQ(brenix::SaveSelectedUserLibs(static_cast<int>(chosen.size()), names, ini),
             static_cast<int>(chosen.size()));
   const std::string fin = dir.file("EXAMPLE.FIN");
-  ASSERT_EQ(BuildAndSearchVORN(fin.c_str(), ini.c_str(), kSection), 1);
+  ASSERT_EQ(BuildAndSearchVORN(fin.c_str(), ini.c_str(), kSearchSection), 1);
   const std::string fii = dir.read("EXAMPLE.FII");
   EXPECT_NE(fii.find("\r\n6" + std::string(11, ' ') + "Identified Compounds\r\n"),
             std::string::npos)

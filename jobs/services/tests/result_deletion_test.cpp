@@ -19,7 +19,7 @@ using platform::RecordingUserInterface;
 using platform::UiEvent;
 using testing_support::TempDir;
 
-constexpr const char* kSection = "DA-ZIDO PARMS";
+constexpr const char* kDeletionSection = "DA-ZIDO PARMS";
 
 class ResultDeletionTest : public ::testing::Test {
  protected:
@@ -44,7 +44,9 @@ class ResultDeletionTest : public ::testing::Test {
     dir.write(res, "res");
   }
   bool exists(const char* name) const { return platform::file_exists(dir.file(name)); }
-  int key(const char* name) const { return platform::profile_read_int(ini, kSection, name, -1); }
+  int key(const char* name) const {
+    return platform::profile_read_int(ini, kDeletionSection, name, -1);
+  }
 
   TempDir dir;
   RecordingUserInterface* ui = nullptr;

@@ -14,7 +14,7 @@
 namespace {
 
 // Text 10 pixels high with 1 pixel of external leading, 6 pixels a character.
-TextMetrics metrics() {
+TextMetrics table_metrics() {
   TextMetrics m;
   m.height = 10;
   m.ascent = 8;
@@ -67,14 +67,14 @@ TEST(ComponentLabelLines, BreakBeforeOrAfterTheirCharactersWithinTheWidth) {
       {"abcdefgh,ij", 5, {"abcdefgh,", "ij"}},
       {"a]b*c!d", 2, {"a]", "b*", "c!", "d"}},
   };
-  const TextMetrics m = metrics();
+  const TextMetrics m = table_metrics();
   for (const Case& c : cases)
     EXPECT_EQ(break_label_line(c.text, 6 * c.chars, m), c.pieces) << c.text << " in " << c.chars;
 }
 
 TEST(ComponentTableWidth, WidestLinePlusTwoWsAtMostHalfTheArea) {
   const PlotView view = labelled_view();
-  const TextMetrics m = metrics();
+  const TextMetrics m = table_metrics();
   // The widest line, "Class = alk-ane!ester", has 21 characters.
   EXPECT_EQ(component_table_width(view, 0, 1000, m), 6 * 21 + 12);
   EXPECT_EQ(component_table_width(view, 0, 200, m), 100);
@@ -82,7 +82,7 @@ TEST(ComponentTableWidth, WidestLinePlusTwoWsAtMostHalfTheArea) {
 
 TEST(ComponentTableLines, BrokenToTheRoomInsideTheBox) {
   const PlotView view = labelled_view();
-  const TextMetrics m = metrics();
+  const TextMetrics m = table_metrics();
   // 100 pixels less two "W" leave 88: "Class = alk-ane!" (96) does not fit, "Class = alk" does.
   const std::vector<std::string> lines = {"Component:",    "Model = +73u", "RT = 5.120", "S/N = 45",
                                           "Models 73(25)", "Class = alk",  "-ane!ester"};
@@ -114,8 +114,9 @@ TEST_F(ComponentTableTest, NothingForComponentsNotLoadedOrBeyondTheLimit) {
     image.fill(Qt::white);
     QImage before = image;
     QPainter painter(&image);
-    EXPECT_EQ(
-        draw_component_table(painter, metrics(), {0, 0, 400, 200}, c.limit, c.component, view), 0)
+    EXPECT_EQ(draw_component_table(painter, table_metrics(), {0, 0, 400, 200}, c.limit, c.component,
+                                   view),
+              0)
         << c.name;
     painter.end();
     EXPECT_EQ(image, before) << c.name;
@@ -135,7 +136,7 @@ TEST_F(ComponentTableTest, BoxStandsAtTheRightEdgeWithItsLinesUnderlinedDownToTh
       {"broken to half the area", 200, 200, 7},  // "Class = alk-ane!ester" takes two lines
   };
   const PlotView view = labelled_view();
-  const TextMetrics m = metrics();
+  const TextMetrics m = table_metrics();
   for (const Case& c : cases) {
     QImage image(c.area_width + 20, c.area_height + 20, QImage::Format_RGB32);
     image.fill(Qt::white);

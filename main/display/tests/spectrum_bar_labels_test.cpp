@@ -15,7 +15,7 @@ TextMetrics metrics() {
   return m;
 }
 
-const ViewRect kPlot{40, 50, 440, 250};
+const ViewRect kLabelPlot{40, 50, 440, 250};
 constexpr int kNoBar = 250;  // the plot bottom
 
 std::vector<int> labelled_points(const std::vector<BarLabel>& labels) {
@@ -40,22 +40,22 @@ TEST(BarLabels, ChoosesTheBarsThatKeepTheirLabelsApart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto labels =
-        place_bar_labels(metrics(), kPlot, 30, c.pixels_per_point, 100, 0, c.bar_tops);
+        place_bar_labels(metrics(), kLabelPlot, 30, c.pixels_per_point, 100, 0, c.bar_tops);
     EXPECT_EQ(labelled_points(labels), c.labelled);
   }
 }
 
 TEST(BarLabels, LabelOverTheAxisMovesRightOfIt) {
   // Point 1 stands 6 pixels right of the axis bar; its 27-pixel label would cover it.
-  const auto labels = place_bar_labels(metrics(), kPlot, 30, 6, 100, 0, {kNoBar, 120});
+  const auto labels = place_bar_labels(metrics(), kLabelPlot, 30, 6, 100, 0, {kNoBar, 120});
   ASSERT_EQ(labelled_points(labels), (std::vector<int>{1}));
-  EXPECT_GE(labels[0].x, kPlot.left + 2 + 2);
+  EXPECT_GE(labels[0].x, kLabelPlot.left + 2 + 2);
   EXPECT_EQ(labels[0].bottom, 119);
 }
 
 TEST(BarLabels, TextIsTheRealMzWithTheOffset) {
-  const auto plain = place_bar_labels(metrics(), kPlot, 30, 40, 40, 0, {kNoBar, kNoBar, 90});
-  const auto shifted = place_bar_labels(metrics(), kPlot, 30, 40, 40, 1, {kNoBar, kNoBar, 90});
+  const auto plain = place_bar_labels(metrics(), kLabelPlot, 30, 40, 40, 0, {kNoBar, kNoBar, 90});
+  const auto shifted = place_bar_labels(metrics(), kLabelPlot, 30, 40, 40, 1, {kNoBar, kNoBar, 90});
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(shifted.size(), 1u);
   EXPECT_EQ(plain[0].text, "42");

@@ -154,14 +154,15 @@ TEST_F(SpectrumPanesTest, TheShownComponentCombinesItsCertainAndUncertainParts) 
     fill(*master().fixed_spectra[6], {{10, 300}, {30, 100}});
     fill(*master().source_spectra[0], {{40, 900}});  // what the pane showed before
     ASSERT_EQ(combine_view_spectra(master()), 0);
-    const MzSpectrum* slots[] = {master().source_spectra[0], master().source_spectra[1],
-                                 master().source_spectra[2]};
+    const MzSpectrum* spectra_of_slot[] = {master().source_spectra[0], master().source_spectra[1],
+                                           master().source_spectra[2]};
     const std::vector<Peak>* expected[] = {&c.shown, &c.certain, &c.uncertain};
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k);
       std::vector<Peak> got;
       for (int slot = 0; slot < kMzSpectrumSlots; ++slot)
-        if (slots[k]->abundance[slot] != 0) got.push_back({slot, slots[k]->abundance[slot]});
+        if (spectra_of_slot[k]->abundance[slot] != 0)
+          got.push_back({slot, spectra_of_slot[k]->abundance[slot]});
       ASSERT_EQ(got.size(), expected[k]->size());
       for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].slot, (*expected[k])[i].slot);

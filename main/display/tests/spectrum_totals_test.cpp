@@ -23,7 +23,7 @@ TEST(MzSpectrumTest, ANewRecordIsAnEmptySpectrum) {
 
 TEST(MzSpectrumTest, TotalsFollowTheAbundances) {
   struct Case {
-    std::vector<std::pair<int, float>> slots;
+    std::vector<std::pair<int, float>> points;
     int highest;
     float largest, total;
   };
@@ -35,7 +35,7 @@ TEST(MzSpectrumTest, TotalsFollowTheAbundances) {
   };
   for (const Case& c : cases) {
     auto spectrum = std::make_unique<MzSpectrum>(MzSpectrum{});
-    for (auto [slot, value] : c.slots) spectrum->abundance[slot] = value;
+    for (auto [slot, value] : c.points) spectrum->abundance[slot] = value;
     update_spectrum_totals(spectrum.get());
     EXPECT_EQ(spectrum->highest_slot, c.highest);
     EXPECT_EQ(spectrum->highest_mz, c.highest);

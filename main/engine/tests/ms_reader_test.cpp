@@ -23,7 +23,7 @@ namespace {
 
 using testing_support::TempDir;
 
-struct FileCloser {
+struct MsFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -34,7 +34,7 @@ struct OpenMsFile {
     data->file = file.get();
     data->mass_defect_offset = 0.351;
   }
-  std::unique_ptr<std::FILE, FileCloser> file;
+  std::unique_ptr<std::FILE, MsFileCloser> file;
   std::unique_ptr<DataFileContext> data;
 };
 

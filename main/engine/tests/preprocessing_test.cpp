@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kMaxMz = 200;
+constexpr int kPreprocessMaxMz = 200;
 
 // The run's rows as the scan ring holds them.
-struct Rows {
-  explicit Rows(int length)
+struct PreprocessRows {
+  explicit PreprocessRows(int length)
       : storage(kScanRingRows, std::vector<float>(static_cast<std::size_t>(length))) {
     for (auto& row : storage) pointers.push_back(row.data());
   }
@@ -37,9 +37,9 @@ class PreprocessingTest : public ::testing::Test {
     library.install();
     data.type = 2;
     data.low_mz = 2;
-    data.high_mz = kMaxMz;
-    data.mz_span = kMaxMz;
-    params.max_mz = kMaxMz;
+    data.high_mz = kPreprocessMaxMz;
+    data.mz_span = kPreprocessMaxMz;
+    params.max_mz = kPreprocessMaxMz;
     params.low_mz = 2;
     params.solvent_tailing_mz = 84;
   }
@@ -70,7 +70,7 @@ class PreprocessingTest : public ::testing::Test {
   AnalysisParameters params;
   AnalysisContext context;
   NoiseStatistics noise;
-  Rows rows{kMaxMz};
+  PreprocessRows rows{kPreprocessMaxMz};
 };
 
 TEST_F(PreprocessingTest, ShortRunsKeepTheirDefaults) {
@@ -198,7 +198,7 @@ TEST(PreprocessingRealDataTest, MeasuresTheAgilentRun) {
   params.column_bleed_mz = 207;
   AnalysisContext context;
   NoiseStatistics noise;
-  Rows rows(610);
+  PreprocessRows rows(610);
   ASSERT_EQ(preprocess_scans(&data, rows.pointers.data(), &noise, &params, &context), 0);
   std::fclose(data.file);
   EXPECT_EQ(noise.lowest_mz, 50);

@@ -37,7 +37,7 @@ std::string synthetic_file(const std::vector<ExampleCompound>& compounds, int sc
   return example_data_file(compounds, {scans, 40, top_mz});
 }
 
-const std::vector<ExampleCompound> kCompounds = {
+const std::vector<ExampleCompound> kDriverCompounds = {
     {"Toluene-like", {{91, 999}, {92, 620}, {65, 110}, {63, 60}, {51, 40}}, 60, 2e5},
     {"Hexanone-like", {{43, 999}, {58, 560}, {100, 120}, {71, 90}, {85, 40}}, 62, 2e5},
     {"Chlorobenzene-like", {{112, 999}, {77, 460}, {114, 320}, {51, 150}, {50, 80}}, 120, 2e5},
@@ -85,7 +85,7 @@ class RunDriverTest : public EngineFixture {
  protected:
   // The program INI with the run's settings, the data file and the context ready to analyse.
   void prepare(const std::string& data_file, const std::string& extra_keys = "") {
-    dir.write("targets.msl", example_library_text(kCompounds));
+    dir.write("targets.msl", example_library_text(kDriverCompounds));
     prepare_keeping_library(data_file, extra_keys);
   }
   // As prepare, with the library file left as it is.
@@ -102,7 +102,7 @@ class RunDriverTest : public EngineFixture {
 };
 
 TEST_F(RunDriverTest, StopsAtReadingLibraryBeforeAnyFile) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   context().progress_callback = [](ProgressUserValue, int, const char* text) {
     return std::string(text) == "Reading Library" ? 0 : 1;
   };
@@ -128,13 +128,13 @@ TEST_F(RunDriverTest, EmptyAndShortFiles) {
 }
 
 TEST_F(RunDriverTest, AnalysesASyntheticRunEndToEnd) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   ASSERT_EQ(analyze_data_file(&context()), 0);
   std::string fin = dir.read("RUN1.FIN");
   EXPECT_NE(fin.find("\r\n3 Identified Compounds\r\n"), std::string::npos) << fin;
   // Each identification's hit line follows the line of its component, which carries its |RT.
   constexpr double kHalfScan = 0.5 / 60 / 2;  // minutes
-  for (const ExampleCompound& c : kCompounds) {
+  for (const ExampleCompound& c : kDriverCompounds) {
     std::size_t hit = fin.find(std::string("|NA") + c.name + "\r\n");
     ASSERT_NE(hit, std::string::npos) << c.name << "\n" << fin;
     std::size_t component = fin.rfind("\r\n|SC", hit);
@@ -183,7 +183,7 @@ TEST_F(RunDriverTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
 }
 
 TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   dir.write("RUN1.ELU", "previous components");
   dir.write("RUN1.FIN", "previous results");
   dir.write("RUN1.D/DATA.MS", synthetic_file({}, 12));  // too few scans: the pass fails
@@ -191,7 +191,7 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
   EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
   EXPECT_EQ(dir.read("RUN1.FIN"), "previous results");
 
-  dir.write("RUN1.D/DATA.MS", synthetic_file(kCompounds, 200));
+  dir.write("RUN1.D/DATA.MS", synthetic_file(kDriverCompounds, 200));
   settings().preprocessing_needed = 1;
   ASSERT_EQ(analyze_data_file(&context()), 0);
   EXPECT_NE(dir.read("RUN1.ELU"), "previous components");
@@ -202,7 +202,7 @@ TEST_F(RunDriverTest, AFailedPassPutsThePreviousComponentFileBack) {
 }
 
 TEST_F(RunDriverTest, FinalResultsThatCannotBeWrittenKeepThePreviousComponentFile) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   dir.write("RUN1.ELU", "previous components");
   std::filesystem::create_directory(dir.file("RUN1.FIN"));  // no file can take this place
   EXPECT_EQ(analyze_data_file(&context()), kErrorFinalResultsFile);
@@ -254,7 +254,7 @@ TEST_F(RunDriverTest, AFullDiskLeavesThePreviousResultsWhole) {
 // What a run that died left under temporary names goes with the next run of the same base name;
 // the temporary files of other runs and files that only look alike stay.
 TEST_F(RunDriverTest, TheNextRunRemovesWhatADeadRunOfItsBaseNameLeft) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   const std::vector<std::string> stale = {".RUN1.ELU.a1B2c3", ".RUN1.RES.x9Y8z7",
                                           ".RUN1.FIN.Qq0000", ".RUN1.ELU.el1"};
   const std::vector<std::string> others = {".RUN10.ELU.a1B2c3", ".RUN2.FIN.Qq0000",
@@ -311,11 +311,11 @@ TEST_F(RunDriverTest, TheNextRunFinishesPuttingInPlaceWhatADeadRunBegan) {
 // A result base name of 250 characters, near the longest the run takes, still leaves room for the
 // temporary names in the run's path fields.
 TEST_F(RunDriverTest, AnalysesADataSetWhoseBaseNameHas250Characters) {
-  prepare(synthetic_file(kCompounds, 200));
+  prepare(synthetic_file(kDriverCompounds, 200));
   const std::size_t folder = dir.path().size() + 1;
   ASSERT_LT(folder, 200u) << "the temporary folder's path is too long for this test";
   const std::string stem(250 - folder, 'r');
-  dir.write(stem + ".D/DATA.MS", synthetic_file(kCompounds, 200));
+  dir.write(stem + ".D/DATA.MS", synthetic_file(kDriverCompounds, 200));
   set_context_path(context().data_path, dir.file(stem + ".D/DATA.MS").c_str());
   ASSERT_EQ(std::string(context().data_path), dir.file(stem + ".D/DATA.MS"));
   ASSERT_EQ(analyze_data_file(&context()), 0);
@@ -345,7 +345,8 @@ TEST_F(RunDriverTest, RefusesLibrariesAndDataFilesItCannotRead) {
     SCOPED_TRACE(c.name);
     dir.write("RUN1.FIN", "previous results");
     std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
-    prepare(synthetic_file(kCompounds, 200), c.library.empty() ? "" : "LIB=" + c.library + "\r\n");
+    prepare(synthetic_file(kDriverCompounds, 200),
+            c.library.empty() ? "" : "LIB=" + c.library + "\r\n");
     if (c.data_is_a_device) {
       std::filesystem::remove(dir.file("RUN1.D/DATA.MS"));
       std::filesystem::create_symlink("/dev/null", dir.file("RUN1.D/DATA.MS"));
@@ -358,7 +359,7 @@ TEST_F(RunDriverTest, RefusesLibrariesAndDataFilesItCannotRead) {
 // A scan that cannot be read fails the run with the reader's code, whether preprocessing or the
 // scan pass meets it, and the previous results stay as they were.
 TEST_F(RunDriverTest, AScanThatCannotBeReadFailsTheRun) {
-  const std::string whole = synthetic_file(kCompounds, 200);
+  const std::string whole = synthetic_file(kDriverCompounds, 200);
   const std::string cut = whole.substr(0, whole.size() * 3 / 4);  // the last scans are missing
   for (bool preprocess : {true, false}) {
     SCOPED_TRACE(preprocess ? "read by preprocessing" : "read by the scan pass");
@@ -376,7 +377,7 @@ TEST_F(RunDriverTest, AScanThatCannotBeReadFailsTheRun) {
 
 TEST_F(RunDriverTest, MaximumMzMismatchIsAskedOrResetAsTheSettingsSay) {
   // An ion at m/z 417 with the maximum m/z at 400: detected 17 units above the setting.
-  std::vector<ExampleCompound> compounds = kCompounds;
+  std::vector<ExampleCompound> compounds = kDriverCompounds;
   compounds[2].spectrum.push_back({417, 300});
   struct Case {
     const char* name;
@@ -441,10 +442,10 @@ TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
   std::string outputs[2][2];
   for (int run = 0; run < 2; ++run) {
     if (run == 0) {
-      prepare(synthetic_file(kCompounds, 200));
+      prepare(synthetic_file(kDriverCompounds, 200));
       std::filesystem::last_write_time(dir.file("targets.msl"), library_time);
     } else {
-      prepare_keeping_library(synthetic_file(kCompounds, 200));
+      prepare_keeping_library(synthetic_file(kDriverCompounds, 200));
     }
     ASSERT_EQ(analyze_data_file(&context()), 0);
     EXPECT_EQ(engine_state().library_cache.parses, 1);
@@ -467,7 +468,7 @@ TEST_F(RunDriverTest, ADecimalCommaLocaleWritesTheSameFiles) {
     if (pass == 1) {
       ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
-    prepare(synthetic_file(kCompounds, 200));
+    prepare(synthetic_file(kDriverCompounds, 200));
     ASSERT_EQ(analyze_data_file(&context()), 0);
     outputs[pass][0] = dir.read("RUN1.ELU");
     outputs[pass][1] = dir.read("RUN1.FIN");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRecords = 1722;
+constexpr int kMassBankRecords = 1722;
 constexpr int kCasTexts = 1190;
 constexpr int kRiTexts = 1293;
 
@@ -48,11 +48,11 @@ class LibraryMassBankTest : public ::testing::Test {
 
 TEST_F(LibraryMassBankTest, IndexFindsEveryRecordAtItsNameLine) {
   LibraryFileIndex index;
-  ASSERT_EQ(build_library_index(path, index, ""), kRecords);
-  ASSERT_EQ(records.size(), static_cast<std::size_t>(kRecords));
+  ASSERT_EQ(build_library_index(path, index, ""), kMassBankRecords);
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kMassBankRecords));
   int cas = 0;
   int ri = 0;
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kMassBankRecords; ++i) {
     const std::int64_t position = index.positions[i];
     ASSERT_EQ(msp.compare(position, 5, "Name:"), 0) << i;
     std::string text;
@@ -64,9 +64,9 @@ TEST_F(LibraryMassBankTest, IndexFindsEveryRecordAtItsNameLine) {
     EXPECT_EQ(library_support::trim(msp.substr(position + 5, end - position - 5)), records[i].name);
   }
   EXPECT_EQ(cas, kCasTexts);
-  EXPECT_EQ(kRecords - cas, 532);
+  EXPECT_EQ(kMassBankRecords - cas, 532);
   EXPECT_EQ(ri, kRiTexts);
-  EXPECT_EQ(kRecords - ri, 429);
+  EXPECT_EQ(kMassBankRecords - ri, 429);
 }
 
 // The number of the record's mass lines that make each integer m/z: the reference spectrum rounds
@@ -86,13 +86,13 @@ std::map<int, int> lines_per_mz(std::string_view msp, std::int64_t position) {
 
 TEST_F(LibraryMassBankTest, RecordsReadByPositionAndWrittenBack) {
   LibraryFileIndex index;
-  ASSERT_EQ(build_library_index(path, index, ""), kRecords);
+  ASSERT_EQ(build_library_index(path, index, ""), kMassBankRecords);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream written;
   auto spectrum = std::make_unique<MzSpectrum>();
   std::vector<std::vector<float>> scaled;  // each written record's spectrum as written
   LibraryRecordFields fields;
-  for (int i = 0; i < kRecords; ++i) {
+  for (int i = 0; i < kMassBankRecords; ++i) {
     read_record_at(file, index.positions[i], path, 0, kDefaultMassDefectOffset, fields, *spectrum);
     ASSERT_EQ(trimmed(fields.name), records[i].name) << i;
     const std::map<int, int> lines = lines_per_mz(msp, index.positions[i]);

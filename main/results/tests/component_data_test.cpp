@@ -256,14 +256,14 @@ TEST_F(ComponentDataTest, TheHitAndExtractedSpectraOfAComponent) {
   struct Slot {
     int mz;
     float extracted, plain, marked;
-  } slots[] = {
+  } expected_slots[] = {
       {43, 1000, 1000, 0},
       {44, 0, 0, 0},
       {45, 0, 0, 0},
       {46, 200000.0f / 999, 0, 200000.0f / 999},
       {47, 100000.0f / 999, 100000.0f / 999, 0},
   };
-  for (const Slot& s : slots) {
+  for (const Slot& s : expected_slots) {
     EXPECT_NEAR(extracted.abundance[s.mz], s.extracted, 0.01) << s.mz;
     EXPECT_NEAR(plain.abundance[s.mz], s.plain, 0.01) << s.mz;
     EXPECT_NEAR(marked.abundance[s.mz], s.marked, 0.01) << s.mz;

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kHangGuardMs = 120000;  // a run still going after this waits for a person: killed
+constexpr int kResultsHangGuardMs =
+    120000;  // a run still going after this waits for a person: killed
 
 // The run folder differs from run to run; the program folder is copied into it.
 constexpr std::string_view kRunFolderMarker = "<RUN_FOLDER>";
@@ -122,7 +123,7 @@ class ResultsUnchangedTest : public ::testing::Test {
     arguments << QString::fromStdString("/F:" + ini)
               << QString::fromStdString(folder + "/EXAMPLE.D");
     process.start(QString::fromStdString(folder + "/bin/kelvo_32"), arguments);
-    if (!process.waitForFinished(kHangGuardMs)) {
+    if (!process.waitForFinished(kResultsHangGuardMs)) {
       process.kill();
       process.waitForFinished(-1);
       ADD_FAILURE() << "killed: the run waited for a person";

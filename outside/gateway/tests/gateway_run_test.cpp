@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kMzRunType = 19;
+constexpr int kGatewayMzRunType = 19;
 
 struct RealRun {
   const char* file;
@@ -65,7 +65,7 @@ TEST(RealMzRunTest, ProbesAndReadsTheOneLevelOneScanOfEachExample) {
     if (!path) GTEST_SKIP() << "no test data";
     EXPECT_NE(IsMZXML(path->c_str(), 1), 0);
     EXPECT_NE(IsMZXML(path->c_str(), 0), 0);
-    EXPECT_EQ(IsFileGood(path->c_str(), 99, 0), kMzRunType);
+    EXPECT_EQ(IsFileGood(path->c_str(), 99, 0), kGatewayMzRunType);
 
     const std::string copy = readable_copy(dir, *path);
     MzRun run;
@@ -84,11 +84,12 @@ TEST(RealMzRunTest, ProbesAndReadsTheOneLevelOneScanOfEachExample) {
     auto data = std::make_unique<DataFileContext>();
     data->path = copy.c_str();
     char description[100] = {};
-    ASSERT_EQ(read_gcmsObjHeader(data.get(), kMzRunType, description, sizeof description), 0);
+    ASSERT_EQ(read_gcmsObjHeader(data.get(), kGatewayMzRunType, description, sizeof description),
+              0);
     EXPECT_EQ(data->scan_count, 1);
     EXPECT_NEAR(data->first_time, r.minutes, 1e-9);
     int handle = 0;
-    ASSERT_EQ(open_gcmsObj(&handle, kMzRunType, copy.c_str()), 0);
+    ASSERT_EQ(open_gcmsObj(&handle, kGatewayMzRunType, copy.c_str()), 0);
     ASSERT_EQ(read_gcmsObjScan(data.get(), handle, 0), 0);
     if (r.total > 0) {
       EXPECT_GT(data->point_count, 0);
@@ -107,9 +108,9 @@ TEST(RealMzRunTest, MzDataExampleAsStoredIsRefusedForItsCutEndTag) {
   auto data = std::make_unique<DataFileContext>();
   data->path = path->c_str();
   char description[100] = {};
-  EXPECT_EQ(read_gcmsObjHeader(data.get(), kMzRunType, description, sizeof description), -1);
+  EXPECT_EQ(read_gcmsObjHeader(data.get(), kGatewayMzRunType, description, sizeof description), -1);
   int handle = -7;
-  EXPECT_EQ(open_gcmsObj(&handle, kMzRunType, path->c_str()), -1);
+  EXPECT_EQ(open_gcmsObj(&handle, kGatewayMzRunType, path->c_str()), -1);
   EXPECT_EQ(handle, 0);
 }
 
@@ -191,7 +192,7 @@ TEST_F(GatewayRouteTest, DamagedScansAndRunsFailTheEngineRead) {
     const std::string path = dir.write("run.mzXML", mzxml_document(c.scans, {}));
     set_context_path(context().data_path, path.c_str());
     auto data = std::make_unique<DataFileContext>();
-    data->type = kMzRunType;
+    data->type = kGatewayMzRunType;
     char description[80] = {};
     ASSERT_EQ(open_data_for_analysis(&context(), description, sizeof description, nullptr, nullptr,
                                      data.get()),
@@ -219,7 +220,7 @@ TEST_F(GatewayRouteTest, RunAndDataViewReadTheirOwnObjectsUntilCleanUp) {
 
   set_context_path(context().data_path, run_path.c_str());
   auto run = std::make_unique<DataFileContext>();
-  run->type = kMzRunType;
+  run->type = kGatewayMzRunType;
   char description[80] = {};
   ASSERT_EQ(open_data_for_analysis(&context(), description, sizeof description, nullptr, nullptr,
                                    run.get()),
@@ -228,7 +229,7 @@ TEST_F(GatewayRouteTest, RunAndDataViewReadTheirOwnObjectsUntilCleanUp) {
   ViewDataHeader view;
   view.context = &context();
   view.data_path = context().data_path;
-  view.data_file_type = kMzRunType;
+  view.data_file_type = kGatewayMzRunType;
   view.scan_count = 2;
   std::unique_ptr<DataFileContext> shown = open_data_context(&view);
   ASSERT_NE(shown, nullptr);
@@ -299,7 +300,7 @@ TEST_F(GatewayRouteTest, ExampleRunAsMzXmlGivesTheComponentsOfItsDataMs) {
     return dir.read(elu);
   };
   const std::string from_ms = analyse(ms_path, 0, "ms/EXAMPLE.ELU");
-  const std::string from_mz = analyse(mz_path, kMzRunType, "mz/example.ELU");
+  const std::string from_mz = analyse(mz_path, kGatewayMzRunType, "mz/example.ELU");
   EXPECT_GE(component_count(from_ms), 6) << from_ms;
   EXPECT_EQ(component_lines(from_mz), component_lines(from_ms));
 }

@@ -24,12 +24,12 @@ using testing_support::request_from_one;
 // Fields of the packed records are checked as copies (unary +): gtest binds its arguments to
 // references, which a packed field cannot back.
 
-const std::uint8_t* Bytes(const std::string& text, std::size_t offset) {
+const std::uint8_t* bytes_at(const std::string& text, std::size_t offset) {
   return reinterpret_cast<const std::uint8_t*>(text.data()) + offset;
 }
 
 std::uint32_t BE32At(const std::string& bytes, std::size_t offset) {
-  return ReadBE32(Bytes(bytes, offset));
+  return ReadBE32(bytes_at(bytes, offset));
 }
 
 void PutBE16(std::string& bytes, std::size_t offset, std::uint16_t value) {
@@ -436,7 +436,7 @@ TEST_F(HpMsWriterTest, TheFileIsCompletedOnceWhenTheAnnouncedCountIsReached) {
   EXPECT_EQ(BE32At(bytes, EntryOffset(4) + 8), 1004u);
 
   // The record: length, time, the stated words, the pairs in reverse, the marker and the total.
-  const std::uint8_t* record = Bytes(bytes, first_record);
+  const std::uint8_t* record = bytes_at(bytes, first_record);
   EXPECT_EQ(ReadBE16(record), 2 * 3 + 14);
   EXPECT_EQ(ReadBE32(record + 2), 60000u);
   EXPECT_EQ(ReadBE16(record + 6), 2 * 3 + 6);
