@@ -1,17 +1,23 @@
 // Tests of help and the web site: the topic map, the help window at a topic's section and its
-// closing, and the message when no browser starts.
+// closing, the page of every help id the windows pass, and the message when no browser starts.
 #include "main/shell/help.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <memory>
+#include <string>
 
 #include "main/shell/qt_common_dialogs.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
+#include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/built_program.h"
 
@@ -100,6 +106,90 @@ TEST_F(HelpTest, HelpWindowOpensAtTheTopicsSectionAndKindTwoClosesIt) {
   show_help(nullptr, nullptr, kHelpCloseAll, 0);
   QApplication::processEvents();
   EXPECT_EQ(help_window(), nullptr);
+}
+
+// The text of a topic's section of the help file, from its anchor to the next section, as the
+// reader sees it; empty when the file has no such section.
+QString section_text(const std::string& page, int topic) {
+  const std::string anchor = "name=\"topic" + std::to_string(topic) + "\"";
+  const std::size_t start = page.find(anchor);
+  if (start == std::string::npos) return {};
+  const std::size_t end = page.find("<h2>", start);
+  const std::string html = page.substr(start - 3, end == std::string::npos ? end : end - start + 3);
+  return QTextDocumentFragment::fromHtml(QString::fromLatin1(html.c_str())).toPlainText();
+}
+
+// Every help id the program's windows pass to show_help, with the window's title, which heads
+// its page, and a control of the window that the page explains.
+struct PageInUse {
+  int id;
+  const char* title;
+  const char* control;
+};
+const PageInUse kPagesInUse[] = {
+    {kFrameHelpContext, "KELVO Analysis", "Help on Current"},  // the frame's F1 and menu
+    {kDataHelpContext, "Data window", "Component and Compound Information"},  // and its panels
+    {kResultsHelpContext, "Site Information", "Load Results..."},
+    {1046, "Analyze GC/MS Data", "Intern. Std. Lib ..."},
+    {1051, "Analysis Settings: Identif.", "Minimum match factor"},
+    {1052, "Analysis Settings: Instr.", "Set Default Instrument..."},
+    {1053, "Analysis Settings: Deconv.", "Component width"},
+    {1054, "Analysis Settings: Libr.", "Use Local Calibration Library"},
+    {1055, "Analysis Settings: QA/QC", "Column bleed:"},
+    {1344, "Analysis Settings: Scan Sets", "Number of sets"},
+    {1346, "Analysis Settings: Filter", "Enable Filters"},
+    {1066, "Laboratory Report Print Options", "Print only best hits"},
+    {1066, "Dazido Report Print Options", "Print additional information"},
+    {1169, "Color", "Screen Elements:"},
+    {1274, "Auxiliary Information", "Done"},
+    {1276, "Auxiliary Information: Library", "Target cmpnds:"},
+    {1280, "Auxiliary Information: Settings", "Data File"},
+    {1283, "Auxiliary Information: Standards", "RI calib:"},
+    {1286, "Auxiliary Information: QA/QC", "Performance"},
+    {1302, "Auxiliary Information: S/N", "Total signal:"},
+};
+
+// Each page opens at its own section, shows its window's title at the top of the help window,
+// explains the window's control and is no placeholder.
+TEST_F(HelpTest, EveryHelpIdInUseOpensItsWindowsPage) {
+  const std::optional<std::string> bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "no built program folder";
+  platform::install_common_dialogs(std::make_unique<QtCommonDialogs>());
+  shell_state().paths.help_file = *bin + "/help/index.html";
+  std::string page;
+  ASSERT_TRUE(platform::read_whole_file(shell_state().paths.help_file, page));
+  for (const PageInUse& p : kPagesInUse) {
+    SCOPED_TRACE(p.title);
+    const int topic = help_topic_for(p.id);
+    const QString text = section_text(page, topic);
+    ASSERT_FALSE(text.isEmpty()) << "no section for topic " << topic;
+    const QString heading = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    EXPECT_TRUE(heading.contains(QString::fromLatin1(p.title))) << heading.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(p.control)));
+    EXPECT_FALSE(text.contains(QStringLiteral("The help of the dialog or command")));
+    EXPECT_GT(text.size(), 150);  // more than a heading and a line
+
+    show_help(nullptr, nullptr, kHelpTopic, p.id);
+    QTextBrowser* window = help_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->source().fragment(), QStringLiteral("topic%1").arg(topic));
+    // The heading stands at the top of what the window shows, drawn in the viewport's top lines.
+    QWidget* viewport = window->viewport();
+    const QTextBlock top = window->cursorForPosition(QPoint(4, 4)).block();
+    EXPECT_EQ(top.text(), heading);
+    const QImage shown = viewport->grab().toImage();
+    const QRgb paper = shown.pixel(shown.width() - 2, shown.height() - 2);
+    int inked = 0;
+    for (int y = 0; y < 30 && y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) inked += shown.pixel(x, y) != paper ? 1 : 0;
+    EXPECT_GT(inked, 50) << "nothing drawn where the heading stands";
+  }
+  for (int id : {kDataHelpContext, 1051, 1046}) {
+    show_help(nullptr, nullptr, kHelpTopic, id);
+    testing_support::save_screenshot(*help_window(),
+                                     QStringLiteral("KELVO_HELP-%1").arg(help_topic_for(id)));
+  }
+  show_help(nullptr, nullptr, kHelpCloseAll, 0);
 }
 
 TEST_F(HelpTest, ATopicWithoutASectionShowsTheContents) {
