@@ -4,6 +4,7 @@
 #include "main/display/chromatogram_traces.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_traces.h"
+#include "main/display/spectrum_panes.h"
 
 void prepare_component_sheet(PlotView& master) {
   PlotView* profile = master.profile_view;
@@ -25,6 +26,6 @@ void prepare_component_sheet(PlotView& master) {
     pane->component_time = component_time;
     pane->current_scan = scan;
     pane->current_scan_time = scan_time;
-    build_pane_traces(pane, lower->fixed_spectra[0]);
+    build_pane_traces(pane, library_pane_spectrum(*lower));
   }
 }

@@ -222,6 +222,10 @@ DataWindow* open_window_in_free_slot(QMdiArea* area, AnalysisContext* context) {
 
 DataWindow* create_data_window(QMdiArea* area, int slot, AnalysisContext* context) {
   if (area == nullptr || slot < 0 || slot >= kWindowSlots) return nullptr;
+  // The display's repaints after a view changed reach the window that shows it.
+  display_program().repaint = [](void* window) {
+    static_cast<DataWindow*>(window)->send_message(kMessageInvalidatePlot);
+  };
   if (DataWindow* live = data_window_in_slot(slot)) {
     attach_data_set(live, context, 1);
     return live;

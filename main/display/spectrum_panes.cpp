@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
-constexpr int kIonTraceEntries = 10;  // entries 0-9 of an ion table follow the m/z offset
+constexpr int kIonTraceEntries = 10;     // entries 0-9 of an ion table follow the m/z offset
+constexpr int kManualComponentSlot = 0;  // fixed slot of the manual component spectrum
+constexpr int kLibraryHitSlot = 2;       // fixed slot of the hit's library spectrum
 
 const MzSpectrum* scan_spectrum(const PlotView& pane, int n) {
   return pane.scan_spectra[std::clamp(n, 0, kPickedScanSlot)];
@@ -63,6 +65,11 @@ double scan_factor(const PlotView& pane) {
 
 }  // namespace
 
+const MzSpectrum* library_pane_spectrum(const PlotView& pane) {
+  const bool manual = pane.display != nullptr && pane.display->manual_mode != 0;
+  return pane.fixed_spectra[manual ? kManualComponentSlot : kLibraryHitSlot];
+}
+
 int build_pane_spectra(int mode, PlotView& pane) {
   for (int k = 0; k < kSourceSpectrumSlots; ++k)
     if (pane.source_spectra[k] == nullptr || pane.working_spectra[k] == nullptr) return -1;
@@ -88,7 +95,7 @@ void fit_scan_spectrum_pane(int n, PlotView& pane) {
 
 void fit_abundance_range(PlotView& pane) {
   float high = 0;
-  if (const MzSpectrum* component = pane.fixed_spectra[0]) high = component->largest;
+  if (const MzSpectrum* own = library_pane_spectrum(pane)) high = own->largest;
   if (const MzSpectrum* shown = pane.source_spectra[0]) high = std::max(high, shown->largest);
   pane.y_low = 0;
   pane.y_high = high;
@@ -123,7 +130,7 @@ void update_spectrum_panes(void* window, PlotView& view) {
 
   const int highest =
       std::max({highest_slot_with_data(scan_spectrum(*upper, upper->current_scan_slot)),
-                highest_slot_with_data(lower->fixed_spectra[0]),
+                highest_slot_with_data(library_pane_spectrum(*lower)),
                 highest_slot_with_data(lower->source_spectra[0])});
   int* w = d->mz_window;
   const int end = highest + 1;

@@ -5,6 +5,10 @@
 
 #include "main/display/view_records.h"
 
+// The lower pane's own spectrum: the manual component in manual mode (fixed slot 0), otherwise
+// the library spectrum of the component's hit (fixed slot 2).
+const MzSpectrum* library_pane_spectrum(const PlotView& pane);
+
 // Mode 1: the four source spectra are copied into the four working spectra. Mode 0: they are
 // copied scaled by one factor that brings the component to the current scan: at the reference
 // slot (the pane's model m/z, or else the slot of the largest scan abundance where the scan and
@@ -19,8 +23,8 @@ int build_pane_spectra(int mode, PlotView& pane);
 // of scan spectrum n's largest abundance and the first working spectrum's.
 void fit_scan_spectrum_pane(int n, PlotView& pane);
 
-// Shows 0 up to the larger of the pane's component spectrum's (fixed slot 0) and shown component
-// spectrum's (source slot 0) largest abundances.
+// Shows 0 up to the larger of the pane's own spectrum's (library_pane_spectrum) and shown
+// component spectrum's (source slot 0) largest abundances.
 void fit_abundance_range(PlotView& pane);
 
 // With the data loaded, every traced m/z of both ion tables (entries 0-9) that was relative to

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -280,7 +282,8 @@ TEST_F(SpectrumPanesTest, AbundanceRangesFitThePanesSpectra) {
   fill(*upper().scan_spectra[4], {{43, 300}});
   fill(*upper().scan_spectra[5], {{43, 5000}});
   fill(*master().source_spectra[0], {{43, 1000}, {44, 200}});
-  fill(*master().fixed_spectra[0], {{50, 1500}});
+  fill(*master().fixed_spectra[2], {{50, 1500}});  // the hit's library spectrum
+  fill(*master().fixed_spectra[0], {{60, 1800}});  // the manual component
   struct Case {
     int single_spectrum, n;
     float upper_high;
@@ -295,12 +298,20 @@ TEST_F(SpectrumPanesTest, AbundanceRangesFitThePanesSpectra) {
     EXPECT_EQ(upper().y_low, 0);
     EXPECT_FLOAT_EQ(upper().y_high, c.upper_high) << c.single_spectrum << " " << c.n;
   }
-  fit_abundance_range(lower());
-  EXPECT_EQ(lower().y_low, 0);
-  EXPECT_EQ(lower().y_high, 1500);
-  master().fixed_spectra[0]->largest = 0;
-  fit_abundance_range(lower());
-  EXPECT_EQ(lower().y_high, 1000);
+  // The lower pane fits its own spectrum: the library hit, in manual mode the manual component.
+  for (auto [manual, own, high] : {std::tuple{0, 2, 1500.0f}, std::tuple{1, 0, 1800.0f}}) {
+    SCOPED_TRACE(manual);
+    display().manual_mode = manual;
+    fit_abundance_range(lower());
+    EXPECT_EQ(lower().y_low, 0);
+    EXPECT_EQ(lower().y_high, high);
+    const float kept = master().fixed_spectra[own]->largest;
+    master().fixed_spectra[own]->largest = 0;
+    fit_abundance_range(lower());
+    EXPECT_EQ(lower().y_high, 1000);
+    master().fixed_spectra[own]->largest = kept;
+  }
+  display().manual_mode = 0;
 }
 
 TEST_F(SpectrumPanesTest, TracedMzFollowANewOffset) {
