@@ -191,6 +191,13 @@ bool can_open_regular_file(std::string_view path) {
   return true;
 }
 
+bool access_denied(std::string_view path) {
+  const std::string native = to_native_separators(path);
+  struct stat info;
+  if (stat(native.c_str(), &info) != 0) return errno == EACCES;
+  return access(native.c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 bool read_whole_file(std::string_view path, std::string& bytes) {
   int fd = open_regular_descriptor(path);
   if (fd < 0) return false;

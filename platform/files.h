@@ -70,6 +70,9 @@ KELVO_PLATFORM_API std::FILE* open_regular_file(std::string_view path);
 KELVO_PLATFORM_API bool open_regular_file(std::string_view path, std::filebuf& buffer);
 // True when open_regular_file would open the file now.
 KELVO_PLATFORM_API bool can_open_regular_file(std::string_view path);
+// True when the calling user is refused the file or folder: it may not be read, or a folder on its
+// way may not be searched. False when it can be read or does not exist.
+KELVO_PLATFORM_API bool access_denied(std::string_view path);
 // open_regular_file for a stream, whose state says whether it was opened.
 template <typename FileStream>
 requires std::is_base_of_v<std::istream, FileStream>

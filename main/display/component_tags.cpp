@@ -95,6 +95,13 @@ int set_component_time(PlotView& view) {
   return 0;
 }
 
+int set_extracted_title(PlotView& view) {
+  if (view.lower_view == nullptr) return -1;
+  for (PlotView* pane : {&view, view.lower_view})
+    std::snprintf(pane->spectrum_title, sizeof pane->spectrum_title, "%s", kExtractedSpectrumTitle);
+  return 0;
+}
+
 int parse_component_labels(std::string_view line, int capacity, int index, PlotView& view) {
   for (int label = kLabelTextPercent; label < kLabelTexts; ++label)
     std::memset(view.label_texts[label], 0, kLabelTextLength);

@@ -41,6 +41,11 @@ void strip_hyphens_in_place(std::string& text);
 // 0, or -1 without data header.
 int set_component_time(PlotView& view);
 
+constexpr const char* kExtractedSpectrumTitle = "EXTRACTED SPECTRUM";
+// The spectrum titles of the view and of its library spectrum pane become "EXTRACTED SPECTRUM".
+// 0; -1 without library spectrum pane, when neither changes.
+int set_extracted_title(PlotView& view);
+
 // Fills the view's component title (the fields of the line under ELUENTORDER of the program's INI)
 // and label texts from the tag line of component `index`, cut to `capacity` - 3 characters; the
 // current scan (held inside the component's range), its retention time, the extents and the

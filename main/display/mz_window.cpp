@@ -52,7 +52,39 @@ int init_mz_window(int highest_mz, PlotView& view) {
   w[kMzWindowAllowedHighMz] = high;
   w[kMzWindowFullFirst] = first;
   w[kMzWindowFullLast] = last;
-  w[kMzWindowShownFirst] = w[kMzWindowReferenceFirst] = first;
-  w[kMzWindowShownLast] = w[kMzWindowReferenceLast] = shown_last;
+  w[kMzWindowShownFirst] = first;
+  w[kMzWindowShownLast] = shown_last;
+  mz_window_changed(kMzWindowSave, view);
+  return 0;
+}
+
+void reset_mz_window(PlotView& view) {
+  if (view.display == nullptr) return;
+  DisplayState& d = *view.display;
+  d.mz_offset = 0;
+  int* w = d.mz_window;
+  w[kMzWindowHighestSlot] = kLastSlot;
+  w[kMzWindowAllowedLowMz] = w[kMzWindowFullFirst] = w[kMzWindowShownFirst] = 0;
+  w[kMzWindowAllowedHighMz] = w[kMzWindowFullLast] = w[kMzWindowShownLast] = kLastSlot;
+}
+
+int mz_window_changed(int mode, PlotView& view) {
+  if (view.display == nullptr) return -1;
+  int* w = view.display->mz_window;
+  if (w[kMzWindowShownFirst] == w[kMzWindowReferenceFirst] &&
+      w[kMzWindowShownLast] == w[kMzWindowReferenceLast])
+    return -1;
+  if (mode != kMzWindowSave) return 1;
+  w[kMzWindowReferenceFirst] = w[kMzWindowShownFirst];
+  w[kMzWindowReferenceLast] = w[kMzWindowShownLast];
+  return 0;
+}
+
+int set_mz_window_end(int mz, PlotView& view) {
+  if (view.display == nullptr) return -1;
+  int* w = view.display->mz_window;
+  const int slot = mz - view.display->mz_offset;
+  if (slot > w[kMzWindowFullFirst] && slot <= w[kMzWindowFullLast]) w[kMzWindowShownLast] = slot;
+  mz_window_changed(kMzWindowSave, view);
   return 0;
 }

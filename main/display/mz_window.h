@@ -26,3 +26,18 @@ enum MzWindowEntry : int {
 // reference. USEUNCERTAINPEACK of the program's INI (default 1) is read into the display state and
 // written back. 0; -1 without display state.
 int init_mz_window(int highest_mz, PlotView& view);
+
+// The full slot range: m/z offset 0, the allowed window (in m/z and in slots) and the shown window
+// 0 .. 1999. The reference is left as it is, so a later ask sees the change.
+void reset_mz_window(PlotView& view);
+
+constexpr int kMzWindowSave = 0;  // mz_window_changed: keep a changed shown window as reference
+constexpr int kMzWindowAsk = 1;   // mz_window_changed: only tell whether it changed
+// Whether the shown window differs from the reference: -1 when it does not (or without display
+// state); otherwise kMzWindowSave makes it the reference and answers 0, kMzWindowAsk answers 1.
+int mz_window_changed(int mode, PlotView& view);
+
+// The shown window ends at `mz`'s slot when that lies above the allowed first slot and not above
+// the allowed last slot; the shown window is then kept as the reference either way. 0; -1 without
+// display state.
+int set_mz_window_end(int mz, PlotView& view);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "main/display/mz_window.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
 
@@ -86,6 +87,7 @@ int view_settings(int mode, PlotView* view) {
   const char* ini = view->context->ini_file;
   std::vector<SettingKey> keys = setting_keys(*view);
   if (mode == 0) {
+    reset_mz_window(*view);
     for (const SettingKey& k : keys)
       read_int_setting(ini, kViewSection, k.key, k.field, k.default_value);
     int keep_no_gcms = 0;

@@ -6,9 +6,10 @@
 
 constexpr const char* kViewSection = "VIEW_DA-ZIDO PARMS";
 
-// Mode 0 reads the keys from the INI of the view's working context into the display state and the
-// four panes and checks them; mode 1 writes them (all but KEEPNOGCMS) as read or changed since.
-// 0, or -1 without a view, display state or context.
+// Mode 0 resets the m/z window to the full slot range, then reads the keys from the INI of the
+// view's working context into the display state and the four panes and checks them; mode 1 writes
+// them (all but KEEPNOGCMS) as read or changed since. 0, or -1 without a view, display state or
+// context.
 int view_settings(int mode, PlotView* view);
 
 // Mode 1 at a zoom level above 0: the working context analyses the level's scan range; mode 0:

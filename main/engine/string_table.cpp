@@ -27,6 +27,7 @@ constexpr StringEntry kStrings[] = {
     {35, "Empty GC/MS Data File"},
     {37, "Insufficient GC/MS scans for processing"},
     {39, "Too many compounds identified. Not all are reported"},
+    {40, "Cannot initialize the da-zido compound database."},
     {47, "Application could not read/write sign-on data file \r\nPress OK button"},
     {55, "Prepare printer for printing and press OK button"},
     {56, "NO TARGET CHEMICALS FOUND!"},
@@ -122,6 +123,10 @@ constexpr StringEntry kStrings[] = {
     {142,
      "Area of the component in the units of the specific instrument. Note that this calculated "
      "from the   Amount*Total Signal."},
+    {144,
+     "Program cannot create writeble INI file!\r\nReinstall KELVO software package!\r\nProgram "
+     "will "
+     "be terminated now!"},
     {145,
      "Area under the component curve. Note that the Area may be larger than this since additional "
      "scans may be taken into account in the Area that were not used in the extraction of the "

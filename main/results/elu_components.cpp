@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -71,8 +70,7 @@ int load_one(std::ifstream& file, int n, int shown_offset, PlotView& view) {
   std::string name_line;
   if (lines.next(line, start)) name_line = line.substr(0, kNameLineLength);
   parse_component_labels(name_line, kNameLineLength + 1, n, view);
-  for (PlotView* pane : {&view, view.lower_view})
-    std::snprintf(pane->spectrum_title, sizeof pane->spectrum_title, "%s", kExtractedSpectrumTitle);
+  set_extracted_title(view);
 
   MzSpectrum* shown = view.source_spectra[0];
   MzSpectrum* cleaned = view.fixed_spectra[kCleanedCopy];

@@ -7,7 +7,6 @@
 
 constexpr int kReadAllComponents = 0;
 constexpr int kLoadOneComponent = 1;
-constexpr const char* kExtractedSpectrumTitle = "EXTRACTED SPECTRUM";
 
 // Zeroes every slot whose peak of the extracted spectrum read last is marked "-" or "U" and
 // scales the rest to a largest abundance of 1000. Answers 0.

@@ -109,7 +109,9 @@ LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTempl
   add_edit(this, kLibraryClassText, {380, 102, 112, 18})->setReadOnly(true);
   add_label(this, "RI:", {162, 126, 30, 18});
   add_edit(this, kLibraryRiText, {216, 126, 80, 18})->setReadOnly(true);
-  QLineEdit* cwtv = add_edit(this, kLibraryCwtvText, {296, 126, 80, 18});
+  // The "|N" text of the da-zido record is kept on the page but not shown, with its label.
+  add_label(this, "CWTV:", {300, 126, 40, 18})->hide();
+  QLineEdit* cwtv = add_edit(this, kLibraryCwtvText, {340, 126, 80, 18});
   cwtv->setReadOnly(true);
   cwtv->hide();
   // The library view it opens is not part of the program yet.

@@ -6,9 +6,11 @@
 
 #include "main/engine/analysis_context.h"
 #include "main/shell/data_file_choice.h"
+#include "main/shell/search_path_dialog.h"
 #include "platform/ascii_text.h"
 #include "platform/common_dialogs.h"
 #include "platform/paths.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr const char* kExternalStandardFilters =
 constexpr const char* kResultFilters = "Result Data (*.FIN)|*.FIN|All Files (*.*)|*.*|";
 constexpr const char* kIniFilters = "INI File (*.INI)|*.INI|All Files (*.*)|*.*|";
 constexpr const char* kDefaultIniName = "dazido.ini";
+constexpr const char* kSearchProgramFile = "VORNMS$.EXE";
 constexpr int kLibraryKindMsl = 2;
 constexpr int kLibraryKindMsp = 4;
 
@@ -78,6 +81,27 @@ std::string results_start(const char* results_path) {
   return path;
 }
 
+// The search program's folder, asked for until it holds the program's executable or the user
+// cancels; the stored command then names the executable in that folder.
+int choose_search_program_folder(void* owner, const char* title, const AnalysisContext& context) {
+  const std::string caption = title == nullptr ? "" : title;
+  std::string start = search_program_folder(context.ini_file);
+  for (;;) {
+    const std::optional<std::string> folder =
+        platform::common_dialogs().choose_folder(owner, caption, start);
+    if (!folder) return 0;
+    if (platform::find_in_folder_nocase(*folder, kSearchProgramFile)) {
+      write_search_program_folder(context.ini_file, platform::to_native_separators(*folder));
+      return 1;
+    }
+    platform::user_interface().show_message(
+        owner, caption,
+        std::string("The folder does not hold ") + kSearchProgramFile + ":\r\n" + *folder,
+        platform::MessageIcon::Warning);
+    start = *folder;
+  }
+}
+
 }  // namespace
 
 int select_file_dialog(void* owner, const char* title, int type, AnalysisContext* context,
@@ -95,6 +119,8 @@ int select_file_dialog(void* owner, const char* title, int type, AnalysisContext
           owner, file_request(title, kLibraryFilters, library_filter_entry(context->library_type),
                               *dialog_path));
       break;
+    case kSearchProgramDialog:
+      return choose_search_program_folder(owner, title, *context);
     case 9:
       chosen = dialogs.open_file(
           owner, file_request(title, kResultFilters, 1, results_start(context->results_path)));

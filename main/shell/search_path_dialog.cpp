@@ -11,7 +11,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/control_ids.h"
-#include "platform/common_dialogs.h"
+#include "main/shell/file_selection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -83,9 +83,9 @@ void SearchPathDialog::reject() {
 }
 
 void SearchPathDialog::browse() {
-  const std::optional<std::string> folder = platform::common_dialogs().choose_folder(
-      this, " Select Directory with VORN MS DataBase ", latin1(folder_edit_->text()));
-  if (folder) folder_edit_->setText(latin1(platform::to_native_separators(*folder)));
+  if (select_file_dialog(this, " Select Directory with VORN MS DataBase ", kSearchProgramDialog,
+                         &engine_state().context, nullptr, nullptr) != 0)
+    folder_edit_->setText(latin1(search_program_folder(engine_state().context.ini_file)));
 }
 
 void SearchPathDialog::finish(int answer) {

@@ -206,8 +206,10 @@ int take_data_file(ShellState& shell) {
   if (!path.empty() && refused(data_path_refusal(path), kDataErrorCaption)) return -1;
   if (!path.empty() && !is_readable(path)) {
     if (auto_exit != 0) return -1;
-    platform::user_interface().show_message(nullptr, "KELVO: Error",
-                                            "Program cannot find specified file:\r\n" + path,
+    const char* reason = platform::access_denied(path)
+                             ? "Program does not have permission to access the file:\r\n"
+                             : "Program cannot find specified file:\r\n";
+    platform::user_interface().show_message(nullptr, kDataErrorCaption, reason + path,
                                             platform::MessageIcon::Error);
   }
   if (path.empty()) {

@@ -1,8 +1,10 @@
-// The number scanners, hyphen stripping, the current component's label texts and its time.
+// The number scanners, hyphen stripping, the current component's label texts, its time and the
+// extracted-spectrum title.
 #include "main/display/component_tags.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ TEST(StripHyphens, ASingleHyphenGoesAndADoubledOneKeepsOne) {
     EXPECT_EQ(text, out) << in;
   }
 }
+
+constexpr int kTitleCapacity = sizeof(PlotView::spectrum_title);
 
 class ComponentLabelsTest : public ::testing::Test {
  protected:
@@ -150,6 +154,17 @@ TEST_F(ComponentLabelsTest, TheStepBetweenScansFollowsTheDataFile) {
   }
   PlotView bare;
   EXPECT_EQ(set_component_time(bare), -1);
+}
+
+TEST_F(ComponentLabelsTest, TheExtractedTitleGoesToTheViewAndItsLibraryPane) {
+  std::snprintf(view().upper_view->spectrum_title, kTitleCapacity, "Scan 12");
+  EXPECT_EQ(set_extracted_title(view()), 0);
+  EXPECT_STREQ(view().spectrum_title, "EXTRACTED SPECTRUM");
+  EXPECT_STREQ(view().lower_view->spectrum_title, "EXTRACTED SPECTRUM");
+  EXPECT_STREQ(view().upper_view->spectrum_title, "Scan 12");  // the scan pane keeps its own
+  PlotView alone;
+  EXPECT_EQ(set_extracted_title(alone), -1);
+  EXPECT_STREQ(alone.spectrum_title, "");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
+#include "main/display/mz_window.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -72,6 +75,25 @@ TEST_F(ViewSettingsTest, ReadValuesAreCheckedAsTheyAreRead) {
     ASSERT_EQ(view_settings(0, master.get()), 0);
     EXPECT_EQ(master->display->*c.field, c.expected) << c.ini;
   }
+}
+
+TEST_F(ViewSettingsTest, ReadingStartsFromTheFullMzWindow) {
+  DisplayState& d = *master->display;
+  d.mz_offset = 40;
+  const int zoomed[11] = {1999, 34, 1999, 10, 160, 0, 1959, 10, 160, 10, 160};
+  std::copy(std::begin(zoomed), std::end(zoomed), d.mz_window);
+  write_ini("[VIEW_DA-ZIDO PARMS]\r\nNUMSEL=3\r\n");
+  ASSERT_EQ(view_settings(0, master.get()), 0);
+  EXPECT_EQ(d.mz_offset, 0);
+  EXPECT_EQ(d.mz_window[kMzWindowAllowedLowMz], 0);
+  EXPECT_EQ(d.mz_window[kMzWindowFullLast], 1999);
+  EXPECT_EQ(d.mz_window[kMzWindowShownFirst], 0);
+  EXPECT_EQ(d.mz_window[kMzWindowShownLast], 1999);
+  EXPECT_EQ(d.selected_ion_count, 3);
+  // Writing leaves the window alone.
+  d.mz_window[kMzWindowShownLast] = 500;
+  ASSERT_EQ(view_settings(1, master.get()), 0);
+  EXPECT_EQ(d.mz_window[kMzWindowShownLast], 500);
 }
 
 TEST_F(ViewSettingsTest, PaneSwitchesGoToTheirPanes) {

@@ -215,7 +215,16 @@ TEST_F(ResultPagesTest, LibraryPageShowsTheCompoundFieldsOfARecord) {
   fill_library_page(page);
   ASSERT_EQ(library_list(page)->model()->rowCount(), 2);
   EXPECT_FALSE(find_control(page, kLibraryClassText)->isHidden());
-  EXPECT_TRUE(find_control(page, kLibraryCwtvText)->isHidden());
+  QWidget* cwtv = find_control(page, kLibraryCwtvText);
+  EXPECT_TRUE(cwtv->isHidden());
+  // Its label stands left of it and is hidden with it.
+  const QLabel* cwtv_label = nullptr;
+  for (const QLabel* label : page->findChildren<QLabel*>())
+    if (label->text() == "CWTV:") cwtv_label = label;
+  ASSERT_NE(cwtv_label, nullptr);
+  EXPECT_TRUE(cwtv_label->isHidden());
+  EXPECT_LE(cwtv_label->geometry().right(), cwtv->geometry().left());
+  EXPECT_EQ(cwtv_label->geometry().top(), cwtv->geometry().top());
   show_library_page_record(page, 0);
   struct Field {
     int id;

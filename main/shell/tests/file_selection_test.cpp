@@ -178,7 +178,7 @@ TEST_F(SelectFileDialogTest, ACancelledDialogChangesNothing) {
 }
 
 TEST_F(SelectFileDialogTest, UnknownTypesShowNothing) {
-  for (int type : {-1, 2, 3, 5, 7, 8, 10, 12, 21, 78, 82}) {
+  for (int type : {-1, 2, 3, 5, 6, 8, 10, 12, 21, 78, 82}) {
     SCOPED_TRACE(type);
     std::string dialog_path = "/x";
     int new_window = 0;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,23 +119,31 @@ TEST_F(SearchPathDialogTest, EveryWayOutWritesTheFolderWithSlashes) {
   }
 }
 
-TEST_F(SearchPathDialogTest, BrowseTakesTheChosenFolderAndKeepsTheEditOnCancel) {
+TEST_F(SearchPathDialogTest, BrowseTakesAFolderHoldingTheProgramAndKeepsTheEditOnCancel) {
   store("/opt/vorn/VORNMS$.EXE /INSTRUMENT");
-  dialogs->paths = {std::nullopt, std::string("/data/vorn db")};
+  const std::string empty = dir.file("empty");
+  const std::string program = dir.file("vorn db");
+  std::filesystem::create_directory(empty);
+  std::filesystem::create_directory(program);
+  dir.write("vorn db/vornms$.exe", "");  // found without regard to case
+  dialogs->paths = {std::nullopt, empty, program};
   std::string after_cancel;
   run([&](SearchPathDialog& dialog) {
     click(dialog, kSearchPathBrowse);
     after_cancel = edit(dialog)->text().toStdString();
-    click(dialog, kSearchPathBrowse);
+    click(dialog, kSearchPathBrowse);  // a folder without the program is asked for again
     testing_support::save_screenshot(dialog, "PATHTOVORNMS");
     click(dialog, 1);
   });
   EXPECT_EQ(after_cancel, "/opt/vorn");
-  ASSERT_EQ(dialogs->calls.size(), 2u);
+  ASSERT_EQ(dialogs->calls.size(), 3u);
   EXPECT_EQ(dialogs->calls[0].kind, platform::DialogCall::ChooseFolder);
   EXPECT_EQ(dialogs->calls[0].title, " Select Directory with VORN MS DataBase ");
   EXPECT_EQ(dialogs->calls[0].start, "/opt/vorn");
-  EXPECT_EQ(stored(), "/data/vorn db/VORNMS$.EXE  /INSTRUMENT");
+  EXPECT_EQ(dialogs->calls[2].start, empty);
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_EQ(ui->message_texts()[0], "The folder does not hold VORNMS$.EXE:\r\n" + empty);
+  EXPECT_EQ(stored(), program + "/VORNMS$.EXE  /INSTRUMENT");
 }
 
 }  // namespace

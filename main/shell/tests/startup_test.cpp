@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/scoped_environment.h"
+#include "platform/testing/unprivileged_user.h"
 
 namespace {
 
@@ -409,6 +411,26 @@ TEST_F(StartupTest, MissingDataFileIsReportedInAnAttendedStart) {
             std::string::npos);
 }
 
+// Root may read every file, so the start is made by an ordinary user in a child process, which
+// answers 0 when it was told of the refused permission.
+TEST_F(StartupTest, AnUnreadableDataFileIsReportedAsRefusedNotAsMissing) {
+  const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
+  const std::string locked = dir.write("locked.cdf", "CDF");
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir.path(), perms(0755));
+  std::filesystem::permissions(ini, perms(0666));
+  std::filesystem::permissions(locked, perms::none);
+  const std::string told = "Program does not have permission to access the file:\r\n" + locked;
+  EXPECT_EXIT(
+      {
+        if (!testing_support::become_unprivileged_user()) std::_Exit(2);
+        init_program_settings(dir.path(), {"/F:" + ini, locked});
+        const std::vector<std::string> texts = ui->message_texts();
+        std::_Exit(std::find(texts.begin(), texts.end(), told) != texts.end() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(StartupTest, SampleNameAndTypeFollowTheDataPath) {
   const std::string ini = dir.write("my.ini", "[DA-ZIDO PARMS]\r\n");
   write_data_set();
@@ -454,6 +476,24 @@ TEST_F(StartupTest, ReadOnlyIniIsReplacedByACopyInThePrivateStateFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(state + "/kelvo"));
   EXPECT_TRUE(shell_state().paths.ini_copy.empty());
   EXPECT_TRUE(std::filesystem::exists(ini));
+}
+
+TEST_F(StartupTest, ReadOnlyIniWithoutACopyEndsTheProgramSayingWhy) {
+  // A file where the state folder should be: the copy cannot be made.
+  testing_support::ScopedEnvironment state_home("XDG_STATE_HOME", dir.write("state", "").c_str());
+  const std::string ini = dir.write("ro.ini", "[DA-ZIDO PARMS]\r\nPEAKWIDTH=12\r\n");
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  set_context_path(context().ini_file, ini.c_str());
+  EXPECT_EQ(check_ini_writable(nullptr), -1);
+  ASSERT_EQ(ui->message_texts().size(), 2u);
+  EXPECT_NE(ui->message_texts()[0].find("cannot write into INI file"), std::string::npos);
+  EXPECT_EQ(ui->message_texts()[1],
+            "Program cannot create writeble INI file!\r\nReinstall KELVO software package!\r\n"
+            "Program will be terminated now!");
+  EXPECT_EQ(ui->events[1].caption, "KELVO Analysis");
+  EXPECT_EQ(std::string(context().ini_file), ini);
+  EXPECT_TRUE(shell_state().paths.ini_copy.empty());
 }
 
 TEST_F(StartupTest, ProgramFilesStayInTheProgramFolderAndOwnFilesGoToTheWorkFolder) {
