@@ -24,6 +24,7 @@
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
 #include "main/engine/shell_services.h"
+#include "main/shell/program_icons.h"
 #include "main/shell/startup.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr const char* kSearchListName = "SEARCHMS.TMP";
 constexpr const char* kActivationWatched = "dataWindowActivation";
+constexpr double kCascadedShare = 0.75;  // of the area, each side of a cascaded data window
 
 struct WindowSlots {
   DataWindow* windows[kWindowSlots] = {};
@@ -121,6 +123,7 @@ void show_result_component(PlotView* master, bool tell) {
 DataWindow::DataWindow(int slot, QWidget* parent) : QMdiSubWindow(parent), slot_(slot) {
   setObjectName(QStringLiteral("ConfirmWindow"));
   setWindowTitle(QString::fromLatin1(kDataWindowTitle));
+  setWindowIcon(program_icon());
   panes_ = new PaneWidget(nullptr);
   setWidget(panes_);
   panes_->installEventFilter(this);
@@ -134,6 +137,14 @@ DataWindow::~DataWindow() {
   if (table.windows[slot_] == this) table.windows[slot_] = nullptr;
   if (table.active == this) table.active = nullptr;
   enable_open_in_new(frame_menu_bar(this), find_free_window_slot() >= 0);
+}
+
+// Cascading gives each window the size it hints: three quarters of the data windows' area, so that
+// a cascaded window keeps its panes.
+QSize DataWindow::sizeHint() const {
+  const QMdiArea* area = mdiArea();
+  if (area == nullptr) return {kDataWindowStartSize, kDataWindowStartSize};
+  return (area->viewport()->size() * kCascadedShare).expandedTo(minimumSizeHint());
 }
 
 int DataWindow::send_message(int message) {

@@ -48,6 +48,8 @@ class DataWindow : public QMdiSubWindow {
   // swallow it.
   int send_message(int message);
 
+  QSize sizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // Presses in the panes: a press into the other data set's chromatogram makes it active, and a

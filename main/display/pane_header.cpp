@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "jobs/services/result_names.h"
 #include "main/display/axis_labels.h"
@@ -16,6 +17,20 @@ constexpr double kPercentBase = 100.0;  // abundances in percent of the full sca
 constexpr int kNameBufferLength = 260;  // what BuildFileName writes at most
 const QColor kActiveSetColour(0, 0, 128);
 const QColor kOtherSetColour(128, 128, 128);
+const QColor kPaneGrey(192, 192, 192);  // the panes' background when the view sets none
+constexpr int kLeastGreyContrast = 80;  // of 255: a text colour closer to its background is lost
+
+// The TIC bracket keeps the TIC colour where it can be read on the pane's background; a colour
+// about as light as the background (the white TIC of the screen scheme on its grey) takes the
+// black of the text around it.
+QColor tic_bracket_colour(const PlotView& view) {
+  const QColor tic = view_colour(view, kColorTic, Qt::black);
+  const QColor background =
+      view.background_colour != 0 ? to_qcolor(view.background_colour) : kPaneGrey;
+  return std::abs(qGray(tic.rgb()) - qGray(background.rgb())) < kLeastGreyContrast
+             ? QColor(Qt::black)
+             : tic;
+}
 
 const ZoomEntry& current_level(const PlotView& view) {
   return view.zoom[std::clamp(view.zoom_level, 0, kTopZoomLevel)];
@@ -53,7 +68,7 @@ void draw_axis_title(QPainter& painter, const TextMetrics& m, const PlotView& vi
     return;
   }
   draw_at(painter, m, view, x, ion_scale_bracket(view), Qt::black);
-  draw_at(painter, m, view, x, tic_scale_bracket(view), view_colour(view, kColorTic, Qt::black));
+  draw_at(painter, m, view, x, tic_scale_bracket(view), tic_bracket_colour(view));
   painter.setPen(Qt::black);
 }
 

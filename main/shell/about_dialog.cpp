@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "main/shell/control_ids.h"
+#include "main/shell/program_icons.h"
 #include "main/shell/window_utilities.h"
 
 #ifndef KELVO_VERSION
@@ -57,24 +58,6 @@ QPixmap picture() {
   return pixmap;
 }
 
-// "RODIVEDI" and "VORNLOGO": the program's icon and the search program's, each a small sign.
-QPixmap icon(QColor field, bool spectrum) {
-  QPixmap pixmap(kIconSize, kIconSize);
-  pixmap.fill(field);
-  QPainter painter(&pixmap);
-  painter.setPen(QPen(Qt::white, 2));
-  if (spectrum) {
-    for (int x = 6, h = 12; x < 28; x += 5, h = (h * 7) % 19 + 4)
-      painter.drawLine(x, 27, x, 27 - h);
-  } else {
-    painter.drawLine(4, 26, 12, 26);
-    painter.drawLine(12, 26, 16, 6);
-    painter.drawLine(16, 6, 20, 26);
-    painter.drawLine(20, 26, 28, 26);
-  }
-  return pixmap;
-}
-
 QLabel* add_label(QWidget* dialog, int id, const QString& text) {
   auto* label = new QLabel(text, dialog);
   set_control_id(label, id);
@@ -116,11 +99,11 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
   auto* image = add_label(this, kAboutPicture, QString());
   image->setPixmap(picture());
   image->setGeometry(kPictureX, kPictureY, kPictureWidth, kPictureHeight);
-  auto* program_icon = add_label(this, kAboutProgramIcon, QString());
-  program_icon->setPixmap(icon(QColor(0x1f, 0x4e, 0x9a), false));
-  program_icon->setGeometry((w + 580) / 3, kIconY, kIconSize, kIconSize);
+  auto* first_icon = add_label(this, kAboutProgramIcon, QString());
+  first_icon->setPixmap(program_icon());
+  first_icon->setGeometry((w + 580) / 3, kIconY, kIconSize, kIconSize);
   auto* second_icon = add_label(this, kAboutSecondIcon, QString());
-  second_icon->setPixmap(icon(QColor(0x2e, 0x7d, 0x32), true));
+  second_icon->setPixmap(search_program_icon());
   second_icon->setGeometry((2 * w + 290) / 3, kIconY, kIconSize, kIconSize);
   // The version text keeps its lines; a Qt label breaks at "\n".
   std::string version = format_version_text(KELVO_VERSION, __DATE__);

@@ -14,7 +14,9 @@
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
+#include "main/engine/string_table.h"
 #include "main/libraries/cid_record.h"
+#include "main/shell/cid_offer.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
@@ -29,6 +31,7 @@
 #include "main/shell/window_utilities.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -297,7 +300,11 @@ void AnalysisRunDialog::open_settings(int opening_code) {
 void AnalysisRunDialog::run() {
   write_choice_to_ini(this, kMainSection, "ANALMODE", kRunAnalysisType, kAnalysisTypeChoices);
   reread_analysis_type();
-  const int result = check_run_inputs(master());
+  int result = check_run_inputs(master());
+  if (result == kNotReadableCid) {
+    if (!offer_missing_cid_file()) return;
+    result = check_run_inputs(master());
+  }
   if (result != 1) {
     show_error_message(this, kRunCaption, result);
     return;
@@ -307,6 +314,37 @@ void AnalysisRunDialog::run() {
     return;
   if (same_path(master().data_path, master().previous_data_path)) master().data_file_changed = 0;
   done(kRunAnswer);
+}
+
+// An .MSL target library is offered its missing CID file, as on the Libr. page; true when it has
+// one now. Another library can have none, and the message says what to choose instead.
+bool AnalysisRunDialog::offer_missing_cid_file() {
+  const std::string library = master().lib_path;
+  const std::string refusal = std::string(load_program_string(kNotReadableCid)) + "\r\n\r\n";
+  std::string cid;
+  if (!cid_path_for_library(library, cid)) {
+    platform::user_interface().show_message(
+        this, kRunCaption,
+        refusal + library +
+            "\r\nOnly an .MSL library has a CID file: choose an .MSL or .MSP target library "
+            "(Settings, Libr. page).",
+        platform::MessageIcon::Warning);
+    return false;
+  }
+  if (readable(cid)) return true;
+  // A file that is there but cannot be read is not built again.
+  if (platform::regular_file_exists(cid)) {
+    show_error_message(this, kRunCaption, kNotReadableCid);
+    return false;
+  }
+  if (offer_cid_file(this, library, cid)) return true;
+  platform::user_interface().show_message(
+      this, kRunCaption,
+      refusal + "Missing: " + cid +
+          "\r\nTo build it from the library, answer Yes when Run or the Libr. page of the "
+          "Settings asks.",
+      platform::MessageIcon::Warning);
+  return false;
 }
 
 void AnalysisRunDialog::reject() {

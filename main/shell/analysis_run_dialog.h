@@ -49,6 +49,7 @@ class AnalysisRunDialog : public QDialog {
   void choose_data();
   void open_settings(int opening_code);
   void run();
+  bool offer_missing_cid_file();
 
   int start_type_ = 0;  // ANALMODE when the dialog opened, put back by Cancel
 };

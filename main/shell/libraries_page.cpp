@@ -1,6 +1,5 @@
 // The "Libr." page: the target library, the two standards libraries and the RI calibration data,
 // each picked by its own file dialog and kept in a page copy until the dialog is saved.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
-#include "main/libraries/cid_rebuild.h"
+#include "main/shell/cid_offer.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/file_selection.h"
@@ -21,7 +20,6 @@
 #include "main/shell/startup.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/user_interface.h"
 
 namespace {
 
@@ -34,8 +32,6 @@ constexpr int kSelectNew = 1124;
 constexpr int kView = 1125;
 constexpr int kCalibrationEntry = 3;
 constexpr int kCheckBoxes[] = {kDataFolder, kLocalCalibration};
-constexpr const char* kNoCidQuestion =
-    "Program cannot find CID file for this library.\r\n\r\nWould you like to build one?";
 
 struct LibraryEntry {
   const char* name;
@@ -188,21 +184,9 @@ class LibrariesPage : public SettingsPage {
       return;
     copies_[entry] = path;
     find_control_as<QLineEdit>(this, kPathField)->setText(QString::fromLatin1(path));
-    if (entry == 0) offer_cid_file(path);
-  }
-
-  // A target library without a readable CID file is offered one.
-  void offer_cid_file(const std::string& library) {
-    const std::string cid = cid_of_library(library);
-    if (cid.empty() || platform::regular_file_exists(cid)) return;
-    if (platform::user_interface().ask(
-            window(), kAnalysisCaption, kNoCidQuestion, platform::MessageButtons::YesNo,
-            platform::MessageIcon::Question, platform::kAnswerNo, {}) != platform::kAnswerYes)
-      return;
-    const std::string older = cid.substr(0, cid.size() - 4) + ".NSL";
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rebuild_cid_file(library, platform::regular_file_exists(older) ? older : std::string());
-    QApplication::restoreOverrideCursor();
+    // A target library without a readable CID file is offered one.
+    const std::string cid = entry == 0 ? cid_of_library(path) : std::string();
+    if (!cid.empty() && !platform::regular_file_exists(cid)) offer_cid_file(window(), path, cid);
   }
 
   QListWidget* list_ = nullptr;

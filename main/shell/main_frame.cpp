@@ -25,6 +25,7 @@
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
 #include "main/shell/instrument_dialog.h"
+#include "main/shell/program_icons.h"
 #include "main/shell/recent_files.h"
 #include "main/shell/results_dialog_hook.h"
 #include "main/shell/results_dialog_steps.h"
@@ -32,6 +33,7 @@
 #include "main/shell/startup.h"
 #include "main/shell/window_placement.h"
 #include "outside/gateway/gcms_gate.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ const char* ini() {
 MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   setObjectName(QStringLiteral("RODIVEDI"));
   setWindowTitle(QStringLiteral("KELVO Analysis"));
+  setWindowIcon(program_icon());
   resize(kFrameWidth, kFrameHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   mdi_area_ = new QMdiArea(this);
@@ -124,6 +127,9 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
       break;
     case kCommandResultsDialog:
       run_results_dialog(static_cast<int>(parameter));
+      break;
+    case kCommandUnusableDataFile:
+      offer_results_without_data();
       break;
     case kCommandExit:
       if (!has_data_windows()) return forward_frame_command(id);
@@ -330,6 +336,15 @@ void MainFrame::run_results_dialog(int parameter) {
   end_results_dialog(this);
   results_dialog_state_ = -1;
   QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void MainFrame::offer_results_without_data() {
+  const std::string text = unusable_data_file_text(shell_state().command_line.data_path) +
+                           "\r\n\r\nOpen the results dialog to load a result (Load Results)?";
+  if (platform::user_interface().ask(this, kAnalysisCaption, text, platform::MessageButtons::YesNo,
+                                     platform::MessageIcon::Warning, platform::kAnswerNo,
+                                     {}) == platform::kAnswerYes)
+    run_results_dialog(0);
 }
 
 // With no data window open the frame is destroyed and the message loop ends.

@@ -23,6 +23,9 @@ constexpr int kCommandHelpContents = 153;
 constexpr int kCommandHelpOnCurrent = 154;
 constexpr int kCommandHelpKey = 1335;  // F1
 constexpr int kCommandWebSite = 1494;
+// Posted by start-up when the data file of the command line cannot be used: says so and offers
+// the results dialog, where Load Results opens a result without its data file.
+constexpr int kCommandUnusableDataFile = 3022;
 
 class MainFrame : public QMainWindow {
  public:
@@ -57,6 +60,7 @@ class MainFrame : public QMainWindow {
 
  private:
   void run_results_dialog(int parameter);
+  void offer_results_without_data();
   void forward_frame_command(int id);
   bool open_recent_file(int id);
   void open_recent_path(int base, const std::string& path);

@@ -70,6 +70,8 @@ bool run_in_frame(const AnalysisRunner& analyze, std::optional<int>& code) {
   // The mailslot stays closed: commands from outside come only on the command line for now.
   if (shell.no_data || shell.direct_data_window)
     restore_window_placement(&frame, engine_state().context.ini_file, kFramePlacementName);
+  if (shell.no_data && !shell.command_line.data_path.empty())
+    post_command(&frame, kCommandUnusableDataFile);
   if (!shell.no_data) {
     // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
     post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
@@ -120,7 +122,7 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze) {
   if (start < 0) {
     shell.no_data = true;
     if (is_auto_exit() != 0) {
-      report_failure("KELVO: no usable data file: \"" + shell.command_line.data_path + "\"");
+      report_failure(unusable_data_file_text(shell.command_line.data_path));
       return kExitStartFailed;
     }
   }

@@ -351,6 +351,10 @@ int check_ini_writable(void* owner) {
   return 1;
 }
 
+std::string unusable_data_file_text(const std::string& path) {
+  return "KELVO: no usable data file: \"" + path + "\"";
+}
+
 void remove_ini_copy() {
   std::string& copy = shell_state().paths.ini_copy;
   if (copy.empty()) return;

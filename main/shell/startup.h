@@ -65,6 +65,9 @@ bool check_temp_folder(const std::string& program_folder, std::string& work_fold
 // or read either.
 int check_ini_writable(void* owner);
 
+// What start-up says of a data file it cannot use: 'KELVO: no usable data file: "path"'.
+std::string unusable_data_file_text(const std::string& path);
+
 // Removes the working copy of a read-only INI, when there is one; the program's last step.
 void remove_ini_copy();
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kSection = "WindowSetting";
-constexpr const char* kDefaultPlacement = "0 30 30 531 231";
 
 }  // namespace
 
@@ -24,7 +23,13 @@ void save_window_placement(QWidget* window, const char* ini_file, const char* na
 
 void restore_window_placement(QWidget* window, const char* ini_file, const char* name) {
   char text[kSettingTextCapacity];
-  read_string_setting(ini_file, kSection, name, text, kDefaultPlacement);
+  read_string_setting(ini_file, kSection, name, text, "");
+  // Without a placement of its own the window keeps the size it was made with: the default
+  // rectangle is too small for a data window.
+  if (text[0] == '\0') {
+    window->showNormal();
+    return;
+  }
   int maximized = 0, left = 30, top = 30, right = 531, bottom = 231;
   std::sscanf(text, "%d %d %d %d %d", &maximized, &left, &top, &right, &bottom);
   if (maximized != 0) {

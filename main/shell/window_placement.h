@@ -10,5 +10,6 @@ constexpr const char* kFramePlacementName = "MAINWINDOW";  // the frame's key
 void save_window_placement(QWidget* window, const char* ini_file, const char* name);
 
 // Places and shows the window from its placement: maximized when it was, else at its rectangle in
-// the normal state. A missing key, or missing numbers, take "0 30 30 531 231".
+// the normal state. Missing numbers take those of "0 30 30 531 231"; without the key the window is
+// shown normally as it is.
 void restore_window_placement(QWidget* window, const char* ini_file, const char* name);

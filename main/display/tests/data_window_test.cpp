@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,8 @@
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
+#include "main/shell/about_dialog.h"
+#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/files.h"
@@ -339,6 +342,41 @@ TEST_F(DataWindowTest, ThreeWindowsTileIntoBandsAndAMaximizedOneStopsTheTiling) 
   windows[0]->setGeometry(10, 10, 100, 100);
   tile_data_windows(area.get());
   EXPECT_EQ(windows[0]->geometry(), QRect(10, 10, 100, 100));
+}
+
+// Window > Cascade keeps each data window's panes in view, and the title bars show the program's
+// own icon, the one of the About box.
+TEST_F(DataWindowTest, CascadedWindowsKeepTheirPanesAndShowTheProgramIcon) {
+  use_data(data_path);
+  DataWindow* windows[2];
+  for (DataWindow*& window : windows) ASSERT_NE(window = open_window(), nullptr);
+  area->cascadeSubWindows();
+  QApplication::processEvents();
+  const QImage shown = area->viewport()->grab().toImage();
+  testing_support::save_screenshot(*area, "DATA-WINDOWS-CASCADED");
+  const QRect viewport = area->viewport()->rect();
+  const QColor background = area->background().color();
+  AboutDialog about(nullptr);
+  const QImage icon = find_control_as<QLabel>(&about, kAboutProgramIcon)->pixmap().toImage();
+  const QRgb icon_field = icon.pixel(0, 0);
+  for (DataWindow* window : windows) {
+    SCOPED_TRACE(window->slot());
+    const QRect box = window->geometry();
+    EXPECT_GT(box.height(), viewport.height() / 2);
+    // Halfway down the area lies the window's pane, not the area around it.
+    const QPoint inside(box.left() + 20, viewport.height() / 2);
+    ASSERT_TRUE(box.contains(inside));
+    EXPECT_NE(QColor(shown.pixel(inside)), background);
+    EXPECT_EQ(window->windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format()),
+              icon);
+  }
+  // The title bar of the front window is painted with the icon's field colour at its left.
+  const QRect title(windows[1]->geometry().topLeft(), QSize(40, windows[1]->widget()->y()));
+  int icon_pixels = 0;
+  for (int y = title.top(); y <= title.bottom(); ++y)
+    for (int x = title.left(); x <= title.right(); ++x)
+      if (shown.pixel(x, y) == icon_field) ++icon_pixels;
+  EXPECT_GT(icon_pixels, 20);
 }
 
 TEST_F(DataWindowTest, ARightClickOpensTheMenuOfThePaneUnderIt) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "main/display/color_schemes.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
 #include "main/engine/analysis_context.h"
@@ -103,6 +104,49 @@ TEST_F(PaneHeaderTest, AxisTitleWritesTheTicBracketInTheTicColourAndMovesOn) {
         }
     EXPECT_GE(red_left, tic_start) << "only the TIC bracket is red";
     EXPECT_LT(red_right, x);
+  }
+}
+
+// A TIC colour about as light as the pane's background (the screen scheme's white on its grey)
+// gives the bracket the black of the text around it; one that stands out keeps its colour.
+TEST_F(PaneHeaderTest, TicBracketTakesTheTextPenWhereItsColourWouldBeLost) {
+  const TextMetrics m = metrics();
+  IonTraceTable ions;
+  ions.traced_count = 1;
+  const QColor grey(192, 192, 192);
+  struct Case {
+    const char* name;
+    QColor tic;
+    QColor bracket;  // what the bracket is painted in
+  } cases[] = {
+      {"white on grey", QColor(255, 255, 255), QColor(Qt::black)},
+      {"light grey on grey", QColor(210, 210, 210), QColor(Qt::black)},
+      {"dark blue on grey", QColor(0, 0, 128), QColor(0, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewPens pens;
+    pens.colors[kColorTic] = c.tic;
+    PlotView view;
+    view.ion_table = &ions;
+    view.pens = &pens;
+    view.background_colour = color_value(grey.red(), grey.green(), grey.blue());
+    view.zoom[0].full_scale = 2500;
+    view.zoom[0].tic_full_scale = 10000;
+    QImage image(400, 30, QImage::Format_RGB32);
+    image.fill(grey);
+    int x = 1;
+    {
+      QPainter painter(&image);
+      QFont f = font();
+      f.setStyleStrategy(QFont::NoAntialias);
+      painter.setFont(f);
+      draw_axis_title(painter, m, view, x);
+    }
+    const int tic_start = 1 + m.text_width("Abundance ") + m.text_width("[25.0%]");
+    const QImage bracket = image.copy(tic_start, 0, x - tic_start, image.height());
+    EXPECT_GT(count(bracket, c.bracket.rgb()), 10);
+    if (c.bracket != c.tic) EXPECT_EQ(count(bracket, c.tic.rgb()), 0);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -211,6 +212,62 @@ TEST_F(AnalysisRunDialogTest, RunRefusesWithTheMessageOfTheMissingFileAndStaysOp
   ASSERT_EQ(ui->count(platform::UiEvent::Message), 1);
   EXPECT_EQ(ui->events[0].caption, kRunCaption);
   EXPECT_EQ(ui->events[0].text, std::string(load_program_string(113)));
+}
+
+// Run with a target library whose CID file is missing: an .MSL library is offered the file, as
+// on the Libr. page, and runs once it is built; otherwise the message names what is missing and
+// how to go on.
+TEST_F(AnalysisRunDialogTest, RunOffersTheMissingCidFileOrSaysHowToGetOne) {
+  const std::string refusal = std::string(load_program_string(118)) + "\r\n\r\n";
+  const std::string question = load_program_string(126);
+  struct Case {
+    const char* name;
+    const char* library;
+    std::deque<int> answers;
+    std::vector<std::string> shown;  // the texts of the questions and messages, in turn
+    int answer;                      // the run dialog's
+    bool cid_built;
+  };
+  const std::string msl = dir.file("main.MSL");
+  const std::string cid = dir.file("main.CID");
+  const Case cases[] = {
+      {"built on Yes", "main.MSL", {platform::kAnswerYes}, {question}, kRunAnswer, true},
+      {"refused",
+       "main.MSL",
+       {platform::kAnswerNo},
+       {question, refusal + "Missing: " + cid +
+                      "\r\nTo build it from the library, answer Yes when Run or the Libr. page "
+                      "of the Settings asks."},
+       kCancelAnswer,
+       false},
+      {"a library that has none",
+       "main.CSL",
+       {},
+       {refusal + dir.file("main.CSL") +
+        "\r\nOnly an .MSL library has a CID file: choose an .MSL or .MSP target library "
+        "(Settings, Libr. page)."},
+       kCancelAnswer,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_inputs(kCid);
+    const std::string library =
+        dir.write(c.library, "NAME: Benzene\r\nCAS: 71-43-2\r\nNUM PEAKS: 1\r\n(78 999)\r\n");
+    set_context_path(context().lib_path, library.c_str());
+    ui->events.clear();
+    ui->answers = c.answers;
+    const int answer = run([&](AnalysisRunDialog& dialog) {
+      button(dialog, kRunAnswer)->click();
+      if (dialog.isVisible()) button(dialog, kCancelAnswer)->click();
+    });
+    EXPECT_EQ(answer, c.answer);
+    std::vector<std::string> shown;
+    for (const platform::UiEvent& event : ui->events) shown.push_back(event.text);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(std::filesystem::exists(cid), c.cid_built);
+    std::filesystem::remove(cid);
+  }
 }
 
 TEST_F(AnalysisRunDialogTest, ACalibrationRunAsksFirstAndItsCancelKeepsTheRunDialog) {

@@ -11,8 +11,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +28,9 @@
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
 #include "main/shell/instrument_dialog.h"
+#include "main/shell/qt_user_interface.h"
 #include "main/shell/recent_files.h"
+#include "main/shell/results_dialog_hook.h"
 #include "main/shell/settings_dialog.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
@@ -332,6 +337,59 @@ TEST_F(MainFrameTest, WindowMenuListsTheDataWindowsAndThePatternShowsWithoutThem
   EXPECT_EQ(area->activeSubWindow(), area->subWindowList()[1]);
   area->closeAllSubWindows();
   EXPECT_EQ(area->background().style(), Qt::TexturePattern);
+}
+
+// A data file the start-up cannot use (a JCAMP-DX run no engine data type reads) is named in a
+// warning that offers the results dialog; Yes runs it, No leaves the empty frame.
+TEST_F(MainFrameTest, AnUnusableDataFileIsToldAndTheResultsDialogOffered) {
+  const std::string jcamp = dir.file("run.jdx");
+  dir.write("run.jdx", "##TITLE=run\r\n##JCAMP-DX=5.0\r\n##END=\r\n");
+  platform::install_user_interface(std::make_unique<QtUserInterface>([] { return false; }));
+  struct Case {
+    const char* press;
+    int results_dialog_runs;
+  } cases[] = {{"Yes", 1}, {"No", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    shell_state().no_data = true;
+    shell_state().command_line.data_path = jcamp;
+    int runs = 0;
+    results_dialog_run() = [&runs](QWidget*, int, const AnalysisRunner&) {
+      ++runs;
+      shell_state().selected_component = 0;  // a confirmed result, which asks nothing more
+      return std::optional<int>();
+    };
+    auto frame = make_frame();
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::vector<std::string> buttons;
+    std::function<void()> answer = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return QTimer::singleShot(10, answer);
+      text = box->text();
+      icon = box->icon();
+      testing_support::save_screenshot(*box, "UNUSABLE-DATA-FILE");
+      QAbstractButton* pressed = nullptr;
+      for (QAbstractButton* button : box->buttons()) {
+        buttons.push_back(button->text().toStdString());
+        if (button->text() == c.press) pressed = button;
+      }
+      if (pressed != nullptr)
+        pressed->click();
+      else
+        box->reject();
+    };
+    QTimer::singleShot(10, answer);
+    post_command(frame.get(), kCommandUnusableDataFile);
+    QApplication::processEvents();
+    EXPECT_EQ(text.toStdString(), "KELVO: no usable data file: \"" + jcamp +
+                                      "\"\r\n\r\nOpen the results dialog to load a result (Load "
+                                      "Results)?");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(runs, c.results_dialog_runs);
+    results_dialog_run() = nullptr;
+  }
 }
 
 // Counts the idle ticks it is sent.

@@ -64,12 +64,12 @@ TEST_F(WindowPlacementTest, RestoresTheRectangleOrTheMaximizedState) {
     const char* name;
     const char* text;  // null: no key
     bool maximized;
-    QRect frame;
+    QRect frame;  // null: the window keeps the geometry it was made with
   };
   const Case cases[] = {
       {"normal", "0 100 120 740 600", false, QRect(100, 120, 640, 480)},
       {"maximized", "1 0 0 800 600", true, QRect()},
-      {"missing key", nullptr, false, QRect(30, 30, 501, 201)},
+      {"missing key keeps the window as it was made", nullptr, false, QRect()},
       {"missing numbers keep the default's", "0 70 80", false, QRect(70, 80, 461, 151)},
   };
   for (const Case& c : cases) {
@@ -77,12 +77,16 @@ TEST_F(WindowPlacementTest, RestoresTheRectangleOrTheMaximizedState) {
     write_string_setting(ini.c_str(), "WindowSetting", kFramePlacementName, c.text);
     QMainWindow window;
     window.setMinimumSize(10, 10);
+    const QRect made(40, 50, 640, 480);
+    window.setGeometry(made);
     restore_window_placement(&window, ini.c_str(), kFramePlacementName);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.isMaximized(), c.maximized);
-    if (!c.maximized) {
+    if (c.maximized) continue;
+    if (c.frame.isNull())
+      EXPECT_EQ(window.geometry(), made);
+    else
       EXPECT_EQ(window.frameGeometry(), c.frame);
-    }
   }
 }
 
