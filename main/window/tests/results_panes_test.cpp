@@ -25,6 +25,7 @@
 #include "main/display/pane_widget.h"
 #include "main/display/spectrum_title.h"
 #include "main/engine/ini_access.h"
+#include "main/shell/results_window_title.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"
@@ -307,6 +308,49 @@ TEST_P(ResultsPanesTest, TheScanAndProfilePanesShowTheChosenCompound) {
     EXPECT_LE(highest_trace_row(screen, profile, panel_left),
               profile.plot_rect.top + (profile.plot_rect.bottom - profile.plot_rect.top) / 10);
   }
+}
+
+// The main frame's title names the view's mode and the data file: the results shown with the
+// chromatogram, then Target Only from the menu. Target Only rebuilds the panel on the first
+// compound, and the panes follow it: the painted titles name the time on the compound list's
+// line and the selected mark stands at it, whichever compound was chosen before.
+TEST_P(ResultsPanesTest, TargetOnlyShowsTheListedCompoundAndTheTitleNamesTheMode) {
+  const PaneCase& c = GetParam();
+  testing_support::ProgramFrame program(dir);
+  if (!analyse(program)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(panel, nullptr);
+  const std::string file_title = " - " + results_window_title(-1, *view->context).substr(14);
+  EXPECT_EQ(program.frame().windowTitle().toStdString(),
+            "DEBUG-KELVO Chromatogram - Component Mode" + file_title);
+  ASSERT_GE(click_hit_line(c.second), 0);
+  ASSERT_GT(compounds->currentIndex().row(), 0);
+  ASSERT_NE(program.action(1132), nullptr);
+  ASSERT_TRUE(program.action(1132)->isEnabled());
+  program.action(1132)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->display->target_only, 1);
+  EXPECT_EQ(program.frame().windowTitle().toStdString(),
+            "DEBUG-KELVO Chromatogram - Target Mode" + file_title);
+
+  // The mode builds its panel anew.
+  panel = static_cast<ComponentPanel*>(view->panel_window);
+  ASSERT_NE(panel, nullptr);
+  compounds = find_control_as<QListView>(panel, kPanelRtList);
+  ASSERT_NE(compounds, nullptr);
+  EXPECT_EQ(compounds->currentIndex().row(), 0);
+  const double time = compounds->currentIndex().data().toString().section(' ', 0, 0).toDouble();
+  ASSERT_GT(time, 0);
+
+  const QImage screen = shown_on_screen(*window->panes());
+  char minutes[48];
+  std::snprintf(minutes, sizeof minutes, "Extracted spectrum (%.3f min)", time);
+  const QString upper =
+      painted_title(testing_support::painted_texts(*window->panes()), *view->upper_view);
+  EXPECT_TRUE(upper.contains(minutes)) << upper.toStdString();
+  const int mark = static_cast<int>(time_to_pixel(time, view));
+  const std::vector<int> columns = selected_mark_columns(screen, *view);
+  ASSERT_FALSE(columns.empty());
+  EXPECT_LE(std::abs(columns.front() - mark), view->mark_strip_height + 2) << columns.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealRuns, ResultsPanesTest, ::testing::ValuesIn(kPaneCases),
