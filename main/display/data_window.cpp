@@ -25,6 +25,7 @@
 #include "main/engine/result_options.h"
 #include "main/engine/shell_services.h"
 #include "main/shell/program_icons.h"
+#include "main/shell/results_window_title.h"
 #include "main/shell/startup.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -431,6 +432,7 @@ void update_window_titles(PlotView* view) {
   static_cast<DataWindow*>(view->data_window)->setWindowTitle(title);
   if (view->panel_window != nullptr && view->display->undocked != 0)
     static_cast<QWidget*>(view->panel_window)->setWindowTitle(title);
+  if (view->display != nullptr) set_results_window_title(view->display->title_mode, *view->context);
 }
 
 void update_manual_mode(PlotView* view) {

@@ -132,7 +132,8 @@ void set_current_component(PlotView* view, int n);
 // The title mode (3 manual, 0 TIC chart with target only, 1 TIC chart, 2 otherwise), then the
 // titles.
 void update_title_mode(PlotView* view);
-// The data window's title (and an undocked panel's) is the working context's data path.
+// The data window's title (and an undocked panel's) is the working context's data path; the main
+// frame's title names the view's title mode and the data file.
 void update_window_titles(PlotView* view);
 // Manual mode is on exactly when the TIC chart, the target and the loaded data are on and no
 // RT-list line is selected; switching it on starts scan mode at profile-scan index 100.

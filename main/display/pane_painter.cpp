@@ -323,6 +323,11 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view, DataSetNa
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
                    const QFont& font, int fitted_pixels) {
   layout_panes(master, input);
+  // On screen the profile pane ends where the docked panel stands over its right end, so its
+  // plot and traces stay in sight.
+  if (PlotView* profile = master.profile_view;
+      profile != nullptr && input.panel_docked && profile->printing == 0)
+    profile->pane_rect.right = std::min(profile->pane_rect.right, profile->window_rect.left);
   return draw_view_set(painter, master, input.other_data_set, font, fitted_pixels);
 }
 

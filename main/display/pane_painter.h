@@ -33,10 +33,10 @@ LineSegment draw_trace(QPainter& painter, const ViewRect& frame, const float* va
 int draw_pane(QPainter& painter, const TextMetrics& metrics, PlotView& view,
               DataSetName name = DataSetName::none);
 
-// Lays the master's panes out in `input`'s client area, fits the pane font (or takes
-// `fitted_pixels` when above 0) and draws the panes, with the chromatogram of the window's other
-// data set when the input names one; a pane without room for a plot is filled and framed. The
-// pixel size drawn with.
+// Lays the master's panes out in `input`'s client area (the profile pane ending at a docked
+// panel), fits the pane font (or takes `fitted_pixels` when above 0) and draws the panes, with
+// the chromatogram of the window's other data set when the input names one; a pane without room
+// for a plot is filled and framed. The pixel size drawn with.
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
                    const QFont& font, int fitted_pixels = 0);
 

@@ -145,13 +145,13 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   view.display->mz_offset = mz_offset;
   const int last_mz = common_last_mz(n, view);
 
-  if (scan_pane->marked_slot == 1) {
+  if (scan_pane->model_mz == 1) {
     int best = -1;
     for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
       if (state.peak_flags[slot] != kPeakFlagUncertain && extracted->abundance[slot] > 0 &&
           (best < 0 || extracted->abundance[slot] > extracted->abundance[best]))
         best = slot;
-    if (best >= 0) scan_pane->marked_slot = best + static_cast<int>(extracted->mz_offset);
+    if (best >= 0) scan_pane->model_mz = best + static_cast<int>(extracted->mz_offset);
   }
 
   scale_spectrum(extracted->largest, *extracted, kMzSpectrumScale);
@@ -187,12 +187,12 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
 
   const int current = header.first < 1 ? 0 : std::min(header.first, kScanSpectraShown);
   set_current_component(&view, current);
-  scan_pane->marked_slot = std::min(scan_pane->marked_slot, kLastSlot);
-  library_pane->marked_slot = scan_pane->marked_slot;
+  scan_pane->model_mz = std::min(scan_pane->model_mz, kLastSlot);
+  library_pane->model_mz = scan_pane->model_mz;
   const MzSpectrum* scan = view.scan_spectra[current];
   const int scan_offset = scan != nullptr ? static_cast<int>(scan->mz_offset) : 0;
   ComponentTraces& traces = trace_view->component_traces;
-  traces.mz[0] = std::max(scan_pane->marked_slot - scan_offset, 0);
+  traces.mz[0] = std::max(scan_pane->model_mz - scan_offset, 0);
   view.model_slot = std::min(traces.mz[0], kLastSlot);
 
   build_pane_spectra(0, *scan_pane);

@@ -43,6 +43,7 @@
 #include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
 #include "main/window/data_set_open.h"
+#include "main/window/results_panel.h"
 #include "main/window/variant_menu.h"
 #include "main/window/view_results.h"
 #include "platform/user_interface.h"
@@ -153,6 +154,12 @@ void target_only_toggle(PlotView& view) {
   }
   load_data_into_view_twice(view);
   create_info_panel(window_of(view), &view);
+  // Showing the result, the panes follow the compound the new panel selects: the first.
+  if (d.panel_window != nullptr && d.target == 0 && view.result_count >= 0) {
+    d.scan_mode = 0;
+    view.result.hit = 0;
+    load_component_spectra(view, result_block_of_line(view, view.selected_component), 0);
+  }
   repaint(view);
   focus_window(view);
   view.busy = 0;

@@ -180,7 +180,11 @@ void follow_results_panel(QWidget* panel, PlotView& view, int list, bool spectra
   view.selected_component = review.selected_component;
   view.hit_choice = review.selected_hit;
   show_selection(panel, lists);
-  if (spectra && data_set_result_hooks().load_component)
+  if (!spectra) return;
+  // The compound's spectra replace a picked scan: scan mode ends before they are shown, or the
+  // panes would keep showing the picked scan's slot.
+  if (view.display != nullptr) view.display->scan_mode = 0;
+  if (data_set_result_hooks().load_component)
     data_set_result_hooks().load_component(
         view, result_block_of_line(view, review.selected_component), review.selected_hit);
 }

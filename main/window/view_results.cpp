@@ -16,6 +16,8 @@ void load_view_results(PlotView& view) {
   view.result_count = load_qaqc_results(0, view);
   view.selected_component = 0;
   view.result.hit = 0;
+  // The panes show component 0, no longer a scan picked before the result was there.
+  if (view.display != nullptr) view.display->scan_mode = 0;
   if (view.result_count >= 0) load_component_spectra(view, 0, 0);
   read_component_names(view);
 }

@@ -469,12 +469,12 @@ TEST_F(ComponentDataTest, ShownSpectraTakeTheShowModesAndTheMarkedMz) {
     component_read_state().peak_flags.fill(kPeakFlagPlain);
     component_read_state().peak_flags[44] = kPeakFlagUncertain;
     component_read_state().peak_flags[45] = kPeakFlagMarked;
-    view().upper_view->marked_slot = 1;  // take the largest certain peak
+    view().upper_view->model_mz = 1;  // take the largest certain peak
     show_component_spectra(view(), 0, c.keep_modes);
     EXPECT_EQ(view().lower_view->spectrum_show_mode, c.library_mode);
     EXPECT_EQ(view().upper_view->spectrum_show_mode, c.scan_mode);
-    EXPECT_EQ(view().upper_view->marked_slot, 43);
-    EXPECT_EQ(view().lower_view->marked_slot, 43);
+    EXPECT_EQ(view().upper_view->model_mz, 43);
+    EXPECT_EQ(view().lower_view->model_mz, 43);
     EXPECT_EQ(view().profile_view->component_traces.mz[0], 43);
     EXPECT_EQ(extracted.abundance[44], 0);
     // Scaled with the uncertain peak, then without it: the plain peaks keep their share.

@@ -74,7 +74,7 @@ std::vector<void*>& repainted() {
 TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   ASSERT_NO_FATAL_FAILURE(write_example_component());
   const int offset = master->display->mz_offset;
-  master->upper_view->marked_slot = 1;  // the largest certain peak
+  master->upper_view->model_mz = 1;  // the largest certain peak
   master->upper_view->model_mz = base;
   master->upper_view->model_percent = 50;
   int window = 0;

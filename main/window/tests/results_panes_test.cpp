@@ -25,6 +25,8 @@
 #include "main/display/pane_widget.h"
 #include "main/display/spectrum_title.h"
 #include "main/engine/ini_access.h"
+#include "main/shell/results_window_title.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
@@ -61,6 +63,12 @@ double compound_time(const std::string& fin, const std::string& name) {
   return rt < hit ? std::atof(fin.c_str() + rt + 3) : -1.0;
 }
 
+// The scan number (counted from 1) of the .FIN compound line above the hit named `name`.
+int compound_scan(const std::string& fin, const std::string& name) {
+  const std::size_t line = fin.rfind("\n|SC", fin.find("|NA" + name));
+  return line != std::string::npos ? std::atoi(fin.c_str() + line + 4) : -1;
+}
+
 // What the screen shows of `widget` now: the pending paints are done and its rectangle is taken
 // from the top-level window's backing store, not drawn afresh.
 QImage shown_on_screen(QWidget& widget) {
@@ -87,13 +95,48 @@ int mz_column(const PlotView& pane, int mz) {
   return static_cast<int>((mz - offset - first) * s) + pane.plot_rect.left;
 }
 
+// The bar heights of a spectrum pane at each m/z from `low` to `high`.
+std::map<int, int> pane_bars(const QImage& image, const PlotView& pane, int low, int high) {
+  std::map<int, int> bars;
+  for (int mz = low; mz <= high; ++mz)
+    bars[mz] = bar_height(image, pane.plot_rect, mz_column(pane, mz));
+  return bars;
+}
+
 // The bar heights of the lower pane at each m/z from `low` to `high`.
 std::map<int, int> lower_bars(const QImage& image, const PlotView& master, int low, int high) {
-  std::map<int, int> bars;
-  const PlotView& lower = *master.lower_view;
-  for (int mz = low; mz <= high; ++mz)
-    bars[mz] = bar_height(image, lower.plot_rect, mz_column(lower, mz));
-  return bars;
+  return pane_bars(image, *master.lower_view, low, high);
+}
+
+// The base peak's m/z of scan `scan` (counted from 1) among the scan spectra of the .FIN compound
+// whose hit is named `name` ("Scan #412 RT=4.127 Base m/z=57, 11610"); -1 when it has none.
+int base_peak_of_scan(const std::string& fin, const std::string& name, int scan) {
+  const std::size_t hit = fin.find("|NA" + name);
+  const std::size_t block = fin.find("SCAN SPECTRA", hit);
+  const std::size_t next = fin.find("\n*", hit);
+  const std::size_t entry = fin.find("Scan #" + std::to_string(scan) + " ", block);
+  if (hit == std::string::npos || entry == std::string::npos || entry > next) return -1;
+  const std::size_t base = fin.find("Base m/z=", entry);
+  return base != std::string::npos ? std::atoi(fin.c_str() + base + 9) : -1;
+}
+
+// The highest row of the profile plot, over the columns left of `visible_right`, that holds a
+// light trace pixel; the plot's bottom when none. The two rows under the plot's top edge are left
+// out: the frame's highlight runs there.
+int highest_trace_row(const QImage& image, const PlotView& profile, int visible_right) {
+  const ViewRect& plot = profile.plot_rect;
+  for (int y = plot.top + 2; y < plot.bottom; ++y)
+    for (int x = plot.left + 2; x < std::min(plot.right, visible_right) - 1; ++x)
+      if (qGray(image.pixel(x, y)) > 200) return y;
+  return plot.bottom;
+}
+
+// The words painted in the title strip of a spectrum pane, above its plot.
+QString painted_title(const std::vector<testing_support::PaintedText>& texts,
+                      const PlotView& pane) {
+  const ViewRect& r = pane.pane_rect;
+  return testing_support::painted_text_in(
+      texts, QRect(r.left, r.top, r.right - r.left, pane.plot_rect.top - r.top));
 }
 
 // The columns of the chromatogram's mark strip painted in the selection red.
@@ -222,6 +265,92 @@ TEST_P(ResultsPanesTest, TheChosenCompoundAndItsHitAreWhatThePanesShow) {
     const std::string title = scan_pane_title(*view->upper_view);
     EXPECT_TRUE(title.ends_with(std::string("Extracted spectrum ") + time)) << title;
   }
+}
+
+// The scan pane shows the chosen compound's own scan: its painted title names that scan at about
+// the compound's time beside the extracted spectrum, and its tallest bar is that scan's base
+// peak as the data file gives it, never a scan picked before the result came (the middle of the
+// run, air and water). The profile pane's traces stay in the part of the pane the docked panel
+// leaves free: the largest point of the tallest trace is drawn at the plot's top.
+TEST_P(ResultsPanesTest, TheScanAndProfilePanesShowTheChosenCompound) {
+  const PaneCase& c = GetParam();
+  testing_support::ProgramFrame program(dir);
+  if (!analyse(program)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(panel, nullptr);
+  const PlotView& upper = *view->upper_view;
+  const PlotView& profile = *view->profile_view;
+  for (const char* name : {c.second, c.first}) {
+    SCOPED_TRACE(name);
+    ASSERT_GE(click_hit_line(name), 0);
+    const QImage screen = shown_on_screen(*window->panes());
+    const int scan = compound_scan(fin, name);
+    ASSERT_GT(scan, 0);
+
+    const QString title = painted_title(testing_support::painted_texts(*window->panes()), upper);
+    const QString scan_text = QString("Scan %1 (").arg(scan);
+    const qsizetype at = title.indexOf(scan_text);
+    ASSERT_GE(at, 0) << title.toStdString();
+    const double scan_time = title.mid(at + scan_text.size()).section(' ', 0, 0).toDouble();
+    EXPECT_NEAR(scan_time, compound_time(fin, name), 0.02) << title.toStdString();
+    EXPECT_TRUE(title.contains("Extracted spectrum")) << title.toStdString();
+
+    const int base = base_peak_of_scan(fin, name, scan);
+    ASSERT_GT(base, 0);
+    const int offset = view->display->mz_offset;
+    const std::map<int, int> bars =
+        pane_bars(screen, upper, offset + upper.first_shown + 1, offset + upper.last_shown);
+    ASSERT_TRUE(bars.contains(base)) << base;
+    EXPECT_GT(bars.at(base), 20) << "m/z " << base;
+    for (auto [mz, height] : bars) EXPECT_LE(height, bars.at(base) + 2) << "m/z " << mz;
+
+    const int panel_left =
+        panel->mapToGlobal(QPoint(0, 0)).x() - window->panes()->mapToGlobal(QPoint(0, 0)).x();
+    EXPECT_LE(highest_trace_row(screen, profile, panel_left),
+              profile.plot_rect.top + (profile.plot_rect.bottom - profile.plot_rect.top) / 10);
+  }
+}
+
+// The main frame's title names the view's mode and the data file: the results shown with the
+// chromatogram, then Target Only from the menu. Target Only rebuilds the panel on the first
+// compound, and the panes follow it: the painted titles name the time on the compound list's
+// line and the selected mark stands at it, whichever compound was chosen before.
+TEST_P(ResultsPanesTest, TargetOnlyShowsTheListedCompoundAndTheTitleNamesTheMode) {
+  const PaneCase& c = GetParam();
+  testing_support::ProgramFrame program(dir);
+  if (!analyse(program)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(panel, nullptr);
+  const std::string file_title = " - " + results_window_title(-1, *view->context).substr(14);
+  EXPECT_EQ(program.frame().windowTitle().toStdString(),
+            "DEBUG-KELVO Chromatogram - Component Mode" + file_title);
+  ASSERT_GE(click_hit_line(c.second), 0);
+  ASSERT_GT(compounds->currentIndex().row(), 0);
+  ASSERT_NE(program.action(1132), nullptr);
+  ASSERT_TRUE(program.action(1132)->isEnabled());
+  program.action(1132)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->display->target_only, 1);
+  EXPECT_EQ(program.frame().windowTitle().toStdString(),
+            "DEBUG-KELVO Chromatogram - Target Mode" + file_title);
+
+  // The mode builds its panel anew.
+  panel = static_cast<ComponentPanel*>(view->panel_window);
+  ASSERT_NE(panel, nullptr);
+  compounds = find_control_as<QListView>(panel, kPanelRtList);
+  ASSERT_NE(compounds, nullptr);
+  EXPECT_EQ(compounds->currentIndex().row(), 0);
+  const double time = compounds->currentIndex().data().toString().section(' ', 0, 0).toDouble();
+  ASSERT_GT(time, 0);
+
+  const QImage screen = shown_on_screen(*window->panes());
+  char minutes[48];
+  std::snprintf(minutes, sizeof minutes, "Extracted spectrum (%.3f min)", time);
+  const QString upper =
+      painted_title(testing_support::painted_texts(*window->panes()), *view->upper_view);
+  EXPECT_TRUE(upper.contains(minutes)) << upper.toStdString();
+  const int mark = static_cast<int>(time_to_pixel(time, view));
+  const std::vector<int> columns = selected_mark_columns(screen, *view);
+  ASSERT_FALSE(columns.empty());
+  EXPECT_LE(std::abs(columns.front() - mark), view->mark_strip_height + 2) << columns.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealRuns, ResultsPanesTest, ::testing::ValuesIn(kPaneCases),

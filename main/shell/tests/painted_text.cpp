@@ -1,0 +1,95 @@
+// A paint device that keeps the text items painted on it.
+#include "main/shell/tests/painted_text.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QStringList>
+#include <QTextItem>
+#include <QWidget>
+
+namespace testing_support {
+
+namespace {
+
+class TextRecordingEngine : public QPaintEngine {
+ public:
+  explicit TextRecordingEngine(std::vector<PaintedText>& texts)
+      : QPaintEngine(QPaintEngine::AllFeatures), texts_(texts) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& state) override {
+    if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+  }
+  // Only the texts are kept; every other drawing is dropped.
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawLines(const QLine*, int) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawRects(const QRect*, int) override {}
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    texts_.push_back({transform_.map(p).toPoint(), item.text()});
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+ private:
+  std::vector<PaintedText>& texts_;
+  QTransform transform_;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+ public:
+  TextRecordingDevice(QSize size, std::vector<PaintedText>& texts) : size_(size), engine_(texts) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  QSize size_;
+  mutable TextRecordingEngine engine_;
+};
+
+}  // namespace
+
+std::vector<PaintedText> painted_texts(QWidget& widget) {
+  std::vector<PaintedText> texts;
+  TextRecordingDevice device(widget.size(), texts);
+  widget.render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return texts;
+}
+
+QString painted_text_in(const std::vector<PaintedText>& texts, const QRect& area) {
+  QStringList words;
+  for (const PaintedText& t : texts)
+    if (area.contains(t.origin)) words.push_back(t.text);
+  return words.join(QLatin1Char(' '));
+}
+
+}  // namespace testing_support
