@@ -24,6 +24,15 @@ void clamp_window(int& first, int& last) {
   }
 }
 
+// The lowest m/z the analysis looks at: the data file's lowest with the automatic low m/z, else
+// the one the result file names, else the settings' own; no spectrum shows m/z the analysis cut.
+int lowest_analysed_mz(const PlotView& view) {
+  if (view.context->settings.low_mz_auto != 0)
+    return view.header != nullptr ? view.header->lowest_mz : 0;
+  if (view.display->result_low_mz_found != 0) return view.display->result_low_mz;
+  return view.context->settings.low_mz;
+}
+
 }  // namespace
 
 int init_mz_window(int highest_mz, PlotView& view) {
@@ -31,8 +40,7 @@ int init_mz_window(int highest_mz, PlotView& view) {
   DisplayState& d = *view.display;
   int low = 0;
   int high = kHighestMz;
-  if (view.context != nullptr && view.context->settings.low_mz_auto != 0 && view.header != nullptr)
-    low = view.header->lowest_mz;
+  if (view.context != nullptr) low = lowest_analysed_mz(view);
   const char* ini = engine_state().context.ini_file;
   read_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", &d.use_uncertain_peaks, 1);
   write_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", d.use_uncertain_peaks);

@@ -123,7 +123,8 @@ void update_spectrum_panes(void* window, PlotView& view) {
   PlotView* lower = master.lower_view;
   DisplayState* d = master.display;
   if (upper == nullptr || lower == nullptr || d == nullptr) return;
-  upper->first_shown = lower->first_shown = 0;
+  // Both panes start at the window's lowest allowed slot: nothing below the analysed m/z shows.
+  upper->first_shown = lower->first_shown = d->mz_window[kMzWindowFullFirst];
   if (d->scan_mode != 0)
     for (PlotView* pane : {&master, master.profile_view, upper, lower})
       if (pane != nullptr) pane->current_scan_slot = kPickedScanSlot;

@@ -107,6 +107,39 @@ TEST_F(SpectrumPanesTest, TheMzWindowFollowsTheLowMzTheOffsetAndTheHighestMz) {
   }
 }
 
+// The window never starts below the m/z the analysis looked at: without the automatic low m/z
+// that is the result file's low m/z when it names one, else the settings' LOMASS; and both panes
+// start drawing at the window's first slot.
+TEST_F(SpectrumPanesTest, TheMzWindowStartsAtTheAnalysedLowMz) {
+  struct Case {
+    const char* name;
+    int low_mz_auto, settings_low, result_low;  // result_low -1: the result names none
+    int full_first;
+  } cases[] = {
+      {"the settings' low m/z", 0, 50, -1, 49},
+      {"the result's low m/z before the settings'", 0, 50, 35, 34},
+      {"the data file's lowest with the automatic low m/z", 1, 50, 60, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context_.settings.low_mz_auto = c.low_mz_auto;
+    context_.settings.low_mz = c.settings_low;
+    master().header->lowest_mz = 12;
+    display().mz_offset = 0;
+    display().result_low_mz_found = c.result_low >= 0;
+    display().result_low_mz = c.result_low;
+    ASSERT_EQ(init_mz_window(300, master()), 0);
+    EXPECT_EQ(display().mz_window[kMzWindowFullFirst], c.full_first);
+    EXPECT_EQ(display().mz_window[kMzWindowShownFirst], c.full_first);
+
+    fill(*upper().scan_spectra[upper().current_scan_slot], {{18, 900}, {91, 1000}});
+    upper().first_shown = lower().first_shown = 0;
+    update_spectrum_panes(nullptr, master());
+    EXPECT_EQ(upper().first_shown, c.full_first);
+    EXPECT_EQ(lower().first_shown, c.full_first);
+  }
+}
+
 TEST_F(SpectrumPanesTest, TheMzWindowReadsAndWritesBackTheUncertainPeaksSwitch) {
   dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nUSEUNCERTAINPEACK=0\r\n");
   platform::profile_clear_cache();
