@@ -146,6 +146,9 @@ void target_only_toggle(PlotView& view) {
     view.list_order[i] = static_cast<std::int32_t>(i);
   if (d.panel_window != nullptr) {
     d.target = d.target_only != 0 ? 0 : (d.target == 0 ? 1 : 0);
+    // The component list is read afresh the next time component mode comes on: the one held
+    // may stem from an earlier result or from none.
+    view.components_loaded = 0;
     d.manual_mode = 0;
     view.selected_component = 0;
   } else {
