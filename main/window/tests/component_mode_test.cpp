@@ -193,6 +193,33 @@ TEST_P(ComponentModeTest, EachChosenRetentionTimeShowsItsOwnComponent) {
   testing_support::save_screenshot(program.frame(), GetParam().screenshot);
 }
 
+// Ctrl+A and Cancel in "STARTANALYZE" change nothing that the panes show.
+TEST_P(ComponentModeTest, CancelledAnalysisKeepsTheComponentShown) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(GetParam().run.source, GetParam().run.copy, GetParam().run.type))
+    GTEST_SKIP() << "no test data";
+  ComponentPanel* panel = analysed_in_component_mode(program);
+  ASSERT_NE(panel, nullptr);
+  const ChosenComponent before = choose_line(*window, *panel, panel->rt_model()->count() / 2);
+  const std::size_t asked = program.dialogs_seen().size();
+  program.answer("STARTANALYZE", [](QDialog& dialog) {
+    if (auto* cancel = find_control_as<QAbstractButton>(&dialog, kCancelAnswer)) cancel->click();
+  });
+  QAction* analyse = program.action(kCommandAnalyzeRoad);
+  ASSERT_NE(analyse, nullptr);
+  ASSERT_EQ(analyse->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  analyse->trigger();
+  for (int k = 0; k < 20; ++k) QCoreApplication::processEvents();
+  ASSERT_EQ(program.dialogs_seen().size(), asked + 1);
+  EXPECT_EQ(program.dialogs_seen().back(), "STARTANALYZE");
+  PlotView& view = *active_window_view(window);
+  const QImage grab = window->panes()->grab().toImage();
+  EXPECT_EQ(scan_pane_title(*view.upper_view), before.title);
+  EXPECT_EQ(info_lines(*panel), before.info);
+  EXPECT_EQ(part(grab, *view.profile_view), before.profile);
+  EXPECT_EQ(part(grab, *view.upper_view), before.scan);
+}
+
 INSTANTIATE_TEST_SUITE_P(RealRuns, ComponentModeTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ComponentRun>& info) {
                            return std::string(info.param.screenshot + 15);  // the run
