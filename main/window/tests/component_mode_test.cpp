@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "main/display/pane_widget.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/spectrum_title.h"
+#include "main/engine/ini_access.h"
 #include "main/shell/results_dialog_hook.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
@@ -224,6 +226,50 @@ INSTANTIATE_TEST_SUITE_P(RealRuns, ComponentModeTest, ::testing::ValuesIn(kCases
                          [](const ::testing::TestParamInfo<ComponentRun>& info) {
                            return std::string(info.param.screenshot + 15);  // the run
                          });
+
+// Analyze > Use Uncertain Peaks as a user meets it in the menu: checked exactly while the
+// uncertain peaks are left out, and each choice writes the INI key.
+TEST_F(ComponentModeTest, UseUncertainPeaksShowsItsCheckMark) {
+  const testing_support::RealRun& run = testing_support::kRealRuns[1];
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(run.source, run.copy, run.type)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(analysed_in_component_mode(program), nullptr);
+  QAction* item = program.action(273);
+  ASSERT_NE(item, nullptr);
+  const auto key = [&] {
+    char value[kSettingTextCapacity] = {};
+    read_string_setting(engine_state().context.ini_file, kMainSection, "USEUNCERTAINPEACK", value,
+                        "");
+    return std::string(value);
+  };
+  const struct {
+    bool checked;
+    const char* key;
+  } kSteps[] = {{true, "0"}, {false, "1"}, {true, "0"}};
+  // The item's line in the open "Analyze" menu as it is painted.
+  QMenu* menu = nullptr;
+  for (QObject* owner : item->associatedObjects())
+    if (auto* m = qobject_cast<QMenu*>(owner)) menu = m;
+  ASSERT_NE(menu, nullptr);
+  const auto painted_line = [&] {
+    menu->popup(program.frame().mapToGlobal(QPoint(40, 20)));
+    QCoreApplication::processEvents();
+    const QImage line = menu->grab(menu->actionGeometry(item)).toImage();
+    menu->hide();
+    return line;
+  };
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  const QImage unchecked = painted_line();
+  for (const auto& step : kSteps) {
+    item->trigger();
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    if (DataWindow* window = active_data_window()) window->panes()->grab();  // a repaint
+    EXPECT_EQ(item->isChecked(), step.checked);
+    EXPECT_EQ(painted_line() != unchecked, step.checked);
+    EXPECT_EQ(key(), step.key);
+  }
+}
 
 class ComponentPanelReturnTest : public ComponentModeTest {
  protected:
