@@ -271,6 +271,23 @@ TEST_F(ComponentModeTest, UseUncertainPeaksShowsItsCheckMark) {
   }
 }
 
+// A run of one scan (1,148 peaks at 348.1 s) opens in manual mode: the scan pane's title gives
+// that scan at its own time.
+TEST_F(ComponentModeTest, AOneScanRunShowsItsScanAtItsTime) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run("mzxml/matchms-testdata-LTQ-ESI.mzXML", "ltq.mzXML", 19))
+    GTEST_SKIP() << "no test data";
+  ASSERT_NE(program.open(1400, 950), nullptr);
+  window = active_data_window();
+  ASSERT_NE(window, nullptr);
+  window->panes()->grab();
+  const PlotView& view = *active_window_view(window);
+  ASSERT_EQ(view.header->scan_count, 1);
+  EXPECT_EQ(scan_pane_title(*view.upper_view),
+            "| Scan 1 (5.802 min) and Manually | Extracted spectrum");
+  testing_support::save_screenshot(program.frame(), "ONE-SCAN-RUN");
+}
+
 class ComponentPanelReturnTest : public ComponentModeTest {
  protected:
   void TearDown() override { results_dialog_run() = {}; }
