@@ -175,6 +175,7 @@ void start_manual(PlotView& view) {
   repaint(view);
   if (d.panel_window != nullptr) create_info_panel(window_of(view), &view);
   alloc_component_slot(0, kSlotFreeAll, kComponentSlots, view);
+  view.components_loaded = 0;  // freed: component mode reads them again
 }
 
 // The panes the INI's HIDDEN_WINDOWS hides (a value of 1 hides its pane).

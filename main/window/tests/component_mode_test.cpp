@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -193,6 +194,48 @@ TEST_P(ComponentModeTest, EachChosenRetentionTimeShowsItsOwnComponent) {
   }
   program.frame().repaint();
   testing_support::save_screenshot(program.frame(), GetParam().screenshot);
+}
+
+// The scan pane's bars stay inside its plot in manual mode, in component mode after it, and with
+// Show Spectra > Component chosen from the pane's menu (the component alone fills the plot).
+TEST_P(ComponentModeTest, ScanBarsStayInsideThroughManualModeAndTheComponentAlone) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(GetParam().run.source, GetParam().run.copy, GetParam().run.type))
+    GTEST_SKIP() << "no test data";
+  ComponentPanel* panel = analysed_in_component_mode(program);
+  ASSERT_NE(panel, nullptr);
+  choose_line(*window, *panel, panel->rt_model()->count() / 2);
+  PlotView& view = *active_window_view(window);
+  // Manual mode and back: the scan pane's bars stay inside its plot.
+  for (int mode : {160, kComponentModeCommand}) {
+    SCOPED_TRACE(mode);
+    analysis_window_command(mode, 0, &view);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    expect_bars_inside(window->panes()->grab().toImage(), *view.upper_view, "scan spectrum");
+  }
+  panel = static_cast<ComponentPanel*>(view.panel_window);
+  ASSERT_NE(panel, nullptr);
+  const ViewRect& r = view.upper_view->pane_rect;
+  const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, window->panes()->mapToGlobal(at), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->panes(), &press);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* component_only = nullptr;
+  for (QAction* item : menu->actions())
+    if (item->menu() != nullptr && item->text() == "Show Spectra")
+      for (QAction* sub : item->menu()->actions())
+        if (sub->text() == "Compon&ent") component_only = sub;
+  ASSERT_NE(component_only, nullptr);
+  ASSERT_TRUE(component_only->isEnabled());
+  menu->close();
+  component_only->trigger();
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+  ASSERT_EQ(view.upper_view->spectrum_show_mode, 2);
+  const QImage grab = window->panes()->grab().toImage();
+  expect_bars_inside(grab, *view.upper_view, "component alone");
+  EXPECT_LE(view.upper_view->y_high, view.upper_view->full_scale);
 }
 
 // Ctrl+A and Cancel in "STARTANALYZE" change nothing that the panes show.
