@@ -3,10 +3,12 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -21,10 +23,12 @@
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
+#include "main/display/view_set_table.h"
 #include "main/display/zoom_history.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/frame_data_windows.h"
 #include "main/shell/report_options_dialog.h"
 #include "main/shell/result_options_dialog.h"
 #include "main/shell/result_popup_menus.h"
@@ -136,6 +140,29 @@ ComponentPanel* panel_of(const PlotView& view) {
   return static_cast<ComponentPanel*>(view.panel_window);
 }
 
+// Reads the view's selected component from the .ELU file with its labels and spectra, with the
+// panel disabled meanwhile, shows its information lines and repaints the window.
+void load_selected_component(ComponentPanel* panel, PlotView& view) {
+  const DataSetResultHooks& hooks = data_set_result_hooks();
+  if (hooks.read_component) {
+    panel->setEnabled(false);
+    hooks.read_component(view, view.selected_component);
+    panel->setEnabled(true);
+  }
+  fill_component_info(panel, kComponentSlots, view.selected_component, view);
+  set_model_count_text(panel);
+  if (display_program().repaint != nullptr && view.data_window != nullptr)
+    display_program().repaint(view.data_window);
+}
+
+// Lists the models at component c's retention time without answering the list's own selection
+// change; the component of the selected model line, or -1.
+int fill_models_quietly(ComponentPanel* panel, int c, const PlotView& view) {
+  QWidget* models = find_control(panel, kPanelModelList);
+  const QSignalBlocker quiet(models);
+  return fill_model_list(panel, kRtListCapacity, c, view);
+}
+
 }  // namespace
 
 PanelCommandHook& panel_command_hook() {
@@ -224,10 +251,22 @@ void ComponentPanel::command(int id, std::intptr_t parameter) {
   in_command_ = true;
   if (id == kCommandCopyPanelText) {
     copy_panel_text(this);
+  } else if (id == kCommandReturn) {
+    return_to_results();
   } else if (!(results_ && results_command(id, parameter)) && panel_command_hook()) {
     panel_command_hook()(view_, id);
   }
   in_command_ = false;
+}
+
+void ComponentPanel::return_to_results() {
+  auto* window = view_ != nullptr ? static_cast<DataWindow*>(view_->data_window) : nullptr;
+  QWidget* frame =
+      window != nullptr && window->mdiArea() != nullptr ? window->mdiArea()->window() : nullptr;
+  if (frame == nullptr || confirm_exit(this, 1) == 1) return;
+  view_->panel_window = nullptr;
+  if (view_->display != nullptr) view_->display->panel_window = nullptr;
+  QCoreApplication::postEvent(frame, new QEvent(kEventBackToResults));
 }
 
 void ComponentPanel::customEvent(QEvent* event) {
@@ -292,11 +331,9 @@ void ComponentPanel::rt_selection_changed(int row) {
       chosen = c;
       break;
     }
-  v.selected_component = v.component_number = chosen;
+  v.component_number = chosen;
   if (v.display != nullptr) v.display->scan_mode = 0;
-  const int model = fill_model_list(this, kRtListCapacity, chosen, v);
-  if (model >= 0) v.selected_component = v.component_number = model;
-  fill_component_info(this, kComponentSlots, v.selected_component, v);
+  select_current_component(this, v);
   scroll_zoom_window(0, v.selected_component, v);
   focus_main_frame(v);
 }
@@ -316,8 +353,7 @@ void ComponentPanel::model_selection_changed(int row) {
   if (c < 0 || c >= static_cast<int>(view_->components.size()) || !view_->components[c]) return;
   view_->selected_component = view_->component_number = c;
   if (view_->display != nullptr) view_->display->scan_mode = 0;
-  fill_component_info(this, kComponentSlots, c, *view_);
-  set_model_count_text(this);
+  load_selected_component(this, *view_);
   scroll_zoom_window(0, c, *view_);
 }
 
@@ -364,9 +400,10 @@ void select_current_component(ComponentPanel* panel, PlotView& view) {
     const QSignalBlocker quiet(rt->selectionModel());
     rt->setCurrentIndex(panel->rt_model()->index(view.list_order[c], 0));
   }
-  const int model = fill_model_list(panel, kRtListCapacity, c, view);
+  view.selected_component = c;
+  const int model = fill_models_quietly(panel, c, view);
   if (model >= 0) view.selected_component = view.component_number = model;
-  fill_component_info(panel, kComponentSlots, view.selected_component, view);
+  load_selected_component(panel, view);
 }
 
 void reload_rt_list(PlotView& view, bool only_fill) {

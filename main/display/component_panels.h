@@ -69,6 +69,9 @@ class ComponentPanel : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Return: unless the user stays, the view forgets the panel and the frame closes the data
+  // window for the results dialog.
+  void return_to_results();
   void rt_selection_changed(int row);
   void model_selection_changed(int row);
   // A line of the results panel's list 1089 or 1104 chosen by the user.

@@ -14,6 +14,7 @@
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
+#include "main/display/spectrum_panes.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -445,6 +446,8 @@ void update_manual_mode(PlotView* view) {
     d.manual_kind = 1;
     d.scan_mode = 1;
     set_current_component(view, kScanSpectrumSlots - 1);
+    // The spectrum panes take the picked scan, its time and its m/z range.
+    update_spectrum_panes(view->data_window, *view);
   }
   auto* window = static_cast<DataWindow*>(view->data_window);
   if (window == nullptr) return;

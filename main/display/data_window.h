@@ -75,11 +75,14 @@ struct LibraryWindowHooks {
 // What the results library lends a data set: indexing its result (.FIN) file's component blocks
 // (the last block index, negative without a result) and reading one component's spectra with a
 // hit (1 read, 0 block not found, -1 file not opened), and loading the component list of the
-// .ELU file (keep_current 1 leaves the shown component's spectra). Empty: data sets show no result.
+// .ELU file (keep_current 1 leaves the shown component's spectra), and reading one component of
+// the .ELU file with its labels and spectra into the panes (0 read, -1 failed). Empty: data sets
+// show no result.
 struct DataSetResultHooks {
   std::function<int(PlotView& view)> load_results;
   std::function<int(PlotView& view, int component, int hit)> load_component;
   std::function<int(int keep_current, PlotView& view)> load_components;
+  std::function<int(PlotView& view, int component)> read_component;
 };
 DataSetResultHooks& data_set_result_hooks();
 LibraryWindowHooks& library_window_hooks();

@@ -142,8 +142,10 @@ void update_spectrum_panes(void* window, PlotView& view) {
     w[kMzWindowShownFirst] = w[kMzWindowFullFirst];
     w[kMzWindowShownLast] = end;
   }
-  prepare_component_sheet(master);
   fit_scan_spectrum_pane(upper->current_scan_slot, *upper);
+  // The traces are built after the scan pane's fit: the abundance range they take from what the
+  // pane draws is the one its bars are drawn against.
+  prepare_component_sheet(master);
   fit_abundance_range(*lower);
   if (window != nullptr && display_program().repaint != nullptr) display_program().repaint(window);
 }

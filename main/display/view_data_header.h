@@ -27,4 +27,7 @@ struct ViewDataHeader {
   AnalysisContext* context = nullptr;
   ClassifierTable* classifier_table = nullptr;
   std::int32_t gateway_handle = 0;
+  // .MSF: the run's divisor of the stored abundances, found when the header is read; handed back
+  // to the reader whenever the file is opened again, which reads no header. 0 before.
+  double abundance_scale = 0;
 };

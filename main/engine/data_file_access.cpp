@@ -65,6 +65,7 @@ std::unique_ptr<DataFileContext> open_data_context(const ViewDataHeader* view) {
   data->last_time = view->last_scan_time;
   data->lowest_mass = view->lowest_mz;
   data->highest_mass = view->highest_mz;
+  data->abundance_scale = view->abundance_scale;
 
   int previous_max = read_result_max_mz(&context);
   int high_mz = std::min(previous_max >= 0 ? previous_max : context.settings.max_mz, kMaxRunMz);

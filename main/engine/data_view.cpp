@@ -77,6 +77,7 @@ void take_header_values(ViewDataHeader& view, const DataFileContext& data) {
   view.reader_scan_value = data.index_position;
   view.lowest_mz = data.lowest_mass;
   view.highest_mz = data.highest_mass;
+  view.abundance_scale = data.abundance_scale;
 }
 
 // Sizes the context's scan tables to the scan count, cleared, and binds the data context to them.

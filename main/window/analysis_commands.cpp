@@ -147,6 +147,9 @@ void target_only_toggle(PlotView& view) {
     view.list_order[i] = static_cast<std::int32_t>(i);
   if (d.panel_window != nullptr) {
     d.target = d.target_only != 0 ? 0 : (d.target == 0 ? 1 : 0);
+    // The component list is read afresh the next time component mode comes on: the one held
+    // may stem from an earlier result or from none.
+    view.components_loaded = 0;
     d.manual_mode = 0;
     view.selected_component = 0;
   } else {
@@ -179,6 +182,7 @@ void start_manual(PlotView& view) {
   repaint(view);
   if (d.panel_window != nullptr) create_info_panel(window_of(view), &view);
   alloc_component_slot(0, kSlotFreeAll, kComponentSlots, view);
+  view.components_loaded = 0;  // freed: component mode reads them again
 }
 
 // The panes the INI's HIDDEN_WINDOWS hides (a value of 1 hides its pane).

@@ -37,6 +37,9 @@ void install_window_commands() {
   results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
   results.load_component = load_component_spectra;
   results.load_components = load_view_components;
+  results.read_component = [](PlotView& view, int component) {
+    return read_view_components(kLoadOneComponent, component, view);
+  };
   result_display_hooks().window_command = window_command;
   calibration_data_view() = [](QWidget* owner, const std::string& path) {
     run_calibration_data_dialog(owner, path);

@@ -231,6 +231,35 @@ TEST_F(DataViewTest, MsfRunOpensWithItsScansTimesAndPositionsAndReadsAsItsDataMs
   EXPECT_EQ(open_data_file(&view, 1), kErrorMsfHeader);
 }
 
+TEST_F(DataViewTest, MsfRunWithAnAbundanceScaleShowsItsCountsWhenOpenedAgain) {
+  // Stored abundances are counts x 4: m/z 73 with 10 s + 1 and 50 with 100 + s.
+  std::vector<SyntheticScan> scans;
+  for (int s = 0; s < 3; ++s)
+    scans.push_back(
+        {60000u + 1000u * static_cast<std::uint32_t>(s), {{73, 10.0 * s + 1}, {50, 100.0 + s}}, 0});
+  platform::make_folders(dir.file("RUN.D"));
+  const std::string path =
+      dir.write("RUN.D/run.msf", msf_data_file(scans, {.abundance_scale = 4.0f}));
+  age(path);
+  set_context_path(context().data_path, path.c_str());
+  view.data_file_type = 1;
+  ASSERT_EQ(open_data_file(&view, 1), 0);
+
+  // A spectrum and the traces without the index open the file again, without the header read.
+  std::vector<std::int32_t> mz(3, 0), abundance(3, 0);
+  ScanBuffer buffer{1, 2, 3, 0, mz.data(), abundance.data(), nullptr};
+  ASSERT_EQ(read_scan_spectrum(&view, &buffer), 2);
+  EXPECT_EQ(mz, (std::vector<std::int32_t>{50, 73, 0}));
+  EXPECT_EQ(abundance, (std::vector<std::int32_t>{102, 21, 0}));
+  view.index_file_name[0] = '\0';
+  Traces scanned({73, 50}, 0, 2);
+  ASSERT_EQ(read_ion_chromatograms(&view, &scanned.set), 0);
+  const std::vector<float> expected[] = {{1, 11, 21}, {100, 101, 102}};
+  for (std::size_t t = 0; t < 2; ++t)
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_NEAR(scanned.values(t)[k], expected[t][k], 0.02) << t << " " << k;
+}
+
 TEST_F(DataViewTest, IndexTimesRespectTheCapacityAndNeedACompleteIndex) {
   write_run(run_file(5));
   ASSERT_EQ(open_data_file(&view, 1), 0);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,10 @@ class ProgramFrame {
     if (QAction* analyse = action(kCommandAnalyzeRoad)) analyse->trigger();
     dialogs_.actions.clear();
     return dialogs_.seen;
+  }
+  // From now on the modal dialogs named `name` are answered by `action`.
+  void answer(const QString& name, std::function<void(QDialog&)> action) {
+    dialogs_.actions[name] = std::move(action);
   }
   // Every modal dialog that came up and was not expected is rejected and named here.
   const std::vector<QString>& dialogs_seen() const { return dialogs_.seen; }
