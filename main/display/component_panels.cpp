@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -141,12 +142,15 @@ ComponentPanel* panel_of(const PlotView& view) {
 }
 
 // Reads the view's selected component from the .ELU file with its labels and spectra, with the
-// panel disabled meanwhile, shows its information lines and repaints the window.
+// panel disabled meanwhile, shows its information lines and repaints the window. The read pumps
+// events, and a command among them may replace the panel: then the new panel shows the view.
 void load_selected_component(ComponentPanel* panel, PlotView& view) {
   const DataSetResultHooks& hooks = data_set_result_hooks();
   if (hooks.read_component) {
+    const QPointer<ComponentPanel> alive(panel);
     panel->setEnabled(false);
     hooks.read_component(view, view.selected_component);
+    if (alive.isNull()) return;
     panel->setEnabled(true);
   }
   fill_component_info(panel, kComponentSlots, view.selected_component, view);
@@ -525,6 +529,7 @@ ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
   auto* panel = new ComponentPanel(view, !component_mode, undocked,
                                    undocked ? static_cast<QWidget*>(window) : window->panes());
   view->panel_window = d.panel_window = panel;
+  const QPointer<ComponentPanel> alive(panel);
   if (component_mode) {
     d.results_state = 2;
     fill_rt_list(*panel->rt_model(), kRtListCapacity, view->list_order, *view);
@@ -533,6 +538,8 @@ ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
     d.results_state = 1;
     panel->reload_results();
   }
+  // Loading the component pumps events; a command among them may have built the view's panel anew.
+  if (alive.isNull()) return panel_of(*view);
   create_toolbar_panel(window, d.tic_chart != 0, view);
   place_docked_panels(*view, window->panes()->size());
   if (window->active_index() == view->data_set_slot) panel->show();

@@ -28,6 +28,21 @@ class PaneHeaderTest : public ::testing::Test {
   }
   static TextMetrics metrics() { return text_metrics_from(QFontMetrics(font()), kPaneFontPixels); }
 
+  // The axis title drawn from x = 1 in the pane font without antialiasing on a 400x30 image of
+  // `background`; `x` ends behind the title.
+  static QImage axis_title_image(const TextMetrics& m, const PlotView& view, QColor background,
+                                 int& x) {
+    QImage image(400, 30, QImage::Format_RGB32);
+    image.fill(background);
+    x = 1;
+    QPainter painter(&image);
+    QFont f = font();
+    f.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(f);
+    draw_axis_title(painter, m, view, x);
+    return image;
+  }
+
   // Pixels of `colour` in the image.
   static int count(const QImage& image, QRgb colour) {
     int n = 0;
@@ -81,16 +96,8 @@ TEST_F(PaneHeaderTest, AxisTitleWritesTheTicBracketInTheTicColourAndMovesOn) {
     view.log_scale = log;
     view.zoom[0].full_scale = 2500;
     view.zoom[0].tic_full_scale = 10000;
-    QImage image(400, 30, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    int x = 1;
-    {
-      QPainter painter(&image);
-      QFont f = font();
-      f.setStyleStrategy(QFont::NoAntialias);
-      painter.setFont(f);
-      draw_axis_title(painter, m, view, x);
-    }
+    int x = 0;
+    const QImage image = axis_title_image(m, view, Qt::white, x);
     const std::string title = log ? "Log abundance " : "Abundance ";
     EXPECT_EQ(abundance_axis_title(view), title);
     const int tic_start = 1 + m.text_width(title) + m.text_width("[25.0%]");
@@ -133,16 +140,8 @@ TEST_F(PaneHeaderTest, TicBracketTakesTheTextPenWhereItsColourWouldBeLost) {
     view.background_colour = color_value(grey.red(), grey.green(), grey.blue());
     view.zoom[0].full_scale = 2500;
     view.zoom[0].tic_full_scale = 10000;
-    QImage image(400, 30, QImage::Format_RGB32);
-    image.fill(grey);
-    int x = 1;
-    {
-      QPainter painter(&image);
-      QFont f = font();
-      f.setStyleStrategy(QFont::NoAntialias);
-      painter.setFont(f);
-      draw_axis_title(painter, m, view, x);
-    }
+    int x = 0;
+    const QImage image = axis_title_image(m, view, grey, x);
     const int tic_start = 1 + m.text_width("Abundance ") + m.text_width("[25.0%]");
     const QImage bracket = image.copy(tic_start, 0, x - tic_start, image.height());
     EXPECT_GT(count(bracket, c.bracket.rgb()), 10);
