@@ -119,6 +119,8 @@ class ProgramFrame {
   }
   // Every modal dialog that came up and was not expected is rejected and named here.
   const std::vector<QString>& dialogs_seen() const { return dialogs_.seen; }
+  // The answers of the modal dialogs, by object name (a message box has none).
+  ModalDriver& dialogs() { return dialogs_; }
 
  private:
   const TempDir& dir_;
