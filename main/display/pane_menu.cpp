@@ -517,8 +517,7 @@ void update_mouse_position_menu(QMenuBar* bar, const PlotView& view) {
 void enable_open_in_active(QMenuBar* bar, bool enable) {
   if (bar == nullptr) return;
   if (QAction* item = find_menu_action(bar, kCommandOpenInActive)) item->setEnabled(enable);
-  if (auto* recent = bar->findChild<QMenu*>(kAddRecentMenuName))
-    for (QAction* entry : recent->actions()) entry->setEnabled(enable);
+  enable_add_recent_files_menu(bar, enable);
 }
 
 void enable_open_in_new(QMenuBar* bar, bool enable) {

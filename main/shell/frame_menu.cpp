@@ -119,12 +119,6 @@ void grey(QMenuBar* bar, const int (&ids)[N]) {
     if (QAction* action = find_menu_action(bar, id)) action->setEnabled(false);
 }
 
-QAction* find_popup(QMenuBar* bar, const char* text) {
-  for (QAction* action : bar->findChildren<QAction*>())
-    if (action->menu() != nullptr && action->text() == QString::fromLatin1(text)) return action;
-  return nullptr;
-}
-
 }  // namespace
 
 QMenu* build_frame_menu(QMenuBar* bar, const std::function<void(int)>& dispatch) {
@@ -163,7 +157,13 @@ QAction* find_menu_action(QMenuBar* bar, int id) {
 
 void update_menu_without_view(QMenuBar* bar) {
   grey(bar, kGreyedWithoutView);
-  if (QAction* popup = find_popup(bar, kAddRecentFiles)) popup->setEnabled(false);
+  enable_add_recent_files_menu(bar, false);
+}
+
+void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {
+  if (bar == nullptr) return;
+  if (auto* popup = bar->findChild<QMenu*>(kAddRecentMenuName))
+    popup->menuAction()->setEnabled(enable);
 }
 
 void apply_keep_no_gcms_menu(QMenuBar* bar, const char* ini_file) {

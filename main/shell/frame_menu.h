@@ -27,6 +27,10 @@ QAction* find_menu_action(QMenuBar* bar, int id);
 // "Add Recent Files" popup and the result-variant commands are greyed.
 void update_menu_without_view(QMenuBar* bar);
 
+// Enables or greys the "Add Recent Files" popup itself, so that it opens only while a further
+// data set can be added.
+void enable_add_recent_files_menu(QMenuBar* bar, bool enable);
+
 // Reads KEEPNOGCMS of the INI (default 0) and writes it back; above 0 the display modes
 // Target Only, Component, No Chromatogram and Manual are greyed.
 void apply_keep_no_gcms_menu(QMenuBar* bar, const char* ini_file);
