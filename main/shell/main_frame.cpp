@@ -80,6 +80,10 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
+  // Help on Current shows the frame's page again once no data window shows data.
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, [this] {
+    if (!has_data_windows()) current_help_context() = kFrameHelpContext;
+  });
   if (QAction* analyze_item = find_menu_action(menuBar(), kCommandAnalyzeData))
     analyze_item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   auto* help_key = new QAction(this);
