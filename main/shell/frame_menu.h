@@ -27,6 +27,12 @@ QAction* find_menu_action(QMenuBar* bar, int id);
 // "Add Recent Files" popup and the result-variant commands are greyed.
 void update_menu_without_view(QMenuBar* bar);
 
+// The commands whose features are not built yet (the README lists them): greyed whatever the
+// menu state says, so that no enabled command does nothing.
+inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 161, 162, 191, 192, 235, 246,  247,
+                                                        260, 261, 262, 265, 269, 272, 1136, 1445};
+void grey_commands_awaiting_their_feature(QMenuBar* bar);
+
 // Enables or greys the "Add Recent Files" popup itself, so that it opens only while a further
 // data set can be added.
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable);
