@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/engine/engine_state.h"
+#include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
 #include "main/libraries/cid_rebuild.h"
@@ -201,8 +202,11 @@ class LibrariesPage : public SettingsPage {
       return;
     const std::string older = cid.substr(0, cid.size() - 4) + ".NSL";
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    rebuild_cid_file(library, platform::regular_file_exists(older) ? older : std::string());
+    const int built =
+        rebuild_cid_file(library, platform::regular_file_exists(older) ? older : std::string());
     QApplication::restoreOverrideCursor();
+    // The library stays without its CID file: the user must not take it for built.
+    if (built != kRebuildDone) show_error_message(window(), kAnalysisCaption, kCodeCidNotWritten);
   }
 
   QListWidget* list_ = nullptr;
