@@ -25,6 +25,7 @@
 #include "main/engine/engine_state.h"
 #include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
+#include "main/shell/frame_menu.h"
 #include "main/shell/report_options_dialog.h"
 #include "main/shell/result_options_dialog.h"
 #include "main/shell/result_popup_menus.h"
@@ -83,6 +84,7 @@ void add_panel_buttons(ComponentPanel* panel) {
                  {1132, "Target", 172, 56}};
   for (const auto& b : buttons) {
     QPushButton* button = add_button(panel, b.id, b.text, b.x, 4, b.w);
+    button->setEnabled(!awaits_its_feature(b.id));
     QObject::connect(button, &QPushButton::clicked, panel,
                      [panel, id = b.id] { panel->command(id); });
   }

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <vector>
 
 #include "main/engine/ini_access.h"
+#include "main/shell/data_file_choice.h"
 
 namespace {
 
@@ -162,7 +164,18 @@ void update_menu_without_view(QMenuBar* bar) {
 }
 
 void grey_commands_awaiting_their_feature(QMenuBar* bar) {
-  if (bar != nullptr) grey(bar, kCommandsAwaitingTheirFeature);
+  if (bar == nullptr) return;
+  grey(bar, kCommandsAwaitingTheirFeature);
+  const bool asks = data_file_dialog_installed();
+  if (QAction* open = find_menu_action(bar, kCommandOpen)) open->setEnabled(asks);
+  if (!asks) grey(bar, kCommandsOpeningIn);
+}
+
+bool awaits_its_feature(int id) {
+  const auto listed = [id](const auto& ids) { return std::ranges::find(ids, id) != std::end(ids); };
+  if (listed(kCommandsAwaitingTheirFeature) || listed(kPanelButtonsAwaitingTheirFeature))
+    return true;
+  return !data_file_dialog_installed() && (id == kCommandOpen || listed(kCommandsOpeningIn));
 }
 
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {

@@ -31,7 +31,15 @@ void update_menu_without_view(QMenuBar* bar);
 // menu state says, so that no enabled command does nothing.
 inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 161, 162, 191, 192, 235, 246,  247,
                                                         260, 261, 262, 265, 269, 272, 1136, 1445};
+// The panels' "View ..." waits for its dialog the same way.
+inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130};
+// Open, "Active Window..." and "New Window..." ask for a file in the data-file dialog: while no
+// such dialog is installed they are greyed with those above (the recent-file lists still open
+// files), and Open is enabled again once one is.
+inline constexpr int kCommandsOpeningIn[] = {274, 278};
 void grey_commands_awaiting_their_feature(QMenuBar* bar);
+// True for a command that the rule above greys now; the panes' menus follow it too.
+bool awaits_its_feature(int id);
 
 // Enables or greys the "Add Recent Files" popup itself, so that it opens only while a further
 // data set can be added.

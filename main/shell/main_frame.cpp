@@ -172,6 +172,7 @@ void MainFrame::open_data_without_view(const char* path, int keep_previous) {
     show_error_message(this, kAnalysisCaption, kCodeNoDataFile);
     return;
   }
+  clear_selection(master);
   QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
 }
 
@@ -321,11 +322,11 @@ void MainFrame::run_results_dialog(int parameter) {
   if (results_dialog_run())
     code = results_dialog_run()(this, parameter, analyze_);
   else
-    shell_state().selected_component = -1;
+    engine_state().context.selected_component = -1;
   raise();
   if (code) analysis_code_ = code;
   // A confirmed result opens its data window.
-  if (is_auto_exit() == 0 && shell_state().selected_component >= 0) {
+  if (is_auto_exit() == 0 && engine_state().context.selected_component >= 0) {
     save_placement_ = true;
     QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
     return;
