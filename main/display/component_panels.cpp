@@ -479,7 +479,10 @@ ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
     place_panel_window(view, kPlacementTake);
     view->panel_drag_edge = 0;
     view->panel_window = d.panel_window = nullptr;
-    delete old;
+    // A button of the old panel may be what asked for the new one: the old panel goes once its
+    // click is over.
+    old->hide();
+    old->deleteLater();
   }
   if (window == nullptr) return nullptr;
   const bool component_mode = d.target != 0;
