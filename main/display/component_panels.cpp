@@ -30,6 +30,7 @@
 #include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/frame_data_windows.h"
+#include "main/shell/frame_menu.h"
 #include "main/shell/report_options_dialog.h"
 #include "main/shell/result_options_dialog.h"
 #include "main/shell/result_popup_menus.h"
@@ -88,6 +89,7 @@ void add_panel_buttons(ComponentPanel* panel) {
                  {1132, "Target", 172, 56}};
   for (const auto& b : buttons) {
     QPushButton* button = add_button(panel, b.id, b.text, b.x, 4, b.w);
+    button->setEnabled(!awaits_its_feature(b.id));
     QObject::connect(button, &QPushButton::clicked, panel,
                      [panel, id = b.id] { panel->command(id); });
   }
@@ -518,7 +520,10 @@ ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {
     place_panel_window(view, kPlacementTake);
     view->panel_drag_edge = 0;
     view->panel_window = d.panel_window = nullptr;
-    delete old;
+    // A button of the old panel may be what asked for the new one: the old panel goes once its
+    // click is over.
+    old->hide();
+    old->deleteLater();
   }
   if (window == nullptr) return nullptr;
   const bool component_mode = d.target != 0;

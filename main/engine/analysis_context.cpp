@@ -23,3 +23,8 @@ void set_context_path(char (&field)[kContextPathLength], const char* text) {
   if (length > 0) std::memmove(field, text, length);
   field[length] = '\0';
 }
+
+void clear_selection(AnalysisContext& context) {
+  context.selected_component = 0;
+  context.selected_hit = 0;
+}

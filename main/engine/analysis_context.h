@@ -63,7 +63,14 @@ struct AnalysisContext {
   std::string hit_compound_name;
   std::string hit_match_factor;        // also of the hit a data window read with its component
   std::int32_t targets_not_found = 0;  // targets the retention-time list showed as "Not Found"
+  // The result line and hit a data window opens on; -1 until the results dialog was left with a
+  // selection or a data file was opened.
+  std::int32_t selected_component = -1;
+  std::int32_t selected_hit = 0;
 };
 
 // Copies `text` into a path field, cut to fit.
 void set_context_path(char (&field)[kContextPathLength], const char* text);
+
+// A newly opened data file starts at its first result line and that line's compound.
+void clear_selection(AnalysisContext& context);

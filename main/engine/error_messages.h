@@ -7,7 +7,8 @@
 #include "platform/user_interface.h"
 
 constexpr int kCodeShowsNothing = -136;
-constexpr int kMessageTextLength = 260;  // characters of a message text, with its NUL
+constexpr int kCodeCidNotWritten = -100;  // the CID/Names data could not be written
+constexpr int kMessageTextLength = 260;   // characters of a message text, with its NUL
 
 // The answer of the box (1 for a plain message), or 1 when nothing is shown: while AUTOEXIT is
 // set, and for kCodeShowsNothing. Codes without a text show a general error text.

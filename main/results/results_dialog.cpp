@@ -125,7 +125,7 @@ ResultsDialog::ResultsDialog(QWidget* frame, int parameter, AnalysisRunner analy
   setWindowTitle(QStringLiteral("Site Information"));
   review_.context = &engine_state().context;
   review_.owner = this;
-  review_.selected_component = shell_state().selected_component;
+  review_.selected_component = engine_state().context.selected_component;
   build_controls();
   initialise(parameter);
 }

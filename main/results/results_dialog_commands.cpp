@@ -210,11 +210,12 @@ void ResultsDialog::open_options(int id, std::intptr_t control) {
   });
 }
 
-// The dialog ends with the shell's selected component: the frame opens a data window on it, or
-// leaves the program at -1.
+// The dialog ends with the master context's selected component and hit: the frame opens a data
+// window on them, or leaves the program at -1.
 void ResultsDialog::end_with(int selected_component, int result) {
   review_.selected_component = selected_component;
-  shell_state().selected_component = selected_component;
+  master().selected_component = selected_component;
+  master().selected_hit = selected_component < 0 ? 0 : review_.selected_hit;
   destroy_tab_host(tabs_);
   pages_.fill(nullptr);
   done(result);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "main/engine/error_messages.h"
 #include "main/libraries/cid_rebuild.h"
 #include "main/shell/data_file_choice.h"
 #include "platform/files.h"
@@ -22,7 +23,10 @@ bool offer_cid_file(QWidget* owner, const std::string& library, const std::strin
     return false;
   const std::string older = cid.substr(0, cid.size() - 4) + ".NSL";
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  rebuild_cid_file(library, platform::regular_file_exists(older) ? older : std::string());
+  const int built =
+      rebuild_cid_file(library, platform::regular_file_exists(older) ? older : std::string());
   QApplication::restoreOverrideCursor();
+  // The library stays without its CID file: the user must not take it for built.
+  if (built != kRebuildDone) show_error_message(owner, kAnalysisCaption, kCodeCidNotWritten);
   return platform::regular_file_exists(cid);
 }

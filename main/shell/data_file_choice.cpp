@@ -93,6 +93,10 @@ DataFileDialog install_data_file_dialog(DataFileDialog dialog) {
   return std::exchange(data_file_dialog(), std::move(dialog));
 }
 
+bool data_file_dialog_installed() {
+  return static_cast<bool>(data_file_dialog());
+}
+
 std::string data_start_folder(const AnalysisContext& context, int dialog_type) {
   std::string folder = context.data_path;
   if (!folder.empty()) {

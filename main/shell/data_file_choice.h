@@ -25,6 +25,8 @@ using DataFileDialog = std::function<int(void* owner, std::string* path, const c
 // Installs the dialog (an empty one restores the default, which answers "cancelled") and returns
 // the one it replaces.
 DataFileDialog install_data_file_dialog(DataFileDialog dialog);
+// False while no data-file dialog is installed: asking for a data file then shows nothing.
+bool data_file_dialog_installed();
 
 // The folder the data-file dialog starts in: the folder of the data path (for folder types its
 // parent folder), the program folder without a data path or when that folder does not exist;

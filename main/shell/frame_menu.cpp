@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <vector>
 
 #include "main/engine/ini_access.h"
+#include "main/shell/data_file_choice.h"
 
 namespace {
 
@@ -119,12 +121,6 @@ void grey(QMenuBar* bar, const int (&ids)[N]) {
     if (QAction* action = find_menu_action(bar, id)) action->setEnabled(false);
 }
 
-QAction* find_popup(QMenuBar* bar, const char* text) {
-  for (QAction* action : bar->findChildren<QAction*>())
-    if (action->menu() != nullptr && action->text() == QString::fromLatin1(text)) return action;
-  return nullptr;
-}
-
 }  // namespace
 
 QMenu* build_frame_menu(QMenuBar* bar, const std::function<void(int)>& dispatch) {
@@ -163,7 +159,29 @@ QAction* find_menu_action(QMenuBar* bar, int id) {
 
 void update_menu_without_view(QMenuBar* bar) {
   grey(bar, kGreyedWithoutView);
-  if (QAction* popup = find_popup(bar, kAddRecentFiles)) popup->setEnabled(false);
+  enable_add_recent_files_menu(bar, false);
+  grey_commands_awaiting_their_feature(bar);
+}
+
+void grey_commands_awaiting_their_feature(QMenuBar* bar) {
+  if (bar == nullptr) return;
+  grey(bar, kCommandsAwaitingTheirFeature);
+  const bool asks = data_file_dialog_installed();
+  if (QAction* open = find_menu_action(bar, kCommandOpen)) open->setEnabled(asks);
+  if (!asks) grey(bar, kCommandsOpeningIn);
+}
+
+bool awaits_its_feature(int id) {
+  const auto listed = [id](const auto& ids) { return std::ranges::find(ids, id) != std::end(ids); };
+  if (listed(kCommandsAwaitingTheirFeature) || listed(kPanelButtonsAwaitingTheirFeature))
+    return true;
+  return !data_file_dialog_installed() && (id == kCommandOpen || listed(kCommandsOpeningIn));
+}
+
+void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {
+  if (bar == nullptr) return;
+  if (auto* popup = bar->findChild<QMenu*>(kAddRecentMenuName))
+    popup->menuAction()->setEnabled(enable);
 }
 
 void apply_keep_no_gcms_menu(QMenuBar* bar, const char* ini_file) {

@@ -27,6 +27,24 @@ QAction* find_menu_action(QMenuBar* bar, int id);
 // "Add Recent Files" popup and the result-variant commands are greyed.
 void update_menu_without_view(QMenuBar* bar);
 
+// The commands whose features are not built yet (the README lists them): greyed whatever the
+// menu state says, so that no enabled command does nothing.
+inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 161, 162, 191, 192, 235, 246,  247,
+                                                        260, 261, 262, 265, 269, 272, 1136, 1445};
+// The panels' "View ..." waits for its dialog the same way.
+inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130};
+// Open, "Active Window..." and "New Window..." ask for a file in the data-file dialog: while no
+// such dialog is installed they are greyed with those above (the recent-file lists still open
+// files), and Open is enabled again once one is.
+inline constexpr int kCommandsOpeningIn[] = {274, 278};
+void grey_commands_awaiting_their_feature(QMenuBar* bar);
+// True for a command that the rule above greys now; the panes' menus follow it too.
+bool awaits_its_feature(int id);
+
+// Enables or greys the "Add Recent Files" popup itself, so that it opens only while a further
+// data set can be added.
+void enable_add_recent_files_menu(QMenuBar* bar, bool enable);
+
 // Reads KEEPNOGCMS of the INI (default 0) and writes it back; above 0 the display modes
 // Target Only, Component, No Chromatogram and Manual are greyed.
 void apply_keep_no_gcms_menu(QMenuBar* bar, const char* ini_file);

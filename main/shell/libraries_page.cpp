@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main/engine/engine_state.h"
+#include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
 #include "main/shell/cid_offer.h"

@@ -83,6 +83,10 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
+  // Help on Current shows the frame's page again once no data window shows data.
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, [this] {
+    if (!has_data_windows()) current_help_context() = kFrameHelpContext;
+  });
   if (QAction* analyze_item = find_menu_action(menuBar(), kCommandAnalyzeData))
     analyze_item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   auto* help_key = new QAction(this);
@@ -174,6 +178,7 @@ void MainFrame::open_data_without_view(const char* path, int keep_previous) {
     show_error_message(this, kAnalysisCaption, kCodeNoDataFile);
     return;
   }
+  clear_selection(master);
   QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
 }
 
@@ -323,11 +328,11 @@ void MainFrame::run_results_dialog(int parameter) {
   if (results_dialog_run())
     code = results_dialog_run()(this, parameter, analyze_);
   else
-    shell_state().selected_component = -1;
+    engine_state().context.selected_component = -1;
   raise();
   if (code) analysis_code_ = code;
   // A confirmed result opens its data window.
-  if (is_auto_exit() == 0 && shell_state().selected_component >= 0) {
+  if (is_auto_exit() == 0 && engine_state().context.selected_component >= 0) {
     save_placement_ = true;
     QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
     return;

@@ -14,7 +14,7 @@ constexpr int kResultsLevel = 2;  // security level the first results dialog ask
 
 bool begin_results_dialog(void* owner) {
   engine_state().context.settings.preprocessing_needed = 1;
-  return shell_state().selected_component >= 0 ||
+  return engine_state().context.selected_component >= 0 ||
          require_security_level(owner, kResultsLevel, 0, 0) == 0;
 }
 

@@ -268,7 +268,7 @@ int init_program_settings(const std::string& program_folder,
                           const std::vector<std::string>& words) {
   ShellState& shell = shell_state();
   AnalysisContext& context = master();
-  shell.selected_component = -1;
+  context.selected_component = -1;
   shell.command_line = parse_command_line(words);
   set_auto_exit(shell.command_line.auto_exit);
   ProgramPaths& paths = shell.paths;

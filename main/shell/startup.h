@@ -26,9 +26,8 @@ struct ProgramPaths {
 struct ShellState {
   ProgramPaths paths;
   CommandLine command_line;
-  int security_level = 1;       // the site record's level
-  int selected_component = -1;  // -1: the results dialog has not been left with a selection
-  bool no_data = false;         // start-up found no usable data file
+  int security_level = 1;  // the site record's level
+  bool no_data = false;    // start-up found no usable data file
   bool direct_data_window = false;
   std::string sample_name;
   std::string sample_type;

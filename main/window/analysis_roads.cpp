@@ -86,6 +86,16 @@ void show_run_result(PlotView& view) {
   if (d.target != 0) refresh_component_list(view);
 }
 
+// The saved analysis keys taken into the data set's working context and the master context.
+// What went stale is told against the working context: the master was reloaded by the settings
+// dialog's Save and no longer holds what the view's results were made with.
+int take_saved_settings(AnalysisContext& working) {
+  const int code = read_analysis_settings(kMainSection, &working);
+  read_analysis_settings(kMainSection, &master());
+  master().settings.staleness_code = code;
+  return code;
+}
+
 }  // namespace
 
 void enable_data_windows(bool enable, PlotView& view) {
@@ -111,8 +121,7 @@ void analyze_command(PlotView& view, std::intptr_t parameter, bool ask) {
     }
     if (same_file(master().data_path, working.data_path)) {
       view.display->settings_run = 1;
-      const int code = read_analysis_settings(kMainSection, &master());
-      master().settings.staleness_code = code;
+      const int code = take_saved_settings(working);
       working.settings.staleness_code = code;
       if ((code & kStaleReload) != 0) reload_view_results(view);
     }
@@ -167,8 +176,7 @@ void settings_command(PlotView& view, std::intptr_t parameter) {
   int code = 0;
   if (run_settings_dialog(owner_of(view), kOpenLastSettingsPage) == QDialog::Accepted) {
     view.display->settings_run = 1;
-    code = read_analysis_settings(kMainSection, &master());
-    master().settings.staleness_code = code;
+    code = take_saved_settings(working);
   }
   working = master();
   if (working.data_file_type != data_type) {

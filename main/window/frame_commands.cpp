@@ -54,6 +54,7 @@ void forward_frame_command(QWidget* frame, int command) {
       RecentFiles* recent = main_frame != nullptr ? &main_frame->recent_files() : nullptr;
       if (choose_data_file(frame, nullptr, &master, 1, recent, &new_window) == 0) return;
       shell_state().no_data = false;
+      clear_selection(master);
       QCoreApplication::postEvent(frame, new QEvent(kEventOpenDataWindow));
       break;
     }

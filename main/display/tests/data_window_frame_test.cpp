@@ -20,6 +20,7 @@
 #include "main/engine/ini_access.h"
 #include "main/results/results_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
@@ -129,7 +130,7 @@ TEST_F(DataWindowFrameTest, TheOpenMessageOpensADataWindowForTheMasterContext) {
 }
 
 TEST_F(DataWindowFrameTest, AConfirmedResultOpensADataWindow) {
-  shell_state().selected_component = 0;  // as Confirm leaves it
+  engine_state().context.selected_component = 0;  // as Confirm leaves it
   when_results_dialog([](ResultsDialog&) {}, QDialog::Accepted);
   post_command(frame.get(), kCommandResultsDialog, 0);
   wait_until([&] { return windows() == 1; });
@@ -141,7 +142,7 @@ TEST_F(DataWindowFrameTest, BackToTheResultsClosesTheWindowAndKeepsItsResults) {
   write_int_setting(ini.c_str(), kMainSection, "SHOWCLEANDIALOG", 0);
   write_int_setting(ini.c_str(), kMainSection, "YESTODELETE", 0);
   dir.write("EXAMPLE.ELU", "NAME: x\r\n");
-  shell_state().selected_component = 0;
+  engine_state().context.selected_component = 0;
   open_window();
   // Only the data set's closing could delete the results now.
   write_int_setting(ini.c_str(), kMainSection, "YESTODELETE", 1);
@@ -153,7 +154,7 @@ TEST_F(DataWindowFrameTest, BackToTheResultsClosesTheWindowAndKeepsItsResults) {
         shown = true;
         kept = std::filesystem::exists(dir.file("EXAMPLE.ELU"));
         open_windows = windows();
-        shell_state().selected_component = 0;
+        engine_state().context.selected_component = 0;
       },
       QDialog::Accepted);
   QCoreApplication::postEvent(frame.get(), new QEvent(kEventBackToResults));
@@ -193,6 +194,8 @@ TEST_F(DataWindowFrameTest, LeavingFromADataWindowWritesLastModeOne) {
 }
 
 TEST_F(DataWindowFrameTest, OpenInItemsAreEnabledAndAClosedWindowFreesNewWindow) {
+  // The items ask the data-file dialog for the file; without one they stay greyed.
+  install_data_file_dialog([](void*, std::string*, const char*, int*, int*) { return 0; });
   QMenuBar* bar = frame->menuBar();
   QAction* active = find_menu_action(bar, kCommandOpenInActive);
   QAction* fresh = find_menu_action(bar, kCommandOpenInNew);
@@ -211,6 +214,11 @@ TEST_F(DataWindowFrameTest, OpenInItemsAreEnabledAndAClosedWindowFreesNewWindow)
   enable_open_in_new(bar, false);
   delete window;
   EXPECT_TRUE(fresh->isEnabled());
+  install_data_file_dialog({});
+  enable_open_in_active(bar, true);
+  enable_open_in_new(bar, true);
+  EXPECT_FALSE(active->isEnabled());
+  EXPECT_FALSE(fresh->isEnabled());
 }
 
 TEST_F(DataWindowFrameTest, PaneCommandsSetTheFramesMousePositionMarks) {

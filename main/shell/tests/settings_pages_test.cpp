@@ -360,4 +360,36 @@ TEST_F(SettingsPagesTest, ANewTargetLibraryWithoutItsCidFileAsksToBuildOne) {
   }
 }
 
+// Yes builds the CID file; when it cannot be built the user is told so, never left believing
+// the library has one.
+TEST_F(SettingsPagesTest, ABuiltCidFileIsThereAndOneThatCannotBeBuiltIsReported) {
+  struct Case {
+    const char* chosen;
+    const char* library_text;  // null: the chosen library does not exist
+    bool built;
+  };
+  const Case cases[] = {
+      {"good.msl", "NAME: Benzene\r\nCAS: 71-43-2\r\nNum Peaks: 1\r\n78 999\r\n", true},
+      {"gone.msl", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const std::string library = dir.file(c.chosen);
+    if (c.library_text != nullptr) platform::write_private_file(library, c.library_text);
+    dialogs->paths.push_back(library);
+    ui->answers.push_back(platform::kAnswerYes);
+    QWidget* page = open(kLibr);
+    ui->events.clear();
+    on<QAbstractButton>(page, 1124)->click();
+    const std::string cid = library.substr(0, library.size() - 4) + ".CID";
+    EXPECT_EQ(platform::regular_file_exists(cid), c.built);
+    const std::vector<std::string> told = ui->message_texts();
+    if (c.built) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(told, std::vector<std::string>{"Application not able to  write CID/Names data"});
+    }
+    ui->answers.clear();
+  }
+}
+
 }  // namespace

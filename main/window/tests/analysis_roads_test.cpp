@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -16,11 +21,21 @@
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/report_printing.h"
+#include "main/shell/settings_dialog.h"
+#include "main/shell/settings_page.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"
 
 namespace {
+
+constexpr int kSettingsTabs = 1071;
+constexpr int kSaveButton = 1;
+constexpr int kInstrumentPage = 1;
+constexpr int kDeconvolutionPage = 2;
+constexpr int kLowMzField = 1118;
+constexpr int kLowMzAuto = 1405;
+constexpr int kComponentWidthField = 1120;
 
 class AnalysisRoadsTest : public WindowFixture {
  protected:
@@ -161,19 +176,35 @@ TEST_F(AnalysisRoadsTest, TheRunsCodeGoesToTheAutomaticReportAndPrintout) {
 TEST_F(AnalysisRoadsTest, SettingsReloadDisplayChangesAndAskBeforeAnalysingAgain) {
   struct Case {
     const char* key;
+    int page;    // the tab that holds the key's field
+    int field;   // the field the value is typed into
+    int unlock;  // the check box that enables the field first, 0 for none
     const char* value;
     int questions;
     bool analysed;
   };
-  const Case cases[] = {{"LOMASS", "45", 0, false}, {"PEAKWIDTH", "17", 1, true}};
+  const Case cases[] = {{"LOMASS", kInstrumentPage, kLowMzField, kLowMzAuto, "45", 0, false},
+                        {"PEAKWIDTH", kDeconvolutionPage, kComponentWidthField, 0, "17", 1, true}};
   analysis_window_command(158, 0, view);  // component mode: a reload goes on to the question
   ASSERT_EQ(view->display->target, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     driver.seen.clear();
-    driver.actions["T_SETTING"] = [&](QDialog& dialog) {
-      platform::profile_write_string(ini, "DA-ZIDO PARMS", c.key, c.value);
-      dialog.done(QDialog::Accepted);
+    // The tab clicked, the value typed into its field and Save pressed, as a user does.
+    driver.actions["T_SETTING"] = [&](QDialog& shown) {
+      auto& dialog = static_cast<SettingsDialog&>(shown);
+      QTabBar* bar = find_control_as<QTabWidget>(&dialog, kSettingsTabs)->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.page).center());
+      ASSERT_EQ(dialog.shown_page(), c.page);
+      if (c.unlock != 0)
+        QTest::mouseClick(find_control_as<QAbstractButton>(dialog.page(c.page), c.unlock),
+                          Qt::LeftButton);
+      auto* field = find_control_as<QLineEdit>(dialog.page(c.page), c.field);
+      ASSERT_TRUE(field != nullptr && field->isEnabled());
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, c.value);
+      QTest::mouseClick(find_control_as<QPushButton>(&dialog, kSaveButton), Qt::LeftButton);
     };
     ui->events.clear();
     ui->answers = {platform::kAnswerYes};

@@ -93,14 +93,19 @@ class ProgramFrame {
   // Shows the frame at `width` × `height` and opens the master context's data file in a data
   // window, as a confirmed result does; that window's view, or null when none opened.
   PlotView* open(int width, int height) {
-    frame_ = std::make_unique<MainFrame>(AnalysisRunner{analyze_data_file});
-    frame_->resize(width, height);
-    frame_->show();
-    QApplication::setActiveWindow(frame_.get());
+    show(width, height);
     QCoreApplication::postEvent(frame_.get(), new QEvent(kEventOpenDataWindow));
     QCoreApplication::processEvents();
     DataWindow* window = active_data_window();
     return window == nullptr ? nullptr : active_window_view(window);
+  }
+
+  // Shows the frame at `width` × `height` without a data window, as a start without data does.
+  void show(int width, int height) {
+    frame_ = std::make_unique<MainFrame>(AnalysisRunner{analyze_data_file});
+    frame_->resize(width, height);
+    frame_->show();
+    QApplication::setActiveWindow(frame_.get());
   }
 
   MainFrame& frame() { return *frame_; }
@@ -124,6 +129,8 @@ class ProgramFrame {
   }
   // Every modal dialog that came up and was not expected is rejected and named here.
   const std::vector<QString>& dialogs_seen() const { return dialogs_.seen; }
+  // The answers of the modal dialogs, by object name (a message box has none).
+  ModalDriver& dialogs() { return dialogs_; }
 
  private:
   const TempDir& dir_;
