@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
@@ -360,7 +361,7 @@ TEST_F(MainFrameTest, AnUnusableDataFileIsToldAndTheResultsDialogOffered) {
     int runs = 0;
     results_dialog_run() = [&runs](QWidget*, int, const AnalysisRunner&) {
       ++runs;
-      shell_state().selected_component = 0;  // a confirmed result, which asks nothing more
+      engine_state().context.selected_component = 0;  // a confirmed result, which asks nothing more
       return std::optional<int>();
     };
     auto frame = make_frame();

@@ -25,6 +25,7 @@
 #include "main/display/pane_widget.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/spectrum_title.h"
+#include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/results_dialog_hook.h"
 #include "main/shell/tests/screenshot.h"
@@ -346,7 +347,7 @@ TEST_F(ComponentPanelReturnTest, AsksBeforeItLeavesForTheResults) {
   int results_dialogs = 0;
   results_dialog_run() = [&](QWidget*, int, const AnalysisRunner&) {
     ++results_dialogs;
-    shell_state().selected_component = -1;
+    engine_state().context.selected_component = -1;
     return std::optional<int>{};
   };
   ComponentPanel* panel = analysed_in_component_mode(program);
