@@ -124,9 +124,8 @@ constexpr StringEntry kStrings[] = {
      "Area of the component in the units of the specific instrument. Note that this calculated "
      "from the   Amount*Total Signal."},
     {144,
-     "Program cannot create writeble INI file!\r\nReinstall KELVO software package!\r\nProgram "
-     "will "
-     "be terminated now!"},
+     "Program cannot create writeble INI file!\r\nReinstall KELVO software package!\r\n"
+     "Program will be terminated now!"},
     {145,
      "Area under the component curve. Note that the Area may be larger than this since additional "
      "scans may be taken into account in the Area that were not used in the extraction of the "

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "main/engine/engine_state.h"
-#include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
+#include "main/libraries/cid_record.h"
 #include "main/shell/cid_offer.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
@@ -51,15 +51,6 @@ std::string local_calibration_path() {
   std::string folder = engine_state().context.results_path;
   cut_to_folder(folder);
   return folder.empty() ? "LOCAL.CAL" : platform::join_path(folder, "LOCAL.CAL");
-}
-
-// The CID file of an .MSL library: the path with ".CID" from its (upper-cased) ".MSL" on; empty
-// for other libraries.
-std::string cid_of_library(const std::string& path) {
-  std::string upper = path;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::size_t msl = upper.find(".MSL");
-  return msl == std::string::npos ? std::string() : path.substr(0, msl) + ".CID";
 }
 
 class LibrariesPage : public SettingsPage {
@@ -186,8 +177,9 @@ class LibrariesPage : public SettingsPage {
     copies_[entry] = path;
     find_control_as<QLineEdit>(this, kPathField)->setText(QString::fromLatin1(path));
     // A target library without a readable CID file is offered one.
-    const std::string cid = entry == 0 ? cid_of_library(path) : std::string();
-    if (!cid.empty() && !platform::regular_file_exists(cid)) offer_cid_file(window(), path, cid);
+    std::string cid;
+    if (entry == 0 && cid_path_for_library(path, cid) && !platform::regular_file_exists(cid))
+      offer_cid_file(window(), path, cid);
   }
 
   QListWidget* list_ = nullptr;

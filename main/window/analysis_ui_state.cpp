@@ -201,7 +201,6 @@ void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar) {
     }
   }
   enable_open_in_active(bar, free_data_set_slot(window) >= 0);
-  grey_commands_awaiting_their_feature(bar);
   update_variant_menu(bar, *view);
   update_mouse_position_menu(bar, *view);
   if (mode == 1) return;

@@ -172,14 +172,7 @@ class FrameAnalysisTest : public ::testing::Test {
 // picture of the frame after the run is saved as `screenshot`.
 void FrameAnalysisTest::analyse_example(const std::string& library, const char* screenshot) {
   testing_support::ProgramFrame program(dir);
-  dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + dir.write("targets.msl", library) +
-                              "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nINFILE=0\r\n");
-  dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  load_analysis_settings("DA-ZIDO PARMS");
-  AnalysisContext& master = engine_state().context;
-  set_context_path(master.data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-  master.settings.preprocessing_needed = 1;
-  ASSERT_TRUE(program.make_compound_file());
+  ASSERT_TRUE(program.use_example_run(library));
   ASSERT_NE(program.open(1400, 950), nullptr);
   // The data window opened by the frame enables the data commands of the frame's menu before any
   // command ran.

@@ -126,16 +126,7 @@ class FrameMenuWalkTest : public ::testing::Test {
 
   // The frame with the example run analysed from its menu in a data window.
   void open_analysed_example(testing_support::ProgramFrame& program) {
-    dir.write("dazido.ini",
-              "[DA-ZIDO PARMS]\r\nLIB=" +
-                  dir.write("targets.msl", example_library_text(example_compounds())) +
-                  "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nINFILE=0\r\n");
-    dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-    load_analysis_settings("DA-ZIDO PARMS");
-    AnalysisContext& master = engine_state().context;
-    set_context_path(master.data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
-    master.settings.preprocessing_needed = 1;
-    ASSERT_TRUE(program.make_compound_file());
+    ASSERT_TRUE(program.use_example_run(example_library_text(example_compounds())));
     ASSERT_NE(program.open(1200, 900), nullptr);
     ASSERT_EQ(program.analyse_from_menu(), std::vector<QString>{"STARTANALYZE"});
   }

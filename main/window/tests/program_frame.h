@@ -39,6 +39,7 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
+#include "tools/example/example_run.h"
 
 namespace testing_support {
 
@@ -84,6 +85,18 @@ class ProgramFrame {
   // (prepare_real_run). False without the test data.
   bool copy_real_run(const char* source, const char* copy, int type) {
     return prepare_real_run(dir_, source, copy, type) && make_compound_file();
+  }
+  // The synthetic example run with `library_text` as its library becomes the master's data file,
+  // analysed with m/z 40-300 from a private INI. False when the library's compound file failed.
+  bool use_example_run(const std::string& library_text) {
+    dir_.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + dir_.write("targets.msl", library_text) +
+                                 "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nINFILE=0\r\n");
+    dir_.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
+    load_analysis_settings("DA-ZIDO PARMS");
+    AnalysisContext& master = engine_state().context;
+    set_context_path(master.data_path, dir_.file("EXAMPLE.D/DATA.MS").c_str());
+    master.settings.preprocessing_needed = 1;
+    return make_compound_file();
   }
   // The run dialog refuses a library without its compound file: makes it for the master's LIB.
   static bool make_compound_file() {
