@@ -441,6 +441,7 @@ ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), v
   for (const auto& b : buttons) {
     QPushButton* button = add_button(this, b.id, b.text, b.x, 4, b.w);
     button->setVisible(b.shown);
+    button->setEnabled(!awaits_its_feature(b.id));
     if (b.shown) button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
   }

@@ -46,6 +46,9 @@ constexpr const char* kExtractedSpectrumTitle = "EXTRACTED SPECTRUM";
 // 0; -1 without library spectrum pane, when neither changes.
 int set_extracted_title(PlotView& view);
 
+// Characters of a component's tag (NAME) line that the readers take.
+constexpr int kNameLineLength = 1040;
+
 // Fills the view's component title (the fields of the line under ELUENTORDER of the program's INI)
 // and label texts from the tag line of component `index`, cut to `capacity` - 3 characters; the
 // current scan (held inside the component's range), its retention time, the extents and the

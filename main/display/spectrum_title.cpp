@@ -19,13 +19,13 @@ std::string build_spectrum_title(const SpectrumTitle& t, std::string_view text) 
   std::string title;
   if (!t.text_only) {
     title = (t.printing ? "" : "| ") + t.hit_name + "(MF=" + t.match_factor + ")";
-    if (t.hit_count <= 1) {
-      title += ": ";
-    } else {
+    if (t.hit_count > 1) {
       char part[48];
-      std::snprintf(part, sizeof part, " %d/%d: ", t.selected_hit + 1, t.hit_count);
+      std::snprintf(part, sizeof part, " %d/%d", t.selected_hit + 1, t.hit_count);
       title += part;
     }
+    // Without a text of the pane's own the colon would stand before nothing.
+    if (!text.empty()) title += ": ";
   }
   title += text;
   if (t.shows_extracted)

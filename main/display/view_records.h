@@ -217,9 +217,9 @@ struct ResultComponents {
   ScanHeader scan_header;  // of the component's scan spectra
 };
 
-// The ion traces chosen for the current component, held by the trace (profile) view.
+// The scale of the ion traces chosen for the current component (their m/z are the trace
+// (profile) view's ion-table entries), held by the trace view.
 struct ComponentTraces {
-  std::array<std::int32_t, kTraceEntries> mz{};  // relative to the m/z of slot 0; 0 none
   float scale = 0;           // largest abundance of the traces over the scan spectra
   std::int32_t changed = 0;  // the traces changed since they were drawn
 };

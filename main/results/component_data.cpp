@@ -8,6 +8,7 @@
 
 #include "main/display/component_lines.h"
 #include "main/display/component_scan_spectra.h"
+#include "main/display/component_tags.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -299,6 +300,7 @@ int load_component_spectra(PlotView& view, int index, int hit) {
         state.note(kReadEndedEarly);
         break;
       }
+      parse_component_labels(line.substr(0, kNameLineLength), kNameLineLength + 1, index, view);
       if (view.fixed_spectra[1] != nullptr)
         read_extracted_spectrum(lines, 0, *view.fixed_spectra[1], index, view);
       if (!lines.next(line, start)) break;  // the block ends with the file
@@ -309,9 +311,10 @@ int load_component_spectra(PlotView& view, int index, int hit) {
       break;
     }
   }
-  // The spectra were read from m/z 0; the view's traced m/z are still relative to the shown offset.
+  // The spectra were read from m/z 0, so the panes show them from m/z 0; the traced m/z, still
+  // relative to the offset shown before, are moved to it.
   if (view.display != nullptr) view.display->mz_offset = shown_offset;
-  show_component_spectra(view, shown_offset, 0);
+  show_component_spectra(view, 0, 0);
   if (index <= result.last_block && index < static_cast<int>(result.scan_windows.size())) {
     view.range_first_scan = result.scan_windows[index][0];
     view.range_last_scan = result.scan_windows[index][1];

@@ -73,8 +73,8 @@ int common_last_mz(int count, PlotView& view) {
 
 PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotView& view) {
   PlotView* trace_view = view.profile_view;
-  if (trace_view == nullptr) return nullptr;
-  ComponentTraces& traces = trace_view->component_traces;
+  if (trace_view == nullptr || trace_view->ion_table == nullptr) return nullptr;
+  auto& entries = trace_view->ion_table->entries;
   const int offset = static_cast<int>(spectrum.mz_offset);
   const ComponentEntry* entry =
       view.current_component >= 0 &&
@@ -83,7 +83,7 @@ PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotVie
           : nullptr;
   float scale = 0;
   auto set_trace = [&](int k, int slot) {
-    traces.mz[k] = slot;
+    entries[k].selected_mz = slot;
     scale = std::max(scale, max_abundance_at_mz(slot, view));
   };
   if (entry != nullptr) {
@@ -104,7 +104,7 @@ PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotVie
     }
     int used = 0;
     for (int k = 1; k <= kSelectableIons; ++k) {
-      const int slot = traces.mz[k];
+      const int slot = entries[k].selected_mz;
       if (slot <= 0) continue;
       ++used;
       if (slot < kMzSpectrumUsedSlots && candidate[slot]) {
@@ -123,8 +123,8 @@ PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotVie
       set_trace(next++, best);
     }
   }
-  traces.scale = scale;
-  traces.changed = 1;
+  trace_view->component_traces.scale = scale;
+  trace_view->component_traces.changed = 1;
   return trace_view;
 }
 
@@ -139,7 +139,9 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
       view.display == nullptr || extracted == nullptr || plain == nullptr || marked == nullptr)
     return;
   ComponentReadState& state = component_read_state();
-  trace_view->component_traces.mz.fill(0);
+  // The profile traces the ions of this component only.
+  if (trace_view->ion_table != nullptr)
+    for (int k = 0; k < kTraceEntries; ++k) trace_view->ion_table->entries[k].selected_mz = 0;
   const int n = scan_spectra_span(view);
   const int old_offset = view.display->mz_offset;
   view.display->mz_offset = mz_offset;
@@ -191,9 +193,9 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   library_pane->model_mz = scan_pane->model_mz;
   const MzSpectrum* scan = view.scan_spectra[current];
   const int scan_offset = scan != nullptr ? static_cast<int>(scan->mz_offset) : 0;
-  ComponentTraces& traces = trace_view->component_traces;
-  traces.mz[0] = std::max(scan_pane->model_mz - scan_offset, 0);
-  view.model_slot = std::min(traces.mz[0], kLastSlot);
+  const int reference = std::max(scan_pane->model_mz - scan_offset, 0);
+  if (trace_view->ion_table != nullptr) trace_view->ion_table->entries[0].selected_mz = reference;
+  view.model_slot = std::min(reference, kLastSlot);
 
   build_pane_spectra(0, *scan_pane);
   fit_scan_spectrum_pane(current, *scan_pane);

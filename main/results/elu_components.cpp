@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr int kNameLineLength = 1040;  // characters of a NAME line that are read
-constexpr int kCleanedCopy = 1;        // fixed slot of the cleaned component spectrum
+constexpr int kCleanedCopy = 1;  // fixed slot of the cleaned component spectrum
 
 bool view_ready(const PlotView& view) {
   return view.display != nullptr && view.display->elu_path[0] != '\0' &&

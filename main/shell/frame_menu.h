@@ -31,8 +31,9 @@ void update_menu_without_view(QMenuBar* bar);
 // menu state says, so that no enabled command does nothing.
 inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 161, 162, 191, 192, 235, 246,  247,
                                                         260, 261, 262, 265, 269, 272, 1136, 1445};
-// The panels' "View ..." waits for its dialog the same way.
-inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130};
+// The panels' "View ..." waits for its dialog the same way, and the toolbar's "Manual-On" (also
+// the pane menus' "Manual On") and "Deconv..." for manual deconvolution.
+inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130, 1441, 1443};
 // Open, "Active Window..." and "New Window..." ask for a file in the data-file dialog: while no
 // such dialog is installed they are greyed with those above (the recent-file lists still open
 // files), and Open is enabled again once one is.

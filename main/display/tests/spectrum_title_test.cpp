@@ -33,6 +33,15 @@ TEST(SpectrumTitle, HitPartCountAndMarks) {
        "Scan 5",
        "Hexane(MF=880) 2/3: Scan 5 and Extracted spectrum"},
       {"text only", {"Hexane", "880", 1, 3, true, false, false}, "Scan 5", "Scan 5"},
+      // A pane without a text of its own: no colon stands before the extracted mark.
+      {"no text, one hit",
+       {"Hexane", "912", 0, 1, false, false, true},
+       "",
+       "| Hexane(MF=912) and | Extracted spectrum"},
+      {"no text, second of three",
+       {"Hexane", "880", 1, 3, false, false, false},
+       "",
+       "| Hexane(MF=880) 2/3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(build_spectrum_title(c.title, c.text), c.expected) << c.name;

@@ -271,10 +271,9 @@ TEST_F(ComponentDataTest, TheHitAndExtractedSpectraOfAComponent) {
   EXPECT_EQ(view().source_spectra[1]->abundance[47], plain.abundance[47]);
   EXPECT_EQ(view().source_spectra[2]->abundance[46], marked.abundance[46]);
   // The trace view takes the component's scan window and its model ion.
-  const ComponentTraces& traces = view().profile_view->component_traces;
   EXPECT_EQ(view().profile_view->range_first_scan, 118);
   EXPECT_EQ(view().profile_view->range_last_scan, 122);
-  EXPECT_EQ(traces.mz[1], 43);
+  EXPECT_EQ(view().profile_view->ion_table->entries[1].selected_mz, 43);
   EXPECT_EQ(view().current_scan_slot, 2);
   EXPECT_EQ(view().upper_view->current_scan_slot, 2);
   EXPECT_EQ(view().range_first_scan, 118);
@@ -293,12 +292,12 @@ TEST_F(ComponentDataTest, TheHitReadGivesTheLibraryTitleItsNameMatchFactorAndHit
     const char* title;
   };
   const Case cases[] = {
-      {"one hit", hit_lines("Decane", "|CO|LI1|FN912|FR850", peaks), 0, "| Decane(MF=912): "},
+      {"one hit", hit_lines("Decane", "|CO|LI1|FN912|FR850", peaks), 0, "| Decane(MF=912)"},
       {"reverse factor only", hit_lines("Decane", "|CO|LI2|FM90|FR88|PR50", peaks), 0,
-       "| Decane(MF=88): "},
-      {"best of three", three, 0, "| Methanol(MF=912) 1/3: "},
-      {"second of three", three, 1, "| Ethanol(MF=805) 2/3: "},
-      {"third of three", three, 2, "| Propanol(MF=64) 3/3: "},
+       "| Decane(MF=88)"},
+      {"best of three", three, 0, "| Methanol(MF=912) 1/3"},
+      {"second of three", three, 1, "| Ethanol(MF=805) 2/3"},
+      {"third of three", three, 2, "| Propanol(MF=64) 3/3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,12 +416,12 @@ TEST_F(ComponentDataTest, TracesTakeTheLargestPeaksLowestMzOnTies) {
     view().current_component = 0;
     view().display->model_ions = c.model_ions;
     view().profile_view->component_traces = ComponentTraces{};
+    *view().profile_view->ion_table = IonTraceTable{};
     PlotView* trace_view = choose_component_traces(c.count, spectrum, view());
     ASSERT_EQ(trace_view, view().profile_view);
     std::vector<int> got;
     for (int k = 1; k <= 9; ++k)
-      if (trace_view->component_traces.mz[k] != 0)
-        got.push_back(trace_view->component_traces.mz[k]);
+      if (const int mz = trace_view->ion_table->entries[k].selected_mz; mz != 0) got.push_back(mz);
     EXPECT_EQ(got, c.traces);
     EXPECT_EQ(trace_view->component_traces.changed, 1);
   }
@@ -475,7 +474,7 @@ TEST_F(ComponentDataTest, ShownSpectraTakeTheShowModesAndTheMarkedMz) {
     EXPECT_EQ(view().upper_view->spectrum_show_mode, c.scan_mode);
     EXPECT_EQ(view().upper_view->model_mz, 43);
     EXPECT_EQ(view().lower_view->model_mz, 43);
-    EXPECT_EQ(view().profile_view->component_traces.mz[0], 43);
+    EXPECT_EQ(view().profile_view->ion_table->entries[0].selected_mz, 43);
     EXPECT_EQ(extracted.abundance[44], 0);
     // Scaled with the uncertain peak, then without it: the plain peaks keep their share.
     EXPECT_NEAR(view().fixed_spectra[5]->abundance[43], 500000.0f / 999, 0.01);

@@ -51,10 +51,11 @@ class ComponentPanesTest : public ViewLoadFixture {
     first = static_cast<int>(example_compounds()[0].apex_scan + 0.5) - 2;
     const std::string block =
         std::string(40, '*') + "\n|SC" + std::to_string(first + 2) + "|RT5.0\n" +
-        "EXTRACTED SPECTRUM\nNAME: |SC" + std::to_string(first + 2) + "|FR" +
-        std::to_string(first) + "-" + std::to_string(first + 4) + "|RT5.0\nNUM PEAKS: 4\n(" +
-        std::to_string(base) + ",999 )(" + std::to_string(plain) + ",500 )(" +
-        std::to_string(marked) + ",300 M)(" + std::to_string(uncertain) + ",200 U)\n\n";
+        "EXTRACTED SPECTRUM\nNAME: |SC" + std::to_string(first + 2) +
+        "|MP1-MODY:" + std::to_string(base) + "(%50.0)|FR" + std::to_string(first) + "-" +
+        std::to_string(first + 4) + "|RT5.0\nNUM PEAKS: 4\n(" + std::to_string(base) + ",999 )(" +
+        std::to_string(plain) + ",500 )(" + std::to_string(marked) + ",300 M)(" +
+        std::to_string(uncertain) + ",200 U)\n\n";
     // The next block, a target not found, ends the component's block.
     set_context_path(
         context().results_path,
@@ -74,9 +75,6 @@ std::vector<void*>& repainted() {
 TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   ASSERT_NO_FATAL_FAILURE(write_example_component());
   const int offset = master->display->mz_offset;
-  master->upper_view->model_mz = 1;  // the largest certain peak
-  master->upper_view->model_mz = base;
-  master->upper_view->model_percent = 50;
   int window = 0;
   master->data_window = &window;
   display_program().repaint = [](void* w) { repainted().push_back(w); };
@@ -88,7 +86,9 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   EXPECT_EQ(master->last_shown, last_point);
 
   EXPECT_EQ(master->display->mz_offset, offset);
+  // The tag line's model: its m/z and the share of the scan it takes.
   EXPECT_EQ(master->model_slot, base);
+  EXPECT_EQ(master->upper_view->model_percent, 50.0);
   const MzSpectrum& shown = *master->source_spectra[0];
   const MzSpectrum& certain = *master->source_spectra[1];
   const MzSpectrum& flagged = *master->source_spectra[2];
@@ -130,15 +130,18 @@ TEST_F(ComponentPanesTest, AComponentOfTheExampleRunIsShownScaledToItsScan) {
   for (void* w : repainted()) EXPECT_EQ(w, &window);
 }
 
-// The spectra are read from m/z 0, but the traced m/z stay with the offset the view shows.
-TEST_F(ComponentPanesTest, TracedMzKeepTheShownOffsetOverAComponentsRead) {
+// The spectra are read from m/z 0 and shown from there, so a slot is its m/z; the traced m/z
+// still name the m/z they named under the offset shown before.
+TEST_F(ComponentPanesTest, AComponentsReadShowsItFromMz0AndKeepsTheTracedMz) {
   ASSERT_NO_FATAL_FAILURE(write_example_component());
   master->display->data_loaded = 1;
   master->display->mz_offset = 20;
   master->ion_table->entries[1].selected_mz = 37;  // m/z 57
   ASSERT_EQ(load_component_spectra(*master, 0, 0), 1);
-  EXPECT_EQ(master->display->mz_offset, 20);
-  EXPECT_EQ(master->ion_table->entries[1].selected_mz, 37);
+  EXPECT_EQ(master->display->mz_offset, 0);
+  EXPECT_EQ(master->ion_table->entries[1].selected_mz, 57);
+  EXPECT_EQ(master->model_slot, base);
+  EXPECT_FLOAT_EQ(master->source_spectra[1]->abundance[base], 1000);
 }
 
 }  // namespace

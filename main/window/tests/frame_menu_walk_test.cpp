@@ -32,10 +32,6 @@ const std::set<int> kUnseenCommands = {258};
 constexpr int kPanelReturn = 1129;
 // Rescale keeps the zoomed ranges as a zoom level: with nothing zoomed it has nothing to keep.
 constexpr int kRescale = 1217;
-// In manual mode the toolbar's "Manual-Off" and "Deconv..." show no effect this walk can see
-// (neither ends the mode nor opens a window); manual deconvolution is being reworked apart from
-// this walk, which leaves them out there.
-const std::set<int> kManualModeButtons = {1441, 1443};
 
 // What a command may change that a user sees or finds.
 struct Traces {
@@ -264,9 +260,7 @@ TEST_F(FrameMenuWalkTest, NoEnabledButtonOfThePanelsDoesNothing) {
       const int id = button->property("ctrlId").toInt();
       const std::string name =
           std::to_string(display) + " " + std::to_string(id) + " " + button->text().toStdString();
-      const bool manual = view->display->manual_mode == 1 && kManualModeButtons.contains(id);
-      if (!button->isEnabled() || id == kPanelReturn || id == kRescale || manual ||
-          walked.contains(name))
+      if (!button->isEnabled() || id == kPanelReturn || id == kRescale || walked.contains(name))
         continue;
       walked.insert(name);
       SCOPED_TRACE(name);

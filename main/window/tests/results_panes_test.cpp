@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "main/display/component_panels.h"
 #include "main/display/pane_widget.h"
 #include "main/display/spectrum_title.h"
+#include "main/display/view_pens.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/results_window_title.h"
 #include "main/shell/tests/painted_text.h"
@@ -95,10 +97,12 @@ int mz_column(const PlotView& pane, int mz) {
   return static_cast<int>((mz - offset - first) * s) + pane.plot_rect.left;
 }
 
-// The bar heights of a spectrum pane at each m/z from `low` to `high`.
+// The bar heights of a spectrum pane at each m/z from `low` to `high` that the pane shows.
 std::map<int, int> pane_bars(const QImage& image, const PlotView& pane, int low, int high) {
   std::map<int, int> bars;
-  for (int mz = low; mz <= high; ++mz)
+  const int offset = pane.display->mz_offset;
+  for (int mz = std::max(low, offset + pane.first_shown);
+       mz <= std::min(high, offset + pane.last_shown); ++mz)
     bars[mz] = bar_height(image, pane.plot_rect, mz_column(pane, mz));
   return bars;
 }
@@ -118,6 +122,28 @@ int base_peak_of_scan(const std::string& fin, const std::string& name, int scan)
   if (hit == std::string::npos || entry == std::string::npos || entry > next) return -1;
   const std::size_t base = fin.find("Base m/z=", entry);
   return base != std::string::npos ? std::atoi(fin.c_str() + base + 9) : -1;
+}
+
+// The model m/z of the .FIN compound whose hit is named `name`: the number behind the first "MOD"
+// of its extracted spectrum's tag line; -1 when none.
+int model_mz_of(const std::string& fin, const std::string& name) {
+  const std::size_t tags = fin.find("EXTRACTED SPECTRUM", fin.find("|NA" + name));
+  const std::size_t mod = fin.find("MOD", tags);
+  if (tags == std::string::npos || mod == std::string::npos || mod > fin.find('\n', tags + 20))
+    return -1;
+  const std::size_t digit = fin.find_first_of("0123456789", mod);
+  return digit != std::string::npos ? std::atoi(fin.c_str() + digit) : -1;
+}
+
+// The pixels of the profile plot, left of `visible_right`, painted in `colour`.
+int pixels_in_colour(const QImage& image, const PlotView& profile, int visible_right,
+                     const QColor& colour) {
+  const ViewRect& plot = profile.plot_rect;
+  int count = 0;
+  for (int y = plot.top; y < plot.bottom; ++y)
+    for (int x = plot.left; x < std::min(plot.right, visible_right); ++x)
+      count += image.pixel(x, y) == colour.rgb();
+  return count;
 }
 
 // The highest row of the profile plot, over the columns left of `visible_right`, that holds a
@@ -220,9 +246,9 @@ class ResultsPanesTest : public ::testing::TestWithParam<PaneCase> {
 };
 
 // Each compound chosen in the hit list is what the screen shows at once: the lower pane draws
-// its hit's library spectrum as the .FIN gives it (beside the component, every hit peak stands at
-// least as high as its share of the base peak), the chromatogram's selected mark stands at the
-// compound's time and the compound list is on its line.
+// its hit's library spectrum as the .FIN gives it (beside the component, every hit peak of the
+// analysed m/z stands at least as high as its share of the largest of them), the chromatogram's
+// selected mark stands at the compound's time and the compound list is on its line.
 TEST_P(ResultsPanesTest, TheChosenCompoundAndItsHitAreWhatThePanesShow) {
   const PaneCase& c = GetParam();
   testing_support::ProgramFrame program(dir);
@@ -241,17 +267,27 @@ TEST_P(ResultsPanesTest, TheChosenCompoundAndItsHitAreWhatThePanesShow) {
     if (!saved) testing_support::save_screenshot(*window, c.screenshot);
     saved = true;
 
-    const auto base = std::max_element(library.begin(), library.end(),
-                                       [](auto a, auto b) { return a.second < b.second; });
+    // The lower pane's title names the hit and its match factor, then the extracted spectrum.
+    const QString lower_title =
+        painted_title(testing_support::painted_texts(*window->panes()), lower);
+    EXPECT_TRUE(lower_title.contains(QString(name) + "(MF=")) << lower_title.toStdString();
+    EXPECT_TRUE(
+        lower_title.contains(QRegularExpression("\\)( \\d+/\\d+)? and \\|? ?Extracted spectrum")))
+        << lower_title.toStdString();
+
+    // The pane shows the analysed m/z only: the hit's peaks there, against the largest of them.
     const std::map<int, int> bars =
         lower_bars(screen, *view, library.begin()->first, library.rbegin()->first);
+    Peaks shown;
+    for (auto [mz, abundance] : library)
+      if (bars.contains(mz)) shown[mz] = abundance;
+    ASSERT_FALSE(shown.empty());
+    const auto base = std::max_element(shown.begin(), shown.end(),
+                                       [](auto a, auto b) { return a.second < b.second; });
     const int full = bars.at(base->first);
     EXPECT_GT(full, 20);
-    for (auto [mz, abundance] : library) {
-      const int slot = mz - view->display->mz_offset;
-      if (slot < lower.first_shown || slot > lower.last_shown) continue;
+    for (auto [mz, abundance] : shown)
       EXPECT_GE(bars.at(mz) + 2, full * abundance / base->second) << "m/z " << mz;
-    }
 
     const int mark = static_cast<int>(time_to_pixel(compound_time(fin, name), view));
     const std::vector<int> columns = selected_mark_columns(screen, *view);
@@ -307,6 +343,16 @@ TEST_P(ResultsPanesTest, TheScanAndProfilePanesShowTheChosenCompound) {
         panel->mapToGlobal(QPoint(0, 0)).x() - window->panes()->mapToGlobal(QPoint(0, 0)).x();
     EXPECT_LE(highest_trace_row(screen, profile, panel_left),
               profile.plot_rect.top + (profile.plot_rect.bottom - profile.plot_rect.top) / 10);
+
+    // The profile traces the compound's model ion in the first ion's colour.
+    const int model = model_mz_of(fin, name);
+    ASSERT_GT(model, 0);
+    ASSERT_NE(profile.ion_table, nullptr);
+    EXPECT_EQ(profile.ion_table->entries[1].selected_mz + offset, model);
+    ASSERT_NE(profile.pens, nullptr);
+    EXPECT_GT(pixels_in_colour(screen, profile, panel_left,
+                               profile.pens->pens[kPenSolidFirst + 1].color()),
+              20);
   }
 }
 
