@@ -329,6 +329,15 @@ TEST_F(ComponentModeTest, AOneScanRunShowsItsScanAtItsTime) {
   ASSERT_EQ(view.header->scan_count, 1);
   EXPECT_EQ(scan_pane_title(*view.upper_view),
             "| Scan 1 (5.802 min) and Manually | Extracted spectrum");
+  // Manual deconvolution does not exist yet: its two toolbar buttons show, greyed.
+  auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
+  ASSERT_NE(toolbar, nullptr);
+  for (int id : {kToolbarManualButton, kToolbarDeconvButton}) {
+    QWidget* button = find_control(toolbar, id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(button->isVisible()) << id;
+    EXPECT_FALSE(button->isEnabled()) << id;
+  }
   testing_support::save_screenshot(program.frame(), "ONE-SCAN-RUN");
 }
 

@@ -496,7 +496,9 @@ TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) 
   ASSERT_EQ(view->display->manual_mode, 1);
   EXPECT_FALSE(manual->isHidden());
   EXPECT_FALSE(deconv->isHidden());
-  EXPECT_TRUE(manual->isEnabled());
+  // Manual deconvolution does not exist yet: both show greyed.
+  EXPECT_FALSE(manual->isEnabled());
+  EXPECT_FALSE(deconv->isEnabled());
   EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-Off");
 }
 
