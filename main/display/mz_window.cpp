@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 constexpr int kHighestMz = 2000;
+constexpr int kManualTitleMode = 3;
 
 // A window kept within 0 .. 1999: a first outside 0 .. 1999 becomes 0, a last outside 1 .. 1999
 // becomes 1999, and an inverted pair becomes 0 .. 1999.
@@ -95,4 +96,19 @@ int set_mz_window_end(int mz, PlotView& view) {
   if (slot > w[kMzWindowFullFirst] && slot <= w[kMzWindowFullLast]) w[kMzWindowShownLast] = slot;
   mz_window_changed(kMzWindowSave, view);
   return 0;
+}
+
+void apply_mz_window(PlotView& view) {
+  PlotView& master = view.master != nullptr ? *view.master : view;
+  const DisplayState* d = master.display;
+  PlotView* upper = master.upper_view;
+  PlotView* lower = master.lower_view;
+  if (d == nullptr || upper == nullptr || lower == nullptr) return;
+  const int* w = d->mz_window;
+  for (PlotView* pane : {upper, lower}) {
+    pane->first_shown = w[kMzWindowShownFirst];
+    pane->last_shown = w[kMzWindowShownLast];
+  }
+  if (d->manual_mode != 0 && d->title_mode == kManualTitleMode && master.context != nullptr)
+    upper->first_shown = std::clamp(master.context->settings.low_mz - d->mz_offset, 0, kLastSlot);
 }

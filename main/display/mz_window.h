@@ -41,3 +41,7 @@ int mz_window_changed(int mode, PlotView& view);
 // the allowed last slot; the shown window is then kept as the reference either way. 0; -1 without
 // display state.
 int set_mz_window_end(int mz, PlotView& view);
+
+// Both spectrum panes show the shown window; in manual mode under the manual title the scan pane
+// starts at the low m/z of the analysis settings instead.
+void apply_mz_window(PlotView& view);

@@ -12,6 +12,7 @@
 #include "main/display/chromatogram_traces.h"
 #include "main/display/component_profiles.h"
 #include "main/display/ion_legend.h"
+#include "main/display/mz_window.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
 #include "main/display/spectrum_title.h"
@@ -322,6 +323,7 @@ int draw_pane(QPainter& painter, const TextMetrics& m, PlotView& view, DataSetNa
 
 int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& input,
                    const QFont& font, int fitted_pixels) {
+  apply_mz_window(master);
   layout_panes(master, input);
   // On screen the profile pane ends where the docked panel stands over its right end, so its
   // plot and traces stay in sight.

@@ -1,6 +1,7 @@
 // Tests of the pane drawing: a pane without room, and the real run GC01 drawn at 1600 x 1000 with
 // its TIC and two ion traces, one scan and a spectrum comparison.
 #include "main/display/pane_painter.h"
+#include "main/display/mz_window.h"
 
 #include <gtest/gtest.h>
 
@@ -440,8 +441,10 @@ TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
   upper->current_scan_time = master->traces->time_axis[1000];
   upper->current_scan_slot = kScanSpectrumSlots - 1;
   upper->scan_spectra[upper->current_scan_slot] = spectrum.get();
-  upper->first_shown = 0;
-  upper->last_shown = 300;
+  // The panes show the data set's m/z window: slots 0 .. 300.
+  master->display->mz_window[kMzWindowShownFirst] = 0;
+  master->display->mz_window[kMzWindowShownLast] = 300;
+  apply_mz_window(*master);
   const int built = build_pane_traces(upper, nullptr);
   upper->scan_spectra[upper->current_scan_slot] = nullptr;
   ASSERT_EQ(built, 0);

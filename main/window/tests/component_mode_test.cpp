@@ -316,7 +316,7 @@ TEST_F(ComponentModeTest, UseUncertainPeaksShowsItsCheckMark) {
 }
 
 // A run of one scan (1,148 peaks at 348.1 s) opens in manual mode: the scan pane's title gives
-// that scan at its own time.
+// that scan at its own time, and its bars are drawn.
 TEST_F(ComponentModeTest, AOneScanRunShowsItsScanAtItsTime) {
   testing_support::ProgramFrame program(dir);
   if (!program.copy_real_run("mzxml/matchms-testdata-LTQ-ESI.mzXML", "ltq.mzXML", 19))
@@ -329,6 +329,18 @@ TEST_F(ComponentModeTest, AOneScanRunShowsItsScanAtItsTime) {
   ASSERT_EQ(view.header->scan_count, 1);
   EXPECT_EQ(scan_pane_title(*view.upper_view),
             "| Scan 1 (5.802 min) and Manually | Extracted spectrum");
+  // The scan's bars are painted: a few dozen m/z columns carry a bar, the tallest reaching the top.
+  const QImage panes = window->panes()->grab().toImage();
+  const ViewRect& plot = view.upper_view->plot_rect;
+  int columns = 0, tallest = 0;
+  for (int x = plot.left + 2; x < plot.right - 2; ++x) {
+    int height = 0;
+    for (int y = plot.bottom - 1; y > plot.top && qGray(panes.pixel(x, y)) < 64; --y) ++height;
+    columns += height > 2;
+    tallest = std::max(tallest, height);
+  }
+  EXPECT_GT(columns, 20);
+  EXPECT_GT(tallest, (plot.bottom - plot.top) * 9 / 10);
   // Manual deconvolution does not exist yet: its two toolbar buttons show, greyed.
   auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
   ASSERT_NE(toolbar, nullptr);
