@@ -3,19 +3,20 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
 
 constexpr int kDefaultTabBaseWidths = 8;  // the tab width of a control without stops
 
-// Draws the pieces of `text` from the left of `rect`, each at its start.
-void draw_pieces(QPainter& painter, const QRect& rect, const QString& text,
+// Draws the pieces of a line from the left of `rect`, each at its start.
+void draw_pieces(QPainter& painter, const QRect& rect, const QStringList& pieces,
                  const std::vector<int>& starts) {
-  const QStringList pieces = text.split(QLatin1Char('\t'));
   for (qsizetype i = 0; i < pieces.size() && i < static_cast<qsizetype>(starts.size()); ++i) {
     const int x = starts[static_cast<std::size_t>(i)];
     painter.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()),
@@ -23,29 +24,46 @@ void draw_pieces(QPainter& painter, const QRect& rect, const QString& text,
   }
 }
 
+// A list line laid out at its tab stops in a text rectangle `width` wide: its pieces, a piece
+// that runs past the end shortened in its middle, and where each begins.
+struct FittedLine {
+  QStringList pieces;
+  std::vector<int> starts;
+  bool shortened = false;
+};
+
+FittedLine fit_line(const QFontMetrics& metrics, const QString& text,
+                    const std::vector<int>& dialog_units, int width) {
+  const int base = metrics.averageCharWidth();
+  FittedLine line{text.split(QLatin1Char('\t')),
+                  tabbed_piece_starts(metrics, text, tab_stop_pixels(base, dialog_units), base)};
+  for (qsizetype i = 0; i < line.pieces.size(); ++i) {
+    const int room = std::max(0, width - line.starts[static_cast<std::size_t>(i)]);
+    if (metrics.horizontalAdvance(line.pieces[i]) <= room) continue;
+    line.pieces[i] = metrics.elidedText(line.pieces[i], Qt::ElideMiddle, room);
+    line.shortened = true;
+  }
+  return line;
+}
+
 class TabbedItemDelegate : public QStyledItemDelegate {
  public:
-  TabbedItemDelegate(std::vector<int> dialog_units, QObject* parent)
-      : QStyledItemDelegate(parent), dialog_units_(std::move(dialog_units)) {}
+  TabbedItemDelegate(std::vector<int> dialog_units, TabbedLines lines, QObject* parent)
+      : QStyledItemDelegate(parent), dialog_units_(std::move(dialog_units)), lines_(lines) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QString text = item.text;
-    item.text.clear();
     const QWidget* view = option.widget;
+    QStyleOptionViewItem item = option;
+    QRect rect;
+    const FittedLine line = fitted_line(item, index, view, rect);
     QStyle* style = view != nullptr ? view->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
-    const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
     painter->save();
     painter->setFont(item.font);
     painter->setPen(item.palette.color(
         (item.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText : QPalette::Text));
-    const QFontMetrics metrics(item.font);
-    const int base = metrics.averageCharWidth();
-    draw_pieces(*painter, rect, text,
-                tabbed_piece_starts(metrics, text, tab_stop_pixels(base, dialog_units_), base));
+    draw_pieces(*painter, rect, line.pieces, line.starts);
     painter->restore();
   }
 
@@ -53,6 +71,8 @@ class TabbedItemDelegate : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const QFontMetrics metrics(option.font);
     const int base = metrics.averageCharWidth();
+    // A line as wide as the list asks for no width of its own: the list gives it its width.
+    if (lines_ == TabbedLines::kListWidth) return {2 * base, size.height()};
     const QString text = index.data().toString();
     const std::vector<int> starts =
         tabbed_piece_starts(metrics, text, tab_stop_pixels(base, dialog_units_), base);
@@ -62,8 +82,38 @@ class TabbedItemDelegate : public QStyledItemDelegate {
     return size;
   }
 
+  // A shortened line shows itself whole as its tooltip, the pieces joined by blanks.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem item = option;
+    QRect rect;
+    if (!fitted_line(item, index, view, rect).shortened)
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data().toString();
+    QToolTip::showText(event->globalPos(),
+                       text.split(QLatin1Char('\t')).join(QLatin1Char(' ')).trimmed(), view,
+                       option.rect);
+    event->setAccepted(true);
+    return true;
+  }
+
  private:
+  // The line of `index` fitted to the item's text rectangle, which goes to `rect`; `item` gets
+  // the item's options without its text, as the item is drawn under the line.
+  FittedLine fitted_line(QStyleOptionViewItem& item, const QModelIndex& index, const QWidget* view,
+                         QRect& rect) const {
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    rect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+    return fit_line(QFontMetrics(item.font), text, dialog_units_, rect.width());
+  }
+
   std::vector<int> dialog_units_;
+  TabbedLines lines_;
 };
 
 }  // namespace
@@ -102,10 +152,11 @@ std::vector<int> tabbed_piece_starts(const QFontMetrics& metrics, const QString&
   return starts;
 }
 
-void set_list_tab_stops(QAbstractItemView* list, std::span<const int> dialog_units) {
+void set_list_tab_stops(QAbstractItemView* list, std::span<const int> dialog_units,
+                        TabbedLines lines) {
   QAbstractItemDelegate* old = list->itemDelegate();
-  list->setItemDelegate(
-      new TabbedItemDelegate(std::vector<int>(dialog_units.begin(), dialog_units.end()), list));
+  list->setItemDelegate(new TabbedItemDelegate(
+      std::vector<int>(dialog_units.begin(), dialog_units.end()), lines, list));
   if (old != nullptr && old->parent() == list) old->deleteLater();
 }
 
@@ -139,5 +190,5 @@ void TabbedLabel::paintEvent(QPaintEvent*) {
       dialog_base_width(this));
   // Pieces beyond the list's columns, or without a list line, follow the label's own stops.
   for (std::size_t i = starts.size(); i < own.size(); ++i) starts.push_back(own[i]);
-  draw_pieces(painter, contentsRect(), text(), starts);
+  draw_pieces(painter, contentsRect(), text().split(QLatin1Char('\t')), starts);
 }

@@ -20,8 +20,17 @@ std::vector<int> tab_stop_pixels(int base_width, std::span<const int> dialog_uni
 // the next multiple of the last stop (of 8 base widths without stops).
 int next_tab_stop(std::span<const int> stops, int x, int base_width);
 
-// The list draws its items' texts at the tab stops, given in dialog units.
-void set_list_tab_stops(QAbstractItemView* list, std::span<const int> dialog_units);
+// How wide the lines of a list with tab stops are.
+enum class TabbedLines {
+  kTextWidth,  // as wide as their texts: the list scrolls sideways to a long line
+  kListWidth,  // as wide as the list, which never scrolls sideways
+};
+
+// The list draws its items' texts at the tab stops, given in dialog units. A piece of a line that
+// runs past the line's end is shortened in its middle, and the line's tooltip is then the whole
+// line.
+void set_list_tab_stops(QAbstractItemView* list, std::span<const int> dialog_units,
+                        TabbedLines lines = TabbedLines::kTextWidth);
 
 // Where each tab-separated piece of `text` begins, at the stops.
 std::vector<int> tabbed_piece_starts(const QFontMetrics& metrics, const QString& text,

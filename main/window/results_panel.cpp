@@ -102,14 +102,16 @@ void show_selection(QWidget* panel, const ResultLists& lists) {
     box->setPlainText(box_text(lists.match_text));
 }
 
-// The compound, match and hit lists take two tab stops of one dialog base width each.
+// The compound, match and hit lists take two tab stops of one dialog base width each. Their
+// lines are as wide as the narrow panel's lists: a long name is shortened in its middle, with the
+// whole name as its tooltip, as the lists take the width of one line for all of their thousands.
 void set_tab_stops(QWidget* panel) {
   for (int id : {kRetentionTimeList, kMatchList, kIdentificationLines}) {
     auto* list = find_control_as<QAbstractItemView>(panel, id);
     if (list == nullptr) continue;
     const int base = dialog_base_width(list);
     const int stops[] = {base, base};
-    set_list_tab_stops(list, stops);
+    set_list_tab_stops(list, stops, TabbedLines::kListWidth);
   }
 }
 

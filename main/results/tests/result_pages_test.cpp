@@ -21,10 +21,12 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
 #include "main/engine/tests/library_search_support.h"
+#include "main/libraries/cid_rebuild.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/library_file_index.h"
 #include "main/results/library_page.h"
 #include "main/results/qaqc_page.h"
+#include "main/results/result_texts.h"
 #include "main/results/spectra_page.h"
 #include "main/results/standards_page.h"
 #include "main/results/tests/example_run_setup.h"
@@ -32,6 +34,7 @@
 #include "main/shell/program_values.h"
 #include "main/shell/startup.h"
 #include "main/shell/tab_host.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/c_locale.h"
@@ -279,39 +282,61 @@ TEST_F(ResultPagesTest, CompoundTextSelectsItsLine) {
   EXPECT_TRUE(find_control(page, kLibraryClassLabel)->isHidden());
 }
 
-// The MassBank library of the test data: every record listed, and a record's CAS number selects
-// the first line that shows it, with that record's names.
+// The MassBank library of the test data, as a spectrum file and as a target library with its
+// compound file: every record listed, each line painted with its record's chemical ID (or its
+// record number where it has none), and a record's CAS number selects the first line that shows
+// it, with that record's names.
 TEST_F(ResultPagesTest, LibraryPageListsTheMassBankLibrary) {
   auto records = library_support::massbank_records();
   if (!records) GTEST_SKIP() << "no test data";
-  const std::string library =
-      dir.write("massbank.msp", library_support::library_text(*records, "\r\n"));
-  use("STATE:|F70|TY0|FL" + library + "\r\n|HDx\r\n\r\n0 Identified Compounds\r\n");
-  QWidget* page = host.add(kLibraryPageTemplate);
-  fill_library_page(page);
   const int count = static_cast<int>(records->size());
-  ASSERT_EQ(library_list(page)->model()->rowCount(), count);
-  int checked = 0;
-  for (int i = 0; i < count && checked < 40; i += 37) {
-    const auto& record = (*records)[static_cast<std::size_t>(i)];
-    if (record.cas.empty()) continue;
-    int first = i;
-    for (int j = 0; j < i; ++j)
-      if ((*records)[static_cast<std::size_t>(j)].cas == record.cas) first = std::min(first, j);
-    select_library_compound(page, record.cas);
-    ASSERT_EQ(selected_row(page), first) << record.cas;
-    // The list shows the line it selected.
+  // The chemical-ID text of record `i` as the list shows it.
+  const auto shown_id = [&](int i) {
+    std::string cas = (*records)[static_cast<std::size_t>(i)].cas;
+    if (cas.empty()) return platform::format_c("Record %5d", i + 1);
+    format_cas_number(cas);
+    return platform::format_c(cas.front() >= '0' && cas.front() <= '9' ? "%11s" : "%-11s",
+                              cas.c_str());
+  };
+  for (const char* file : {"massbank.msp", "massbank.msl"}) {
+    SCOPED_TRACE(file);
+    const std::string library = dir.write(file, library_support::library_text(*records, "\r\n"));
+    const bool target_library = std::string_view(file).ends_with(".msl");
+    if (target_library) ASSERT_EQ(rebuild_cid_file(library, ""), 0);
+    use("STATE:|F70|TY0|FL" + library + "\r\n|HDx\r\n\r\n0 Identified Compounds\r\n");
+    QWidget* page = host.add(kLibraryPageTemplate);
+    fill_library_page(page);
     QListView* list = library_list(page);
-    EXPECT_TRUE(list->viewport()->rect().contains(
-        list->visualRect(list->model()->index(first, 0)).center()))
-        << first;
-    const std::string name = (*records)[static_cast<std::size_t>(first)].name;
-    EXPECT_TRUE(text_of(page, kLibraryRecordText).startsWith(QString::fromLatin1(name.c_str())))
-        << name;
-    ++checked;
+    ASSERT_EQ(list->model()->rowCount(), count);
+    int checked = 0;
+    for (int i = 0; i < count && checked < 40; i += 37) {
+      const auto& record = (*records)[static_cast<std::size_t>(i)];
+      if (record.cas.empty()) continue;
+      int first = i;
+      for (int j = 0; j < i; ++j)
+        if ((*records)[static_cast<std::size_t>(j)].cas == record.cas) first = std::min(first, j);
+      select_library_compound(page, record.cas);
+      ASSERT_EQ(selected_row(page), first) << record.cas;
+      // The list shows the line it selected, and every line it shows names its record.
+      EXPECT_TRUE(list->viewport()->rect().contains(
+          list->visualRect(list->model()->index(first, 0)).center()))
+          << first;
+      const std::vector<testing_support::PaintedText> texts =
+          testing_support::painted_texts(*list->viewport());
+      for (int row = 0; row < count; ++row) {
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        if (!list->viewport()->rect().contains(line.center())) continue;
+        EXPECT_EQ(testing_support::painted_text_in(texts, line).toStdString(), shown_id(row));
+      }
+      const std::string name = (*records)[static_cast<std::size_t>(first)].name;
+      EXPECT_TRUE(text_of(page, kLibraryRecordText).startsWith(QString::fromLatin1(name.c_str())))
+          << name;
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    testing_support::save_screenshot(
+        *page, QString(kLibraryPageTemplate) + (target_library ? "-MSL" : ""));
   }
-  EXPECT_GT(checked, 10);
-  testing_support::save_screenshot(*page, kLibraryPageTemplate);
 }
 
 // The result of the Standards page's fixtures: its second line names the calibration file

@@ -10,7 +10,9 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "main/display/spectrum_title.h"
 #include "main/display/view_pens.h"
 #include "main/engine/ini_access.h"
+#include "main/shell/result_popup_menus.h"
 #include "main/shell/results_window_title.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
@@ -397,6 +400,47 @@ TEST_P(ResultsPanesTest, TargetOnlyShowsTheListedCompoundAndTheTitleNamesTheMode
   const std::vector<int> columns = selected_mark_columns(screen, *view);
   ASSERT_FALSE(columns.empty());
   EXPECT_LE(std::abs(columns.front() - mark), view->mark_strip_height + 2) << columns.front();
+}
+
+// The hit list lets the user read every compound and hit name whole: a line drawn whole ends
+// within the list or its horizontal scroll range, and a line drawn shortened gives the whole name
+// as its tooltip. The petrol run has names wider than the list.
+TEST_P(ResultsPanesTest, EveryNameOfTheHitListCanBeReadWhole) {
+  const PaneCase& c = GetParam();
+  testing_support::ProgramFrame program(dir);
+  if (!analyse(program)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(panel, nullptr);
+  panel->command(kCommandAllHits);
+  ASSERT_GE(hits->count(), 3);
+  QWidget* viewport = hits->viewport();
+  const QFontMetrics metrics(hits->font());
+  int wider = 0;  // names wider than the list
+  for (int row = 0; row < hits->count(); ++row) {
+    const QString name = hits->item(row)->text().trimmed();
+    SCOPED_TRACE(name.toStdString());
+    if (metrics.horizontalAdvance(name) > viewport->width()) ++wider;
+    hits->scrollToItem(hits->item(row));
+    hits->horizontalScrollBar()->setValue(0);
+    const QRect line = hits->visualItemRect(hits->item(row));
+    const std::vector<testing_support::PaintedText> texts =
+        testing_support::painted_texts(*viewport);
+    const QString painted = testing_support::painted_text_in(texts, line);
+    if (painted == name) {
+      int right = 0;
+      for (const testing_support::PaintedText& text : texts)
+        if (line.contains(text.origin))
+          right = std::max(right, text.origin.x() + metrics.horizontalAdvance(text.text));
+      EXPECT_LE(right, viewport->width() + hits->horizontalScrollBar()->maximum());
+      continue;
+    }
+    QHelpEvent tip(QEvent::ToolTip, line.center(), viewport->mapToGlobal(line.center()));
+    QApplication::sendEvent(viewport, &tip);
+    EXPECT_EQ(QToolTip::text(), name) << "painted " << painted.toStdString();
+    QToolTip::hideText();
+  }
+  if (std::string_view(c.run.copy) == "petrol.cdf") EXPECT_GT(wider, 0);
+  hits->scrollToTop();
+  testing_support::save_screenshot(*panel, QString("TEXTMODELB1-") + (c.screenshot + 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealRuns, ResultsPanesTest, ::testing::ValuesIn(kPaneCases),
