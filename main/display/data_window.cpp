@@ -313,6 +313,8 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   const DisplayState& d = *master->display;
   if (master->result_count >= 0 && (d.tic_chart == 0 || d.target == 0))
     show_result_component(master, false);
+  for (PlotView* pane : {master->upper_view, master->lower_view})
+    if (pane != nullptr) apply_spectrum_show_mode(*pane);
   if (data_set_menu_refresh()) data_set_menu_refresh()(*master);
   update_title_mode(master);
   // A data set attached beside the active one leaves the window named after the active one.

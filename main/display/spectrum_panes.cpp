@@ -149,3 +149,8 @@ void update_spectrum_panes(void* window, PlotView& view) {
   fit_abundance_range(*lower);
   if (window != nullptr && display_program().repaint != nullptr) display_program().repaint(window);
 }
+
+void apply_spectrum_show_mode(PlotView& pane) {
+  pane.component_only = pane.spectrum_show_mode == 2 ? 1 : 0;
+  pane.show_component = pane.spectrum_show_mode == 0 ? 1 : 0;
+}

@@ -37,3 +37,7 @@ void rebase_trace_ions(int old_offset, PlotView& view);
 // inside the allowed window, the panes' scan, times and bars made ready for drawing
 // (prepare_component_sheet), both abundance ranges refitted, and the window repainted.
 void update_spectrum_panes(void* window, PlotView& view);
+
+// The pane's two draw flags from its show mode: 0 both spectra (the component beside the pane's
+// own), 1 the pane's own spectrum only, 2 the component only.
+void apply_spectrum_show_mode(PlotView& pane);

@@ -203,6 +203,8 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   if (!keep_modes) {
     library_pane->spectrum_show_mode = show_mode_setting(view, "SHOWLIBELU");
     scan_pane->spectrum_show_mode = show_mode_setting(view, "SHOWSCANELU");
+    apply_spectrum_show_mode(*library_pane);
+    apply_spectrum_show_mode(*scan_pane);
     if (display_program().repaint != nullptr && view.data_window != nullptr)
       display_program().repaint(view.data_window);
   }

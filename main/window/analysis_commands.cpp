@@ -401,6 +401,8 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 170:
     case 178:
+      for (PlotView* pane : {view.upper_view, view.lower_view})
+        if (pane != nullptr) apply_spectrum_show_mode(*pane);
       update_spectrum_panes(window_of(view), view);
       repaint(view);
       break;

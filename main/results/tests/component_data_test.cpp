@@ -292,12 +292,13 @@ TEST_F(ComponentDataTest, TheHitReadGivesTheLibraryTitleItsNameMatchFactorAndHit
     const char* title;
   };
   const Case cases[] = {
-      {"one hit", hit_lines("Decane", "|CO|LI1|FN912|FR850", peaks), 0, "| Decane(MF=912)"},
+      {"one hit", hit_lines("Decane", "|CO|LI1|FN912|FR850", peaks), 0,
+       "| Decane(MF=912) and | Extracted spectrum"},
       {"reverse factor only", hit_lines("Decane", "|CO|LI2|FM90|FR88|PR50", peaks), 0,
-       "| Decane(MF=88)"},
-      {"best of three", three, 0, "| Methanol(MF=912) 1/3"},
-      {"second of three", three, 1, "| Ethanol(MF=805) 2/3"},
-      {"third of three", three, 2, "| Propanol(MF=64) 3/3"},
+       "| Decane(MF=88) and | Extracted spectrum"},
+      {"best of three", three, 0, "| Methanol(MF=912) 1/3 and | Extracted spectrum"},
+      {"second of three", three, 1, "| Ethanol(MF=805) 2/3 and | Extracted spectrum"},
+      {"third of three", three, 2, "| Propanol(MF=64) 3/3 and | Extracted spectrum"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
@@ -136,6 +137,26 @@ int model_mz_of(const std::string& fin, const std::string& name) {
     return -1;
   const std::size_t digit = fin.find_first_of("0123456789", mod);
   return digit != std::string::npos ? std::atoi(fin.c_str() + digit) : -1;
+}
+
+// The m/z of the largest certain peak of the extracted spectrum of the .FIN compound whose hit is
+// named `name` (its groups "(m/z,abundance mark)", a '-' or 'U' mark uncertain); -1 when none.
+int extracted_base_mz(const std::string& fin, const std::string& name) {
+  const std::size_t block = fin.find("EXTRACTED SPECTRUM", fin.find("|NA" + name));
+  const std::size_t count = fin.find("NUM PEAKS:", block);
+  const std::size_t end = fin.find("\r\n\r\n", count);
+  int base = -1;
+  long largest = -1;
+  for (std::size_t open = fin.find('(', count); open < end; open = fin.find('(', open + 1)) {
+    char* after = nullptr;
+    const long mz = std::strtol(fin.c_str() + open + 1, &after, 10);
+    const long abundance = std::strtol(after + 1, &after, 10);
+    while (*after == ' ') ++after;
+    if (*after == '-' || *after == 'U' || abundance <= largest) continue;
+    largest = abundance;
+    base = static_cast<int>(mz);
+  }
+  return base;
 }
 
 // The pixels of the profile plot, left of `visible_right`, painted in `colour`.
@@ -357,6 +378,62 @@ TEST_P(ResultsPanesTest, TheScanAndProfilePanesShowTheChosenCompound) {
                                profile.pens->pens[kPenSolidFirst + 1].color()),
               20);
   }
+}
+
+// The scan pane's Show Spectra, chosen from its menu as a user does: Component draws the
+// compound's extracted spectrum alone (the title names no scan, the tallest bar is the extracted
+// spectrum's base peak), Scan the scan alone, Both the two again.
+TEST_P(ResultsPanesTest, TheScanPanesShowSpectraChoosesWhatItDraws) {
+  const PaneCase& c = GetParam();
+  testing_support::ProgramFrame program(dir);
+  if (!analyse(program)) GTEST_SKIP() << "no test data";
+  ASSERT_NE(panel, nullptr);
+  ASSERT_GE(click_hit_line(c.first), 0);
+  const PlotView& upper = *view->upper_view;
+  const auto choose = [&](const QString& text) {
+    const ViewRect& plot = upper.plot_rect;
+    const QPoint inside((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+    QTest::mouseClick(window->panes(), Qt::RightButton, {}, inside);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    QAction* item = nullptr;
+    for (QAction* entry : shown->actions())
+      if (entry->menu() != nullptr && entry->text() == "Show Spectra")
+        for (QAction* choice : entry->menu()->actions())
+          if (choice->text() == text) item = choice;
+    shown->close();
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << text.toStdString();
+    item->trigger();
+    QCoreApplication::processEvents();
+  };
+  const auto title = [&] {
+    return painted_title(testing_support::painted_texts(*window->panes()), upper);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(choose("Compon&ent"));
+  QString shown = title();
+  EXPECT_FALSE(shown.contains("Scan")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Extracted spectrum")) << shown.toStdString();
+  const QImage screen = shown_on_screen(*window->panes());
+  const int offset = view->display->mz_offset;
+  const std::map<int, int> bars =
+      pane_bars(screen, upper, offset + upper.first_shown + 1, offset + upper.last_shown);
+  const auto tallest = std::max_element(bars.begin(), bars.end(),
+                                        [](auto a, auto b) { return a.second < b.second; });
+  ASSERT_NE(tallest, bars.end());
+  EXPECT_EQ(tallest->first, extracted_base_mz(fin, c.first));
+  EXPECT_GT(tallest->second, (upper.plot_rect.bottom - upper.plot_rect.top) * 9 / 10);
+
+  ASSERT_NO_FATAL_FAILURE(choose("&Scan"));
+  shown = title();
+  EXPECT_TRUE(shown.contains("Scan")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Extracted spectrum")) << shown.toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(choose("&Both"));
+  shown = title();
+  EXPECT_TRUE(shown.contains("Scan") && shown.contains("Extracted spectrum"))
+      << shown.toStdString();
 }
 
 // The main frame's title names the view's mode and the data file: the results shown with the
