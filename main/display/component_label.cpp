@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +16,32 @@ bool breaks_before(char c) {
 }
 bool breaks_after(char c) {
   return c != 0 && std::strchr("!,)]*", c) != nullptr;
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A "." or "-" that stands between two digits ("0.0238", "12-45") or between an exponent's "E"
+// and its digits ("1.5E-05") belongs to the number: no line breaks there.
+bool inside_number(std::string_view text, std::size_t p) {
+  if (p == 0 || p + 1 >= text.size() || !is_digit(text[p + 1])) return false;
+  const char before = text[p - 1];
+  if (is_digit(before)) return true;
+  return text[p] == '-' && (before == 'e' || before == 'E') && p >= 2 && is_digit(text[p - 2]);
+}
+
+// Whether a line may break between text[p - 1] and text[p]; a blank there is dropped.
+bool break_allowed(std::string_view text, std::size_t p, LabelBreaks breaks) {
+  if (breaks == LabelBreaks::also_at_blanks && (text[p] == ' ' || text[p - 1] == ' ')) return true;
+  if (breaks_after(text[p - 1])) return true;
+  return breaks_before(text[p]) && !inside_number(text, p);
+}
+
+std::string_view without_blanks(std::string_view text, LabelBreaks breaks) {
+  if (breaks != LabelBreaks::also_at_blanks) return text;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string label_text(const PlotView& view, int index) {
@@ -62,23 +89,25 @@ std::vector<std::string> component_label_lines(const PlotView& view, int compone
   return lines;
 }
 
-std::vector<std::string> break_label_line(const std::string& text, int width,
-                                          const TextMetrics& m) {
+std::vector<std::string> break_label_line(const std::string& text, int width, const TextMetrics& m,
+                                          LabelBreaks breaks) {
   std::vector<std::string> pieces;
-  std::string rest = text;
+  std::string_view rest = without_blanks(text, breaks);
   while (m.text_width(rest) > width) {
     std::size_t fitting = 0, first = 0;
     for (std::size_t p = 1; p < rest.size(); ++p) {
-      if (!breaks_before(rest[p]) && !breaks_after(rest[p - 1])) continue;
+      if (!break_allowed(rest, p, breaks)) continue;
+      const std::string_view piece = without_blanks(rest.substr(0, p), breaks);
+      if (piece.empty()) continue;
       if (first == 0) first = p;
-      if (m.text_width(std::string_view(rest).substr(0, p)) > width) break;
+      if (m.text_width(piece) > width) break;
       fitting = p;
     }
     const std::size_t cut = fitting > 0 ? fitting : first;
     if (cut == 0) break;
-    pieces.push_back(rest.substr(0, cut));
-    rest.erase(0, cut);
+    pieces.emplace_back(without_blanks(rest.substr(0, cut), breaks));
+    rest = without_blanks(rest.substr(cut), breaks);
   }
-  pieces.push_back(rest);
+  if (!rest.empty() || pieces.empty()) pieces.emplace_back(rest);
   return pieces;
 }

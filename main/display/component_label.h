@@ -24,7 +24,12 @@ void set_model_text(PlotView& view, int component);
 // is not loaded.
 std::vector<std::string> component_label_lines(const PlotView& view, int component);
 
-// `text` broken into pieces of at most `width` pixels, before one of "([.-" or after one of
-// "!,)]*"; a piece that has no such place within the width runs to its first one (or to the end).
+// Where a line of label text may break: before one of "([.-" or after one of "!,)]*", never at a
+// "." or "-" inside a number; the panel's information lines also at blanks, which are dropped.
+enum class LabelBreaks { at_characters, also_at_blanks };
+
+// `text` broken into pieces of at most `width` pixels at the places `breaks` allows; a piece that
+// has no such place within the width runs to its first one (or to the end).
 std::vector<std::string> break_label_line(const std::string& text, int width,
-                                          const TextMetrics& metrics);
+                                          const TextMetrics& metrics,
+                                          LabelBreaks breaks = LabelBreaks::at_characters);

@@ -3,18 +3,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "main/display/component_label.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_tags.h"
 #include "main/display/rt_list_model.h"
+#include "main/display/text_metrics.h"
 #include "main/shell/control_ids.h"
 
 namespace {
@@ -42,13 +43,6 @@ std::string model_line(const ComponentEntry& e) {
     std::snprintf(text, sizeof text, "%5d+%d, -%d, -%d", e.order, e.model_mz[0], e.model_mz[1],
                   e.model_mz[2]);
   return text;
-}
-
-bool breaks_before(char c) {
-  return std::strchr("([.-", c) != nullptr;
-}
-bool breaks_after(char c) {
-  return std::strchr("!,)]*", c) != nullptr;
 }
 
 QString latin1(const std::string& text) {
@@ -150,28 +144,12 @@ void set_model_count_text(QWidget* panel) {
 
 void add_wrapped_lines(QListWidget* list, const std::string& text, const std::string& prefix) {
   if (list == nullptr) return;
-  const QFontMetrics metrics(list->font());
+  const TextMetrics metrics =
+      text_metrics_from(QFontMetrics(list->font()), QFontInfo(list->font()).pixelSize());
   const int width = std::max(1, list->viewport()->width() - 4);
-  const std::string whole = prefix + text;
-  std::size_t start = 0;
-  while (start < whole.size()) {
-    // The longest piece from `start` that fits, cut at the last break the piece allows.
-    std::size_t end = start + 1, cut = std::string::npos;
-    while (end < whole.size() &&
-           metrics.horizontalAdvance(latin1(whole.substr(start, end - start + 1))) <= width) {
-      const char c = whole[end];
-      if (c == ' ' || breaks_before(c)) cut = end;
-      if (breaks_after(c)) cut = end + 1;
-      ++end;
-    }
-    if (end >= whole.size()) cut = whole.size();
-    if (cut == std::string::npos || cut <= start) cut = end;
-    std::string line = whole.substr(start, cut - start);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    list->addItem(latin1(line));
-    start = cut;
-    while (start < whole.size() && whole[start] == ' ') ++start;
-  }
+  for (const std::string& line :
+       break_label_line(prefix + text, width, metrics, LabelBreaks::also_at_blanks))
+    if (!line.empty()) list->addItem(latin1(line));
 }
 
 void fill_component_info(QWidget* panel, int limit, int component, const PlotView& view) {

@@ -47,8 +47,8 @@ void set_model_count_text(QWidget* panel);
 // ("|MO") and classes ("|CL") of the tag line, each broken to the list's width.
 void fill_component_info(QWidget* panel, int limit, int component, const PlotView& view);
 
-// Adds `prefix` + `text` to the list, broken at a blank or before one of "([.-" or after one of
-// "!,)]*" so that each line fits the list's width.
+// Adds `prefix` + `text` to the list, broken as information lines break (at blanks too) to the
+// list's width.
 void add_wrapped_lines(QListWidget* list, const std::string& text, const std::string& prefix);
 
 // The selected RT line, then a tab and each non-empty info line shorter than 260 characters,

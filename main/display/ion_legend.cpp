@@ -92,8 +92,8 @@ void draw_ion_legend(QPainter& painter, const PlotView& view, const IonTraceTabl
   for (int k = 1; k <= traced; ++k) {
     const IonTableEntry& entry = table.entries[k];
     if (entry.legend_box.right <= entry.legend_box.left) continue;
-    draw_box(painter, entry.legend_box, view_colour(view, kColorFirstIon + k - 1, Qt::blue),
-             Qt::black, std::to_string(entry.selected_mz + offset), m);
+    draw_box(painter, entry.legend_box, ion_colour(view, k), Qt::black,
+             std::to_string(entry.selected_mz + offset), m);
   }
 }
 
@@ -170,9 +170,7 @@ void draw_ion_markers(QPainter& painter, const PlotView& view) {
     const ViewPoint top = view.ion_bar_tops[k];
     const ViewPoint foot = view.ion_bar_bottoms[k];
     if (top.x < view.plot_rect.left || top.x >= view.plot_rect.right) continue;
-    QPen pen(view_colour(view, kColorFirstIon + k - 1, Qt::blue), 1);
-    if (view.pens != nullptr && view.pens->pens[kPenSolidFirst + k].style() != Qt::NoPen)
-      pen = view.pens->pens[kPenSolidFirst + k];
+    const QPen pen = ion_pen(view, k);
     painter.setPen(pen);
     if (view.display->coloured_selection && top.y < foot.y)
       painter.drawLine(top.x, foot.y - 1, top.x, top.y);

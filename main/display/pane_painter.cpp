@@ -24,6 +24,7 @@
 namespace {
 
 const QColor kPaneGrey(192, 192, 192);  // the panes' background
+constexpr const char* kTimeAxisTitle = "Time:";
 
 QRect qrect(const ViewRect& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -71,7 +72,11 @@ void draw_time_axis(QPainter& painter, const TextMetrics& m, PlotView& view) {
   const double span = point_time(&view, last) - point_time(&view, first);
   const int decimals = time_label_decimals(span);
   const int label_row = plot.bottom + view.label_offset;
-  int previous_end = view.pane_rect.left + 1 + m.text_width("Time:");
+  // A label is written when it starts beyond the previous label's end, its centre plus its whole
+  // width (even), so half a label's width stays clear; "Time:" counts as the label before the
+  // first.
+  const int title_width = m.text_width(kTimeAxisTitle);
+  int previous_end = view.pane_rect.left + 1 + title_width / 2 + (title_width & ~1);
   painter.setPen(QPen(Qt::black, 1));
   char text[32];
   for (int i = first; i <= last; ++i) {
@@ -83,7 +88,7 @@ void draw_time_axis(QPainter& painter, const TextMetrics& m, PlotView& view) {
     if (xi - w / 2 > previous_end) {
       draw_text(painter, xi - w / 2, label_row, text, m);
       painter.drawLine(xi, plot.bottom, xi, label_row);
-      previous_end = xi + (w & ~1) / 2 + w / 2;
+      previous_end = xi + (w & ~1);
     } else if (s > 5) {
       painter.drawLine(xi, plot.bottom, xi, plot.bottom + m.descent);
     }
@@ -126,7 +131,7 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
   for (int t = 1; t <= traced; ++t) {
     if (!set_y_mapping(view, kMappingTraces, 1, view.trace_statistics[0][1], points, mapping))
       break;
-    painter.setPen(pen_of(view, kPenSolidFirst + t, Qt::blue));
+    painter.setPen(ion_pen(view, t));
     const LineSegment end =
         draw_trace(painter, view.frame_rect, set->traces[t]->values, set->time_axis, first, last,
                    view.x_mapping, view.x_start, view.x_step, mapping.slope, mapping.intercept,
@@ -134,7 +139,7 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
     const int row = table->entries[t].legend_row;
     if (end.clipped && row > view.pane_rect.top && row < view.pane_rect.bottom &&
         row <= view.frame_rect.bottom - view.mark_size) {
-      painter.setPen(pen_of(view, kPenDottedFirst + t, Qt::blue));
+      painter.setPen(ion_pen(view, t, true));
       painter.drawLine(QPointF(std::max(end.clipped_x1, end.clipped_x2),
                                end.clipped_x1 > end.clipped_x2 ? end.clipped_y1 : end.clipped_y2),
                        QPointF(view.frame_rect.right + view.tick_length, row));
@@ -152,7 +157,8 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
   if (table != nullptr) draw_ion_legend(painter, view, *table, m, view.coloured != 0);
   draw_scan_marker(painter, view);
   painter.setPen(QPen(Qt::black, 1));
-  draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, "Time:", m);
+  draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, kTimeAxisTitle,
+            m);
 }
 
 // The axis title with the full scale and the scan title in the scan pane, the library title in

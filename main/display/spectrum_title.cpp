@@ -79,21 +79,31 @@ void draw_pane_title(QPainter& painter, int left, int top, int right, const std:
   const std::size_t mark = printing ? std::string::npos : title.find("| Extr");
   std::size_t consumed = 0;
   int y = top;
+  // A run of the line at x; x ends behind it.
+  const auto draw_run = [&](int& x, std::string_view run, const QColor& colour) {
+    painter.setPen(colour);
+    painter.drawText(x, y + m.ascent,
+                     QString::fromLatin1(run.data(), static_cast<qsizetype>(run.size())));
+    x += m.text_width(run);
+  };
   for (const std::string& line : lines) {
-    const int x = (left + right - m.text_width(line)) / 2;
-    painter.setPen(Qt::black);
-    painter.drawText(x, y + m.ascent, QString::fromLatin1(line.c_str()));
+    int x = (left + right - m.text_width(line)) / 2;
     const std::size_t start = title.find(line, consumed);
-    if (mark != std::string::npos && start != std::string::npos && mark >= start &&
-        mark < start + line.size()) {
-      painter.setPen(mark_colour);
-      painter.drawText(x + m.text_width(std::string_view(line).substr(0, mark - start)),
-                       y + m.ascent, QStringLiteral("|"));
-      painter.setPen(Qt::black);
+    const bool marked = mark != std::string::npos && start != std::string::npos && mark >= start &&
+                        mark < start + line.size();
+    // The legend mark of the extracted spectrum is written once, in its own colour, between the
+    // black runs before and after it.
+    const std::string_view text(line);
+    const std::size_t at = marked ? mark - start : line.size();
+    draw_run(x, text.substr(0, at), Qt::black);
+    if (marked) {
+      draw_run(x, text.substr(at, 1), mark_colour);
+      draw_run(x, text.substr(at + 1), Qt::black);
     }
     if (start != std::string::npos) consumed = start + line.size();
     y += m.height + m.external_leading;
   }
+  painter.setPen(Qt::black);
 }
 
 std::string scan_pane_title(const PlotView& view) {

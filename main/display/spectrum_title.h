@@ -38,8 +38,8 @@ std::vector<std::string> wrap_title(std::string_view title, int area_width,
                                     const std::function<int(std::string_view)>& width);
 
 // Draws `title` centred in the area from (left, top) to `right`, broken into lines of the text
-// height plus the external leading; on screen the "|" of the first "| Extr" is drawn again in
-// `mark_colour`, the legend colour of the extracted spectrum.
+// height plus the external leading; on screen the "|" of the first "| Extr" is written in
+// `mark_colour` alone, the legend colour of the extracted spectrum.
 void draw_pane_title(QPainter& painter, int left, int top, int right, const std::string& title,
                      const TextMetrics& metrics, bool printing, const QColor& mark_colour);
 

@@ -42,6 +42,22 @@ QColor view_colour(const PlotView& view, int slot, const QColor& fallback) {
   return view.pens->colors[slot];
 }
 
+QColor ion_colour(const PlotView& view, int k) {
+  const int ion = std::clamp(k, 1, kSelectableIons);
+  const QColor scheme = to_qcolor(scheme_for(0).colors[kElementFirstIon + ion - 1]);
+  return view_colour(view, kColorFirstIon + ion - 1, scheme);
+}
+
+QPen ion_pen(const PlotView& view, int k, bool dotted) {
+  const int ion = std::clamp(k, 1, kSelectableIons);
+  const int slot = (dotted ? kPenDottedFirst : kPenSolidFirst) + ion;
+  if (view.pens != nullptr && view.pens->pens[slot].style() != Qt::NoPen)
+    return view.pens->pens[slot];
+  const int wide =
+      dotted || view.display == nullptr ? 1 : std::max(view.display->line_thickness, 1);
+  return make_pen(ion_colour(view, ion), wide, dotted ? Qt::DotLine : Qt::SolidLine);
+}
+
 void apply_color_scheme(int mode, PlotView* view) {
   if (view == nullptr || view->pens == nullptr) return;
   take_scheme_colors(mode, *view->pens);

@@ -81,3 +81,9 @@ QColor to_qcolor(std::uint32_t value);
 
 // Colour `slot` of the view's pens, `fallback` without pens or when the slot holds none.
 QColor view_colour(const PlotView& view, int slot, const QColor& fallback);
+
+// The colour of traced ion `k` (1-9) and its pen, solid and line thickness wide or dotted and 1
+// pixel: the view's own, or while its pens are not made, those of the current scheme's colour
+// for that ion, so that every trace keeps its own colour.
+QColor ion_colour(const PlotView& view, int k);
+QPen ion_pen(const PlotView& view, int k, bool dotted = false);

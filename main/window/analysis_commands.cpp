@@ -241,7 +241,7 @@ void apply_mouse_position_mode(PlotView& view, int show, int on_top) {
 void thick_lines(PlotView& view) {
   view.display->line_thickness = view.display->line_thickness == 1 ? 2 : 1;
   apply_color_scheme(0, &view);
-  create_view_pens(0, 0, &view, view.pens);
+  create_view_pens(0, 1, &view, view.pens);
   repaint(view);
   if (view.library_popup != nullptr) static_cast<QWidget*>(view.library_popup)->update();
 }

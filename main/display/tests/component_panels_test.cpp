@@ -32,6 +32,7 @@
 #include "main/engine/ini_access.h"
 #include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
@@ -262,6 +263,40 @@ TEST_F(ComponentPanelTest, InfoListEndsWithTheModelsAndClassesOfTheTagLine) {
       return text;
     };
     EXPECT_EQ(no_blanks(joined), no_blanks("Class = " + c.classes));
+  }
+}
+
+// Information lines broken to a narrow list break at blanks, never inside a number: what the
+// list paints holds each number whole.
+TEST_F(ComponentPanelTest, InfoListPaintsEveryNumberWhole) {
+  f.set_components({{5.0}});
+  std::snprintf(f.master.component_title, sizeof f.master.component_title, "%s",
+                "Model = 57 m/z\r\nMin. Abund. = 0.000042\r\nMax. Amount = 0.000071\r\n"
+                "Amount = 0.0238\r\nRange = 12.5-13.25\r\n");
+  ComponentPanel panel(&f.master, false, false, nullptr);
+  auto* info = find_control_as<QListWidget>(&panel, kPanelInfoList);
+  panel.show();
+  const QFontMetrics metrics(info->font());
+  // Room for "Max. Amount = 0" but not for the whole line.
+  info->resize(metrics.horizontalAdvance("Max. Amount = 0.0") + 4 +
+                   (info->width() - info->viewport()->width()),
+               400);
+  QApplication::processEvents();
+  fill_component_info(&panel, kComponentSlots, 0, f.master);
+  QApplication::processEvents();  // the list lays its new lines out
+  std::vector<std::string> painted;
+  for (const testing_support::PaintedText& t : testing_support::painted_texts(*info->viewport()))
+    painted.push_back(t.text.toStdString());
+  ASSERT_GE(painted.size(), 5u);
+  for (const char* number : {"0.000042", "0.000071", "0.0238", "12.5-13.25"}) {
+    const bool whole = std::any_of(painted.begin(), painted.end(), [&](const std::string& line) {
+      return line.find(number) != std::string::npos;
+    });
+    EXPECT_TRUE(whole) << number << " is cut";
+  }
+  for (const std::string& line : painted) {
+    EXPECT_FALSE(line.starts_with(".0")) << line;
+    EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
   }
 }
 

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "main/display/component_label.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/test_application.h"
 
 namespace {
@@ -51,25 +55,41 @@ TEST(ComponentLabelLines, ModelTitleWithoutItsModelLineThenModelsAndClass) {
   EXPECT_TRUE(component_label_lines(view, -1).empty());
 }
 
-TEST(ComponentLabelLines, BreakBeforeOrAfterTheirCharactersWithinTheWidth) {
+TEST(ComponentLabelLines, BreakBeforeOrAfterTheirCharactersWithinTheWidthButNeverInANumber) {
+  constexpr LabelBreaks kBox = LabelBreaks::at_characters;
+  constexpr LabelBreaks kPanel = LabelBreaks::also_at_blanks;
   struct Case {
     const char* text;
     int chars;  // the width in characters
+    LabelBreaks breaks;
     std::vector<std::string> pieces;
   };
   const Case cases[] = {
-      {"short", 5, {"short"}},
-      {"abc(def)ghi", 7, {"abc", "(def)", "ghi"}},
-      {"one,two,three", 8, {"one,two,", "three"}},
-      {"RT-5.120", 4, {"RT-5", ".120"}},
-      {"RT-5.120", 3, {"RT", "-5", ".120"}},
-      {"abcdefghij", 3, {"abcdefghij"}},
-      {"abcdefgh,ij", 5, {"abcdefgh,", "ij"}},
-      {"a]b*c!d", 2, {"a]", "b*", "c!", "d"}},
+      {"short", 5, kBox, {"short"}},
+      {"abc(def)ghi", 7, kBox, {"abc", "(def)", "ghi"}},
+      {"one,two,three", 8, kBox, {"one,two,", "three"}},
+      {"abcdefghij", 3, kBox, {"abcdefghij"}},
+      {"abcdefgh,ij", 5, kBox, {"abcdefgh,", "ij"}},
+      {"a]b*c!d", 2, kBox, {"a]", "b*", "c!", "d"}},
+      {"alk-ane.ester", 5, kBox, {"alk", "-ane", ".ester"}},
+      // A "." or "-" between digits, or an exponent's sign, belongs to its number; a "-" in
+      // front of a number is a place to break.
+      {"RT-5.120", 4, kBox, {"RT", "-5.120"}},
+      {"Amount = 0.0238", 12, kBox, {"Amount = 0.0238"}},
+      {"range 12-45.5(x)", 8, kBox, {"range 12-45.5", "(x)"}},
+      {"1.5E-05(a)", 4, kBox, {"1.5E-05", "(a)"}},
+      {"1,2-dimethyl", 4, kBox, {"1,2", "-dimethyl"}},
+      // The panel's information lines also break at blanks, which go.
+      {"Amount = 0.0238", 11, kPanel, {"Amount =", "0.0238"}},
+      {"Max. Amount = 0.000071", 16, kPanel, {"Max. Amount =", "0.000071"}},
+      {"RT = 5.120  min", 9, kPanel, {"RT =", "5.120", "min"}},
+      {"Models 5: 57 71", 10, kPanel, {"Models 5:", "57 71"}},
+      {"  padded  ", 10, kPanel, {"padded"}},
   };
   const TextMetrics m = table_metrics();
   for (const Case& c : cases)
-    EXPECT_EQ(break_label_line(c.text, 6 * c.chars, m), c.pieces) << c.text << " in " << c.chars;
+    EXPECT_EQ(break_label_line(c.text, 6 * c.chars, m, c.breaks), c.pieces)
+        << c.text << " in " << c.chars;
 }
 
 TEST(ComponentTableWidth, WidestLinePlusTwoWsAtMostHalfTheArea) {
@@ -155,6 +175,46 @@ TEST_F(ComponentTableTest, BoxStandsAtTheRightEdgeWithItsLinesUnderlinedDownToTh
     const int underline = area.top + 2 + m.external_leading + c.lines * (m.height + 1);
     EXPECT_TRUE(dark(image, area.right - 2, underline)) << c.name;
     EXPECT_FALSE(dark(image, area.right - 2, underline - 1)) << c.name;
+  }
+}
+
+// Paints the label box of component 0 over the whole widget in a 12-pixel sans font.
+class LabelBoxWidget : public QWidget {
+ public:
+  explicit LabelBoxWidget(const PlotView& view) : view_(view) {
+    font_ = QFont("Liberation Sans");
+    font_.setPixelSize(12);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font_);
+    draw_component_table(painter, text_metrics_from(QFontMetrics(font_), 12),
+                         {0, 0, width(), height()}, 0, 0, view_);
+  }
+
+ private:
+  const PlotView& view_;
+  QFont font_;
+};
+
+// A box narrower than its lines breaks them, but every number of the title is written whole.
+TEST_F(ComponentTableTest, BrokenLinesWriteEveryNumberWhole) {
+  PlotView view = labelled_view();
+  std::strcpy(view.component_title,
+              "Amount = 0.0238\r\nMax. Amount = 0.000071\r\nRange 12.5-13.25 min\r\nRT-5.120");
+  LabelBoxWidget box(view);
+  box.resize(240, 400);
+  std::vector<std::string> painted;
+  for (const testing_support::PaintedText& t : testing_support::painted_texts(box))
+    painted.push_back(t.text.toStdString());
+  EXPECT_GT(painted.size(), component_label_lines(view, 0).size()) << "lines were broken";
+  for (const char* number : {"0.0238", "0.000071", "12.5-13.25", "-5.120"}) {
+    const bool whole = std::any_of(painted.begin(), painted.end(), [&](const std::string& line) {
+      return line.find(number) != std::string::npos;
+    });
+    EXPECT_TRUE(whole) << number << " is cut";
   }
 }
 

@@ -15,13 +15,16 @@
 
 #include "main/display/chromatogram_traces.h"
 #include "main/display/comparison_spectrum.h"
+#include "main/display/pane_print.h"
 #include "main/display/pane_traces.h"
 #include "main/display/pane_widget.h"
 #include "main/display/spectrum_title.h"
 #include "main/display/spectrum_totals.h"
 #include "main/display/tests/view_load_fixture.h"
 #include "main/display/view_fonts.h"
+#include "main/display/view_pens.h"
 #include "main/engine/data_view.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/test_data.h"
@@ -195,6 +198,51 @@ TEST_F(PanePainterTest, PaneTitleRecoloursTheExtractedSpectrumMarkOnScreenOnly) 
     EXPECT_EQ(red > 0, c.red) << c.title << " printing " << c.printing;
     EXPECT_GT(black, 0) << c.title;
   }
+}
+
+// The legend mark of the extracted spectrum is one stroke of its colour, on one line or at the
+// start of a wrapped one: no black "|" stands under or beside it.
+TEST_F(PanePainterTest, ExtractedSpectrumMarkIsOneStrokeOfItsColourAlone) {
+  struct Case {
+    const char* title;
+    int width;
+  };
+  const Case cases[] = {{"| Scan 13 (1.234 min) and | Extracted spectrum (1.240 min)", 600},
+                        {"| Scan 13 (1.234 min) and | Extracted spectrum (1.240 min)", 220},
+                        {"| Citric acid (4 TMS)(MF=86):  and | Extracted spectrum", 600}};
+  const QColor grey(192, 192, 192);
+  for (const Case& c : cases)
+    for (const char* face : {kPaneFontFace, "DejaVu Sans"})
+      for (int pixels : {12, 15}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.title << " in " << c.width << ", " << face << " " << pixels);
+        QFont font(face);
+        font.setPixelSize(pixels);
+        const TextMetrics m = text_metrics_from(QFontMetrics(font), pixels);
+        QImage image(c.width, 80, QImage::Format_RGB32);
+        image.fill(grey);
+        QPainter painter(&image);
+        painter.setFont(font);
+        draw_pane_title(painter, 0, 0, c.width, c.title, m, false, QColor(255, 0, 0));
+        painter.end();
+        // The red stroke: pixels clearly redder than grey, smoothed edges too.
+        QRect stroke;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() - std::max(p.green(), p.blue()) > 60) stroke |= QRect(x, y, 1, 1);
+          }
+        ASSERT_FALSE(stroke.isEmpty());
+        EXPECT_LE(stroke.width(), 4) << "a stroke, not a bar";
+        // Its rows and columns, a pixel wider on each side, hold no grey or black ink.
+        int dark = 0;
+        for (int y = stroke.top(); y <= stroke.bottom(); ++y)
+          for (int x = stroke.left() - 1; x <= stroke.right() + 1; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            dark += std::max({p.red(), p.green(), p.blue()}) < 150;
+          }
+        EXPECT_EQ(dark, 0);
+      }
 }
 
 TEST_F(PanePainterTest, ScanMarkerStandsInTheLegendStripInTheModesPen) {
@@ -478,6 +526,94 @@ TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
   QCoreApplication::sendEvent(&widget, &move);
   EXPECT_EQ(widget.readout_text().rfind(" 73 m/z, ", 0), 0u) << widget.readout_text();
   testing_support::save_screenshot(widget, "SPECTRUM-GC01");
+}
+
+// A printed page shown in a widget: its paint prints the master's panes onto the widget.
+class PrintedPage : public QWidget {
+ public:
+  explicit PrintedPage(PlotView* master) : master_(master) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { print_component_sheet(*this, *master_); }
+
+ private:
+  PlotView* master_;
+};
+
+// On screen and in print every time label keeps half its width clear of the text before it on
+// its row: "Time:" for the first label, the previous label for the others.
+TEST_F(PanePainterTest, TimeLabelsKeepHalfTheirWidthClearOfTheAxisTitleAndEachOther) {
+  if (!load_gc01()) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(init_view_colors(master), 0);  // the colours a data window gives its data set
+  struct Case {
+    const char* name;  // also the screenshot's
+    bool print;
+    int width, height;
+  };
+  const Case cases[] = {{"TIME-AXIS-GC01", false, 1600, 1000},
+                        {"TIME-AXIS-GC01-SMALL", false, 700, 420},
+                        {"PRINTED-PAGE-GC01", true, 1100, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    show_only(0);
+    PaneWidget screen(master);
+    PrintedPage page(master);
+    QWidget& widget = c.print ? static_cast<QWidget&>(page) : screen;
+    widget.resize(c.width, c.height);
+    const std::vector<testing_support::PaintedText> texts = testing_support::painted_texts(widget);
+    int titles = 0;
+    for (const testing_support::PaintedText& title : texts) {
+      if (title.text != "Time:") continue;
+      ++titles;
+      std::vector<testing_support::PaintedText> row;
+      for (const testing_support::PaintedText& t : texts)
+        if (t.origin.y() == title.origin.y() && t.origin.x() > title.origin.x()) row.push_back(t);
+      std::sort(row.begin(), row.end(),
+                [](const auto& a, const auto& b) { return a.origin.x() < b.origin.x(); });
+      ASSERT_GE(row.size(), 2u) << "labels on the row of \"Time:\"";
+      const testing_support::PaintedText* before = &title;
+      for (const testing_support::PaintedText& label : row) {
+        const double end = before->origin.x() + before->width;
+        EXPECT_GE(label.origin.x() - end, before->width / 2 - 2)
+            << label.text.toStdString() << " after " << before->text.toStdString();
+        before = &label;
+      }
+    }
+    EXPECT_GT(titles, 0);
+    testing_support::save_screenshot(widget, c.name);
+  }
+}
+
+// Traced m/z 73 and 147 draw in the scheme's first and second m/z colour, their legend boxes too,
+// with the data set's pens made and with its pens emptied.
+TEST_F(PanePainterTest, EachTracedIonDrawsInTheColourOfItsIndex) {
+  if (!load_gc01()) GTEST_SKIP() << "no test data";
+  ASSERT_EQ(init_view_colors(master), 0);
+  show_only(0);
+  const QRgb first = qRgb(255, 0, 0), second = qRgb(0, 0, 255);  // "1 m/z" and "2 m/z"
+  for (bool emptied : {false, true}) {
+    SCOPED_TRACE(emptied ? "pens emptied" : "pens made");
+    if (emptied) create_view_pens(0, 0, master, master->pens);
+    PaneWidget widget(master);
+    widget.resize(1600, 1000);
+    const QImage image = widget.grab().toImage();
+    const ViewRect& plot = master->plot_rect;
+    int ones = 0, twos = 0;
+    for (int y = plot.top + 2; y < plot.bottom - 1; ++y)
+      for (int x = plot.left + 2; x < plot.right - 2; ++x) {
+        ones += image.pixel(x, y) == first;
+        twos += image.pixel(x, y) == second;
+      }
+    EXPECT_GT(ones, 100) << "m/z 73";
+    EXPECT_GT(twos, 100) << "m/z 147";
+    for (int k : {1, 2}) {
+      const IonTableEntry& entry = master->ion_table->entries[k];
+      ASSERT_LT(entry.legend_box.left, entry.legend_box.right) << k;
+      EXPECT_EQ(image.pixel(entry.legend_box.left + 3, entry.legend_row), k == 1 ? first : second)
+          << "the legend box of m/z " << entry.selected_mz;
+    }
+    if (!emptied) testing_support::save_screenshot(widget, "CHROMATOGRAM-GC01-TWO-IONS");
+  }
 }
 
 class ComparisonWidget : public QWidget {

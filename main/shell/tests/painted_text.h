@@ -14,6 +14,7 @@ namespace testing_support {
 struct PaintedText {
   QPoint origin;  // the baseline's left end, in the widget's coordinates
   QString text;
+  double width = 0;  // its advance in pixels
 };
 
 // Every text item `widget` draws when it paints itself now, in the order drawn.

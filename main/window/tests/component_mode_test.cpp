@@ -11,8 +11,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -28,6 +30,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/results_dialog_hook.h"
+#include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
@@ -264,6 +267,155 @@ TEST_P(ComponentModeTest, CancelledAnalysisKeepsTheComponentShown) {
   EXPECT_EQ(info_lines(*panel), before.info);
   EXPECT_EQ(part(grab, *view.profile_view), before.profile);
   EXPECT_EQ(part(grab, *view.upper_view), before.scan);
+}
+
+// The information lines as the list paints them, page by page, each page top to bottom.
+std::vector<std::vector<std::string>> painted_info_pages(ComponentPanel& panel) {
+  std::vector<std::vector<std::string>> pages;
+  auto* info = find_control_as<QListWidget>(&panel, kPanelInfoList);
+  if (info == nullptr) return pages;
+  QScrollBar* bar = info->verticalScrollBar();
+  for (int value = 0;; value += std::max(bar->pageStep(), 1)) {
+    bar->setValue(std::min(value, bar->maximum()));
+    QCoreApplication::processEvents();
+    auto texts = testing_support::painted_texts(*info->viewport());
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a.origin.y() < b.origin.y(); });
+    std::vector<std::string>& page = pages.emplace_back();
+    for (const testing_support::PaintedText& t : texts) page.push_back(t.text.toStdString());
+    if (value >= bar->maximum()) break;
+  }
+  return pages;
+}
+
+bool digit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The information lines break at blanks and their break characters, never inside a number: no
+// painted line goes on with the decimals or the range of a number the line above began.
+TEST_P(ComponentModeTest, InformationLinesNeverBreakInsideANumber) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(GetParam().run.source, GetParam().run.copy, GetParam().run.type))
+    GTEST_SKIP() << "no test data";
+  ComponentPanel* panel = analysed_in_component_mode(program);
+  ASSERT_NE(panel, nullptr);
+  const int lines = panel->rt_model()->count();
+  for (int row : {1, lines / 2, lines - 2}) {
+    SCOPED_TRACE(row);
+    choose_line(*window, *panel, row);
+    int painted = 0;
+    for (const std::vector<std::string>& page : painted_info_pages(*panel)) {
+      for (std::size_t k = 0; k < page.size(); ++k) {
+        const std::string& line = page[k];
+        ++painted;
+        ASSERT_FALSE(line.empty());
+        const bool goes_on =
+            line.size() > 1 && (line[0] == '.' || line[0] == '-') && digit(line[1]);
+        EXPECT_FALSE(goes_on && line[0] == '.') << "'" << line << "' begins with decimals";
+        if (k > 0 && goes_on && line[0] == '-')
+          EXPECT_FALSE(digit(page[k - 1].back())) << "'" << page[k - 1] << "' / '" << line << "'";
+      }
+    }
+    EXPECT_GT(painted, 5);
+  }
+}
+
+// The profile pane draws the traced model ion in the scheme's "1 m/z" colour and the component in
+// the TIC colour; Thick Lines redraws both thicker in the same colours.
+TEST_P(ComponentModeTest, ThickLinesKeepEachTraceInItsOwnColour) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(GetParam().run.source, GetParam().run.copy, GetParam().run.type))
+    GTEST_SKIP() << "no test data";
+  ComponentPanel* panel = analysed_in_component_mode(program);
+  ASSERT_NE(panel, nullptr);
+  choose_line(*window, *panel, panel->rt_model()->count() / 2);
+  PlotView& view = *active_window_view(window);
+  const QRgb ion = qRgb(255, 0, 0), component = qRgb(255, 255, 255);
+  struct Counts {
+    int ion = 0, component = 0;
+  };
+  auto count = [&] {
+    const QImage grab = window->panes()->grab().toImage();
+    const ViewRect& r = view.profile_view->plot_rect;
+    Counts counts;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x) {
+        counts.ion += grab.pixel(x, y) == ion;
+        counts.component += grab.pixel(x, y) == component;
+      }
+    return counts;
+  };
+  const Counts thin = count();
+  ASSERT_GT(thin.ion, 20) << "the traced ion";
+  ASSERT_GT(thin.component, 20) << "the component";
+  QAction* thick = program.action(245);
+  ASSERT_NE(thick, nullptr);
+  thick->trigger();
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+  ASSERT_EQ(view.display->line_thickness, 2);
+  const Counts wide = count();
+  testing_support::save_screenshot(*window->panes(),
+                                   QString(GetParam().screenshot) + "-THICK-LINES");
+  EXPECT_GT(wide.ion, thin.ion * 3 / 2);
+  EXPECT_GT(wide.component, thin.component * 3 / 2);
+  thick->trigger();
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+  EXPECT_EQ(view.display->line_thickness, 1);
+}
+
+// The time labels of the chromatogram and the profile keep half their width clear of "Time:"
+// and of each other; the extracted spectrum's legend mark in the scan title is one stroke of the
+// TIC colour with no black "|" beside it.
+TEST_P(ComponentModeTest, TimeLabelsAndTheLegendMarkPaintClearOfTheirNeighbours) {
+  testing_support::ProgramFrame program(dir);
+  if (!program.copy_real_run(GetParam().run.source, GetParam().run.copy, GetParam().run.type))
+    GTEST_SKIP() << "no test data";
+  ComponentPanel* panel = analysed_in_component_mode(program);
+  ASSERT_NE(panel, nullptr);
+  choose_line(*window, *panel, panel->rt_model()->count() / 2);
+  PlotView& view = *active_window_view(window);
+  PaneWidget& panes = *window->panes();
+  const std::vector<testing_support::PaintedText> texts = testing_support::painted_texts(panes);
+  int titles = 0;
+  for (const testing_support::PaintedText& title : texts) {
+    if (title.text != "Time:") continue;
+    ++titles;
+    std::vector<testing_support::PaintedText> row;
+    for (const testing_support::PaintedText& t : texts)
+      if (t.origin.y() == title.origin.y() && t.origin.x() > title.origin.x()) row.push_back(t);
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.origin.x() < b.origin.x(); });
+    ASSERT_FALSE(row.empty());
+    const testing_support::PaintedText* before = &title;
+    for (const testing_support::PaintedText& label : row) {
+      const double end = before->origin.x() + before->width;
+      EXPECT_GE(label.origin.x() - end, before->width / 2 - 2)
+          << label.text.toStdString() << " after " << before->text.toStdString();
+      before = &label;
+    }
+  }
+  EXPECT_EQ(titles, 2) << "the chromatogram's and the profile's";
+
+  const QImage grab = panes.grab().toImage();
+  const ViewRect& upper = view.upper_view->pane_rect;
+  const int pixels = panes.fitted_pixels();
+  int marks = 0;
+  for (const testing_support::PaintedText& t : texts) {
+    if (t.text != "|" || t.origin.y() < upper.top || t.origin.y() >= upper.bottom) continue;
+    ++marks;
+    int black = 0, mark = 0;
+    // From below the pane's top line down to the descent.
+    for (int y = std::max(t.origin.y() - pixels, upper.top + 1); y <= t.origin.y() + 2; ++y)
+      for (int x = t.origin.x() - 1; x <= t.origin.x() + static_cast<int>(t.width) + 1; ++x) {
+        const QColor p = grab.pixelColor(x, y);
+        black += p.red() < 100 && p.green() < 100 && p.blue() < 100;
+        mark += p.red() > 240 && p.green() > 240 && p.blue() > 240;
+      }
+    EXPECT_EQ(black, 0) << "black ink by the mark";
+    EXPECT_GT(mark, 3) << "the mark in the TIC colour";
+  }
+  EXPECT_EQ(marks, 1) << "the mark of \"| Extracted spectrum\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(RealRuns, ComponentModeTest, ::testing::ValuesIn(kCases),
