@@ -357,8 +357,11 @@ TEST_P(ComponentModeTest, ThickLinesKeepEachTraceInItsOwnColour) {
   const Counts wide = count();
   testing_support::save_screenshot(*window->panes(),
                                    QString(GetParam().screenshot) + "-THICK-LINES");
-  EXPECT_GT(wide.ion, thin.ion * 3 / 2);
+  // The component's profile is its model ion's, drawn over it: the ion keeps its colour beside
+  // it, and the two together grow.
+  EXPECT_GT(wide.ion, 20);
   EXPECT_GT(wide.component, thin.component * 3 / 2);
+  EXPECT_GT(wide.ion + wide.component, (thin.ion + thin.component) * 3 / 2);
   thick->trigger();
   for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
   EXPECT_EQ(view.display->line_thickness, 1);

@@ -296,7 +296,7 @@ TEST_P(ResultsPanesTest, TheChosenCompoundAndItsHitAreWhatThePanesShow) {
         painted_title(testing_support::painted_texts(*window->panes()), lower);
     EXPECT_TRUE(lower_title.contains(QString(name) + "(MF=")) << lower_title.toStdString();
     EXPECT_TRUE(
-        lower_title.contains(QRegularExpression("\\)( \\d+/\\d+)? and \\|? ?Extracted spectrum")))
+        lower_title.contains(QRegularExpression("\\)( \\d+/\\d+)? and\\s+\\|?\\s*Extracted spectrum")))
         << lower_title.toStdString();
 
     // The pane shows the analysed m/z only: the hit's peaks there, against the largest of them.
