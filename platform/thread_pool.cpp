@@ -66,7 +66,9 @@ void ThreadPool::run(int parts, const std::function<void(int)>& part) {
   next_part_ = 0;
   unfinished_ = parts;
   ++generation_;
-  wake_.notify_all();
+  // The caller takes parts too: only as many workers wake as there are parts beside its own.
+  const int helpers = std::min(parts - 1, static_cast<int>(workers_.size()));
+  for (int i = 0; i < helpers; ++i) wake_.notify_one();
   take_parts(lock);
   done_.wait(lock, [&] { return unfinished_ == 0; });
   part_ = nullptr;

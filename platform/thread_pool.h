@@ -29,8 +29,8 @@ class KELVO_PLATFORM_API ThreadPool {
 
   int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-  // Calls part(i) for every i in [0, parts), spread over the workers and the caller, and returns
-  // when every part is done. Parts must not throw. One run at a time.
+  // Calls part(i) for every i in [0, parts), spread over the caller and at most parts - 1 woken
+  // workers, and returns when every part is done. Parts must not throw. One run at a time.
   void run(int parts, const std::function<void(int)>& part);
 
  private:
