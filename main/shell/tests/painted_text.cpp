@@ -1,6 +1,8 @@
 // A paint device that keeps the text items painted on it.
 #include "main/shell/tests/painted_text.h"
 
+#include <algorithm>
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QStringList>
@@ -90,6 +92,32 @@ QString painted_text_in(const std::vector<PaintedText>& texts, const QRect& area
   for (const PaintedText& t : texts)
     if (area.contains(t.origin)) words.push_back(t.text);
   return words.join(QLatin1Char(' '));
+}
+
+std::vector<std::vector<PaintedText>> rows_after_title(const std::vector<PaintedText>& texts,
+                                                       const QString& title) {
+  std::vector<std::vector<PaintedText>> rows;
+  for (const PaintedText& t : texts) {
+    if (t.text != title) continue;
+    std::vector<PaintedText> row;
+    for (const PaintedText& label : texts)
+      if (label.origin.y() == t.origin.y() && label.origin.x() > t.origin.x()) row.push_back(label);
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.origin.x() < b.origin.x(); });
+    row.insert(row.begin(), t);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> crowded_in_row(const std::vector<PaintedText>& row) {
+  std::vector<std::string> crowded;
+  for (std::size_t k = 1; k < row.size(); ++k) {
+    const PaintedText& before = row[k - 1];
+    if (row[k].origin.x() - (before.origin.x() + before.width) < before.width / 2 - 2)
+      crowded.push_back(row[k].text.toStdString() + " after " + before.text.toStdString());
+  }
+  return crowded;
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -22,5 +23,13 @@ std::vector<PaintedText> painted_texts(QWidget& widget);
 
 // The texts whose origin lies inside `area`, joined in the order drawn with one blank between.
 QString painted_text_in(const std::vector<PaintedText>& texts, const QRect& area);
+
+// For every painted `title` (such as "Time:"), the title followed by the texts drawn on its
+// baseline right of it, from left to right.
+std::vector<std::vector<PaintedText>> rows_after_title(const std::vector<PaintedText>& texts,
+                                                       const QString& title);
+// The texts of a row that begin less than half the width of the text before them (less two
+// pixels) beyond its end, each as "label after previous".
+std::vector<std::string> crowded_in_row(const std::vector<PaintedText>& row);
 
 }  // namespace testing_support

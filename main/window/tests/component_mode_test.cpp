@@ -380,25 +380,12 @@ TEST_P(ComponentModeTest, TimeLabelsAndTheLegendMarkPaintClearOfTheirNeighbours)
   PlotView& view = *active_window_view(window);
   PaneWidget& panes = *window->panes();
   const std::vector<testing_support::PaintedText> texts = testing_support::painted_texts(panes);
-  int titles = 0;
-  for (const testing_support::PaintedText& title : texts) {
-    if (title.text != "Time:") continue;
-    ++titles;
-    std::vector<testing_support::PaintedText> row;
-    for (const testing_support::PaintedText& t : texts)
-      if (t.origin.y() == title.origin.y() && t.origin.x() > title.origin.x()) row.push_back(t);
-    std::sort(row.begin(), row.end(),
-              [](const auto& a, const auto& b) { return a.origin.x() < b.origin.x(); });
-    ASSERT_FALSE(row.empty());
-    const testing_support::PaintedText* before = &title;
-    for (const testing_support::PaintedText& label : row) {
-      const double end = before->origin.x() + before->width;
-      EXPECT_GE(label.origin.x() - end, before->width / 2 - 2)
-          << label.text.toStdString() << " after " << before->text.toStdString();
-      before = &label;
-    }
+  const auto rows = testing_support::rows_after_title(texts, "Time:");
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 2u);
+    EXPECT_EQ(testing_support::crowded_in_row(row), std::vector<std::string>{});
   }
-  EXPECT_EQ(titles, 2) << "the chromatogram's and the profile's";
+  EXPECT_EQ(rows.size(), 2u) << "the chromatogram's and the profile's";
 
   const QImage grab = panes.grab().toImage();
   const ViewRect& upper = view.upper_view->pane_rect;
