@@ -19,7 +19,7 @@
 #include "main/results/tabbed_list.h"
 #include "main/shell/command_event.h"
 #include "main/shell/control_ids.h"
-#include "main/shell/file_selection.h"
+#include "main/shell/path_parts.h"
 #include "main/shell/result_options_dialog.h"
 #include "main/shell/result_popup_menus.h"
 #include "main/shell/results_dialog_hook.h"

@@ -7,8 +7,8 @@
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
-#include "main/shell/file_selection.h"
 #include "main/shell/instrument_settings.h"
+#include "main/shell/path_parts.h"
 #include "main/shell/recent_files.h"
 #include "platform/files.h"
 

@@ -1,4 +1,4 @@
-// Filter lists and folder cutting for the file-selection dialogs.
+// Filter lists and the file-selection dialogs.
 #include "main/shell/file_selection.h"
 
 #include <optional>
@@ -6,6 +6,7 @@
 
 #include "main/engine/analysis_context.h"
 #include "main/shell/data_file_choice.h"
+#include "main/shell/path_parts.h"
 #include "main/shell/search_path_dialog.h"
 #include "platform/ascii_text.h"
 #include "platform/common_dialogs.h"
@@ -158,23 +159,6 @@ int split_at_char(char* text, char separator) {
       ++replaced;
     }
   return replaced - 1;
-}
-
-void cut_to_folder(std::string& path) {
-  const std::size_t last = path.find_last_of("/\\");
-  if (last == std::string::npos) {
-    path.clear();
-    return;
-  }
-  const bool root = last == 0 || (last == 2 && path[1] == ':');
-  path.resize(root ? last + 1 : last);
-}
-
-int parent_name_offset(std::string_view path) {
-  const std::size_t last = path.find_last_of("/\\");
-  if (last == std::string_view::npos || last == 0) return -1;
-  const std::size_t before = path.find_last_of("/\\", last - 1);
-  return before == std::string_view::npos ? -1 : static_cast<int>(before + 1);
 }
 
 std::string name_filters(std::string_view list) {

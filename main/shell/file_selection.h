@@ -1,5 +1,5 @@
 // Pieces of the file-selection dialogs: filter lists kept as "name|pattern|...|" texts and turned
-// into the dialogs' name filters, and the cutting of a path to its folder.
+// into the dialogs' name filters, and the dialog of each file type.
 #pragma once
 
 #include <string>
@@ -8,14 +8,6 @@
 // Replaces every `separator` in the NUL-terminated text by a NUL; answers the number of
 // replacements minus one, -1 for no text.
 int split_at_char(char* text, char separator);
-
-// Cuts the path at its last separator ("/" or "\"); a root keeps its separator ("/", "C:\"), and
-// a path without a separator becomes empty.
-void cut_to_folder(std::string& path);
-
-// The index in the path where its last two components begin (after its second-to-last "/" or
-// "\"); -1 with fewer than two separators.
-int parent_name_offset(std::string_view path);
 
 // The dialogs' name filters for a "name|pattern|name|pattern|...|" list: "name (pattern)" joined
 // by ";;" (a name that already ends in "(pattern)" is kept as it is).

@@ -11,7 +11,7 @@
 #include "main/engine/analysis_settings.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/file_selection.h"
+#include "main/shell/path_parts.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/file_selection.h"
+#include "main/shell/path_parts.h"
 #include "main/shell/settings_page.h"
 #include "main/shell/settings_pages.h"
 #include "main/shell/startup.h"

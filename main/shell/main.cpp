@@ -1,13 +1,15 @@
-// The entry of the main program.
-#include "main/display/data_window_frame.h"
+// The entry of the main program. A run that shows no window starts here with Qt's core alone; a
+// run with windows is handed to the module that holds them.
+#include <string>
+#include <vector>
+
 #include "main/engine/run_driver.h"
-#include "main/results/results_dialog.h"
 #include "main/shell/program.h"
-#include "main/window/window_commands.h"
+#include "main/shell/program_without_windows.h"
+#include "main/shell/windows_module.h"
 
 int main(int argc, char** argv) {
-  install_frame_data_windows();
-  install_window_commands();
-  install_results_dialog();
-  return run_program(argc, argv, analyze_data_file);
+  if (runs_without_windows(std::vector<std::string>(argv + 1, argv + argc)))
+    return run_program(argc, argv, analyze_data_file, make_program_without_windows);
+  return run_windows_module(argc, argv);
 }

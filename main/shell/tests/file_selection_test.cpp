@@ -1,5 +1,5 @@
-// Tests of the file-selection pieces: splitting filter texts, cutting paths to their folder and
-// the name filters made from a filter list.
+// Tests of the file-selection pieces: splitting filter texts and the name filters made from a
+// filter list.
 #include "main/shell/file_selection.h"
 
 #include <gtest/gtest.h>
@@ -40,47 +40,6 @@ TEST(FileSelectionTest, SplitAtCharReplacesEverySeparatorAndCountsThem) {
     EXPECT_EQ(pieces, c.pieces);
   }
   EXPECT_EQ(split_at_char(nullptr, '|'), -1);
-}
-
-TEST(FileSelectionTest, CutToFolderKeepsTheSeparatorOfARoot) {
-  struct Case {
-    std::string path;
-    std::string folder;
-  };
-  const Case cases[] = {
-      {"f/RUN1.D/DATA.MS", "f/RUN1.D"},
-      {"f/RUN1.D", "f"},
-      {"/RUN1.FIN", "/"},
-      {"C:\\RUN1.FIN", "C:\\"},
-      {"C:\\DATA\\RUN1.FIN", "C:\\DATA"},
-      {"RUN1.FIN", ""},
-      {"", ""},
-      {"/", "/"},
-      {"/home/u/Run.cdf", "/home/u"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    std::string path = c.path;
-    cut_to_folder(path);
-    EXPECT_EQ(path, c.folder);
-  }
-}
-
-TEST(FileSelectionTest, TheParentNameBeginsAfterTheSecondToLastSeparator) {
-  struct Case {
-    const char* path;
-    int offset;
-  };
-  const Case cases[] = {
-      {"/data/f/RUN1.D/DATA.MS", 8},
-      {"C:\\DATA\\RUN1.FIN", 3},
-      {"/RUN1.FIN", -1},
-      {"RUN1.FIN", -1},
-      {"f/RUN1.cdf", -1},
-      {"/a/b", 1},
-      {"d\\e/run.cdf", 2},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parent_name_offset(c.path), c.offset) << c.path;
 }
 
 TEST(FileSelectionTest, FilterListsBecomeNameFilters) {

@@ -59,20 +59,20 @@ class ProgramRunTest : public ::testing::Test {
 
   // Runs the program; without `platform_given` no display, no Qt platform and no XDG_RUNTIME_DIR
   // are named to it, as on a server without a session.
-  // `variables` are set for the run too.
+  // `variables` are set for the run too, over those.
   RunResult run(const std::vector<std::string>& words, bool platform_given = true,
                 const std::vector<std::pair<std::string, std::string>>& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
-    for (const auto& [name, value] : variables)
-      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (platform_given) {
       environment.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
       for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         environment.remove(name);
     }
+    for (const auto& [name, value] : variables)
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     process.setProcessEnvironment(environment);
     QStringList arguments;
     for (const std::string& word : words) arguments << QString::fromStdString(word);
@@ -327,6 +327,41 @@ TEST_F(ProgramRunTest, IdentifiesEveryCompoundOfTheSyntheticExampleRun) {
   for (const std::string& name : names)
     EXPECT_NE(fin.find("|NA" + name + "\r\n"), std::string::npos) << name << "\n" << fin;
   EXPECT_NE(fin.find("6 Identified Compounds"), std::string::npos) << fin;
+}
+
+// Only a start that shows windows loads the widget stack and the module of the program's windows;
+// an unattended start runs on Qt's core alone, whether the platform is named or chosen for want of
+// a display. The dynamic loader names every library it looks for. On the minimal platform the
+// same command line opens the frame, whose results dialog runs the analysis and leaves.
+TEST_F(ProgramRunTest, OnlyAStartWithWindowsLoadsTheWidgetStack) {
+  std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
+  const std::string example_ini =
+      dir.write("example.ini",
+                "[DA-ZIDO PARMS]\r\nLIB=" + program_folder + "/dazido.msl\r\nHIGHMZAUTO=1\r\n");
+  struct Case {
+    const char* name;
+    bool platform_given;
+    const char* platform;  // named over the given one; null for none
+    bool windows;
+  };
+  const Case cases[] = {
+      {"unattended, offscreen named", true, nullptr, false},
+      {"unattended, no display", false, nullptr, false},
+      {"with windows, minimal platform", true, "minimal", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("EXAMPLE.FIN"));
+    std::vector<std::pair<std::string, std::string>> variables = {{"LD_DEBUG", "libs"}};
+    if (c.platform != nullptr) variables.emplace_back("QT_QPA_PLATFORM", c.platform);
+    RunResult result =
+        run({"/A", "/E", "/F:" + example_ini, dir.file("EXAMPLE.D")}, c.platform_given, variables);
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_NE(dir.read("EXAMPLE.FIN").find("6 Identified Compounds"), std::string::npos);
+    EXPECT_NE(result.errors.find("libQt6Core.so"), std::string::npos) << "no loader report";
+    for (const char* library : {"libQt6Widgets.so", "libQt6Gui.so", "libkelvo_windows.so"})
+      EXPECT_EQ(result.errors.find(library) != std::string::npos, c.windows) << library;
+  }
 }
 
 // The retention time of the component a final-results text identifies as `name`; -1 without one.

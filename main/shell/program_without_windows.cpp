@@ -1,0 +1,33 @@
+// The road of a run that nobody sees: it needs no widgets, so it starts only Qt's core and
+// reports through the headless user-interface service.
+#include "main/shell/program_without_windows.h"
+
+#include <QCoreApplication>
+
+#include "main/engine/engine_state.h"
+#include "main/shell/results_dialog_steps.h"
+#include "main/shell/startup.h"
+
+namespace {
+
+class ProgramWithoutWindows final : public ProgramRoad {
+ public:
+  ProgramWithoutWindows(int& argc, char** argv) : application_(argc, argv) {}
+
+  bool run(const AnalysisRunner& analyze, std::optional<int>& code) override {
+    if (check_ini_writable(nullptr) < 0) return false;
+    if (!begin_results_dialog(nullptr)) return true;
+    code = run_unattended_analysis(engine_state().context, nullptr, analyze);
+    end_results_dialog(nullptr);
+    return true;
+  }
+
+ private:
+  QCoreApplication application_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramRoad> make_program_without_windows(int& argc, char** argv) {
+  return std::make_unique<ProgramWithoutWindows>(argc, argv);
+}

@@ -1,0 +1,20 @@
+// The entry of the module of the program's windows: the run with the frame, the data windows and
+// the results dialog.
+#include <type_traits>
+
+#include "main/display/data_window_frame.h"
+#include "main/engine/run_driver.h"
+#include "main/results/results_dialog.h"
+#include "main/shell/program.h"
+#include "main/shell/program_with_windows.h"
+#include "main/shell/windows_module.h"
+#include "main/window/window_commands.h"
+
+extern "C" __attribute__((visibility("default"))) int RunProgramWithWindows(int argc, char** argv) {
+  install_frame_data_windows();
+  install_window_commands();
+  install_results_dialog();
+  return run_program(argc, argv, analyze_data_file, make_program_with_windows);
+}
+
+static_assert(std::is_same_v<decltype(RunProgramWithWindows), WindowsEntry>);
