@@ -145,7 +145,11 @@ struct Finder {
     const double floor = noise.abundance_factor >= 1
                              ? noise.minimum_abundance * noise.abundance_factor
                              : noise.minimum_abundance;
+    // Outside the first scan apex_bin finds no peak where the m/z is absent (0), and most m/z of
+    // a scan are: the scan's own value is looked at first.
+    const float* centre = s >= 0 && s < p.scan_count ? rows[s % kScanRingRows] : nullptr;
     for (int c = std::max(p.low_mz, 2); c <= last; ++c) {
+      if (s != 0 && (centre == nullptr || centre[c] == 0)) continue;
       int bin = apex_bin(rows, s, c, p);
       if (bin == kNoPeak || omitted(c)) continue;
       if (noise.high_defect_percent > 20 && !ion_mode &&

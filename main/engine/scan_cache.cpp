@@ -8,7 +8,8 @@
 namespace {
 
 constexpr std::size_t kPointBytes = sizeof(std::uint16_t) + sizeof(float);  // one kept point
-constexpr std::size_t kFirstPoints = 1 << 16;  // points room is first made for
+constexpr std::size_t kBlockBytes = kScanCacheBlockPoints * kPointBytes;
+static_assert(kMaxScanPoints <= kScanCacheBlockPoints, "a block holds the largest scan");
 
 // The scan's entry in the context's table of record positions, which the own reader fills.
 std::int32_t* position_slot(const DataFileContext& data, int scan) {
@@ -18,18 +19,12 @@ std::int32_t* position_slot(const DataFileContext& data, int scan) {
 
 }  // namespace
 
-void ScanCache::open(int scan_count, std::size_t bound) {
+void ScanCache::open(int scan_count, std::size_t budget) {
   const auto scans = static_cast<std::size_t>(std::max(scan_count, 0));
-  if (active_ && entries_.size() == scans && bound_ == bound) return;
+  if (active_ && scan_count_ == scans && budget_ == budget) return;
   close();
-  bound_ = bound;
-  if (scans > bound / sizeof(Entry)) return;
-  try {
-    entries_.assign(scans, Entry{});
-  } catch (const std::bad_alloc&) {
-    close();
-    return;
-  }
+  scan_count_ = scans;
+  budget_ = budget;
   active_ = true;
 }
 
@@ -37,9 +32,8 @@ void ScanCache::close() {
   active_ = false;
   keyed_ = false;
   source_ = Source{};
-  std::vector<Entry>().swap(entries_);
-  std::vector<std::uint16_t>().swap(mz_);
-  std::vector<float>().swap(abundances_);
+  scan_count_ = 0;
+  drop_points();
 }
 
 ScanCache::Source ScanCache::source_of(const DataFileContext& data) {
@@ -55,9 +49,8 @@ bool ScanCache::same_source(const DataFileContext& data) const {
 }
 
 void ScanCache::drop_points() {
-  std::fill(entries_.begin(), entries_.end(), Entry{});
-  std::vector<std::uint16_t>().swap(mz_);
-  std::vector<float>().swap(abundances_);
+  std::deque<Entry>().swap(entries_);
+  std::vector<Block>().swap(blocks_);
 }
 
 bool ScanCache::take(int scan, DataFileContext* data) {
@@ -69,9 +62,12 @@ bool ScanCache::take(int scan, DataFileContext* data) {
   }
   if (!holds(scan)) return false;
   const Entry& entry = entries_[static_cast<std::size_t>(scan)];
-  const auto count = static_cast<std::size_t>(entry.count);
-  std::copy_n(mz_.data() + entry.first, count, data->mz_list);
-  std::copy_n(abundances_.data() + entry.first, count, data->abundance_list);
+  if (entry.count > 0) {
+    const Block& block = blocks_[static_cast<std::size_t>(entry.block)];
+    const auto count = static_cast<std::size_t>(entry.count);
+    std::copy_n(block.mz.get() + entry.first, count, data->mz_list);
+    std::copy_n(block.abundances.get() + entry.first, count, data->abundance_list);
+  }
   data->point_count = entry.count;
   data->scan_time = entry.scan_time;
   data->merged_points = entry.merged_points;
@@ -82,50 +78,51 @@ bool ScanCache::take(int scan, DataFileContext* data) {
 }
 
 void ScanCache::keep(int scan, const DataFileContext& data) {
-  if (!active_ || scan < 0 || static_cast<std::size_t>(scan) >= entries_.size()) return;
+  if (!active_ || scan < 0 || static_cast<std::size_t>(scan) >= scan_count_) return;
   if (!keyed_ || !same_source(data)) {
     if (keyed_) drop_points();
     source_ = source_of(data);
     keyed_ = true;
   }
-  Entry& entry = entries_[static_cast<std::size_t>(scan)];
-  if (entry.count >= 0) return;
+  // Kept already, or behind the first scan that did not fit.
+  if (static_cast<std::size_t>(scan) != entries_.size()) return;
   const auto count = static_cast<std::size_t>(std::clamp(data.point_count, 0, kMaxScanPoints));
-  // Room grows by doubling, but never beyond what the bound lets the points fill.
-  const std::size_t table = entries_.size() * sizeof(Entry);
-  const std::size_t most_points = (bound_ - table) / kPointBytes;
-  const std::size_t needed = mz_.size() + count;
-  if (needed > most_points) {
-    close();  // the run is too large: it is read from the file as if nothing had been kept
-    return;
-  }
+  const bool new_block =
+      count > 0 && (blocks_.empty() || blocks_.back().used + count > kScanCacheBlockPoints);
+  if (kept_bytes() + sizeof(Entry) + (new_block ? kBlockBytes : 0) > budget_) return;
   try {
-    if (needed > mz_.capacity()) {
-      const std::size_t room =
-          std::min(std::max({mz_.capacity() * 2, needed, kFirstPoints}), most_points);
-      mz_.reserve(room);
-      abundances_.reserve(room);
+    if (new_block)
+      blocks_.push_back({std::make_unique_for_overwrite<std::uint16_t[]>(kScanCacheBlockPoints),
+                         std::make_unique_for_overwrite<float[]>(kScanCacheBlockPoints), 0});
+    Entry entry;
+    if (count > 0) {
+      Block& block = blocks_.back();
+      entry.block = static_cast<std::int32_t>(blocks_.size() - 1);
+      entry.first = static_cast<std::int32_t>(block.used);
+      std::copy_n(data.mz_list, count, block.mz.get() + block.used);
+      std::copy_n(data.abundance_list, count, block.abundances.get() + block.used);
+      block.used += count;
     }
-    mz_.insert(mz_.end(), data.mz_list, data.mz_list + count);
-    abundances_.insert(abundances_.end(), data.abundance_list, data.abundance_list + count);
+    entry.count = static_cast<std::int32_t>(count);
+    entry.merged_points = data.merged_points;
+    entry.high_mass_defects = data.high_mass_defects;
+    const std::int32_t* slot = position_slot(data, scan);
+    entry.position = slot != nullptr ? *slot : 0;
+    entry.scan_time = data.scan_time;
+    entries_.push_back(entry);
   } catch (const std::bad_alloc&) {
-    close();
-    return;
+    close();  // out of memory: the run is read from the file as if nothing had been kept
   }
-  entry.first = needed - count;
-  entry.count = static_cast<std::int32_t>(count);
-  entry.merged_points = data.merged_points;
-  entry.high_mass_defects = data.high_mass_defects;
-  const std::int32_t* slot = position_slot(data, scan);
-  entry.position = slot != nullptr ? *slot : 0;
-  entry.scan_time = data.scan_time;
 }
 
 bool ScanCache::holds(int scan) const {
-  return active_ && scan >= 0 && static_cast<std::size_t>(scan) < entries_.size() &&
-         entries_[static_cast<std::size_t>(scan)].count >= 0;
+  return active_ && scan >= 0 && static_cast<std::size_t>(scan) < entries_.size();
+}
+
+int ScanCache::kept_scans() const {
+  return static_cast<int>(entries_.size());
 }
 
 std::size_t ScanCache::kept_bytes() const {
-  return entries_.size() * sizeof(Entry) + mz_.size() * kPointBytes;
+  return entries_.size() * sizeof(Entry) + blocks_.size() * kBlockBytes;
 }

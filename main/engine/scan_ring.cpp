@@ -44,7 +44,7 @@ int manage_scan_ring(ScanRing& ring, int row_length, int mode, NoiseStatistics* 
         std::min(context.scan_positions.size(), context.retention_times.size()));
     // Only a run that preprocesses reads its scans more than once.
     if (context.settings.preprocessing_needed)
-      ring.scans.open(data.scan_count);
+      ring.scans.open(data.scan_count, ring.scan_cache_budget);
     else
       ring.scans.close();
     ring.data.scan_cache = &ring.scans;

@@ -2,6 +2,7 @@
 // the run's data-file context.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "main/engine/analysis_context.h"
@@ -19,6 +20,7 @@ struct ScanRing {
   std::vector<ModelPeak> models;
   DataFileContext data;
   ScanCache scans;  // the decoded scans of the first pass, for the passes after it
+  std::size_t scan_cache_budget = kScanCacheBudget;  // memory the kept scans may take
 };
 
 constexpr int kRingAllocate = 0;

@@ -85,7 +85,7 @@ struct SpectrumArray {
 
 class MzRunReader {
  public:
-  MzRunReader(bool decode_peaks, MzRun& run) : decode_(decode_peaks), run_(run) {}
+  explicit MzRunReader(MzRun& run) : run_(run) {}
 
   bool read(std::FILE* file) {
     std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
@@ -185,7 +185,7 @@ class MzRunReader {
       scans_.push_back(scan);
     } else if (name == "peaks" && !scans_.empty() && scans_.back().slot >= 0) {
       peaks_encoding_ok_ = read_peaks_encoding(attributes);
-      if (decode_) collect();
+      collect();
     }
   }
 
@@ -211,7 +211,7 @@ class MzRunReader {
       MzScan& scan = run_.scans[static_cast<std::size_t>(open.slot)];
       if (open.has_peaks || !peaks_encoding_ok_) scan.readable = false;
       open.has_peaks = true;
-      if (decode_ && scan.readable) scan.readable = split_pairs(scan, open.peaks);
+      if (scan.readable) scan.readable = split_pairs(scan, open.peaks);
     } else if (name == "scan" && !scans_.empty()) {
       const OpenScan& open = scans_.back();
       if (open.slot >= 0 && !open.has_peaks && open.peaks != 0)
@@ -261,7 +261,7 @@ class MzRunReader {
       array_ = &abundances_;
     } else if (name == "data" && array_ != nullptr) {
       read_data_encoding(attributes, *array_);
-      if (decode_ && spectrum_level_ == 1) collect();
+      if (spectrum_level_ == 1) collect();
     }
   }
 
@@ -303,7 +303,7 @@ class MzRunReader {
       if (spectrum_level_ != 1) return;
       const bool known = spectrum_level_ok_ && spectrum_time_ok_;
       MzScan& scan = run_.scans[static_cast<std::size_t>(add_scan(spectrum_minutes_, known))];
-      if (decode_ && scan.readable) scan.readable = decode_spectrum(scan);
+      if (scan.readable) scan.readable = decode_spectrum(scan);
     }
   }
 
@@ -318,7 +318,6 @@ class MzRunReader {
 
   static constexpr long kLongestArray = 1L << 28;  // values in one array, a bound no run nears
 
-  bool decode_;
   MzRun& run_;
   XML_Parser parser_ = nullptr;
   Root root_ = Root::none;
@@ -421,11 +420,11 @@ bool parse_duration_minutes(std::string_view text, double& minutes) {
   return true;
 }
 
-bool read_mz_run(const std::string& path, bool decode_peaks, MzRun& run) {
+bool read_mz_run(const std::string& path, MzRun& run) {
   run = {};
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file(platform::open_regular_file(path),
                                                           &std::fclose);
   if (!file) return false;
-  MzRunReader reader(decode_peaks, run);
+  MzRunReader reader(run);
   return reader.read(file.get()) && settle_scan_times(run);
 }

@@ -7,7 +7,6 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/point_arrays.h"
-#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -222,7 +221,7 @@ bool TJCampDataBlock::ConvertLineTokens(const std::vector<AsdfToken>& tokens,
   return true;
 }
 
-std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
+std::int16_t TJCampDataBlock::Read(JcampLineReader& lines, std::int64_t start,
                                    const TJCampInfoBlock& info) {
   Reset();
   tableStart = start;
@@ -230,8 +229,6 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
   xStep = info.pointCount > 1 && info.Seen(kLabelLastX)
               ? (info.lastX - info.firstX) / (info.pointCount - 1)
               : 1.0;
-  input.clear();
-  input.seekg(start);
   char line[kJcampLineSize];
   const auto at_stream_end = [&info](std::int64_t offset) {
     return offset >= info.streamLength - 1;
@@ -248,7 +245,7 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
       endedAtStreamEnd = true;
       return error;
     }
-    const std::int64_t after = ReadJcampLine(input, position, line);
+    const std::int64_t after = lines.Read(position, line);
     if (after < 0) return error = kStatusReadFailure;
     CutJcampComment(line);
     if (line[0] == '\0') {
@@ -264,12 +261,12 @@ std::int16_t TJCampDataBlock::Read(std::istream& input, std::int64_t start,
   }
 }
 
-std::int16_t ReadJcampHeader(std::istream& input, std::int16_t kind,
+std::int16_t ReadJcampHeader(JcampLineReader& lines, std::int16_t kind,
                              std::unique_ptr<TJCampInfoBlock>& info,
                              std::unique_ptr<TJCampDataBlock>& data) {
   info = std::make_unique<TJCampInfoBlock>();
-  info->streamLength = StreamLength(input);
-  info->Read(input, 0);
+  info->streamLength = lines.length();
+  info->Read(lines, 0);
   if (info->GetKind() != kind) return kStatusReadFailure;
   data = std::make_unique<TJCampDataBlock>(*info);
   return data->error != kStatusOk ? kStatusNoMemory : kStatusOk;

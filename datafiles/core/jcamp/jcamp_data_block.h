@@ -3,7 +3,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <vector>
 
@@ -47,7 +46,7 @@ class TJCampDataBlock {
 
   // Reads the table that begins at `start` with the labels of `info`; afterwards `position` is
   // the start of the line that ended it. The error is also returned.
-  std::int16_t Read(std::istream& input, std::int64_t start, const TJCampInfoBlock& info);
+  std::int16_t Read(JcampLineReader& lines, std::int64_t start, const TJCampInfoBlock& info);
   // Splits one data line into tokens; false when a number does not read.
   bool TokenizeLine(const char* line, std::vector<AsdfToken>& tokens) const;
   // Turns the tokens of one line into points by the data form; false when they cannot be.
@@ -78,10 +77,10 @@ class TJCampDataBlock {
   std::vector<AsdfToken> tokens_;   // the tokens of the line read last, converted with the next
 };
 
-// Reads the first block of labelled records of `input` into a new `info` and, when the file is of
-// `kind` (the info block's kind), makes `data` for its table. Answers kStatusOk, kStatusReadFailure
-// for a file of another kind, or kStatusNoMemory when the table finds no room.
-std::int16_t ReadJcampHeader(std::istream& input, std::int16_t kind,
+// Reads the first block of labelled records of the file into a new `info` and, when the file is
+// of `kind` (the info block's kind), makes `data` for its table. Answers kStatusOk,
+// kStatusReadFailure for a file of another kind, or kStatusNoMemory when the table finds no room.
+std::int16_t ReadJcampHeader(JcampLineReader& lines, std::int16_t kind,
                              std::unique_ptr<TJCampInfoBlock>& info,
                              std::unique_ptr<TJCampDataBlock>& data);
 

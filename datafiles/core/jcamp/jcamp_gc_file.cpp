@@ -66,13 +66,14 @@ std::int16_t TJCampGCFile::GetFormatInfo(FormatInfo* info) {
 std::istream& TJCampGCFile::BindInputStream(std::istream& input) {
   if (!parsed_) {
     parsed_ = true;
-    if (const std::int16_t read = ReadJcampHeader(input, kFormatJcampGc, info_, data_);
+    JcampLineReader lines(input);
+    if (const std::int16_t read = ReadJcampHeader(lines, kFormatJcampGc, info_, data_);
         read != kStatusOk) {
       status = read;
       return input;
     }
     // A file without a data table holds no chromatogram to give.
-    if (data_->Read(input, info_->position, *info_) != kStatusOk ||
+    if (data_->Read(lines, info_->position, *info_) != kStatusOk ||
         info_->dataForm == kJcampFormNone || data_->count == 0) {
       status = kStatusReadFailure;
       return input;

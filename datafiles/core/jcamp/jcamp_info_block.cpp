@@ -49,14 +49,7 @@ std::int16_t DataFormOf(const char* value) {
 }  // namespace
 
 int TJCampInfoBlock::FindLabel(const char* line, const char** value) {
-  const std::string normal = NormalizeLabelText(line, NormalizeMode::kLabel);
-  int found = -1;
-  for (int i = 0; i < kJcampLabelCount; ++i) {
-    if (normal.find(kJcampLabels[i]) != std::string::npos) {
-      found = i;
-      break;
-    }
-  }
+  const int found = FindJcampLabel(NormalizeLabelText(line, NormalizeMode::kLabel));
   const char* rest = std::strchr(line, '=');
   rest = rest == nullptr ? line + std::strlen(line) : rest;
   while (*rest == '=' || *rest == ' ') ++rest;
@@ -90,16 +83,14 @@ void TJCampInfoBlock::FillHeaderTexts(HeaderInfo& header, char* fallbackDate) {
   header.commentText = originText;
 }
 
-void TJCampInfoBlock::Read(std::istream& input, std::int64_t start) {
+void TJCampInfoBlock::Read(JcampLineReader& lines, std::int64_t start) {
   blockStart = start;
   position = start;
-  input.clear();
-  input.seekg(start);
   bool data_label_met = false;
   bool first_line = true;
   char line[kJcampLineSize];
   while (error == 0 && position < streamLength - 1) {
-    const std::int64_t after = ReadJcampLine(input, position, line);
+    const std::int64_t after = lines.Read(position, line);
     if (after < 0) {
       error = 1;
       return;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <istream>
 
 #include "datafiles/core/jcamp/jcamp_text.h"
 #include "datafiles/core/records.h"
@@ -22,7 +21,7 @@ enum JcampDataForm : std::int16_t {
 struct TJCampInfoBlock {
   // Reads one block of labelled records from `start`. Afterwards `position` is where the next
   // reader begins: the line that stopped the block, or the end of what was read.
-  void Read(std::istream& input, std::int64_t start);
+  void Read(JcampLineReader& lines, std::int64_t start);
   // The label-table entry of `line` (-1 when none) and, through `value`, where its value begins.
   static int FindLabel(const char* line, const char** value);
   // 100 after an error or without TITLE; 13 for a MASS SPECTRUM data type; else 12.

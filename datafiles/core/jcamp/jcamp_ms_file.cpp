@@ -61,14 +61,12 @@ void Patch(std::string& header, const char* head, const std::string& text) {
 enum class SkipResult { kLabelLine, kStreamEnd, kFailed };
 
 // Skips the data lines from `start` up to the next label line, whose start goes into `next`.
-SkipResult SkipDataLines(std::istream& input, std::int64_t start, std::int64_t length,
+SkipResult SkipDataLines(JcampLineReader& lines, std::int64_t start, std::int64_t length,
                          std::int64_t* next) {
-  input.clear();
-  input.seekg(start);
   char line[kJcampLineSize];
   std::int64_t position = start;
   while (position < length - 1) {
-    const std::int64_t after = ReadJcampLine(input, position, line);
+    const std::int64_t after = lines.Read(position, line);
     if (after < 0) return SkipResult::kFailed;
     CutJcampComment(line);
     if (std::strstr(line, "##") != nullptr) {
@@ -106,15 +104,17 @@ std::int16_t TJCampMSFile::GetFormatInfo(FormatInfo* info) {
 }
 
 std::istream& TJCampMSFile::BindInputStream(std::istream& input) {
+  if (lines_ == nullptr || &lines_->input() != &input)
+    lines_ = std::make_unique<JcampLineReader>(input);
   if (!parsed_) {
     parsed_ = true;
-    if (const std::int16_t read = ReadJcampHeader(input, kFormatJcampMs, info_, data_);
+    if (const std::int16_t read = ReadJcampHeader(*lines_, kFormatJcampMs, info_, data_);
         read != kStatusOk) {
       status = read;
       return input;
     }
     index_ = std::make_unique<TJCampMSIndex>();
-    status = BuildPageIndex(input);
+    status = BuildPageIndex(*lines_);
   }
   if (status != kStatusOk || request->operation == kOperationHeader) return input;
   const std::uint16_t operation = request->operation;
@@ -135,7 +135,7 @@ std::istream& TJCampMSFile::BindInputStream(std::istream& input) {
   if (!pageRead_ || current_ != page) {
     current_ = page;
     pageRead_ = false;
-    if (ReadPage(input, index_->entries[static_cast<std::size_t>(page)]) != kStatusOk) {
+    if (ReadPage(index_->entries[static_cast<std::size_t>(page)]) != kStatusOk) {
       status = kStatusReadFailure;
       return input;
     }
@@ -145,21 +145,21 @@ std::istream& TJCampMSFile::BindInputStream(std::istream& input) {
 }
 
 // A page's labels and table, read again from where the index found the page.
-std::int16_t TJCampMSFile::ReadPage(std::istream& input, const JcampPageEntry& entry) {
+std::int16_t TJCampMSFile::ReadPage(const JcampPageEntry& entry) {
   TJCampInfoBlock page;
   page.streamLength = info_->streamLength;
-  page.Read(input, entry.offset);
+  page.Read(*lines_, entry.offset);
   if (page.error != 0) return kStatusReadFailure;
-  return data_->Read(input, page.position, page);
+  return data_->Read(*lines_, page.position, page);
 }
 
-std::int16_t TJCampMSFile::BuildPageIndex(std::istream& input) {
+std::int16_t TJCampMSFile::BuildPageIndex(JcampLineReader& lines) {
   const std::int64_t length = info_->streamLength;
   std::int64_t position = info_->position;
   while (position < length - 1) {
     TJCampInfoBlock page;
     page.streamLength = length;
-    page.Read(input, position);
+    page.Read(lines, position);
     if (page.error != 0) return kStatusReadFailure;
     if (page.endSeen != 0 || page.position >= length - 1) return kStatusOk;
     if (!page.Seen(kLabelNPoints)) return kStatusReadFailure;
@@ -171,13 +171,13 @@ std::int16_t TJCampMSFile::BuildPageIndex(std::istream& input) {
     std::int64_t next = page.position;
     bool at_end = false;  // the page's table runs to the end of the file
     if (page.ric != -DBL_MAX) {
-      const SkipResult skipped = SkipDataLines(input, page.position, length, &next);
+      const SkipResult skipped = SkipDataLines(lines, page.position, length, &next);
       if (skipped == SkipResult::kFailed) return kStatusReadFailure;
       total = page.ric;
       at_end = skipped == SkipResult::kStreamEnd;
-      if (at_end && data_->Read(input, page.position, page) != kStatusOk) return kStatusReadFailure;
+      if (at_end && data_->Read(lines, page.position, page) != kStatusOk) return kStatusReadFailure;
     } else {
-      if (data_->Read(input, page.position, page) != kStatusOk) return kStatusReadFailure;
+      if (data_->Read(lines, page.position, page) != kStatusOk) return kStatusReadFailure;
       total = data_->sumY;
       next = data_->position;
       at_end = data_->endedAtStreamEnd;

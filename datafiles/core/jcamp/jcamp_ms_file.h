@@ -35,18 +35,19 @@ class TJCampMSFile : public TGenericFile {
   std::int16_t FinishWriting(std::ostream& output) override;
 
   // Indexes the pages behind the header block: its result is the file's status.
-  std::int16_t BuildPageIndex(std::istream& input);
+  std::int16_t BuildPageIndex(JcampLineReader& lines);
 
  private:
   double RequestTime(const JcampPageEntry& entry) const;
-  std::int16_t ReadPage(std::istream& input, const JcampPageEntry& entry);
+  std::int16_t ReadPage(const JcampPageEntry& entry);
   std::int16_t WritePage(std::ostream& output, const ScanRecord& record);
   std::int16_t WriteEnd(std::ostream& output);
   bool Append(std::ostream& output, const std::string& text);
 
   bool parsed_ = false;
-  std::int32_t current_ = 0;  // 0-based page of the current read
-  bool pageRead_ = false;     // the data block holds page current_
+  std::unique_ptr<JcampLineReader> lines_;  // of the stream bound last
+  std::int32_t current_ = 0;                // 0-based page of the current read
+  bool pageRead_ = false;                   // the data block holds page current_
   std::unique_ptr<TJCampInfoBlock> info_;
   std::unique_ptr<TJCampDataBlock> data_;
   std::unique_ptr<TJCampMSIndex> index_;

@@ -2,9 +2,13 @@
 #include "datafiles/core/jcamp/jcamp_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "datafiles/core/stream_length.h"
 
 namespace dorax {
 
@@ -106,16 +110,96 @@ const char* const kJcampLabels[kJcampLabelCount] = {
     "##UNITS=",
 };
 
-std::int64_t ReadJcampLine(std::istream& input, std::int64_t position, char* line) {
+namespace {
+
+// The characters a label line keeps in number mode: "+-0123456789Ee.".
+bool IsNumberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e' || c == '.';
+}
+
+// The characters a label line drops in label mode: "\\/_ -\t".
+bool IsLabelSeparator(char c) {
+  return c == '\\' || c == '/' || c == '_' || c == ' ' || c == '-' || c == '\t';
+}
+
+// An entry of the label table with its number.
+struct LabelEntry {
+  int number;
+  std::string_view text;
+};
+
+// The label table by where its entries can begin in a line: the entries that begin with "##" by
+// the character after it, and the others by their first character; each list in table order.
+struct LabelIndex {
+  std::array<bool, 256> can_begin = {};  // the first characters of the entries
+  std::array<std::vector<LabelEntry>, 256> after_hashes;
+  std::array<std::vector<LabelEntry>, 256> others;
+
+  LabelIndex() {
+    for (int i = 0; i < kJcampLabelCount; ++i) {
+      const std::string_view label = kJcampLabels[i];
+      can_begin[static_cast<unsigned char>(label[0])] = true;
+      if (label.size() > 2 && label.starts_with("##"))
+        after_hashes[static_cast<unsigned char>(label[2])].push_back({i, label});
+      else
+        others[static_cast<unsigned char>(label[0])].push_back({i, label});
+    }
+  }
+};
+
+// The first entry of `entries` (in table order, below `found` when that is not -1) that `text`
+// begins with, else `found`.
+int FirstEntryAt(std::string_view text, const std::vector<LabelEntry>& entries, int found) {
+  for (const LabelEntry& entry : entries) {
+    if (found >= 0 && entry.number >= found) break;
+    if (text.starts_with(entry.text)) return entry.number;
+  }
+  return found;
+}
+
+}  // namespace
+
+int FindJcampLabel(std::string_view normal) {
+  static const LabelIndex index;
+  int found = -1;
+  for (std::size_t at = 0; at < normal.size() && found != 0; ++at) {
+    const auto first = static_cast<unsigned char>(normal[at]);
+    if (!index.can_begin[first]) continue;
+    const std::string_view rest = normal.substr(at);
+    found = FirstEntryAt(rest, index.others[first], found);
+    if (rest.size() > 2 && rest[0] == '#' && rest[1] == '#')
+      found = FirstEntryAt(rest, index.after_hashes[static_cast<unsigned char>(rest[2])], found);
+  }
+  return found;
+}
+
+JcampLineReader::JcampLineReader(std::istream& input)
+    : input_(input), length_(StreamLength(input)) {}
+
+std::int64_t JcampLineReader::Read(std::int64_t position, char* line) {
+  if (position == lastStart_) {
+    std::memcpy(line, last_, std::strlen(last_) + 1);
+    return lastEnd_;  // where the stream stands
+  }
+  if (position != streamAt_) {
+    input_.clear();
+    input_.seekg(position);
+  }
+  streamAt_ = -1;
+  lastStart_ = -1;
   line[0] = '\0';
   // Nothing left, or a line that does not fit the buffer (getline fails the stream then).
-  if (!input.getline(line, kJcampLineSize)) {
+  if (!input_.getline(line, kJcampLineSize)) {
     line[0] = '\0';
     return -1;
   }
-  const std::int64_t after = position + input.gcount();
+  const std::int64_t after = position + input_.gcount();
   const std::size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
+  std::memcpy(last_, line, std::strlen(line) + 1);
+  streamAt_ = after;
+  lastStart_ = position;
+  lastEnd_ = after;
   return after;
 }
 
@@ -130,12 +214,12 @@ std::string NormalizeLabelText(std::string_view text, NormalizeMode mode, std::s
   for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];
     if (mode == NormalizeMode::kNumber) {
-      if (std::strchr("+-0123456789Ee.", c) != nullptr && c != '\0') out += c;
+      if (IsNumberCharacter(c)) out += c;
       continue;
     }
     if (c == '$' && i + 1 < length && text[i + 1] == '$') break;
     if (c == '\0') break;
-    if (std::strchr("\\/_ -\t", c) != nullptr) continue;
+    if (IsLabelSeparator(c)) continue;
     if (c == '<') {
       out += '(';
     } else if (c == '>') {

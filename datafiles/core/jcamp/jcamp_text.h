@@ -51,11 +51,31 @@ enum JcampLabel : int {
 // The label table in its normalised form; the index is the entry number.
 extern const char* const kJcampLabels[kJcampLabelCount];
 
-// Reads one line from `input`, which stands at `position`: at most 199 characters up to a line
-// feed, a carriage return before it removed, into `line` (kJcampLineSize bytes). Returns the
-// position after the line, or -1 when nothing is left or the line is longer (the stream then
-// fails).
-std::int64_t ReadJcampLine(std::istream& input, std::int64_t position, char* line);
+// Reads the lines of a JCAMP-DX stream by their position. Each reader of a file begins where the
+// one before it stopped: at the line that one read last (a block of labels stops at the first line
+// of its table) or behind it. Such lines come without moving the stream, which would drop what it
+// has read ahead, so that a file read in order is read from the disk once.
+class JcampLineReader {
+ public:
+  // Measures the stream; the reader is then the only one to move it.
+  explicit JcampLineReader(std::istream& input);
+
+  // Reads the line at `position`: at most 199 characters up to a line feed, a carriage return
+  // before it removed, into `line` (kJcampLineSize bytes). Returns the position after the line, or
+  // -1 when nothing is left or the line is longer.
+  std::int64_t Read(std::int64_t position, char* line);
+
+  std::istream& input() const { return input_; }
+  std::int64_t length() const { return length_; }
+
+ private:
+  std::istream& input_;
+  std::int64_t length_ = 0;
+  std::int64_t streamAt_ = -1;   // where the stream stands, -1 when not known
+  std::int64_t lastStart_ = -1;  // the line read last, from lastStart_ to lastEnd_; -1 for none
+  std::int64_t lastEnd_ = -1;
+  char last_[kJcampLineSize] = {};
+};
 
 // Cuts `line` at its first "$$" (a comment).
 void CutJcampComment(char* line);
@@ -68,6 +88,10 @@ enum class NormalizeMode {
 // The normalised copy of at most `limit` characters of `text`.
 std::string NormalizeLabelText(std::string_view text, NormalizeMode mode,
                                std::size_t limit = kJcampLabelScan);
+
+// The label-table entry that a normalised label line names: of the entries found anywhere in it,
+// the first in table order; -1 when none is. One pass over the line.
+int FindJcampLabel(std::string_view normal);
 
 // 0 milliseconds, 1 seconds, 2 minutes from a unit text in any case; -1 when not recognised.
 std::int16_t ParseTimeUnit(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -455,6 +456,46 @@ TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
     std::remove(dir.file("RUN1.ELU").c_str());
     std::remove(dir.file("RUN1.FIN").c_str());
   }
+  EXPECT_EQ(outputs[1][0], outputs[0][0]);
+  EXPECT_EQ(outputs[1][1], outputs[0][1]);
+  EXPECT_NE(outputs[0][1].find("3 Identified Compounds"), std::string::npos);
+}
+
+// What the run's scan cache held at most while the run reported its progress.
+struct KeptScansWatch {
+  std::size_t most_bytes = 0;
+  int most_scans = 0;
+
+  static int on_progress(ProgressUserValue self, int, const char*) {
+    auto* watch = reinterpret_cast<KeptScansWatch*>(self);
+    const ScanCache& scans = engine_state().scan_ring.scans;
+    watch->most_bytes = std::max(watch->most_bytes, scans.kept_bytes());
+    watch->most_scans = std::max(watch->most_scans, scans.kept_scans());
+    return 1;
+  }
+};
+
+TEST_F(RunDriverTest, ARunLongerThanTheScanCacheBudgetWritesTheSameFilesWithinIt) {
+  // 200 scans of about 160 points: one block of kept points holds about half of them.
+  constexpr int kScans = 200;
+  constexpr std::size_t kBudget = kScanCacheBlockPoints * 6 + 16384;  // a block and its table
+  std::string outputs[2][2];
+  KeptScansWatch watches[2];
+  for (int run = 0; run < 2; ++run) {
+    prepare(synthetic_file(kDriverCompounds, kScans));
+    if (run == 1) engine_state().scan_ring.scan_cache_budget = kBudget;
+    context().progress_callback = KeptScansWatch::on_progress;
+    context().progress_user_value = reinterpret_cast<ProgressUserValue>(&watches[run]);
+    ASSERT_EQ(analyze_data_file(&context()), 0);
+    outputs[run][0] = dir.read("RUN1.ELU");
+    outputs[run][1] = dir.read("RUN1.FIN");
+    std::remove(dir.file("RUN1.ELU").c_str());
+    std::remove(dir.file("RUN1.FIN").c_str());
+  }
+  EXPECT_EQ(watches[0].most_scans, kScans);  // the whole run fits the default budget
+  EXPECT_GT(watches[1].most_scans, 0);
+  EXPECT_LT(watches[1].most_scans, kScans);
+  EXPECT_LE(watches[1].most_bytes, kBudget);
   EXPECT_EQ(outputs[1][0], outputs[0][0]);
   EXPECT_EQ(outputs[1][1], outputs[0][1]);
   EXPECT_NE(outputs[0][1].find("3 Identified Compounds"), std::string::npos);

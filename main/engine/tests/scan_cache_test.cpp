@@ -1,5 +1,6 @@
-// The run's kept scans: the points of a fresh read for every scan of a real run, the bound that
-// falls back to reading, and scans of another file or route never given from memory.
+// The run's kept scans: the points of a fresh read for every scan of a real run, the budget that
+// keeps the first scans and reads the rest, and scans of another file or route never given from
+// memory.
 #include "main/engine/scan_cache.h"
 
 #include <gtest/gtest.h>
@@ -112,30 +113,61 @@ TEST_F(ScanCacheTest, KeptScansOfRealRunsAreTheScansAsReadAgain) {
   }
 }
 
-TEST_F(ScanCacheTest, PastItsBoundTheCacheKeepsNothingAndTheFileIsReadAgain) {
-  use_fake_run();
-  ScanCache sized;
-  sized.open(kFakeScans);
-  const std::size_t table = sized.kept_bytes();
+TEST_F(ScanCacheTest, PastItsBudgetTheFirstScansStayKeptAndTheRestIsReadFromTheFile) {
+  // 20 scans of 1,000 points: a block holds the first 16, a second block the last 4.
+  constexpr int kScans = 20;
+  constexpr int kPoints = 1000;
+  library.install();
+  for (int s = 0; s < kScans; ++s) {
+    FakeScan scan{1.0 + s, {}, {}};
+    for (int k = 0; k < kPoints; ++k) {
+      scan.masses.push_back(40.0 + k);
+      scan.abundances.push_back(1.0 + s * kPoints + k);
+    }
+    library.scans.push_back(scan);
+  }
+  data.type = 2;
+  data.path = "long.cdf";
+  data.scan_count = kScans;
+  constexpr std::size_t kBlock = kScanCacheBlockPoints * kPointBytes;
+  constexpr std::size_t kTableRoom = 4096;  // more than the table of 20 kept scans takes
   struct Case {
     const char* name;
-    std::size_t bound;
-    int second_pass_reads;
+    std::size_t budget;
+    int kept;
   } cases[] = {
-      {"room for every point", table + kFakeScans * 3 * kPointBytes, 0},
-      {"room for two scans", table + 2 * 3 * kPointBytes, kFakeScans},
-      {"no room for the table", table - 1, kFakeScans},
+      {"room for every scan", 2 * kBlock + kTableRoom, kScans},
+      {"room for one block", kBlock + kTableRoom, 16},
+      {"room for no block", kTableRoom, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    cache.open(kFakeScans, c.bound);
+    cache.open(kScans, c.budget);
     data.scan_cache = &cache;
-    const std::vector<float> first = read_pass();
-    const int reads = library.reads;
-    EXPECT_EQ(read_pass(), first);
-    EXPECT_EQ(library.reads - reads, c.second_pass_reads);
-    EXPECT_LE(cache.kept_bytes(), c.bound);
-    EXPECT_EQ(cache.holds(0), c.second_pass_reads == 0);
+    std::vector<std::vector<float>> first;
+    std::vector<double> first_times;
+    for (int pass = 0; pass < 3; ++pass) {
+      const int reads = library.reads;
+      std::vector<std::vector<float>> values;
+      std::vector<double> times;
+      for (int s = 0; s < kScans; ++s) {
+        ASSERT_EQ(read_scan_points(&data, s), kPoints) << s;
+        values.emplace_back(data.abundance_list, data.abundance_list + kPoints);
+        times.push_back(data.scan_time);
+      }
+      EXPECT_LE(cache.kept_bytes(), c.budget);
+      EXPECT_EQ(cache.kept_scans(), c.kept);
+      EXPECT_EQ(library.reads - reads, pass == 0 ? kScans : kScans - c.kept) << pass;
+      if (pass == 0) {
+        first = values;
+        first_times = times;
+      }
+      EXPECT_EQ(values, first) << pass;
+      EXPECT_EQ(times, first_times) << pass;
+    }
+    EXPECT_EQ(cache.holds(0), c.kept > 0);
+    EXPECT_EQ(cache.holds(c.kept - 1), c.kept > 0);
+    EXPECT_FALSE(cache.holds(c.kept));
     cache.close();
   }
 }

@@ -31,19 +31,16 @@ struct Opened {
   int components = 0;
 };
 
+// The run whose window is open, closed by main before the Qt application ends: widgets left to
+// the exit handlers would outlive it.
+std::unique_ptr<Opened> current;
+int current_index = -1;
+
 // The run's window: the program's table holds the windows of one run at a time, so opening
 // another run closes the previous one first.
 Opened* open_run(int run_index) {
-  static std::unique_ptr<Opened> current;
-  static int current_index = -1;
   if (current && current_index == run_index)
     return current->components > 0 ? current.get() : nullptr;
-  static bool started = false;
-  if (!started) {
-    testing_support::TestApplication::start();
-    platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
-    started = true;
-  }
   current.reset();
   current = std::make_unique<Opened>();
   current_index = run_index;
@@ -136,3 +133,15 @@ BENCHMARK(BM_FirstPaintOfDataWindow)
     ->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  testing_support::TestApplication::start();
+  platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  current.reset();
+  platform::install_user_interface(nullptr);
+  testing_support::TestApplication::stop();
+  return 0;
+}

@@ -69,7 +69,7 @@ TEST(RealMzRunTest, ProbesAndReadsTheOneLevelOneScanOfEachExample) {
 
     const std::string copy = readable_copy(dir, *path);
     MzRun run;
-    ASSERT_TRUE(read_mz_run(copy, true, run));
+    ASSERT_TRUE(read_mz_run(copy, run));
     ASSERT_EQ(run.scans.size(), 1u) << "the MS/MS scans are passed over";
     const MzScan& scan = run.scans[0];
     ASSERT_TRUE(scan.readable);

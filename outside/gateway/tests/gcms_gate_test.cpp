@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -391,6 +392,61 @@ TEST_F(GatewayTest, TwoOpenObjectsReadIndependentlyUntilCleanUp) {
   EXPECT_EQ(CleanOnexitXclbr(), 0);
   EXPECT_FALSE(Points(run, 0));
   EXPECT_FALSE(Points(view, 0));
+}
+
+// The open after a header call takes the run that call read: it must give what a read of the file
+// as it is at the open gives.
+TEST_F(GatewayTest, TheOpenAfterTheHeaderGivesTheScansOfTheFileAsItIsThen) {
+  auto other = three_scan_run();
+  other.resize(1);
+  other[0].masses = {200.0};
+  other[0].abundances = {7};
+  auto changed_scans = three_scan_run();
+  changed_scans[0].abundances[0] = 12;  // the same file size
+  const std::string run_text = mzxml_document(three_scan_run(), {});
+  const std::string changed_text = mzxml_document(changed_scans, {});
+  ASSERT_EQ(changed_text.size(), run_text.size());
+  const std::vector<Point> run_points = {{45, 10}, {46, 50}, {100, 400}, {150, 5000.5f}};
+  const std::vector<Point> changed_points = {{45, 12}, {46, 50}, {100, 400}, {150, 5000.5f}};
+  const std::vector<Point> other_points = {{200, 7}};
+  enum class Between { nothing, rewritten, removed };
+  struct Case {
+    const char* name;
+    Between between;     // what happens to run.mzXML after the header call
+    const char* opened;  // the file opened
+    int scans;
+    const std::vector<Point>* first_scan;  // null: the open fails
+  } cases[] = {
+      {"the file the header read", Between::nothing, "run.mzXML", 3, &run_points},
+      {"the file rewritten since at its size", Between::rewritten, "run.mzXML", 3, &changed_points},
+      {"another file", Between::nothing, "other.mzData", 1, &other_points},
+      {"the file removed since", Between::removed, "run.mzXML", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write("run.mzXML", run_text);
+    dir.write("other.mzData", mzdata_document(other, 64, false));
+    DataFileContext header;
+    ASSERT_EQ(Header(path, header), 0);
+    EXPECT_EQ(header.scan_count, 3);
+    if (c.between == Between::rewritten) dir.write("run.mzXML", changed_text);
+    if (c.between == Between::removed) std::remove(path.c_str());
+    const int handle = Open(dir.file(c.opened));
+    if (c.first_scan == nullptr) {
+      EXPECT_EQ(handle, 0);
+      continue;
+    }
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(Points(handle, 0), *c.first_scan);
+    EXPECT_TRUE(Points(handle, c.scans - 1));
+    EXPECT_FALSE(Points(handle, c.scans));
+    // A second open without a header call reads the file itself, into an object of its own.
+    const int again = Open(dir.file(c.opened));
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(close_gcmsObj(handle), 0);
+    EXPECT_EQ(Points(again, 0), *c.first_scan);
+    EXPECT_FALSE(Points(again, c.scans));
+  }
 }
 
 TEST_F(GatewayTest, ProbeTakesTheNameAndTheRootElement) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/core/jcamp/jcamp_data_block.h"
@@ -266,8 +267,9 @@ TEST(JcampLabels, DataTypeDecidesTheKind) {
     dorax::TJCampInfoBlock block;
     const std::string text = Lines(c.lines);
     std::istringstream input(text);
-    block.streamLength = static_cast<std::int64_t>(text.size());
-    block.Read(input, 0);
+    dorax::JcampLineReader lines(input);
+    block.streamLength = lines.length();
+    block.Read(lines, 0);
     EXPECT_EQ(block.GetKind(), c.kind) << c.lines.back();
   }
 }
@@ -296,6 +298,94 @@ TEST(JcampLabels, NamedByTheFirstTableEntryOfTheNormalisedLine) {
     const char* value = nullptr;
     EXPECT_EQ(dorax::TJCampInfoBlock::FindLabel(c.line, &value), c.label) << c.line;
     EXPECT_STREQ(value, c.value) << c.line;
+  }
+}
+
+// The label a normalised line names, found by searching the line for each table entry in turn.
+int LabelSearchingEachEntry(const std::string& normal) {
+  for (int i = 0; i < dorax::kJcampLabelCount; ++i)
+    if (normal.find(dorax::kJcampLabels[i]) != std::string::npos) return i;
+  return -1;
+}
+
+TEST(JcampLabels, TheOnePassSearchFindsTheEntryThatSearchingEachEntryFinds) {
+  // Every entry alone, behind text, cut short, twice over and behind a later entry; then lines
+  // made of random pieces of entries, so that entries overlap, nest and repeat.
+  std::vector<std::string> lines = {"", "#", "##", "$", "$$", "#$#$", "##=", "####TITLE="};
+  for (int i = 0; i < dorax::kJcampLabelCount; ++i) {
+    const std::string entry = dorax::kJcampLabels[i];
+    const std::string later = dorax::kJcampLabels[(i * 37 + 11) % dorax::kJcampLabelCount];
+    lines.push_back(entry);
+    lines.push_back("X" + entry + "1.5");
+    lines.push_back(entry.substr(0, entry.size() - 1));
+    lines.push_back(entry + entry);
+    lines.push_back(later + entry);
+    lines.push_back(entry + later);
+  }
+  std::uint32_t seed = 20240611;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    for (std::uint32_t pieces = 1 + next(4); pieces > 0; --pieces) {
+      const std::string entry = dorax::kJcampLabels[next(dorax::kJcampLabelCount)];
+      const std::size_t from = next(3) == 0 ? next(static_cast<std::uint32_t>(entry.size())) : 0;
+      line += entry.substr(from, 1 + next(static_cast<std::uint32_t>(entry.size() - from)));
+      if (next(4) == 0) line += "=1";
+    }
+    lines.push_back(line);
+  }
+  for (const std::string& line : lines)
+    EXPECT_EQ(dorax::FindJcampLabel(line), LabelSearchingEachEntry(line)) << line;
+}
+
+// The line at `position` of `text` as a fresh stream placed there reads it: the text and the
+// position after it, or -1.
+std::pair<std::string, std::int64_t> LineReadAfresh(const std::string& text,
+                                                    std::int64_t position) {
+  std::istringstream input(text);
+  input.seekg(position);
+  char line[dorax::kJcampLineSize] = {};
+  if (!input.getline(line, sizeof line)) return {"", -1};
+  const std::int64_t after = position + input.gcount();
+  std::string read = line;
+  if (!read.empty() && read.back() == '\r') read.pop_back();
+  return {read, after};
+}
+
+TEST(JcampText, TheLineReaderGivesTheLineAtEachPositionInAnyOrder) {
+  // Line ends of both kinds, an empty line, a line of 199 characters, one too long to read and a
+  // last line without its end.
+  const std::string text = "##TITLE= a\r\n1 2 3\n\r\n" + std::string(199, 'x') + "\n" +
+                           std::string(230, 'y') + "\n##END= z";
+  std::vector<std::int64_t> starts = {0};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') starts.push_back(static_cast<std::int64_t>(i) + 1);
+  ASSERT_EQ(starts.size(), 6u);
+  const std::int64_t length = static_cast<std::int64_t>(text.size());
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> positions;
+  } cases[] = {
+      {"in order", starts},
+      {"each line twice", {0, 0, starts[1], starts[1], starts[2], starts[2], starts[3], starts[3]}},
+      {"backwards", {starts[5], starts[4], starts[3], starts[2], starts[1], starts[0]}},
+      {"past the long line and back", {starts[3], starts[4], starts[5], starts[4], starts[1]}},
+      {"into a line and beyond the end", {3, starts[5], length, length + 5, starts[2], 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream input(text);
+    dorax::JcampLineReader lines(input);
+    EXPECT_EQ(lines.length(), length);
+    for (const std::int64_t position : c.positions) {
+      char line[dorax::kJcampLineSize] = "stale";
+      const std::int64_t after = lines.Read(position, line);
+      EXPECT_EQ(std::make_pair(std::string(line), after), LineReadAfresh(text, position))
+          << position;
+    }
   }
 }
 
@@ -329,9 +419,10 @@ TEST(JcampLabels, TheHeaderIsReadForTheKindItNames) {
   };
   for (const Case& c : cases) {
     std::istringstream input(c.text);
+    dorax::JcampLineReader lines(input);
     std::unique_ptr<dorax::TJCampInfoBlock> info;
     std::unique_ptr<dorax::TJCampDataBlock> data;
-    EXPECT_EQ(dorax::ReadJcampHeader(input, c.kind, info, data), c.expected) << c.name;
+    EXPECT_EQ(dorax::ReadJcampHeader(lines, c.kind, info, data), c.expected) << c.name;
     ASSERT_NE(info, nullptr) << c.name;
     EXPECT_EQ(info->streamLength, static_cast<std::int64_t>(c.text.size())) << c.name;
     EXPECT_EQ(data != nullptr, c.expected == kStatusOk) << c.name;
