@@ -307,8 +307,11 @@ int judge_hit(SearchHit* hit, const SearchHitList& list, const LibraryEntry& ent
 
 namespace {
 
-constexpr std::size_t kCandidatesPerPart = 64;  // fewer are not worth handing to another thread
-constexpr int kPartsPerThread = 4;              // small parts even out the threads' loads
+constexpr std::size_t kCandidatesPerPart = 256;  // fewer are not worth handing to another thread
+constexpr int kPartsPerThread = 4;               // small parts even out the threads' loads
+// A search with less work than this (its candidates times the query's peaks) runs on the caller
+// alone: waking the workers would cost more than they save.
+constexpr std::size_t kPooledWork = 200'000;
 
 // An entry that the comparison judged a hit, with the best factors of its part up to it.
 struct JudgedEntry {
@@ -391,7 +394,10 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
 
   // The parts are compared side by side and taken in order, so that the hits are those of one
   // entry after the other, whatever the number of threads.
-  const std::size_t most_parts = static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
+  const std::size_t work =
+      candidates.size() * static_cast<std::size_t>(std::max(summary.peak_count, 1));
+  const std::size_t most_parts =
+      work < kPooledWork ? 1 : static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
   std::vector<SearchPart> found(parts);
