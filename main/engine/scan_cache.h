@@ -12,7 +12,7 @@
 #include "main/engine/data_file_context.h"
 
 constexpr std::size_t kScanCacheBudget = std::size_t{32} << 20;  // memory the kept scans may take
-constexpr std::size_t kScanCacheBlockPoints = std::size_t{1} << 14;  // points of one block
+constexpr std::size_t kScanCacheBlockPoints = std::size_t{1} << 16;  // points of one block
 
 // Every pass reads the run from its first scan on, one scan after the other. The cache keeps the
 // scans in that order while the budget has room and none after the first that does not fit: the

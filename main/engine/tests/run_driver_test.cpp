@@ -476,9 +476,9 @@ struct KeptScansWatch {
 };
 
 TEST_F(RunDriverTest, ARunLongerThanTheScanCacheBudgetWritesTheSameFilesWithinIt) {
-  // 200 scans of about 160 points: one block of kept points holds about half of them.
-  constexpr int kScans = 200;
-  constexpr std::size_t kBudget = kScanCacheBlockPoints * 6 + 16384;  // a block and its table
+  // 600 scans of about 160 points: one block of kept points holds about two thirds of them.
+  constexpr int kScans = 600;
+  constexpr std::size_t kBudget = kScanCacheBlockPoints * 6 + 32768;  // a block and its table
   std::string outputs[2][2];
   KeptScansWatch watches[2];
   for (int run = 0; run < 2; ++run) {

@@ -114,9 +114,10 @@ TEST_F(ScanCacheTest, KeptScansOfRealRunsAreTheScansAsReadAgain) {
 }
 
 TEST_F(ScanCacheTest, PastItsBudgetTheFirstScansStayKeptAndTheRestIsReadFromTheFile) {
-  // 20 scans of 1,000 points: a block holds the first 16, a second block the last 4.
-  constexpr int kScans = 20;
-  constexpr int kPoints = 1000;
+  // Scans of 1,500 points: a block holds the first ones, a second block the last 7.
+  constexpr int kPoints = 1500;
+  constexpr int kPerBlock = static_cast<int>(kScanCacheBlockPoints) / kPoints;
+  constexpr int kScans = kPerBlock + 7;
   library.install();
   for (int s = 0; s < kScans; ++s) {
     FakeScan scan{1.0 + s, {}, {}};
@@ -130,14 +131,14 @@ TEST_F(ScanCacheTest, PastItsBudgetTheFirstScansStayKeptAndTheRestIsReadFromTheF
   data.path = "long.cdf";
   data.scan_count = kScans;
   constexpr std::size_t kBlock = kScanCacheBlockPoints * kPointBytes;
-  constexpr std::size_t kTableRoom = 4096;  // more than the table of 20 kept scans takes
+  constexpr std::size_t kTableRoom = 8192;  // more than the table of the kept scans takes
   struct Case {
     const char* name;
     std::size_t budget;
     int kept;
   } cases[] = {
       {"room for every scan", 2 * kBlock + kTableRoom, kScans},
-      {"room for one block", kBlock + kTableRoom, 16},
+      {"room for one block", kBlock + kTableRoom, kPerBlock},
       {"room for no block", kTableRoom, 0},
   };
   for (const Case& c : cases) {
