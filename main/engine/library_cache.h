@@ -1,9 +1,11 @@
-// The parsed entries of the library files loaded last, kept for the process: a load of a file that
-// is unchanged since (same resolved path, size, modification and change times, device and inode)
-// and read with the same RI column copies them instead of parsing the text again. Behind it, the
-// cache files of the user's cache folder keep parsed entries across processes.
+// The parsed entries of the library files loaded last, kept for the process with their m/z-inverted
+// index: a load of a file that is unchanged since (same resolved path, size, modification and
+// change times, device and inode) and read with the same RI column copies the entries and shares
+// the index instead of parsing the text again. Behind it, the cache files of the user's cache
+// folder keep parsed entries across processes; the index is made anew from the entries read.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct CachedLibraryFile {
   platform::FileStatus status;        // its size, times, device and inode when parsed
   int ri_column = 0;                  // the retention keys were read from this column
   std::vector<LibraryEntry> entries;  // as parsed: reverse only as the records say
+  // The m/z-inverted index of the entries; none without room for it.
+  std::shared_ptr<const PeakIndex> peak_index;
 };
 
 struct LibraryCache {
@@ -27,6 +31,7 @@ struct LibraryCache {
 // load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
 // copied from the process cache or read from the cache file when the file is unchanged, else
 // parsed (and kept in both when the parse succeeded and the file did not change while it was
-// read). Same results as load_msl_library.
+// read). Same results as load_msl_library; the store's index runs get the kept index of the
+// entries, or none.
 int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
                         int library, int ri_column, int reverse_only);

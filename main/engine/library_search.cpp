@@ -7,77 +7,26 @@
 #include <limits>
 #include <vector>
 
+#include "main/engine/match_bound.h"
+#include "main/engine/match_terms.h"
+#include "main/engine/peak_index.h"
+
 namespace {
 
 constexpr double kScreenLeastSquares = 0.1;  // least sum of squares of either side
 constexpr double kScreenLeastRatio = 0.2;    // least (sum y*l)^2 / (sum l^2 * sum y^2)
-constexpr double kScale = 999.0;             // abundance of the largest peak
-constexpr double kFlagValueDamping = 0.2;    // a match shrinks by 1 + 0.2 * sqrt(flag value)
-constexpr double kReverseShare = 0.3;        // share of a better reverse factor added
-constexpr double kPurityWeight = 0.6;
-constexpr double kMaxPurityTerm = 4.0;
-constexpr double kNoiseExponent = 0.2;
-constexpr double kNoisiestQuality = 0.1;  // at or below, the noise factor is fixed
-constexpr double kNoisiestFactor = 0.6;
-constexpr double kEarlyRejectMargin = 20;  // entries this far below MINMF are given up early
-constexpr double kLeastSpread = 1.0;       // peak spreads in [1, 1.5] are checked damped
+constexpr double kLeastSpread = 1.0;         // peak spreads in [1, 1.5] are checked damped
 constexpr double kMostSpread = 1.5;
 constexpr double kModelCountPenalty = 2;  // per model beyond the first
 constexpr double kPeakAdjustment = 5;     // for a "PEAK:" abundance the spectrum passes or not
 constexpr double kMaxNetFactor = 100;
-
-bool is_clean(char flag) {
-  return flag == 0;
-}
-bool is_flagged(char flag) {
-  return flag != 0 && flag != kFlagUncertain;
-}
-
-bool in_search_range(const SearchHitList& list, int mz) {
-  return mz >= list.mz_range[0] && mz <= list.mz_range[1];
-}
-
-// The spectrum's value at an m/z; 0 at or above the high m/z.
-double spectrum_at(const SearchHitList& list, int mz) {
-  int end = std::min(list.high_mz, kSearchSpectrumLength);
-  return mz >= 0 && mz < end ? list.spectrum[mz] : 0.0;
-}
-
-char flag_at(const SearchHitList& list, int mz) {
-  return mz >= 0 && mz < kSearchSpectrumLength ? list.flags[mz] : char{0};
-}
-
-double flag_root_at(const SearchHitList& list, int mz) {
-  float value = mz >= 0 && mz < kSearchSpectrumLength ? list.flag_values[mz] : 0.0f;
-  return value > 0 ? std::sqrt(value) : 0.0;
-}
 
 double weight(int mz, const MatchOptions& options) {
   return options.mass_weighting ? static_cast<double>(mz) * mz : 1.0;
 }
 
 double damp(double value, double x) {
-  return value * kScale / (x * value + kScale);
-}
-
-double ratio_or_zero(double numerator, double denominator) {
-  return denominator != 0 ? numerator / denominator : 0.0;
-}
-
-// The share of matched clean peaks: fewer than five matches count less.
-double peak_count_factor(int matched) {
-  switch (matched) {
-    case 1:
-      return 0.79;
-    case 2:
-      return 0.88;
-    case 3:
-      return 0.94;
-    case 4:
-      return 0.97;
-    default:
-      return 1.0;
-  }
+  return value * kAbundanceScale / (x * value + kAbundanceScale);
 }
 
 double damping_offset(int matched) {
@@ -104,16 +53,13 @@ bool adjust_weighted(SearchHit* hit, const SearchHitList& list, const LibraryEnt
     net = hit->purity_term;
     return false;
   }
-  hit->purity_term = std::min(1 + kPurityWeight * std::log(list.signal_fraction), kMaxPurityTerm);
+  hit->purity_term = net_purity_term(list);
   net += hit->purity_term;
-  double quality = 1 - list.noise / kScale;
-  double noise_factor =
-      quality > kNoisiestQuality ? std::pow(quality, kNoiseExponent) : kNoisiestFactor;
-  hit->noise_term = (noise_factor - 1) * net;
+  hit->noise_term = (net_noise_factor(list) - 1) * net;
   net += hit->noise_term;
 
-  double least = list.min_match_factor - kEarlyRejectMargin;
-  if (least > (entry.reverse_only ? hit->reverse_factor : net)) return false;
+  // The bound of match_bound.h follows these steps; a change here is a change there.
+  if (early_reject_level(list) > (entry.reverse_only ? hit->reverse_factor : net)) return false;
 
   if (figures.peak_spread >= kLeastSpread && figures.peak_spread <= kMostSpread &&
       hit->noise_weighted_factor > 0) {
@@ -192,7 +138,8 @@ ComparisonFigures compute_match_factors(SearchHit* hit, const SearchHitList& lis
                                         const MatchOptions& options) {
   double threshold = list.noise;
   if (options.damped)
-    threshold = static_cast<int>(threshold * kScale / (options.damping * threshold + kScale));
+    threshold = static_cast<int>(threshold * kAbundanceScale /
+                                 (options.damping * threshold + kAbundanceScale));
 
   double s1 = 0, s2 = 0, s3 = 0, d1 = 0, d2 = 0;
   double a = summary.weighted_clean_sum;
@@ -242,7 +189,7 @@ ComparisonFigures compute_match_factors(SearchHit* hit, const SearchHitList& lis
       d1 += (1 - r) * lw;
       d2 += (1 - r) * lw;
     } else if (y != 0 || static_cast<int>(l) > threshold) {
-      double shrink = v == 0 ? 1.0 : 1 + kFlagValueDamping * v;
+      double shrink = flag_value_shrink(v);
       s1 += c;
       s2 += c / shrink;
       d1 += lw;
@@ -321,22 +268,43 @@ struct JudgedEntry {
   double best_reverse_factor = 0;
 };
 
+// An entry whose bound says that the early reject gives it up, left out of the comparison.
+struct SkippedEntry {
+  std::int32_t entry = 0;
+  MatchBound bound;
+};
+
 // What the comparison found in one run of consecutive candidates.
 struct SearchPart {
   std::vector<JudgedEntry> judged;
+  std::vector<SkippedEntry> skipped;
   double best_net_factor = std::numeric_limits<double>::lowest();
   double best_reverse_factor = std::numeric_limits<double>::lowest();
 };
 
-// Screens, compares and judges the candidates [begin, end). Reads the list and the store only.
-void compare_candidates(const LibraryStore& store, const SearchHitList& list,
-                        const std::vector<std::int32_t>& candidates, std::size_t begin,
-                        std::size_t end, int first_mz, const SpectrumSummary& summary,
-                        const MatchOptions& options, SearchPart& part) {
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::int32_t index = candidates[i];
-    if (!screen_passes(store.screen_index.screen(static_cast<std::size_t>(index)), list)) continue;
+// Screens the candidates [begin, end) and compares and judges those that pass, but for the ones
+// whose bound (when `bounded`) lies below the early reject. Reads the list and the store only.
+void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bool bounded,
+                        const SearchHitList& list, const std::vector<std::int32_t>& candidates,
+                        std::size_t begin, std::size_t end, int first_mz,
+                        const SpectrumSummary& summary, const MatchOptions& options,
+                        SearchPart& part) {
+  std::vector<std::int32_t> screened;
+  screened.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i)
+    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])), list))
+      screened.push_back(candidates[i]);
+  std::vector<MatchBounds::PeakSums> sums;
+  std::vector<MatchBound> bound;
+  if (bounded) bounds.compute(screened, sums, bound);
+  part.skipped.reserve(bound.size());
+  for (std::size_t k = 0; k < screened.size(); ++k) {
+    const std::int32_t index = screened[k];
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
+    if (bounded && rejected_early(bound[k], list, entry)) {
+      part.skipped.push_back({index, bound[k]});
+      continue;
+    }
     SearchHit hit;
     ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
     int judged = judge_hit(&hit, list, entry, figures, first_mz, options);
@@ -353,8 +321,10 @@ void raise_best_factors(SearchHitList* list, double net_factor, double reverse_f
 
 // Takes the judged entries in library order, as a search of one entry after the other would: the
 // record texts are read here, and the search ends at the list's most hits, with the best factors
-// of the entries compared up to then. False once the list is full.
-bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part, int max_hits) {
+// of the entries compared up to then. False once the list is full, with `last` the entry whose hit
+// filled it.
+bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part, int max_hits,
+               std::int32_t& last) {
   for (const JudgedEntry& judged : part.judged) {
     raise_best_factors(list, judged.best_net_factor, judged.best_reverse_factor);
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(judged.entry)];
@@ -372,10 +342,47 @@ bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part,
     hit.rf = entry.rf;
     hit.rc = entry.rc;
     if (hit.net_factor >= list->min_match_factor || entry.reverse_only) ++list->hit_count;
-    if (list->hit_count >= max_hits) return false;
+    if (list->hit_count >= max_hits) {
+      last = judged.entry;
+      return false;
+    }
   }
   raise_best_factors(list, part.best_net_factor, part.best_reverse_factor);
   return true;
+}
+
+// Raises the best factors as a comparison of the skipped entries would have: an entry whose bound
+// does not exceed a best factor cannot raise it; the others are compared after all, highest bound
+// first, until the bounds of the rest no longer exceed the best factors.
+void complete_best_factors(const LibraryStore& store, SearchHitList* list,
+                           std::vector<SkippedEntry>& skipped, int first_mz,
+                           const SpectrumSummary& summary, const MatchOptions& options) {
+  auto compare = [&](const SkippedEntry& s) {
+    const LibraryEntry& entry = store.entries[static_cast<std::size_t>(s.entry)];
+    SearchHit hit;
+    ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, options);
+    judge_hit(&hit, *list, entry, figures, first_mz, options);  // gives the entry up early
+    raise_best_factors(list, hit.net_factor, hit.reverse_factor);
+  };
+  // Compares the entries whose `bound` exceeds `best`, highest first, while it does; the ones
+  // compared are dropped.
+  auto compare_while_above = [&](double MatchBound::*bound, const double& best) {
+    auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
+      return a.bound.*bound < b.bound.*bound;
+    };
+    const auto above = std::partition(skipped.begin(), skipped.end(),
+                                      [&](const SkippedEntry& s) { return s.bound.*bound > best; });
+    std::make_heap(skipped.begin(), above, lower);
+    auto end = above;
+    while (end != skipped.begin() && skipped.front().bound.*bound > best) {
+      std::pop_heap(skipped.begin(), end, lower);
+      --end;
+      compare(*end);
+    }
+    skipped.erase(end, above);
+  };
+  compare_while_above(&MatchBound::net, list->best_net_factor);
+  compare_while_above(&MatchBound::reverse, list->best_reverse_factor);
 }
 
 }  // namespace
@@ -388,9 +395,13 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
   if (list->hit_count >= max_hits) return list->hit_count;
 
-  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]);
+  if (store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]) &&
+      !runs_cover(store.peak_indexes, store.entries.size()))
+    store.peak_indexes = {{0, PeakIndex::build(store.entries)}};
   std::vector<std::int32_t> candidates;
   store.screen_index.candidates(*list, candidates);
+  MatchBounds& bounds = store.screen_index.bounds();
+  const bool bounded = undamped.mass_weighting && bounds.start(*list, summary, store.peak_indexes);
 
   // The parts are compared side by side and taken in order, so that the hits are those of one
   // entry after the other, whatever the number of threads.
@@ -403,10 +414,20 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   std::vector<SearchPart> found(parts);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
-    compare_candidates(store, *list, candidates, candidates.size() * p / parts,
+    compare_candidates(store, bounds, bounded, *list, candidates, candidates.size() * p / parts,
                        candidates.size() * (p + 1) / parts, first_mz, summary, undamped, found[p]);
   });
+  std::int32_t last = std::numeric_limits<std::int32_t>::max();
   for (const SearchPart& part : found)
-    if (!take_hits(store, list, part, max_hits)) break;
+    if (!take_hits(store, list, part, max_hits, last)) break;
+  // The best factors are those of the entries up to the one that filled the list.
+  std::vector<SkippedEntry> skipped;
+  std::size_t skipped_count = 0;
+  for (const SearchPart& part : found) skipped_count += part.skipped.size();
+  skipped.reserve(skipped_count);
+  for (const SearchPart& part : found)
+    for (const SkippedEntry& entry : part.skipped)
+      if (entry.entry < last) skipped.push_back(entry);
+  complete_best_factors(store, list, skipped, first_mz, summary, undamped);
   return list->hit_count;
 }

@@ -36,7 +36,9 @@ struct ComparisonFigures {
 // Searches every entry of the store with the list's query; spectrum figures start at `first_mz`.
 // A hit whose record text cannot be read is left out. Returns the hit count (at most 500). The
 // entries are compared on the pool's threads; the hits and their order are those of one entry
-// after the other in library order.
+// after the other in library order. With mass weighting, an entry whose bound (match_bound.h) lies
+// below the early reject is not compared; the best factors are those a comparison of every
+// screened entry gives.
 int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
                    const MatchOptions& options,
                    platform::ThreadPool& pool = platform::shared_thread_pool());

@@ -17,8 +17,8 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high) 
   return screen;
 }
 
-void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
-  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
+bool SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return false;
   clear();
   screens_.reserve(entries.size());
   entries_by_mz_.resize(kSearchSpectrumLength);
@@ -34,10 +34,12 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
     }
   }
   marks_.assign(entries.size(), 0);
+  bounds_.prepare(entries, low, high);
   built_ = true;
   entry_count_ = entries.size();
   low_ = low;
   high_ = high;
+  return true;
 }
 
 void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) {

@@ -1,10 +1,13 @@
 // The library's screen index: for every entry the four largest peaks within a search's m/z range,
 // and for every m/z the entries with one of those peaks there, so that a search visits only the
-// entries that can pass the four-peak screen.
+// entries that can pass the four-peak screen; with it, the entries' weights that bound their
+// scores in that range.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "main/engine/match_bound.h"
 
 struct LibraryEntry;
 struct SearchHitList;
@@ -23,12 +26,13 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high);
 
 class SearchIndex {
  public:
-  // Builds the index for the entries and the range unless it holds them already. Whoever changes
-  // the entries clears the index.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
+  // Builds the index for the entries and the range unless it holds them already; true when it was
+  // built now. Whoever changes the entries clears the index.
+  bool prepare(const std::vector<LibraryEntry>& entries, double low, double high);
   void clear() { *this = SearchIndex(); }
 
   const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }
+  MatchBounds& bounds() { return bounds_; }
 
   // The entries, ascending, with a screen peak where the list's spectrum is not 0: every other
   // entry fails the screen.
@@ -41,4 +45,5 @@ class SearchIndex {
   std::vector<ScreenPeaks> screens_;
   std::vector<std::vector<std::int32_t>> entries_by_mz_;  // below kSearchSpectrumLength only
   std::vector<std::uint8_t> marks_;  // scratch of candidates(), all 0 between calls
+  MatchBounds bounds_;
 };

@@ -572,4 +572,51 @@ TEST_F(LibraryCacheTest, KeepsTheTargetAndTheStandardsLibraryAcrossRuns) {
   EXPECT_EQ(parses(), 4);
 }
 
+// Every load gives the store the m/z-inverted index of its entries; a load from the process cache
+// shares the index kept with the entries, and one from the cache file indexes them anew.
+TEST_F(LibraryCacheTest, EveryLoadIndexesItsEntriesAndTheCacheSharesItsIndex) {
+  std::string standards = dir.write("standards.isl", "NAME:S0\nNum Peaks: 2\n(41 20)(60 20)\n\n");
+  set_time(standards, kLongAgo);
+  // The store's index runs: where each starts, and for every entry each of its peaks listed at
+  // its m/z with its abundance.
+  auto expect_indexed = [](const std::vector<std::size_t>& firsts) {
+    const LibraryStore& store = engine_state().library;
+    ASSERT_EQ(store.peak_indexes.size(), firsts.size());
+    for (std::size_t r = 0; r < firsts.size(); ++r) {
+      const PeakIndexRun& run = store.peak_indexes[r];
+      EXPECT_EQ(run.first, firsts[r]);
+      ASSERT_NE(run.index, nullptr);
+      for (std::size_t e = 0; e < run.index->entry_count(); ++e) {
+        for (const LibraryPeak& peak : store.entries[run.first + e].peaks) {
+          const auto listed = run.index->at(peak.mz);
+          EXPECT_EQ(std::count(listed.begin(), listed.end(),
+                               static_cast<std::uint32_t>(e) << PeakIndex::kAbundanceBits |
+                                   static_cast<std::uint32_t>(peak.abundance)),
+                    1)
+              << "entry " << run.first + e << " m/z " << peak.mz;
+        }
+      }
+    }
+    EXPECT_TRUE(runs_cover(store.peak_indexes, store.entries.size()));
+  };
+
+  ASSERT_EQ(load(path), 2);  // parsed
+  ASSERT_EQ(load(standards), 3);
+  expect_indexed({0, 2});
+  const std::shared_ptr<const PeakIndex> kept = engine_state().library.peak_indexes[0].index;
+  free_store();
+  EXPECT_TRUE(engine_state().library.peak_indexes.empty());
+
+  ASSERT_EQ(load(path), 2);  // from the process cache
+  expect_indexed({0});
+  EXPECT_EQ(engine_state().library.peak_indexes[0].index, kept);
+  EXPECT_EQ(parses(), 2);
+
+  reset_engine_state();  // a new process: the cache file gives the entries
+  ASSERT_EQ(load(standards), 1);
+  ASSERT_EQ(load(path), 3);
+  EXPECT_EQ(parses(), 0);
+  expect_indexed({0, 1});
+}
+
 }  // namespace

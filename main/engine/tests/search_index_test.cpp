@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/engine/engine_state.h"
+#include "main/engine/library_loader.h"
 #include "main/engine/library_search.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "main/engine/tests/library_search_support.h"
@@ -232,6 +233,35 @@ TEST_F(SearchIndexTest, IndexIsRebuiltForANewLibraryOrRange) {
   fill_case(*actual, query, kQueryCases[0]);
   actual->mz_range[0] = 100;  // above every peak: nothing passes the screen
   EXPECT_EQ(search_library(engine_state().library, actual.get(), 2, MatchOptions()), 0);
+}
+
+// A store filled without the library cache comes without an index of its peaks: its first search
+// indexes every entry, and finds what the plain search finds.
+TEST_F(SearchIndexTest, AStoreWithoutAnIndexIsIndexedByItsFirstSearch) {
+  std::vector<SpectrumRecord> records;
+  for (const ExampleCompound& compound : example_compounds()) {
+    SpectrumRecord record;
+    record.name = compound.name;
+    for (auto [mz, abundance] : compound.spectrum) record.peaks.push_back({mz, abundance});
+    records.push_back(record);
+  }
+  const std::string path = dir.write(
+      "lib.msl",
+      library_support::library_text(library_support::perturbed_records(records, 600), "\r\n"));
+  LibraryStore& store = engine_state().library;
+  ASSERT_EQ(load_msl_library(store, path, 0, 0, 0), 600);
+  store.library_paths[0] = path;
+  ASSERT_TRUE(store.peak_indexes.empty());
+  for (const SpectrumRecord& query : records) {
+    SCOPED_TRACE(query.name);
+    fill_case(*expected, query.peaks, kQueryCases[1]);
+    plain_search(store, expected.get(), 2, MatchOptions());
+    EXPECT_GT(expected->hit_count, 0);
+    fill_case(*actual, query.peaks, kQueryCases[1]);
+    search_library(store, actual.get(), 2, MatchOptions());
+    EXPECT_TRUE(runs_cover(store.peak_indexes, store.entries.size()));
+    expect_same_hits(*expected, *actual);
+  }
 }
 
 }  // namespace
