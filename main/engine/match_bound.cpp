@@ -171,25 +171,30 @@ bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summar
 void MatchBounds::add_peaks(Cursor& cursor, std::size_t block, std::size_t block_end,
                             std::vector<PeakSums>& sums) const {
   if (cursor.first >= block_end) return;
-  const QueryPeak& q = *cursor.query;
-  const std::size_t limit = block_end - cursor.first;  // entries of the run below the block's end
-  const double quiet_level = kWeightLevel[constants_.level];
-  const auto& roots = abundance_roots();
+  // The query's figures as locals: the sums written in the loop cannot change them.
+  const QueryPeak q = *cursor.query;
+  const std::uint32_t limit = static_cast<std::uint32_t>(block_end - cursor.first);
+  const std::ptrdiff_t offset =
+      static_cast<std::ptrdiff_t>(cursor.first) - static_cast<std::ptrdiff_t>(block);
+  const int quiet_level = kWeightLevel[constants_.level];
+  const double* roots = abundance_roots().data();
+  PeakSums* const at = sums.data();
+  const std::uint32_t* next = cursor.next;
   auto each = [&](auto add) {
-    for (; cursor.next != cursor.end && PeakIndex::entry_of(*cursor.next) < limit; ++cursor.next) {
-      const int l = PeakIndex::abundance_of(*cursor.next);
+    for (; next != cursor.end && PeakIndex::entry_of(*next) < limit; ++next) {
+      const int l = PeakIndex::abundance_of(*next);
       const double lw = q.weight * l;
-      PeakSums& sum = sums[cursor.first + PeakIndex::entry_of(*cursor.next) - block];
+      PeakSums& sum = at[static_cast<std::ptrdiff_t>(PeakIndex::entry_of(*next)) + offset];
       add(sum, l, lw);
+      if (l <= quiet_level) sum.quiet_present += lw;
     }
   };
   switch (q.kind) {
     case QueryKind::kClean:
       each([&](PeakSums& sum, int l, double lw) {
-        sum.clean_match += q.root_weight * roots[static_cast<std::size_t>(l)];
+        sum.clean_match += q.root_weight * roots[l];
         sum.clean_spectrum += q.weighted;
         sum.clean_library += lw;
-        sum.quiet_present += l <= quiet_level ? lw : 0.0;
         ++sum.matched;
       });
       break;
@@ -197,24 +202,22 @@ void MatchBounds::add_peaks(Cursor& cursor, std::size_t block, std::size_t block
       // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
       each([&](PeakSums& sum, int l, double lw) {
         const int capped = std::min(q.whole_value, l);
-        sum.flagged_shrunk += q.shrunk_weight * roots[static_cast<std::size_t>(capped)] *
-                              roots[static_cast<std::size_t>(l)];
+        sum.flagged_shrunk += q.shrunk_weight * roots[capped] * roots[l];
         sum.flagged_spectrum += q.weight * capped;
         sum.cap += q.weight * (capped - q.whole_value);
         sum.flagged_library += lw;
-        sum.quiet_present += l <= quiet_level ? lw : 0.0;
       });
       break;
     case QueryKind::kUncertain:
-      each([&](PeakSums& sum, int l, double lw) {
-        sum.uncertain_library += lw;
-        sum.quiet_present += l <= quiet_level ? lw : 0.0;
-      });
+      each([&](PeakSums& sum, int, double lw) { sum.uncertain_library += lw; });
       break;
     case QueryKind::kFlaggedAbsent:  // a peak the spectrum lacks: only its weight is kept
-      each([&](PeakSums& sum, int, double lw) { sum.flagged_absent_library += lw; });
+      for (; next != cursor.end && PeakIndex::entry_of(*next) < limit; ++next)
+        at[static_cast<std::ptrdiff_t>(PeakIndex::entry_of(*next)) + offset]
+            .flagged_absent_library += q.weight * PeakIndex::abundance_of(*next);
       break;
   }
+  cursor.next = next;
 }
 
 MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {

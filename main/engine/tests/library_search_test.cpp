@@ -192,6 +192,33 @@ TEST_F(SearchLibraryTest, ScreenComparesOnlyTheFourLargestPeaksInRange) {
   }
 }
 
+// Entries that their bound leaves out of the comparison still count for the best factors. Both
+// entries fall below the early reject: the second has the better net factor, the first a full
+// reverse match with one peak of the query.
+TEST_F(SearchLibraryTest, EntriesLeftOutOfTheComparisonStillRaiseTheBestFactors) {
+  const std::vector<Peak> query = {{50, 999}, {60, 500}, {70, 300}, {80, 200}, {90, 100}};
+  load("lib.msl", {record("One peak of the query", {{50, 999}}),
+                   record("Four and a foreign one",
+                          {{50, 999}, {60, 500}, {70, 300}, {80, 200}, {150, 200}})});
+  EXPECT_EQ(search(query), 0);
+
+  double best_net = 0, best_reverse = 0;
+  const MatchOptions options;
+  const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
+  std::vector<SearchHit> compared;
+  for (const LibraryEntry& entry : engine_state().library.entries) {
+    SearchHit& hit = compared.emplace_back();
+    const ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, options);
+    EXPECT_EQ(judge_hit(&hit, *list, entry, figures, 2, options), 0);
+    best_net = std::max(best_net, hit.net_factor);
+    best_reverse = std::max(best_reverse, hit.reverse_factor);
+  }
+  ASSERT_GT(compared[1].net_factor, compared[0].net_factor);
+  ASSERT_GT(compared[0].reverse_factor, compared[1].reverse_factor);
+  EXPECT_EQ(list->best_net_factor, best_net);
+  EXPECT_EQ(list->best_reverse_factor, best_reverse);
+}
+
 TEST_F(SearchLibraryTest, FiveHundredHitsEndTheSearch) {
   const std::vector<Peak> query = {{50, 999}, {60, 500}, {70, 300}, {80, 200}, {90, 100}};
   const std::vector<Peak> near = {{50, 999}, {60, 400}, {70, 300}, {80, 250}, {90, 100}};
