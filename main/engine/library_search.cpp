@@ -280,6 +280,13 @@ struct SearchPart {
   std::vector<SkippedEntry> skipped;
   double best_net_factor = std::numeric_limits<double>::lowest();
   double best_reverse_factor = std::numeric_limits<double>::lowest();
+
+  // Empties the part for the next search, keeping its room.
+  void reset() {
+    judged.clear();
+    skipped.clear();
+    best_net_factor = best_reverse_factor = std::numeric_limits<double>::lowest();
+  }
 };
 
 // Screens the candidates [begin, end) and compares and judges those that pass, but for the ones
@@ -289,15 +296,15 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
                         std::size_t begin, std::size_t end, int first_mz,
                         const SpectrumSummary& summary, const MatchOptions& options,
                         SearchPart& part) {
-  std::vector<std::int32_t> screened;
-  screened.reserve(end - begin);
+  // Scratch that each thread keeps, so that a search allocates nothing once the first is done.
+  thread_local std::vector<std::int32_t> screened;
+  thread_local std::vector<MatchBounds::PeakSums> sums;
+  thread_local std::vector<MatchBound> bound;
+  screened.clear();
   for (std::size_t i = begin; i < end; ++i)
     if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])), list))
       screened.push_back(candidates[i]);
-  std::vector<MatchBounds::PeakSums> sums;
-  std::vector<MatchBound> bound;
   if (bounded) bounds.compute(screened, sums, bound);
-  part.skipped.reserve(bound.size());
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
@@ -398,7 +405,14 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   if (store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]) &&
       !runs_cover(store.peak_indexes, store.entries.size()))
     store.peak_indexes = {{0, PeakIndex::build(store.entries)}};
-  std::vector<std::int32_t> candidates;
+  // Kept by the calling thread, as the parts' scratch is. The parts reach them through these
+  // references: a thread_local named in the parts would be the worker's own.
+  thread_local std::vector<std::int32_t> kept_candidates;
+  thread_local std::vector<SearchPart> kept_parts;
+  thread_local std::vector<SkippedEntry> kept_skipped;
+  std::vector<std::int32_t>& candidates = kept_candidates;
+  std::vector<SearchPart>& found = kept_parts;
+  std::vector<SkippedEntry>& skipped = kept_skipped;
   store.screen_index.candidates(*list, candidates);
   MatchBounds& bounds = store.screen_index.bounds();
   const bool bounded = undamped.mass_weighting && bounds.start(*list, summary, store.peak_indexes);
@@ -411,7 +425,8 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
       work < kPooledWork ? 1 : static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
-  std::vector<SearchPart> found(parts);
+  found.resize(parts);
+  for (SearchPart& part : found) part.reset();
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
     compare_candidates(store, bounds, bounded, *list, candidates, candidates.size() * p / parts,
@@ -421,10 +436,7 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   for (const SearchPart& part : found)
     if (!take_hits(store, list, part, max_hits, last)) break;
   // The best factors are those of the entries up to the one that filled the list.
-  std::vector<SkippedEntry> skipped;
-  std::size_t skipped_count = 0;
-  for (const SearchPart& part : found) skipped_count += part.skipped.size();
-  skipped.reserve(skipped_count);
+  skipped.clear();
   for (const SearchPart& part : found)
     for (const SkippedEntry& entry : part.skipped)
       if (entry.entry < last) skipped.push_back(entry);
