@@ -421,11 +421,11 @@ void update_title_mode(PlotView* view) {
   if (view == nullptr || view->display == nullptr) return;
   DisplayState& d = *view->display;
   if (d.manual_mode != 0)
-    d.title_mode = 3;
+    d.title_mode = kTitleModeManual;
   else if (d.tic_chart != 0)
-    d.title_mode = d.target_only == 1 ? 0 : 1;
+    d.title_mode = d.target_only == 1 ? kTitleModeTarget : kTitleModeComponent;
   else
-    d.title_mode = 2;
+    d.title_mode = kTitleModeNoChromatogram;
   update_window_titles(view);
 }
 

@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 constexpr int kHighestMz = 2000;
-constexpr int kManualTitleMode = 3;
 
 // A window kept within 0 .. 1999: a first outside 0 .. 1999 becomes 0, a last outside 1 .. 1999
 // becomes 1999, and an inverted pair becomes 0 .. 1999.
@@ -109,6 +108,6 @@ void apply_mz_window(PlotView& view) {
     pane->first_shown = w[kMzWindowShownFirst];
     pane->last_shown = w[kMzWindowShownLast];
   }
-  if (d->manual_mode != 0 && d->title_mode == kManualTitleMode && master.context != nullptr)
+  if (d->manual_mode != 0 && d->title_mode == kTitleModeManual && master.context != nullptr)
     upper->first_shown = std::clamp(master.context->settings.low_mz - d->mz_offset, 0, kLastSlot);
 }

@@ -130,6 +130,12 @@ struct ComponentEntry {
   std::vector<float> scan_times;  // filled when the profile is drawn
 };
 
+// The title modes of a data set, as the frame's title names them.
+constexpr int kTitleModeTarget = 0;
+constexpr int kTitleModeComponent = 1;
+constexpr int kTitleModeNoChromatogram = 2;
+constexpr int kTitleModeManual = 3;
+
 // The state the four panes of a data set share.
 struct DisplayState {
   void* panel_window = nullptr;
@@ -150,7 +156,7 @@ struct DisplayState {
   std::int32_t settings_run = 0;
   std::int32_t manual_mode = 0;
   std::int32_t spectra_loading = 0;
-  std::int32_t title_mode = 0;
+  std::int32_t title_mode = 0;  // kTitleMode*
   std::int32_t results_state = 0;
   std::int32_t manual_kind = 0;
   std::int32_t paint_suppressed = 0;
