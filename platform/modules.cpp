@@ -207,6 +207,18 @@ ModuleHandle load_module(std::string_view windows_name) {
   return nullptr;
 }
 
+ModuleHandle load_shared_object(std::string_view file_name) {
+  const std::string name(file_name);
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
+    last_error = "not a shared object's file name: " + name;
+    return nullptr;
+  }
+  std::string error;
+  if (ModuleHandle module = open_on_system_paths(name, system_search_state(), error)) return module;
+  last_error = error;
+  return nullptr;
+}
+
 void* module_symbol(ModuleHandle module, std::string_view name) {
   if (module == nullptr) {
     last_error = "no module";

@@ -21,6 +21,13 @@ using ModuleHandle = Module*;  // a loaded module; null is none
 // loader's cache file, has changed; until then the miss costs a few status calls.
 KELVO_PLATFORM_API ModuleHandle load_module(std::string_view windows_name);
 
+// Loads a shared object of the system by its own file name, such as "libnetcdf.so.19", from where
+// the dynamic loader finds the libraries a program is linked with: its library path, the run
+// paths, its cache file and the system folders. A name with a folder is refused. Null on failure,
+// and module_error() says why; a name found nowhere is searched again only once one of those
+// places has changed, as load_module does.
+KELVO_PLATFORM_API ModuleHandle load_shared_object(std::string_view file_name);
+
 // The address of the exported `name`; null when there is none, and module_error() says why.
 KELVO_PLATFORM_API void* module_symbol(ModuleHandle module, std::string_view name);
 

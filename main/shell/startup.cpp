@@ -298,7 +298,8 @@ int init_program_settings(const std::string& program_folder,
     return kStartRefused;
   set_context_path(context.ini_file, paths.ini_file.c_str());
 
-  write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
+  // "/E" and "/Z" write the key themselves below; only a start without them clears it.
+  if (!shell.command_line.auto_exit) write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
   read_search_program_path();
   if (!is_writable_file(in_folder(paths.work_folder, "MS.IDX")))
     write_string_setting(ini(), kMainSection, "BUILTINDEXFOR", "");

@@ -42,6 +42,34 @@ TEST(ModulesTest, BareNameNotInTheProgramFolderIsFoundOnTheSystemPaths) {
   EXPECT_TRUE(platform::free_module(module));
 }
 
+// A system library by its own file name, as the program would be linked with it; a missing one and
+// a name with a folder fail with a reason.
+TEST(ModulesTest, LoadsASharedObjectOfTheSystemByItsFileName) {
+  struct Case {
+    const char* name;
+    const char* symbol;  // exported by the library; null when the load must fail
+  } cases[] = {
+      {"libz.so.1", "zlibVersion"},  // zlib1g, which Qt needs
+      {"libkelvo_no_such_library.so.7", nullptr},
+      {"", nullptr},
+      {"/lib/x86_64-linux-gnu/libz.so.1", nullptr},
+      {"x86_64-linux-gnu\\libz.so.1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleHandle module = platform::load_shared_object(c.name);
+    if (c.symbol == nullptr) {
+      EXPECT_EQ(module, nullptr);
+      EXPECT_NE(platform::module_error().find(c.name), std::string::npos)
+          << platform::module_error();
+      continue;
+    }
+    ASSERT_NE(module, nullptr) << platform::module_error();
+    EXPECT_NE(platform::module_symbol(module, c.symbol), nullptr) << platform::module_error();
+    EXPECT_TRUE(platform::free_module(module));
+  }
+}
+
 TEST(ModulesTest, LoadsFromAFolderGivenWithBackslashes) {
   std::string folder = platform::program_folder();
   std::string windows_folder = folder;

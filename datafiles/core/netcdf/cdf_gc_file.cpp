@@ -1,8 +1,6 @@
 // Reading and writing ANDI chromatography files through the netCDF library.
 #include "datafiles/core/netcdf/cdf_gc_file.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "datafiles/core/header_fill.h"
 #include "datafiles/core/netcdf/andi_text.h"
+#include "datafiles/core/netcdf/netcdf_api.h"
 #include "datafiles/core/netcdf/netcdf_file.h"
 #include "datafiles/core/text_utilities.h"
 
@@ -32,7 +31,7 @@ const char* TextOrEmpty(const char* text) {
 }
 
 int PutGlobalText(int ncid, const char* name, const char* value) {
-  return nc_put_att_text(ncid, NC_GLOBAL, name, std::strlen(value), value);
+  return NetCdf()->nc_put_att_text(ncid, kNcGlobal, name, std::strlen(value), value);
 }
 
 // The scalar float summary variables of a written chromatogram, in their order of definition.
@@ -161,12 +160,12 @@ std::int16_t TCDFGCFile::ReadSignal(SignalPoint* point, ReadRequest* request) {
   const auto index = static_cast<std::uint32_t>(request->number - 1);
 
   const AndiVariableInfo& ordinate = d.layout[AndiVariable::ordinate_values];
-  if (ordinate.id == kAbsent || ordinate.type != NC_FLOAT || ordinate.dimension_count != 1 ||
+  if (ordinate.id == kAbsent || ordinate.type != kNcFloat || ordinate.dimension_count != 1 ||
       point->values == nullptr)
     return kStatusReadFailure;
   const std::size_t position = index;
   float value = 0;
-  if (nc_get_var1_float(ncid_, ordinate.id, &position, &value) != NC_NOERR ||
+  if (NetCdf()->nc_get_var1_float(ncid_, ordinate.id, &position, &value) != kNcNoError ||
       ordinate.missing.IsMissing(value))
     return kStatusReadFailure;
   double milliseconds = 0;
@@ -243,11 +242,13 @@ std::int16_t TCDFGCFile::ReadPeakInfo(PeakInfo* info, ReadRequest* request) {
   // The name ends before its first non-printing character (names are NUL-padded).
   std::memset(peakName_, 0, sizeof peakName_);
   const AndiVariableInfo& names = d.layout[AndiVariable::peak_name];
-  if (names.id != kAbsent && names.type == NC_CHAR && names.dimension_count == 2) {
+  if (names.id != kAbsent && names.type == kNcChar && names.dimension_count == 2) {
     for (std::size_t i = 0; i < kPeakNameLength; ++i) {
       const std::size_t position[2] = {index, i};
       char c = '\0';
-      if (nc_get_var1_text(ncid_, names.id, position, &c) != NC_NOERR || !IsPrintable(c)) break;
+      if (NetCdf()->nc_get_var1_text(ncid_, names.id, position, &c) != kNcNoError ||
+          !IsPrintable(c))
+        break;
       peakName_[i] = c;
     }
   }
@@ -307,28 +308,31 @@ std::int16_t TCDFGCFile::FinishWrite() {
   for (int i = 0; i <= static_cast<int>(AndiDimension::_255_byte_string); ++i) {
     const char* name = AndiName(static_cast<AndiDimension>(i));
     // The string dimensions are named by their length: "_16_byte_string" is 16 long.
-    if (nc_def_dim(ncid_, name, std::strtoul(name + 1, nullptr, 10), &dimension) != NC_NOERR)
+    if (NetCdf()->nc_def_dim(ncid_, name, std::strtoul(name + 1, nullptr, 10), &dimension) !=
+        kNcNoError)
       return kStatusWriteFailure;
   }
   int points = 0;
   int peaks = 0;
   const auto point_count = static_cast<std::size_t>(pointsWritten_);
-  if (nc_def_dim(ncid_, AndiName(AndiDimension::point_number), point_count, &points) != NC_NOERR ||
-      nc_def_dim(ncid_, AndiName(AndiDimension::peak_number), NC_UNLIMITED, &peaks) != NC_NOERR)
+  if (NetCdf()->nc_def_dim(ncid_, AndiName(AndiDimension::point_number), point_count, &points) !=
+          kNcNoError ||
+      NetCdf()->nc_def_dim(ncid_, AndiName(AndiDimension::peak_number), kNcUnlimited, &peaks) !=
+          kNcNoError)
     return kStatusWriteFailure;
   int ordinate = 0;
-  if (nc_def_var(ncid_, AndiName(AndiVariable::ordinate_values), NC_FLOAT, 1, &points, &ordinate) !=
-      NC_NOERR)
+  if (NetCdf()->nc_def_var(ncid_, AndiName(AndiVariable::ordinate_values), kNcFloat, 1, &points,
+                           &ordinate) != kNcNoError)
     return kStatusWriteFailure;
   for (AndiVariable variable : kSummaryVariables) {
     int id = 0;
-    if (nc_def_var(ncid_, AndiName(variable), NC_FLOAT, 0, nullptr, &id) != NC_NOERR)
+    if (NetCdf()->nc_def_var(ncid_, AndiName(variable), kNcFloat, 0, nullptr, &id) != kNcNoError)
       return kStatusWriteFailure;
   }
-  if (nc_put_att_text(ncid_, ordinate, "uniform_sampling_flag", 1, "Y") != NC_NOERR)
+  if (NetCdf()->nc_put_att_text(ncid_, ordinate, "uniform_sampling_flag", 1, "Y") != kNcNoError)
     return kStatusWriteFailure;
   for (const FixedAttribute& row : ChromatographyAttributes())
-    if (PutGlobalText(ncid_, row.name, row.value) != NC_NOERR) return kStatusWriteFailure;
+    if (PutGlobalText(ncid_, row.name, row.value) != kNcNoError) return kStatusWriteFailure;
   const std::string stamp = CurrentAndiTimeStamp();
   const FixedAttribute texts[] = {
       {"dataset_date_time_stamp", stamp.c_str()},
@@ -339,10 +343,11 @@ std::int16_t TCDFGCFile::FinishWrite() {
       {"dataset_origin", origin_.c_str()},
   };
   for (const FixedAttribute& text : texts)
-    if (PutGlobalText(ncid_, text.name, text.value) != NC_NOERR) return kStatusWriteFailure;
-  if (nc_enddef(ncid_) != NC_NOERR) return kStatusWriteFailure;
+    if (PutGlobalText(ncid_, text.name, text.value) != kNcNoError) return kStatusWriteFailure;
+  if (NetCdf()->nc_enddef(ncid_) != kNcNoError) return kStatusWriteFailure;
   const std::size_t origin = 0;
-  if (nc_put_vara_float(ncid_, ordinate, &origin, &point_count, values_.data()) != NC_NOERR)
+  if (NetCdf()->nc_put_vara_float(ncid_, ordinate, &origin, &point_count, values_.data()) !=
+      kNcNoError)
     return kStatusWriteFailure;
   return WriteSummary();
 }
@@ -355,8 +360,8 @@ std::int16_t TCDFGCFile::WriteSummary() {
   for (std::size_t i = 0; i < std::size(kSummaryVariables); ++i) {
     int id = 0;
     const auto stored = static_cast<float>(values[i]);
-    if (nc_inq_varid(ncid_, AndiName(kSummaryVariables[i]), &id) != NC_NOERR ||
-        nc_put_var_float(ncid_, id, &stored) != NC_NOERR)
+    if (NetCdf()->nc_inq_varid(ncid_, AndiName(kSummaryVariables[i]), &id) != kNcNoError ||
+        NetCdf()->nc_put_var_float(ncid_, id, &stored) != kNcNoError)
       return kStatusWriteFailure;
   }
   return kStatusOk;

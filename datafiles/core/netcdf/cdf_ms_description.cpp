@@ -1,12 +1,11 @@
 // Describing an ANDI mass-spectrometry file: its layout, scales, units and point variables.
 #include "datafiles/core/netcdf/cdf_ms_description.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <string>
 
 #include "datafiles/core/netcdf/andi_text.h"
+#include "datafiles/core/netcdf/netcdf_api.h"
 
 namespace dorax {
 
@@ -19,8 +18,8 @@ bool DescribePointVariable(int ncid, const AndiVariableInfo& variable, int* type
                            std::size_t* length) {
   if (variable.id == kAbsent || variable.dimension_count != 1) return false;
   int dimension = 0;
-  if (nc_inq_vardimid(ncid, variable.id, &dimension) != NC_NOERR ||
-      nc_inq_dimlen(ncid, dimension, length) != NC_NOERR)
+  if (NetCdf()->nc_inq_vardimid(ncid, variable.id, &dimension) != kNcNoError ||
+      NetCdf()->nc_inq_dimlen(ncid, dimension, length) != kNcNoError)
     return false;
   *type = variable.type;
   return true;

@@ -1,8 +1,6 @@
 // Reading and writing ANDI mass-spectrometry files through the netCDF library.
 #include "datafiles/core/netcdf/cdf_ms_file.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <new>

@@ -1,13 +1,12 @@
 // Reading the scan index of an ANDI mass-spectrometry file, one call per variable.
 #include "datafiles/core/netcdf/cdf_ms_index.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
 
+#include "datafiles/core/netcdf/netcdf_api.h"
 #include "datafiles/core/scan_times.h"
 
 namespace dorax {
@@ -18,7 +17,8 @@ bool ReadScanDoubles(int ncid, const AndiVariableInfo& variable, std::vector<dou
   const std::size_t start = 0;
   const std::size_t count = values.size();
   return variable.id != kAbsent && variable.dimension_count == 1 &&
-         nc_get_vara_double(ncid, variable.id, &start, &count, values.data()) == NC_NOERR;
+         NetCdf()->nc_get_vara_double(ncid, variable.id, &start, &count, values.data()) ==
+             kNcNoError;
 }
 
 bool ReadScanInts(int ncid, const AndiVariableInfo& variable, std::vector<std::int32_t>& values) {
@@ -26,7 +26,7 @@ bool ReadScanInts(int ncid, const AndiVariableInfo& variable, std::vector<std::i
   const std::size_t start = 0;
   const std::size_t count = values.size();
   return variable.id != kAbsent && variable.dimension_count == 1 &&
-         nc_get_vara_int(ncid, variable.id, &start, &count, values.data()) == NC_NOERR;
+         NetCdf()->nc_get_vara_int(ncid, variable.id, &start, &count, values.data()) == kNcNoError;
 }
 
 // The leading values of a variable that a cut classic file holds.

@@ -1,12 +1,12 @@
 // Reading one scan's points with the types, scales and fill values of the point variables.
 #include "datafiles/core/netcdf/cdf_ms_scan.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
+
+#include "datafiles/core/netcdf/netcdf_api.h"
 
 namespace dorax {
 
@@ -20,19 +20,20 @@ bool TCDFMSScan::ReadValues(int ncid, const AndiVariableInfo& variable, std::siz
                             std::size_t count, double* values) {
   if (count == 0) return true;
   switch (variable.type) {
-    case NC_BYTE:
-    case NC_UBYTE:
+    case kNcByte:
+    case kNcUbyte:
       // Byte values are counts from 0 to 255.
-      if (nc_get_vara_uchar(ncid, variable.id, &first, &count, bytes_.data()) != NC_NOERR)
+      if (NetCdf()->nc_get_vara_uchar(ncid, variable.id, &first, &count, bytes_.data()) !=
+          kNcNoError)
         return false;
       std::copy_n(bytes_.begin(), count, values);
       return true;
-    case NC_SHORT:
-    case NC_INT:
-    case NC_FLOAT:
-    case NC_DOUBLE:
+    case kNcShort:
+    case kNcInt:
+    case kNcFloat:
+    case kNcDouble:
       // Each of these converts to double without loss.
-      return nc_get_vara_double(ncid, variable.id, &first, &count, values) == NC_NOERR;
+      return NetCdf()->nc_get_vara_double(ncid, variable.id, &first, &count, values) == kNcNoError;
     default:
       return false;
   }

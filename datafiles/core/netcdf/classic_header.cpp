@@ -2,14 +2,13 @@
 // bytes the file still holds.
 #include "datafiles/core/netcdf/classic_header.h"
 
-#include <netcdf.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
 
+#include "datafiles/core/netcdf/netcdf_api.h"
 #include "platform/files.h"
 
 namespace dorax {
@@ -40,29 +39,29 @@ std::uint64_t PaddedToFour(std::uint64_t bytes) {
 // Bytes of one value of a classic type; nothing for a type the version does not have.
 std::optional<std::uint64_t> ValueSize(std::uint32_t type, int version) {
   switch (type) {
-    case NC_BYTE:
-    case NC_CHAR:
+    case kNcByte:
+    case kNcChar:
       return 1;
-    case NC_SHORT:
+    case kNcShort:
       return 2;
-    case NC_INT:
-    case NC_FLOAT:
+    case kNcInt:
+    case kNcFloat:
       return 4;
-    case NC_DOUBLE:
+    case kNcDouble:
       return 8;
     default:
       break;
   }
   if (version != 5) return std::nullopt;
   switch (type) {
-    case NC_UBYTE:
+    case kNcUbyte:
       return 1;
-    case NC_USHORT:
+    case kNcUshort:
       return 2;
-    case NC_UINT:
+    case kNcUint:
       return 4;
-    case NC_INT64:
-    case NC_UINT64:
+    case kNcInt64:
+    case kNcUint64:
       return 8;
     default:
       return std::nullopt;

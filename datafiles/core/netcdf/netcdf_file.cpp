@@ -1,16 +1,28 @@
 // Opening and closing the netCDF file of a format object.
 #include "datafiles/core/netcdf/netcdf_file.h"
 
-#include <netcdf.h>
-
 #include <cstdio>
+#include <string>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/netcdf/netcdf_api.h"
+#include "platform/user_interface.h"
 
 namespace dorax {
 
+namespace {
+
+// Says why no netCDF file can be opened: the open itself fails with the format's status.
+void ReportLibraryNotLoaded() {
+  platform::user_interface().show_message(
+      nullptr, "KELVO: Error", "The netCDF library cannot be loaded: " + NetCdfLoadError(),
+      platform::MessageIcon::Error);
+}
+
+}  // namespace
+
 TNetCdfFile::~TNetCdfFile() {
-  if (ncid_ != kNoNetCdfFile) nc_close(ncid_);
+  if (ncid_ != kNoNetCdfFile) NetCdf()->nc_close(ncid_);
 }
 
 std::int16_t TNetCdfFile::OpenRead(const char* path) {
@@ -51,9 +63,15 @@ std::int16_t TNetCdfFile::Open(const char* path, bool for_writing) {
         break;
     }
   }
+  const NetCdfFunctions* nc = NetCdf();
+  if (nc == nullptr) {
+    ReportLibraryNotLoaded();
+    return failure;
+  }
   int id = kNoNetCdfFile;
-  int result = for_writing ? nc_create(path, NC_CLOBBER, &id) : nc_open(path, NC_NOWRITE, &id);
-  if (result != NC_NOERR) return failure;
+  const int result =
+      for_writing ? nc->nc_create(path, kNcClobber, &id) : nc->nc_open(path, kNcNoWrite, &id);
+  if (result != kNcNoError) return failure;
   ncid_ = id;
   writtenPath_ = for_writing ? path : "";
   return kStatusOk;
@@ -62,7 +80,7 @@ std::int16_t TNetCdfFile::Open(const char* path, bool for_writing) {
 std::int16_t TNetCdfFile::Close(bool for_writing) {
   const int id = ncid_;
   ncid_ = kNoNetCdfFile;
-  if (nc_close(id) == NC_NOERR) return kStatusOk;
+  if (id != kNoNetCdfFile && NetCdf()->nc_close(id) == kNcNoError) return kStatusOk;
   return for_writing ? kStatusWriteFailure : kStatusReadFailure;
 }
 

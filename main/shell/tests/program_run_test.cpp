@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "datafiles/core/chemstation/ms_format.h"
+#include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/exports.h"
+#include "datafiles/core/records.h"
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
@@ -361,6 +365,102 @@ TEST_F(ProgramRunTest, OnlyAStartWithWindowsLoadsTheWidgetStack) {
     EXPECT_NE(result.errors.find("libQt6Core.so"), std::string::npos) << "no loader report";
     for (const char* library : {"libQt6Widgets.so", "libQt6Gui.so", "libkelvo_windows.so"})
       EXPECT_EQ(result.errors.find(library) != std::string::npos, c.windows) << library;
+  }
+}
+
+// The example run written as an ANDI netCDF file through the data-file library.
+void write_netcdf_example(const std::string& path) {
+  const std::vector<SyntheticScan> scans = example_scans(example_compounds());
+  ASSERT_EQ(WriteFileOpen(path.c_str(), kFormatNetCdfMs), 0);
+  HeaderInfo header{};
+  header.scanCount = static_cast<std::int32_t>(scans.size());
+  ASSERT_EQ(FillHeaderInfo(&header), 0);
+  for (const SyntheticScan& scan : scans) {
+    std::vector<double> masses;
+    std::vector<double> abundances;
+    for (auto point = scan.points.rbegin(); point != scan.points.rend(); ++point) {
+      masses.push_back(point->first);
+      abundances.push_back(point->second);
+    }
+    ScanRecord record{};
+    record.absoluteTime = scan.time_ms;
+    record.totalIntensity = scan.total;
+    record.pointCount = static_cast<std::uint16_t>(masses.size());
+    record.lowMass = masses.front();
+    record.highMass = masses.back();
+    record.masses = masses.data();
+    record.abundances = abundances.data();
+    ASSERT_EQ(WriteRecord(&record), 0);
+  }
+  ASSERT_EQ(WriteFileClose(), 0);
+}
+
+// The netCDF library, and the thirty libraries it brings, are loaded by a run that reads a
+// netCDF file and by no other start: neither by a start without data nor by the run of a
+// ChemStation file. The example written as netCDF is read through it and gives the six compounds.
+TEST_F(ProgramRunTest, OnlyARunOfANetCdfFileLoadsTheNetCdfLibrary) {
+  std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
+  std::filesystem::create_directory(dir.file("cdf"));
+  write_netcdf_example(dir.file("cdf/EXAMPLE.cdf"));
+  struct Case {
+    const char* name;
+    const char* data;  // null: no data file
+    int exit_code;
+    bool netcdf;  // the netCDF library is loaded
+  };
+  const Case cases[] = {
+      {"start without data", nullptr, 255, false},
+      {"ChemStation run", "EXAMPLE.D", 0, false},
+      {"netCDF run", "cdf/EXAMPLE.cdf", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string run_ini = dir.write("netcdf.ini", "[DA-ZIDO PARMS]\r\nLIB=" + program_folder +
+                                                            "/dazido.msl\r\nHIGHMZAUTO=1\r\n");
+    std::vector<std::string> words = {"/A", "/E", "/F:" + run_ini};
+    if (c.data != nullptr) words.push_back(dir.file(c.data));
+    RunResult result = run(words, true, {{"LD_DEBUG", "libs"}});
+    ASSERT_EQ(result.exit_code, c.exit_code) << result.errors;
+    EXPECT_NE(result.errors.find("libQt6Core.so"), std::string::npos) << "no loader report";
+    EXPECT_EQ(result.errors.find("libnetcdf.so") != std::string::npos, c.netcdf);
+    if (c.data == nullptr) continue;
+    const std::string fin =
+        dir.read(std::filesystem::path(c.data).replace_extension(".FIN").string());
+    EXPECT_NE(fin.find("6 Identified Compounds"), std::string::npos) << fin;
+  }
+}
+
+// A netCDF library that cannot be loaded, here one found first on the library path that lacks
+// the library's functions, is named with the loader's reason, and the netCDF run fails as a file
+// the reader cannot open; a ChemStation run does not need the library.
+TEST_F(ProgramRunTest, ANetCdfLibraryThatCannotBeLoadedFailsOnlyNetCdfRunsAndIsNamed) {
+  std::filesystem::create_directory(dir.file("fake"));
+  std::filesystem::copy_file(platform::program_folder() + "/libsample_module.so",
+                             dir.file("fake/" KELVO_NETCDF_LIBRARY));
+  std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
+  std::filesystem::create_directory(dir.file("cdf"));
+  write_netcdf_example(dir.file("cdf/EXAMPLE.cdf"));
+  struct Case {
+    const char* data;
+    int exit_code;
+    bool reported;  // the library and the reason are named
+  };
+  const Case cases[] = {{"cdf/EXAMPLE.cdf", 1, true}, {"EXAMPLE.D", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const std::string run_ini = dir.write("netcdf.ini", "[DA-ZIDO PARMS]\r\nLIB=" + program_folder +
+                                                            "/dazido.msl\r\nHIGHMZAUTO=1\r\n");
+    RunResult result = run({"/A", "/E", "/F:" + run_ini, dir.file(c.data)}, true,
+                           {{"LD_LIBRARY_PATH", dir.file("fake")}});
+    ASSERT_EQ(result.exit_code, c.exit_code) << result.errors;
+    const bool named =
+        result.errors.find("The netCDF library cannot be loaded: ") != std::string::npos &&
+        result.errors.find("nc_open") != std::string::npos;
+    EXPECT_EQ(named, c.reported) << result.errors;
+    if (c.reported)
+      EXPECT_NE(result.errors.find("Cannot read header record in GC/MS data file"),
+                std::string::npos)
+          << result.errors;
   }
 }
 

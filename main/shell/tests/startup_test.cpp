@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,46 @@ TEST_F(StartupTest, AutoExitRunsUnattendedWithTheSafeAnalysisType) {
     EXPECT_EQ(read_key(ini, "LASTDATA"), data);
   }
   EXPECT_EQ(shell_state().sample_type, "Calibration");
+}
+
+// A start that finds its settings files as the same start left them rewrites neither: "/E" and
+// "/Z" set AUTOEXIT without clearing it first, and a start without them clears it once.
+TEST_F(StartupTest, ARepeatedStartRewritesNoSettingsFile) {
+  const std::string data = write_data_set();
+  struct Case {
+    const char* name;
+    std::vector<std::string> switches;
+    bool with_data;
+    const char* auto_exit;  // the key as the start leaves it
+  };
+  const Case cases[] = {
+      {"/E with data", {"/E"}, true, "1"},
+      {"/Z without data", {"/Z"}, false, "1"},
+      {"no switch, with data", {}, true, "0"},
+  };
+  // What tells a rewritten file (a new file renamed over it) from one left alone.
+  auto stamp = [](const std::string& path) {
+    std::optional<platform::FileStatus> status = platform::file_status(path);
+    return status ? std::to_string(status->inode) + "/" + std::to_string(status->changed_ns)
+                  : std::string("missing");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = dir.write("repeated.ini", "[DA-ZIDO PARMS]\r\nAUTOEXIT=0\r\n");
+    std::vector<std::string> words = c.switches;
+    words.insert(words.begin(), "/F:" + ini);
+    if (c.with_data) words.push_back(dir.file("RUN1.D"));
+    std::string stamps;
+    for (int start = 0; start < 2; ++start) {
+      reset_engine_state();
+      shell_state() = ShellState{};
+      EXPECT_EQ(init_program_settings(dir.path(), words), c.with_data ? 1 : -1);
+      EXPECT_EQ(read_key(ini, "AUTOEXIT"), c.auto_exit);
+      if (start == 0) stamps = stamp(ini) + " " + stamp(win_ini);
+    }
+    EXPECT_EQ(stamp(ini) + " " + stamp(win_ini), stamps);
+    EXPECT_EQ(std::string(context().data_path), c.with_data ? data : "");
+  }
 }
 
 TEST_F(StartupTest, UnattendedModeComesFromTheCommandLineNotFromTheIni) {
