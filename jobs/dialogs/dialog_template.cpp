@@ -2,6 +2,7 @@
 #include "jobs/dialogs/dialog_template.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,31 +10,43 @@
 
 namespace {
 
-constexpr int kUnitsToPixelsX = 6;   // the font's average character width; a unit is a quarter
-constexpr int kUnitsToPixelsY = 13;  // the font's height; a unit is an eighth
+// The font's base units: the average width of the 52 letters and the line height, in pixels.
+struct BaseUnits {
+  int width;
+  int height;
+};
 
-int across(int units) {
-  return (units * kUnitsToPixelsX + 2) / 4;
+BaseUnits base_units(const QWidget& dialog) {
+  const QFontMetrics metrics = dialog.fontMetrics();
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-int down(int units) {
-  return (units * kUnitsToPixelsY + 4) / 8;
+int across(const BaseUnits& base, int units) {
+  return (units * base.width + 2) / 4;
+}
+
+int down(const BaseUnits& base, int units) {
+  return (units * base.height + 4) / 8;
 }
 
 }  // namespace
 
-QRect dialog_units(int x, int y, int width, int height) {
-  return {across(x), down(y), across(width), down(height)};
+QRect dialog_units(const QWidget& dialog, int x, int y, int width, int height) {
+  const BaseUnits base = base_units(dialog);
+  return {across(base, x), down(base, y), across(base, width), down(base, height)};
 }
 
 void apply_template(QDialog& dialog, std::string_view title, int width, int height) {
   dialog.setWindowTitle(job_text(title));
-  dialog.setFixedSize(across(width), down(height));
+  const BaseUnits base = base_units(dialog);
+  dialog.setFixedSize(across(base, width), down(base, height));
   dialog.setModal(true);
 }
 
 void place_control(QWidget* control, int id, int x, int y, int width, int height) {
-  control->setGeometry(dialog_units(x, y, width, height));
+  control->setGeometry(dialog_units(*control->parentWidget(), x, y, width, height));
   set_control_id(control, id);
 }
 

@@ -11,9 +11,9 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Dialog units of the templates' font in pixels: a quarter of its 6-pixel average character width
-// across, an eighth of its 13-pixel height down.
-QRect dialog_units(int x, int y, int width, int height);
+// Dialog units in pixels of the dialog's font, as templates are laid out: a quarter of the font's
+// average character width across, an eighth of its height down.
+QRect dialog_units(const QWidget& dialog, int x, int y, int width, int height);
 
 // The dialog sized to the template's width and height, with the template's title, modal.
 void apply_template(QDialog& dialog, std::string_view title, int width, int height);

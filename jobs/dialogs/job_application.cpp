@@ -3,7 +3,9 @@
 
 #include <QApplication>
 
+#include "jobs/dialogs/default_values_dialog.h"
 #include "jobs/dialogs/message_box_dialogs.h"
+#include "jobs/dialogs/result_options_window.h"
 #include "jobs/services/job_strings.h"
 
 namespace {
@@ -13,7 +15,6 @@ bool application_exists() {
 }
 
 int show_choice_box(const brenix::ChoiceBox& box) {
-  if (!application_exists()) return kMessageBoxCancel;
   MyMsgBox dialog;
   dialog.m_strCaption = box.caption;
   dialog.m_strText = box.text;
@@ -25,7 +26,6 @@ int show_choice_box(const brenix::ChoiceBox& box) {
 }
 
 void show_message_box(std::string_view caption, std::string_view text) {
-  if (!application_exists()) return;
   CMyMessageBox dialog;
   dialog.m_strCaption = caption;
   dialog.m_strText = text;
@@ -48,9 +48,13 @@ JobApplication& job_application() {
 }
 
 brenix::JobDialogs job_dialogs() {
+  // Without a Qt application (a program that has none) no dialog can be created.
+  if (!application_exists()) return {};
   brenix::JobDialogs dialogs;
   dialogs.choice_box = show_choice_box;
   dialogs.message_box = show_message_box;
+  dialogs.result_options = edit_result_options;
+  dialogs.default_values = choose_default_values;
   return dialogs;
 }
 

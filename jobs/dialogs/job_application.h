@@ -23,5 +23,5 @@ class JobApplication {
 
 JobApplication& job_application();
 
-// The job library's dialogs, each shown only while a Qt application exists.
+// The job library's dialogs; none while the process has no Qt application.
 brenix::JobDialogs job_dialogs();

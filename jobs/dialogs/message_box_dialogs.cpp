@@ -27,7 +27,7 @@ MyMsgBox::MyMsgBox(QWidget* parent) : QDialog(parent) {
   apply_template(*this, "DialogText", 203, 101);
   auto* frame = new QLabel(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-  frame->setGeometry(dialog_units(3, 3, 140, 95));
+  frame->setGeometry(dialog_units(*this, 3, 3, 140, 95));
   add_static_text(*this, kMessageBoxText, "", QRect(5, 8, 136, 89));
   m_btnIgnore = add_push_button(*this, kMessageBoxButton5, "Ignore", QRect(150, 39, 50, 14));
   m_btnRetry = add_push_button(*this, kMessageBoxButton4, "Retry", QRect(150, 60, 50, 14));

@@ -6,6 +6,7 @@
 
 #include "jobs/services/data_file_probes.h"
 #include "platform/modules.h"
+#include "platform/paths.h"
 #include "platform/user_interface.h"
 
 namespace brenix {
@@ -21,10 +22,13 @@ DialogSlot& slot() {
   return dialogs;
 }
 
-// Loads the module and lets it fill the dialogs; a module that cannot load leaves them empty, so
-// every export ends as for a dialog that cannot be created.
+// Loads the module, which lies beside the job library, and lets it fill the dialogs; a module that
+// cannot load leaves them empty, so every export ends as for a dialog that cannot be created.
 void load_dialog_module(JobDialogs& dialogs) {
-  platform::ModuleHandle module = platform::load_module(kDialogModuleName);
+  const std::optional<std::string> folder =
+      platform::module_folder(reinterpret_cast<const void*>(&shown_job_dialogs));
+  platform::ModuleHandle module = platform::load_module(
+      folder ? platform::join_path(*folder, kDialogModuleName) : kDialogModuleName);
   auto* entry =
       reinterpret_cast<DialogModuleEntry*>(platform::module_symbol(module, kDialogEntryName));
   if (entry == nullptr) {

@@ -1,8 +1,8 @@
 // The job library's own dialogs as the exports call them, and what the dialogs call of the job
 // services. The dialogs need the widget stack, which a run without windows must not load, so they
-// are a module of their own ("brenix32_windows") that the library loads when the first dialog is
-// to be shown to a person (the user-interface service is interactive). Without a dialog an export
-// ends as for a dialog that cannot be created.
+// are a module of their own ("brenix32_windows", beside the library) that the library loads when
+// the first dialog is to be shown to a person (the user-interface service is interactive). Without
+// a dialog an export ends as for a dialog that cannot be created.
 #pragma once
 
 #include <functional>
