@@ -22,7 +22,8 @@ std::optional<std::string> HeadlessCommonDialogs::save_file(WindowRef, const Fil
 }
 
 std::optional<std::string> HeadlessCommonDialogs::choose_folder(WindowRef, std::string_view,
-                                                                std::string_view) {
+                                                                std::string_view,
+                                                                const FolderTest&) {
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 // implementation; without one every dialog answers "cancelled", and tests install a recording one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct FileRequest {
   std::string selected_filter;
 };
 
+// A test of the folder dialog: true when the folder may be chosen (OK follows it).
+using FolderTest = std::function<bool(std::string_view folder)>;
+
 class KELVO_PLATFORM_API CommonDialogs {
  public:
   virtual ~CommonDialogs();
@@ -37,8 +41,10 @@ class KELVO_PLATFORM_API CommonDialogs {
   // The chosen path, nothing when the user cancels.
   virtual std::optional<std::string> open_file(WindowRef owner, const FileRequest& request) = 0;
   virtual std::optional<std::string> save_file(WindowRef owner, const FileRequest& request) = 0;
+  // The chosen folder; with a test, OK is enabled only while the folder shown passes it.
   virtual std::optional<std::string> choose_folder(WindowRef owner, std::string_view title,
-                                                   std::string_view start) = 0;
+                                                   std::string_view start,
+                                                   const FolderTest& test) = 0;
   virtual std::optional<FontChoice> choose_font(WindowRef owner, const FontChoice& start) = 0;
 
   // Shows the help file at the topic (0: its contents); false when it cannot be shown.
@@ -55,7 +61,7 @@ class KELVO_PLATFORM_API HeadlessCommonDialogs : public CommonDialogs {
   std::optional<std::string> open_file(WindowRef owner, const FileRequest& request) override;
   std::optional<std::string> save_file(WindowRef owner, const FileRequest& request) override;
   std::optional<std::string> choose_folder(WindowRef owner, std::string_view title,
-                                           std::string_view start) override;
+                                           std::string_view start, const FolderTest& test) override;
   std::optional<FontChoice> choose_font(WindowRef owner, const FontChoice& start) override;
   bool show_help(WindowRef owner, std::string_view help_file, int topic) override;
   void close_help() override;

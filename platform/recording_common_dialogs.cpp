@@ -27,8 +27,10 @@ std::optional<std::string> RecordingCommonDialogs::save_file(WindowRef,
 }
 
 std::optional<std::string> RecordingCommonDialogs::choose_folder(WindowRef, std::string_view title,
-                                                                 std::string_view start) {
-  calls.push_back({DialogCall::ChooseFolder, std::string(title), std::string(start)});
+                                                                 std::string_view start,
+                                                                 const FolderTest& test) {
+  calls.push_back(
+      {DialogCall::ChooseFolder, std::string(title), std::string(start), 0, {}, {}, test});
   return next_path();
 }
 

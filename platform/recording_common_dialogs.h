@@ -18,6 +18,7 @@ struct DialogCall {
   int topic = 0;                // the help topic
   std::string filters;          // a file dialog's name filters
   std::string selected_filter;  // and the one it shows first
+  FolderTest folder_test{};     // the folder dialog's test
 };
 
 class KELVO_PLATFORM_API RecordingCommonDialogs : public CommonDialogs {
@@ -31,7 +32,7 @@ class KELVO_PLATFORM_API RecordingCommonDialogs : public CommonDialogs {
   std::optional<std::string> open_file(WindowRef owner, const FileRequest& request) override;
   std::optional<std::string> save_file(WindowRef owner, const FileRequest& request) override;
   std::optional<std::string> choose_folder(WindowRef owner, std::string_view title,
-                                           std::string_view start) override;
+                                           std::string_view start, const FolderTest& test) override;
   std::optional<FontChoice> choose_font(WindowRef owner, const FontChoice& start) override;
   bool show_help(WindowRef owner, std::string_view help_file, int topic) override;
   void close_help() override;

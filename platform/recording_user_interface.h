@@ -32,6 +32,7 @@ class KELVO_PLATFORM_API RecordingUserInterface : public UserInterface {
   std::vector<UiEvent> events;
   std::deque<int> answers;     // taken in turn by questions; the unattended answer when empty
   int cancel_at_percent = -1;  // Cancel is pressed once a percent at or above this one is shown
+  bool shows_dialogs = false;  // what interactive() answers
 
   void press_cancel() { cancel_pressed_ = true; }
   // The texts of the messages shown, in order.
@@ -51,6 +52,7 @@ class KELVO_PLATFORM_API RecordingUserInterface : public UserInterface {
   bool enable_progress_cancel(ProgressId progress, bool enabled) override;
   void close_progress(ProgressId progress) override;
   void process_events() override;
+  bool interactive() const override { return shows_dialogs; }
 
   bool cancel_enabled() const { return cancel_enabled_; }
 

@@ -162,4 +162,8 @@ void HeadlessUserInterface::close_progress(ProgressId progress) {
 
 void HeadlessUserInterface::process_events() {}
 
+bool HeadlessUserInterface::interactive() const {
+  return false;
+}
+
 }  // namespace platform

@@ -79,6 +79,10 @@ class KELVO_PLATFORM_API UserInterface {
 
   // Handles every pending event. Callers go through pump_events(), which limits the rate.
   virtual void process_events() = 0;
+
+  // True when a person answers: the job library's own dialogs may then be shown. False for the
+  // headless service and for a GUI run that leaves by itself.
+  virtual bool interactive() const = 0;
 };
 
 // Installs the service; null restores the headless one. Returns the one it replaces.
@@ -110,6 +114,7 @@ class KELVO_PLATFORM_API HeadlessUserInterface : public UserInterface {
   bool enable_progress_cancel(ProgressId progress, bool enabled) override;
   void close_progress(ProgressId progress) override;
   void process_events() override;
+  bool interactive() const override;
 
  private:
   ProgressId open_ = 0;

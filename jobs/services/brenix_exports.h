@@ -1,6 +1,8 @@
 // The exports of the job library, with the export list that keeps each one's ordinal.
 //
 // Export list (ordinal: name; decorated Windows name where the export had one), as far as built:
+//    2: OpenGCMSFile
+//    4: SRDefaultDlg
 //    5: AutoFix
 //    6: YesNo
 //    7: IsFileGood
@@ -37,6 +39,7 @@
 
 #include "jobs/dialogs/unattended_search.h"
 #include "jobs/services/data_file_probes.h"
+#include "jobs/services/dialog_exports.h"
 #include "jobs/services/elu_handle.h"
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/format_from_type.h"

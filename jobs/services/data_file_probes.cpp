@@ -164,7 +164,9 @@ constexpr FileProbe kFileProbes[] = {
     {17, kratos},
 };
 
-int run_file_probes(const std::string& path, int expected_type, bool name_only) {
+}  // namespace
+
+int file_type_of(const std::string& path, int expected_type, bool name_only) {
   int answer = kNoDataFileType;
   for (const FileProbe& probe : kFileProbes) {
     if (expected_type != kAnyDataFileType && expected_type != probe.type) continue;
@@ -173,39 +175,41 @@ int run_file_probes(const std::string& path, int expected_type, bool name_only) 
   return answer;
 }
 
-// An Agilent data folder: its name ends in ".D" and it holds a readable DATA.MS of the MS format.
-bool agilent_data_folder(const std::string& folder, bool name_only) {
-  if (!platform::iends_with(folder, ".D")) return false;
-  std::optional<std::string> data = platform::find_in_folder_nocase(folder, "DATA.MS");
-  if (!data || !readable_file(*data)) return false;
-  return name_only || agilent_ms_magic(*data);
-}
-
-// A PerkinElmer, Micromass or MassLynx folder holds _header.txt, or else _header.inf.
-bool header_folder(const std::string& folder) {
-  for (const char* name : {"_header.txt", "_header.inf"}) {
-    std::optional<std::string> header = platform::find_in_folder_nocase(folder, name);
-    if (header && readable_file(*header)) return true;
-  }
-  return false;
-}
+namespace {
 
 int run_folder_probes(const std::string& folder, int expected_type, bool name_only) {
   int answer = kNoDataFileType;
   if (expected_type == 0 || expected_type == kAnyDataFileType) {
-    if (agilent_data_folder(folder, name_only)) {
+    if (IsDataMsDirectory(folder, name_only)) {
       if (expected_type == 0) return 0;
       answer = 0;
     }
   }
   bool header_type = expected_type == 0 || expected_type == kAnyDataFileType ||
                      expected_type == 8 || expected_type == 9 || expected_type == 11;
-  if (header_type && header_folder(folder))
+  if (header_type && IsHeaderInfDirectory(folder, name_only))
     answer = (expected_type == 9 || expected_type == 11) ? expected_type : 8;
   return answer;
 }
 
 }  // namespace
+
+// An Agilent data folder: its name ends in ".D" and it holds a readable DATA.MS of the MS format.
+bool IsDataMsDirectory(const std::string& folder, bool quick) {
+  if (!platform::iends_with(folder, ".D")) return false;
+  std::optional<std::string> data = platform::find_in_folder_nocase(folder, "DATA.MS");
+  if (!data || !readable_file(*data)) return false;
+  return quick || agilent_ms_magic(*data);
+}
+
+// A PerkinElmer, Micromass or MassLynx folder holds _header.txt, or else _header.inf.
+bool IsHeaderInfDirectory(const std::string& folder, bool) {
+  for (const char* name : {"_header.txt", "_header.inf"}) {
+    std::optional<std::string> header = platform::find_in_folder_nocase(folder, name);
+    if (header && readable_file(*header)) return true;
+  }
+  return false;
+}
 
 std::string containing_folder(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -218,7 +222,7 @@ int probe_data_file(std::string_view path, int expected_type, bool name_only) {
   if (native.empty()) return kNoDataFileType;
   std::string folder = native;
   if (!platform::folder_exists(native)) {
-    int answer = run_file_probes(native, expected_type, name_only);
+    int answer = file_type_of(native, expected_type, name_only);
     if (answer != kNoDataFileType) return answer;
     folder = containing_folder(native);
   }

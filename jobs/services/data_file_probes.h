@@ -12,6 +12,16 @@ namespace brenix {
 constexpr int kAnyDataFileType = 99;  // expected type that runs every probe
 constexpr int kNoDataFileType = -1;   // no probe accepted
 
+// The type of a file by the probes of `expected_type` (99: every probe, the last accepting one
+// wins), -1 when none accepts; the file's folder is not tested.
+int file_type_of(const std::string& path, int expected_type, bool name_only);
+
+// The folder tests: an Agilent data folder (X.D holding a readable DATA.MS whose first bytes,
+// unless `quick`, are of the MS format), and a folder holding a readable _header.txt or
+// _header.inf.
+bool IsDataMsDirectory(const std::string& folder, bool quick);
+bool IsHeaderInfDirectory(const std::string& folder, bool quick);
+
 // IsFileGood on a path with either separator.
 int probe_data_file(std::string_view path, int expected_type, bool name_only);
 

@@ -2,6 +2,7 @@
 #include "jobs/services/message_boxes.h"
 
 #include "jobs/services/caller_buffer.h"
+#include "jobs/services/job_dialogs.h"
 
 namespace brenix {
 namespace {
@@ -15,6 +16,13 @@ std::string_view text_of(const char* text) {
 int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_view text,
                const ChoiceLabels& labels) {
   using platform::MessageButtons;
+  if (const JobDialogs* dialogs = shown_job_dialogs(); dialogs != nullptr && dialogs->choice_box) {
+    int result =
+        dialogs->choice_box({std::string(caption), std::string(text), std::string(labels.first),
+                             std::string(labels.second), std::string(labels.cancel)});
+    // Enter ends the box without a button; like every other answer it counts as Cancel.
+    return result == kFirstChoice || result == kSecondChoice ? result : kCancelled;
+  }
   const bool two_choices = !labels.second.empty();
   const platform::ButtonLabel two[] = {{platform::kAnswerYes, labels.first},
                                        {platform::kAnswerNo, labels.cancel}};
@@ -46,7 +54,12 @@ int YesNo(void*, const char* caption, const char* text) {
 }
 
 int MyMessage(void*, const char* caption, const char* text) {
-  platform::user_interface().show_message(nullptr, brenix::text_of(caption), brenix::text_of(text),
-                                          platform::MessageIcon::Information);
+  const brenix::JobDialogs* dialogs = brenix::shown_job_dialogs();
+  if (dialogs != nullptr && dialogs->message_box)
+    dialogs->message_box(brenix::text_of(caption), brenix::text_of(text));
+  else
+    platform::user_interface().show_message(nullptr, brenix::text_of(caption),
+                                            brenix::text_of(text),
+                                            platform::MessageIcon::Information);
   return brenix::kDone;
 }

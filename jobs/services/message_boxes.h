@@ -19,9 +19,10 @@ struct ChoiceLabels {
   std::string_view cancel;  // the cancel button
 };
 
-// Asks through the user-interface service with button 4 in the place of Yes, button 5 (when
-// offered) in the place of No, and the cancel button, each showing its label; returns 4, 5, or
-// kCancelled (2), which is also the answer of a run without a person.
+// Asks in the three-button box while a person answers, else through the user-interface service
+// with button 4 in the place of Yes, button 5 (when offered) in the place of No, and the cancel
+// button, each showing its label; returns 4, 5, or kCancelled (2), which is also the answer of a
+// run without a person.
 int ask_choice(platform::WindowRef owner, std::string_view caption, std::string_view text,
                const ChoiceLabels& labels);
 
@@ -34,5 +35,5 @@ BRENIX_API int AutoFix(void* parent, const char* caption, const char* text);
 // Asks with the buttons "Yes" and "No": 6 for Yes, else 7 (also unattended).
 BRENIX_API int YesNo(void* parent, const char* caption, const char* text);
 
-// Shows the text under the caption; 1.
+// Shows the text under the caption (in the one-text box while a person answers); 1.
 BRENIX_API int MyMessage(void* parent, const char* caption, const char* text);

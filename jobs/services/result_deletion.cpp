@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "jobs/services/caller_buffer.h"
+#include "jobs/services/job_dialogs.h"
 #include "jobs/services/message_boxes.h"
 #include "jobs/services/result_names.h"
 #include "platform/files.h"
@@ -24,14 +25,10 @@ constexpr const char* kDeleteQuestion =
     "Would you like to delete these files now?\r\n\r\n"
     "(Select 'Keep' if you are searching VORN Library!)";
 
-ResultOptionsDialog& installed_dialog() {
-  static ResultOptionsDialog dialog;
-  return dialog;
-}
-
+// The options dialog on `options`; a dialog that cannot be shown ends like Cancel.
 bool run_options_dialog(CDelResSetting& options) {
-  const ResultOptionsDialog& dialog = installed_dialog();
-  return dialog && dialog(options);
+  const JobDialogs* dialogs = shown_job_dialogs();
+  return dialogs != nullptr && dialogs->result_options && dialogs->result_options(options);
 }
 
 bool readable_and_writable(const std::string& path) {
@@ -60,12 +57,6 @@ CDelResSetting CDelResSetting::from_keys(int show_clean_dialog, int yes_to_delet
   options.start_with_last_file = read_last_open != 0;
   options.help_path = std::move(help_path);
   return options;
-}
-
-ResultOptionsDialog set_result_options_dialog(ResultOptionsDialog dialog) {
-  ResultOptionsDialog previous = std::move(installed_dialog());
-  installed_dialog() = std::move(dialog);
-  return previous;
 }
 
 void delete_result_files(std::string_view data_path) {

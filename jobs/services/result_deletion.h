@@ -1,8 +1,7 @@
 // Deleting a data file's result files under the user's result-file options, and the options
-// themselves (the logic of the options dialog; its window is installed by the dialog half).
+// themselves (the logic of the options dialog; its window is one of the job dialogs).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,13 +25,6 @@ class CDelResSetting {
   int show_clean_dialog() const { return action == kAsk ? 1 : 0; }
   int yes_to_delete() const { return action == kDelete ? 1 : 0; }
 };
-
-// Shows the options dialog on `options`; true on OK with the options changed in place.
-using ResultOptionsDialog = std::function<bool(CDelResSetting& options)>;
-
-// Installs the dialog and returns the one it replaces. Without one the dialog cannot be shown and
-// ends like Cancel.
-ResultOptionsDialog set_result_options_dialog(ResultOptionsDialog dialog);
 
 // Deletes X.FIN, X.ELU and X.RES of the data path, each when it exists (found without regard to
 // case in the folder the data path names) and may be read and written; failures are skipped.

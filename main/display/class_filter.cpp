@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_tags.h"
-#include "main/shell/control_ids.h"
 
 namespace {
 

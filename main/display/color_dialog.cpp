@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/help.h"
 #include "platform/user_interface.h"
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_label.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_tags.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/text_metrics.h"
-#include "main/shell/control_ids.h"
 
 namespace {
 

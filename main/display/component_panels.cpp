@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/class_filter.h"
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
@@ -28,7 +29,6 @@
 #include "main/display/zoom_history.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/report_options_dialog.h"

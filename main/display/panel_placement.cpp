@@ -6,12 +6,12 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/pane_widget.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/results/result_pages.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/help.h"
 #include "main/shell/program_values.h"
 #include "main/shell/tab_host.h"

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/results/calibration_lines.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/fitted_path_text.h"
 #include "platform/files.h"
 

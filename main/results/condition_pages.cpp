@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/results/analysis_conditions.h"
 #include "main/results/result_pages.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/fitted_path_text.h"
 #include "main/shell/settings_page.h"
 #include "main/shell/startup.h"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <fstream>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/library_type.h"
 #include "main/engine/tagged_lines.h"
@@ -18,7 +19,6 @@
 #include "main/results/record_list_painter.h"
 #include "main/results/result_pages.h"
 #include "main/results/result_texts.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_page.h"
 #include "platform/c_locale.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <tuple>
 
+#include "jobs/dialogs/control_ids.h"
 #include "jobs/services/performance_report.h"
 #include "main/results/result_pages.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_page.h"
 #include "platform/files.h"

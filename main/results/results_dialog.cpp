@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/shell_services.h"
@@ -18,7 +20,6 @@
 #include "main/results/result_texts.h"
 #include "main/results/tabbed_list.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/path_parts.h"
 #include "main/shell/result_options_dialog.h"
 #include "main/shell/result_popup_menus.h"

@@ -1,6 +1,7 @@
 // The results dialog's commands: its buttons, its lists' notifications and its context menus.
 #include <QListWidget>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
@@ -8,7 +9,6 @@
 #include "main/results/results_dialog.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/file_selection.h"
 #include "main/shell/help.h"
 #include "main/shell/report_options_dialog.h"

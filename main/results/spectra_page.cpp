@@ -7,11 +7,11 @@
 #include <QRadioButton>
 #include <tuple>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/text_metrics.h"
 #include "main/display/view_records.h"
 #include "main/results/result_pages.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_page.h"
 

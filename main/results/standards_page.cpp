@@ -7,12 +7,12 @@
 #include <optional>
 #include <tuple>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/tagged_lines.h"
 #include "main/results/calibration_lines.h"
 #include "main/results/result_pages.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/fitted_path_text.h"
 #include "main/shell/program_values.h"
 #include "platform/c_locale.h"

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <charconv>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/shell/program_icons.h"
 #include "main/shell/window_utilities.h"
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
@@ -19,7 +21,6 @@
 #include "main/shell/cid_offer.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/fitted_path_text.h"
 #include "main/shell/help.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/startup.h"
 #include "platform/files.h"
 

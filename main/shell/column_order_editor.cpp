@@ -12,10 +12,10 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/string_table.h"
 #include "main/results/result_texts.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <array>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/field_checks.h"
 #include "main/shell/settings_choices.h"

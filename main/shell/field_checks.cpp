@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "platform/user_interface.h"
 
 namespace {

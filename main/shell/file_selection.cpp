@@ -89,7 +89,7 @@ int choose_search_program_folder(void* owner, const char* title, const AnalysisC
   std::string start = search_program_folder(context.ini_file);
   for (;;) {
     const std::optional<std::string> folder =
-        platform::common_dialogs().choose_folder(owner, caption, start);
+        platform::common_dialogs().choose_folder(owner, caption, start, {});
     if (!folder) return 0;
     if (platform::find_in_folder_nocase(*folder, kSearchProgramFile)) {
       write_search_program_folder(context.ini_file, platform::to_native_separators(*folder));

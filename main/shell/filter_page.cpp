@@ -2,7 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/field_checks.h"
 #include "main/shell/settings_page.h"

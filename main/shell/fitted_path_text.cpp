@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 
 namespace {
 

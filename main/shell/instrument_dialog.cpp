@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/instrument_settings.h"
 #include "main/shell/settings_choices.h"

@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/field_checks.h"
 #include "main/shell/instrument_dialog.h"

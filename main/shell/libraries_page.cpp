@@ -8,12 +8,12 @@
 #include <array>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
 #include "main/libraries/cid_record.h"
 #include "main/shell/cid_offer.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/file_selection.h"
 #include "main/shell/path_parts.h"

@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/shell/window_utilities.h"
 
 namespace {

@@ -2,9 +2,12 @@
 #include "main/shell/qt_common_dialogs.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <string>
 
@@ -30,6 +33,16 @@ std::optional<std::string> chosen(const QString& path) {
 
 // The dialogs of Qt itself, so that name filters match without regard to case everywhere.
 constexpr QFileDialog::Options kFileOptions = QFileDialog::DontUseNativeDialog;
+
+// The OK button of Qt's own file dialog, the accepting button of its box.
+QPushButton* folder_dialog_ok(QFileDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (buttons == nullptr) return nullptr;
+  for (QAbstractButton* button : buttons->buttons())
+    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+      return qobject_cast<QPushButton*>(button);
+  return nullptr;
+}
 
 QString anchor_of(int topic) {
   return QStringLiteral("topic%1").arg(topic);
@@ -59,9 +72,27 @@ std::optional<std::string> QtCommonDialogs::save_file(platform::WindowRef owner,
 
 std::optional<std::string> QtCommonDialogs::choose_folder(platform::WindowRef owner,
                                                           std::string_view title,
-                                                          std::string_view start) {
-  return chosen(QFileDialog::getExistingDirectory(as_widget(owner), latin1(title), latin1(start),
-                                                  kFileOptions | QFileDialog::ShowDirsOnly));
+                                                          std::string_view start,
+                                                          const platform::FolderTest& test) {
+  QFileDialog dialog(as_widget(owner), latin1(title), latin1(start));
+  dialog.setObjectName(QString::fromLatin1(kFolderDialogName));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(kFileOptions | QFileDialog::ShowDirsOnly);
+  if (test) {
+    // OK follows the test for the folder the dialog would answer now.
+    auto follow = [&dialog, &test](const QString& folder) {
+      if (QPushButton* ok = folder_dialog_ok(dialog))
+        ok->setEnabled(test(folder.toLatin1().toStdString()));
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, follow);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, follow);
+    QTimer::singleShot(0, &dialog,
+                       [&dialog, follow] { follow(dialog.directory().absolutePath()); });
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().constFirst();
+  if (test && !test(folder.toLatin1().toStdString())) return std::nullopt;
+  return chosen(folder);
 }
 
 std::optional<platform::FontChoice> QtCommonDialogs::choose_font(

@@ -9,7 +9,8 @@
 
 class QTextBrowser;
 
-constexpr const char* kHelpWindowName = "KELVO_HELP";  // the object name of a help window
+constexpr const char* kHelpWindowName = "KELVO_HELP";      // the object name of a help window
+constexpr const char* kFolderDialogName = "ChooseFolder";  // the object name of the folder dialog
 
 class QtCommonDialogs : public platform::CommonDialogs {
  public:
@@ -20,7 +21,8 @@ class QtCommonDialogs : public platform::CommonDialogs {
   std::optional<std::string> save_file(platform::WindowRef owner,
                                        const platform::FileRequest& request) override;
   std::optional<std::string> choose_folder(platform::WindowRef owner, std::string_view title,
-                                           std::string_view start) override;
+                                           std::string_view start,
+                                           const platform::FolderTest& test) override;
   std::optional<platform::FontChoice> choose_font(platform::WindowRef owner,
                                                   const platform::FontChoice& start) override;
   // The help file's page in the help window, at the anchor "topic<n>" when the page has one,

@@ -31,6 +31,7 @@ class QtUserInterface : public platform::UserInterface {
   bool enable_progress_cancel(platform::ProgressId progress, bool enabled) override;
   void close_progress(platform::ProgressId progress) override;
   void process_events() override;
+  bool interactive() const override { return !unattended_(); }
 
  private:
   ProgressWindow* find(platform::ProgressId progress) const;

@@ -7,11 +7,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/settings_binding.h"
 #include "main/shell/startup.h"
 

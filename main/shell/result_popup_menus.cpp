@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/scan_sets.h"
 #include "main/shell/settings_page.h"

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "jobs/dialogs/control_ids.h"
 #include "jobs/services/search_program_command.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/file_selection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <array>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_type.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/file_selection.h"
 #include "main/shell/help.h"
 #include "main/shell/settings_page.h"

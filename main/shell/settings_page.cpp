@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 
 namespace {
 

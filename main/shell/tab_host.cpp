@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 
 namespace {
 

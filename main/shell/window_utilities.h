@@ -1,4 +1,4 @@
-// Small window and text routines the dialogs share: centring, growing, trimming counted texts,
+// Small window and text routines the dialogs share: growing, trimming counted texts,
 // fitting text into a width and the date line of printed reports.
 #pragma once
 
@@ -8,13 +8,6 @@
 
 class QFontMetrics;
 class QWidget;
-
-// Centres the window over its owner (the screen when it has none), kept on the screen: never
-// right of or below it, never above or left of its top-left corner.
-void center_dialog(QWidget* window);
-
-// Centres the window on its screen, its top-left corner at least (0, 0).
-void center_window_on_screen(QWidget* window);
 
 // Resizes the window by the changes, keeping its position.
 void grow_window(QWidget* window, int width_change, int height_change);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/services/result_deletion.h"
 #include "jobs/services/result_variants.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/color_dialog.h"
@@ -355,6 +356,10 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 234:
       if (QWidget* frame = frame_of(view))
         QCoreApplication::postEvent(frame, new QEvent(kEventBackToResults));
+      break;
+    case 246:
+      copy_view_context_to_master(view);
+      SettingDeleteResults(owner_of(view), engine_state().context.ini_file);
       break;
     case 245:
       thick_lines(view);

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/pane_menu.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/startup.h"

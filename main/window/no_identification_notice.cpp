@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/window_placement.h"
 #include "main/shell/analysis_run_dialog.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/window_utilities.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
@@ -17,7 +18,6 @@
 #include "main/results/component_data.h"
 #include "main/results/result_lists.h"
 #include "main/results/tabbed_list.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
 
 namespace {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "jobs/services/job_dialogs.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
@@ -32,7 +34,12 @@ class ResultDeletionTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::install_user_interface(nullptr);
-    brenix::set_result_options_dialog(nullptr);
+    brenix::install_job_dialogs({});
+  }
+  // The options dialog, shown as to a person; the questions stay with the recorder.
+  void install_options_dialog(std::function<bool(CDelResSetting&)> dialog) {
+    ui->shows_dialogs = true;
+    brenix::install_job_dialogs({.result_options = std::move(dialog)});
   }
   void write_ini(const std::string& keys) {
     dir.write("settings.ini", "[DA-ZIDO PARMS]\r\n" + keys);
@@ -163,9 +170,9 @@ TEST_F(ResultDeletionTest, OptionsAnswerRunsTheDialogAndStoresItsChoice) {
     write_results();
     ui->answers = {platform::kAnswerNo};
     CDelResSetting seen;
-    brenix::set_result_options_dialog(nullptr);
+    brenix::install_job_dialogs({});
     if (c.dialog_installed)
-      brenix::set_result_options_dialog([&](CDelResSetting& options) {
+      install_options_dialog([&](CDelResSetting& options) {
         seen = options;
         options.action = c.action;
         return c.ok;
@@ -206,7 +213,7 @@ TEST_F(ResultDeletionTest, SettingDeleteResultsStoresAllThreeKeysOnOk) {
   EXPECT_EQ(key("READLASTOPEN"), -1);
 
   CDelResSetting seen;
-  brenix::set_result_options_dialog([&](CDelResSetting& options) {
+  install_options_dialog([&](CDelResSetting& options) {
     seen = options;
     options.action = CDelResSetting::kKeep;
     options.start_with_last_file = true;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/color_dialog.h"
 #include "main/display/pane_layout.h"
 #include "main/display/pane_painter.h"
@@ -20,7 +21,6 @@
 #include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/profile.h"

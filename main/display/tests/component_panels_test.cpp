@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/class_filter.h"
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
@@ -30,7 +31,6 @@
 #include "main/display/view_alloc.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/startup.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
@@ -20,7 +21,6 @@
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/about_dialog.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"

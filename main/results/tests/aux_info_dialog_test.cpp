@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <functional>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
@@ -26,7 +27,6 @@
 #include "main/results/library_page.h"
 #include "main/results/record_list_painter.h"
 #include "main/results/tests/example_run_setup.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"

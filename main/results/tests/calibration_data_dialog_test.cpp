@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/calibration.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"

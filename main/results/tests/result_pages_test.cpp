@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
@@ -30,7 +31,6 @@
 #include "main/results/spectra_page.h"
 #include "main/results/standards_page.h"
 #include "main/results/tests/example_run_setup.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/startup.h"
 #include "main/shell/tab_host.h"

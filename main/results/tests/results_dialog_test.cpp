@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/preprocessing.h"
@@ -30,7 +31,6 @@
 #include "main/libraries/library_file_index.h"
 #include "main/results/tests/example_run_setup.h"
 #include "main/shell/column_order_editor.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/help.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/result_popup_menus.h"

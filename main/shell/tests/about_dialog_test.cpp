@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/string_table.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/help.h"
 #include "main/shell/settings_dialog.h"

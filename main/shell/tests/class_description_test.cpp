@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/startup.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/string_table.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"
 

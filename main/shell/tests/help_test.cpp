@@ -192,6 +192,18 @@ TEST_F(HelpTest, EveryHelpIdInUseOpensItsWindowsPage) {
   show_help(nullptr, nullptr, kHelpCloseAll, 0);
 }
 
+// The job library opens the help file at its own context, without the program's topic map.
+TEST_F(HelpTest, TheResultOptionsContextHasItsSection) {
+  const std::optional<std::string> bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "no built program folder";
+  std::string page;
+  ASSERT_TRUE(platform::read_whole_file(*bin + "/help/index.html", page));
+  const QString text = section_text(page, 1120);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("KELVO Options"))) << text.toStdString();
+  for (const char* control : {"Delete", "Keep", "Ask user", "Start program with last opened file"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(control))) << control;
+}
+
 TEST_F(HelpTest, ATopicWithoutASectionShowsTheContents) {
   const std::string page = dir.write(
       "help.html", "<html><body><h1>Contents</h1><a name=\"topic1001\"></a>x</body></html>");

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"

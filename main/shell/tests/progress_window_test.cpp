@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/shell_services.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/qt_user_interface.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"

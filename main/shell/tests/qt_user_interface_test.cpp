@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/progress_window.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/column_order_editor.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/column_order_editor.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"

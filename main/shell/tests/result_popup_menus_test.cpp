@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/tests/test_application.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/data_file_types.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/settings_choices.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "main/shell/tests/test_application.h"

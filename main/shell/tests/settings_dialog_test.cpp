@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/help.h"
 #include "main/shell/settings_page.h"
 #include "main/shell/tests/screenshot.h"

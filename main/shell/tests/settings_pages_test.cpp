@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/ini_access.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/settings_dialog.h"
 #include "main/shell/settings_page.h"
 #include "main/shell/settings_pages.h"

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <vector>
 
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 #include "main/shell/tests/test_application.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <regex>
 
+#include "jobs/dialogs/window_placement.h"
 #include "main/shell/tests/test_application.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/libraries/cid_rebuild.h"
 #include "main/shell/analysis_run_dialog.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/settings_dialog.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panels.h"
 #include "main/results/aux_info_dialog.h"
 #include "main/results/calibration_data_dialog.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/program_values.h"
 #include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"

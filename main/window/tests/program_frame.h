@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/data_window_frame.h"
@@ -25,7 +26,6 @@
 #include "main/results/tests/analysed_real_run.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/rt_list_model.h"
 #include "main/results/result_lists.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/result_popup_menus.h"
 #include "main/shell/startup.h"
 #include "main/shell/tests/screenshot.h"

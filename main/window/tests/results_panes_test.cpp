@@ -34,6 +34,7 @@
 #include "main/shell/results_window_title.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
+#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"
@@ -295,8 +296,8 @@ TEST_P(ResultsPanesTest, TheChosenCompoundAndItsHitAreWhatThePanesShow) {
     const QString lower_title =
         painted_title(testing_support::painted_texts(*window->panes()), lower);
     EXPECT_TRUE(lower_title.contains(QString(name) + "(MF=")) << lower_title.toStdString();
-    EXPECT_TRUE(
-        lower_title.contains(QRegularExpression("\\)( \\d+/\\d+)? and\\s+\\|?\\s*Extracted spectrum")))
+    EXPECT_TRUE(lower_title.contains(
+        QRegularExpression("\\)( \\d+/\\d+)? and\\s+\\|?\\s*Extracted spectrum")))
         << lower_title.toStdString();
 
     // The pane shows the analysed m/z only: the hit's peaks there, against the largest of them.

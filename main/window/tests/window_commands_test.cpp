@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
@@ -26,7 +27,6 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/run_driver.h"
 #include "main/shell/command_event.h"
-#include "main/shell/control_ids.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"

@@ -1,5 +1,5 @@
 // Control ids on Qt widgets.
-#include "main/shell/control_ids.h"
+#include "jobs/dialogs/control_ids.h"
 
 namespace {
 
