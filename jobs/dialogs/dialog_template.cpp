@@ -50,6 +50,12 @@ void place_control(QWidget* control, int id, int x, int y, int width, int height
   set_control_id(control, id);
 }
 
+void place_drop_down_list(QWidget* box, int id, int x, int y, int width) {
+  const QRect units = dialog_units(*box->parentWidget(), x, y, width, 0);
+  box->setGeometry(units.x(), units.y(), units.width(), box->sizeHint().height());
+  set_control_id(box, id);
+}
+
 QPushButton* add_push_button(QDialog& dialog, int id, std::string_view text, QRect units,
                              bool is_default) {
   auto* button = new QPushButton(job_text(text), &dialog);

@@ -21,6 +21,10 @@ void apply_template(QDialog& dialog, std::string_view title, int width, int heig
 // Places the control at the template's rectangle and gives it the template's id.
 void place_control(QWidget* control, int id, int x, int y, int width, int height);
 
+// Places a drop-down list at the template's position and width; the template's height is that of
+// the list dropped, so the closed box keeps its own height.
+void place_drop_down_list(QWidget* box, int id, int x, int y, int width);
+
 // A push button of the template; `is_default` makes Enter press it.
 QPushButton* add_push_button(QDialog& dialog, int id, std::string_view text, QRect units,
                              bool is_default = false);

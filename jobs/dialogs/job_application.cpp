@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "jobs/dialogs/data_file_chooser.h"
 #include "jobs/dialogs/default_values_dialog.h"
 #include "jobs/dialogs/message_box_dialogs.h"
 #include "jobs/dialogs/result_options_window.h"
@@ -55,6 +56,7 @@ brenix::JobDialogs job_dialogs() {
   dialogs.message_box = show_message_box;
   dialogs.result_options = edit_result_options;
   dialogs.default_values = choose_default_values;
+  dialogs.data_file = choose_data_files;
   return dialogs;
 }
 

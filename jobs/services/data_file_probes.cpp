@@ -58,47 +58,48 @@ bool varian_header(const std::string& path) {
   return starts_with_bytes(first_bytes(path, 2), std::string_view("\x1c\x00", 2));
 }
 
-bool inficon(const std::string& path, bool name_only) {
+bool IsAcqFile(const std::string& path, bool name_only) {
   if (path.size() < kShortestVendorPath || !platform::iends_with(path, ".ACQ")) return false;
   if (!exists_nocase(path.substr(0, path.size() - 4) + ".IDX")) return false;
   return name_only ||
          starts_with_bytes(first_bytes(path, 4), std::string_view("\xce\xfa\xca\xca", 4));
 }
 
-bool varian_sms(const std::string& path, bool name_only) {
+bool IsSmsFile(const std::string& path, bool name_only) {
   if (path.size() < kShortestVendorPath || !platform::iends_with(path, ".SMS")) return false;
   return name_only || varian_header(path);
 }
 
-bool varian_xms(const std::string& path, bool name_only) {
+bool IsXmsFile(const std::string& path, bool name_only) {
   if (path.size() < kShortestVendorPath || !platform::iends_with(path, ".XMS")) return false;
   return name_only || varian_header(path);
 }
 
-bool xcalibur(const std::string& path, bool name_only) {
+bool IsXcaliburFile(const std::string& path, bool name_only) {
   return IsXclbr(path.c_str(), name_only ? 1 : 0) != 0;
 }
 
-// Varian MS and Finnigan GCQ files share the name and the header test.
-bool ms_with_mark(const std::string& path, bool name_only) {
+// Varian MS files (type 7) and Finnigan GCQ files (type 4) share the name and the header test.
+bool IsMsFileType7(const std::string& path, bool name_only) {
   if (!platform::iends_with(path, ".MS")) return false;
   if (name_only) return true;
   std::string bytes = first_bytes(path, kVarianMsHeader);
   return bytes.size() == kVarianMsHeader && bytes[0] == 0 && bytes[kVarianMsMarkOffset] == 16;
 }
+constexpr auto* IsMsFileType4 = IsMsFileType7;
 
-bool bruker(const std::string& path, bool name_only) {
+bool IsMsfFile(const std::string& path, bool name_only) {
   if (!platform::iends_with(path, ".MSF")) return false;
   if (name_only) return true;
   std::string bytes = first_bytes(path, 5);
   return bytes.size() == 5 && bytes[4] == 8;
 }
 
-bool netcdf(const std::string& path, bool) {
+bool IsCdfFile(const std::string& path, bool) {
   return platform::iends_with(path, ".CDF");
 }
 
-bool finnigan_itds(const std::string& path, bool name_only) {
+bool IsDatFile(const std::string& path, bool name_only) {
   if (!platform::iends_with(path, ".DAT")) return false;
   if (name_only) return true;
   std::string bytes = first_bytes(path, kItdsHeader);
@@ -108,12 +109,12 @@ bool finnigan_itds(const std::string& path, bool name_only) {
   return true;
 }
 
-bool finnigan_incos(const std::string& path, bool) {
+bool IsMiFile(const std::string& path, bool) {
   return platform::iends_with(path, ".MI");
 }
 
 // Shimadzu files end in ".R" and two digits (".R01").
-bool shimadzu(const std::string& path, bool name_only) {
+bool IsRnnFile(const std::string& path, bool name_only) {
   if (path.size() < 4) return false;
   std::string_view end = std::string_view(path).substr(path.size() - 4);
   if (end[0] != '.' || platform::to_upper_ascii(end[1]) != 'R' ||
@@ -124,12 +125,12 @@ bool shimadzu(const std::string& path, bool name_only) {
          starts_with_bytes(first_bytes(path, 2), "OB");
 }
 
-bool mzxml(const std::string& path, bool name_only) {
+bool IsMzXmlFile(const std::string& path, bool name_only) {
   return IsMZXML(path.c_str(), name_only ? 1 : 0) != 0;
 }
 
 // Shrader/GCMate and JEOL/Shrader files share the name and the header test.
-bool shrader(const std::string& path, bool name_only) {
+bool IsLrpFile(const std::string& path, bool name_only) {
   if (!platform::iends_with(path, ".LRP")) return false;
   if (name_only) return true;
   std::string bytes = first_bytes(path, 8);
@@ -141,12 +142,12 @@ bool shrader(const std::string& path, bool name_only) {
                                                    8));
 }
 
-bool agilent_ms_engine(const std::string& path, bool name_only) {
+bool IsHpMsFile(const std::string& path, bool name_only) {
   if (!platform::iends_with(path, ".MS")) return false;
   return name_only || agilent_ms_magic(path);
 }
 
-bool kratos(const std::string& path, bool) {
+bool IsRunFile(const std::string& path, bool) {
   return platform::iends_with(path, ".RUN");
 }
 
@@ -158,10 +159,10 @@ struct FileProbe {
 // In the order of the full probe; with every type expected the last accepting probe wins, so an
 // .LRP file gives 16, an .MS file passing the 180-byte test 4, and an Agilent .MS file 10.
 constexpr FileProbe kFileProbes[] = {
-    {13, inficon}, {14, varian_sms}, {18, varian_xms},   {12, xcalibur},    {7, ms_with_mark},
-    {1, bruker},   {2, netcdf},      {3, finnigan_itds}, {4, ms_with_mark}, {5, finnigan_incos},
-    {6, shimadzu}, {19, mzxml},      {15, shrader},      {16, shrader},     {10, agilent_ms_engine},
-    {17, kratos},
+    {13, IsAcqFile},    {14, IsSmsFile}, {18, IsXmsFile},  {12, IsXcaliburFile},
+    {7, IsMsFileType7}, {1, IsMsfFile},  {2, IsCdfFile},   {3, IsDatFile},
+    {4, IsMsFileType4}, {5, IsMiFile},   {6, IsRnnFile},   {19, IsMzXmlFile},
+    {15, IsLrpFile},    {16, IsLrpFile}, {10, IsHpMsFile}, {17, IsRunFile},
 };
 
 }  // namespace

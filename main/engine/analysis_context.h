@@ -47,6 +47,8 @@ struct AnalysisContext {
   std::int32_t analysis_type = 0;
   std::int32_t data_file_changed = 0;  // 1 once a new data file's instrument settings were applied
   std::int32_t keep_results = 1;       // KEEPRESULT: 0 never, 1 ask the user, 2 always
+  // 1: the data-file dialog offers opening the file in a new data window; its answer comes back.
+  std::int32_t new_window_choice = 0;
   std::int32_t display_name_offset = -1;  // where the data path's last two components begin
   ProgressUserValue progress_user_value = 0;
   AnalysisSettings settings;      // the context's own settings; a copy of a context has its own

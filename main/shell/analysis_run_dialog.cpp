@@ -289,8 +289,9 @@ void AnalysisRunDialog::type_chosen() {
 }
 
 void AnalysisRunDialog::choose_data() {
-  int new_window = 0;  // the run stays in the window that asked for it
-  if (choose_data_file(this, nullptr, &master(), 0, nullptr, &new_window) != 0) refresh();
+  AnalysisContext& context = master();
+  if (choose_data_file(this, nullptr, &context, 0, nullptr, &context.new_window_choice) != 0)
+    refresh();
 }
 
 void AnalysisRunDialog::open_settings(int opening_code) {

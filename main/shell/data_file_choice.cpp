@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "jobs/services/data_file_probes.h"
+#include "jobs/services/dialog_exports.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
@@ -93,8 +94,14 @@ DataFileDialog install_data_file_dialog(DataFileDialog dialog) {
   return std::exchange(data_file_dialog(), std::move(dialog));
 }
 
-bool data_file_dialog_installed() {
-  return static_cast<bool>(data_file_dialog());
+int job_library_data_file_dialog(void* owner, std::string* path, const char* ini_file,
+                                 int* data_file_type, int* new_window) {
+  char buffer[kPathBuffer + 1] = {};
+  path->copy(buffer, kPathBuffer);
+  int length = kPathBuffer;
+  const int answer = OpenGCMSFile(owner, buffer, ini_file, &length, data_file_type, new_window);
+  if (answer == 1) *path = buffer;
+  return answer;
 }
 
 std::string data_start_folder(const AnalysisContext& context, int dialog_type) {

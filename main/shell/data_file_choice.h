@@ -23,10 +23,12 @@ constexpr int kCodeNoDataFile = -4;  // the result code shown for a data file of
 using DataFileDialog = std::function<int(void* owner, std::string* path, const char* ini_file,
                                          int* data_file_type, int* new_window)>;
 // Installs the dialog (an empty one restores the default, which answers "cancelled") and returns
-// the one it replaces.
+// the one it replaces. The program installs job_library_data_file_dialog at its start.
 DataFileDialog install_data_file_dialog(DataFileDialog dialog);
-// False while no data-file dialog is installed: asking for a data file then shows nothing.
-bool data_file_dialog_installed();
+// The job library's Select Data File dialog (OpenGCMSFile) with a path buffer of 260 characters;
+// any answer but 1 leaves the path as it was.
+int job_library_data_file_dialog(void* owner, std::string* path, const char* ini_file,
+                                 int* data_file_type, int* new_window);
 
 // The folder the data-file dialog starts in: the folder of the data path (for folder types its
 // parent folder), the program folder without a data path or when that folder does not exist;

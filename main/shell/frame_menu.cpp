@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "main/engine/ini_access.h"
-#include "main/shell/data_file_choice.h"
 
 namespace {
 
@@ -164,18 +163,12 @@ void update_menu_without_view(QMenuBar* bar) {
 }
 
 void grey_commands_awaiting_their_feature(QMenuBar* bar) {
-  if (bar == nullptr) return;
-  grey(bar, kCommandsAwaitingTheirFeature);
-  const bool asks = data_file_dialog_installed();
-  if (QAction* open = find_menu_action(bar, kCommandOpen)) open->setEnabled(asks);
-  if (!asks) grey(bar, kCommandsOpeningIn);
+  if (bar != nullptr) grey(bar, kCommandsAwaitingTheirFeature);
 }
 
 bool awaits_its_feature(int id) {
   const auto listed = [id](const auto& ids) { return std::ranges::find(ids, id) != std::end(ids); };
-  if (listed(kCommandsAwaitingTheirFeature) || listed(kPanelButtonsAwaitingTheirFeature))
-    return true;
-  return !data_file_dialog_installed() && (id == kCommandOpen || listed(kCommandsOpeningIn));
+  return listed(kCommandsAwaitingTheirFeature) || listed(kPanelButtonsAwaitingTheirFeature);
 }
 
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {

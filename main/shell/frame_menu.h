@@ -34,10 +34,6 @@ inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 161, 162, 191, 192,
 // The panels' "View ..." waits for its dialog the same way, and the toolbar's "Manual-On" (also
 // the pane menus' "Manual On") and "Deconv..." for manual deconvolution.
 inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130, 1441, 1443};
-// Open, "Active Window..." and "New Window..." ask for a file in the data-file dialog: while no
-// such dialog is installed they are greyed with those above (the recent-file lists still open
-// files), and Open is enabled again once one is.
-inline constexpr int kCommandsOpeningIn[] = {274, 278};
 void grey_commands_awaiting_their_feature(QMenuBar* bar);
 // True for a command that the rule above greys now; the panes' menus follow it too.
 bool awaits_its_feature(int id);

@@ -112,9 +112,11 @@ void analyze_command(PlotView& view, std::intptr_t parameter, bool ask) {
   AnalysisContext& working = *view.context;
   if (working.progress_user_value != 0) return;
   set_context_path(working.previous_data_path, working.data_path);
+  working.new_window_choice = 0;
   copy_view_context_to_master(view);
-  const bool new_window = find_free_window_slot() >= 0;
   if (ask) {
+    // The run dialog's data-file choice offers a new window while a slot is free.
+    master().new_window_choice = find_free_window_slot() >= 0 ? 1 : 0;
     if (run_analysis_dialog(owner_of(view)) != kRunAnswer) {
       working = master();
       return;
@@ -140,7 +142,7 @@ void analyze_command(PlotView& view, std::intptr_t parameter, bool ask) {
     view.times = working.retention_times;
     link_view_contexts(&view);
     if (code != 0) working = *view.backup_context;
-    if (code == 0 && data_changed && new_window) {
+    if (code == 0 && data_changed && master().new_window_choice == 1) {
       master() = working;
       working = *view.backup_context;
       enable_data_windows(true, view);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
@@ -117,6 +118,27 @@ TEST_F(DataFileProbesTest, IsFileGoodAnswersByNameContentAndExpectedType) {
       {"incos.mi", 99, 0, 5},
       {"kratos.run", 99, 0, 17},
       {"kratos.run", 0, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsFileGood(path(c.name).c_str(), c.expected, c.name_only), c.answer)
+        << c.name << " expecting " << c.expected << (c.name_only ? " by name" : "");
+}
+
+// A FIFO is never opened: a read would wait for a writer. Its content test fails at once, and
+// only a test by name can accept it.
+TEST_F(DataFileProbesTest, AFifoFailsEveryContentTestAtOnce) {
+  dir.write("PIPE.D/acqmeth.txt", "");  // the folder of a FIFO named DATA.MS
+  for (const char* name : {"run.MS", "pipe.sms", "pipe.mzXML", "PIPE.D/DATA.MS"})
+    ASSERT_TRUE(testing_support::make_fifo(path(name))) << name;
+  struct Case {
+    const char* name;
+    int expected;
+    int name_only;
+    int answer;
+  } cases[] = {
+      {"run.MS", 99, 0, -1}, {"run.MS", 10, 0, -1},         {"run.MS", 4, 0, -1},
+      {"run.MS", 99, 1, 10}, {"pipe.sms", 14, 0, -1},       {"pipe.mzXML", 19, 0, -1},
+      {"PIPE.D", 0, 0, -1},  {"PIPE.D/DATA.MS", 99, 0, -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsFileGood(path(c.name).c_str(), c.expected, c.name_only), c.answer)

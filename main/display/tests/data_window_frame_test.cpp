@@ -20,7 +20,6 @@
 #include "main/engine/ini_access.h"
 #include "main/results/results_dialog.h"
 #include "main/shell/command_event.h"
-#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
@@ -194,8 +193,6 @@ TEST_F(DataWindowFrameTest, LeavingFromADataWindowWritesLastModeOne) {
 }
 
 TEST_F(DataWindowFrameTest, OpenInItemsAreEnabledAndAClosedWindowFreesNewWindow) {
-  // The items ask the data-file dialog for the file; without one they stay greyed.
-  install_data_file_dialog([](void*, std::string*, const char*, int*, int*) { return 0; });
   QMenuBar* bar = frame->menuBar();
   QAction* active = find_menu_action(bar, kCommandOpenInActive);
   QAction* fresh = find_menu_action(bar, kCommandOpenInNew);
@@ -214,11 +211,6 @@ TEST_F(DataWindowFrameTest, OpenInItemsAreEnabledAndAClosedWindowFreesNewWindow)
   enable_open_in_new(bar, false);
   delete window;
   EXPECT_TRUE(fresh->isEnabled());
-  install_data_file_dialog({});
-  enable_open_in_active(bar, true);
-  enable_open_in_new(bar, true);
-  EXPECT_FALSE(active->isEnabled());
-  EXPECT_FALSE(fresh->isEnabled());
 }
 
 TEST_F(DataWindowFrameTest, PaneCommandsSetTheFramesMousePositionMarks) {

@@ -21,7 +21,6 @@
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
 #include "main/shell/about_dialog.h"
-#include "main/shell/data_file_choice.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/files.h"
@@ -418,8 +417,6 @@ TEST_F(DataWindowTest, ARightClickOpensTheMenuOfThePaneUnderIt) {
 }
 
 TEST_F(DataWindowTest, PaneMenuStatesFollowTheWindowAndTheZoomLevel) {
-  // Add asks the data-file dialog for its file.
-  install_data_file_dialog([](void*, std::string*, const char*, int*, int*) { return 0; });
   use_data(data_path);
   DataWindow* window = laid_out(open_window());
   PlotView* view = active_window_view(window);
@@ -443,7 +440,6 @@ TEST_F(DataWindowTest, PaneMenuStatesFollowTheWindowAndTheZoomLevel) {
   update_pane_menu_states(view);
   EXPECT_FALSE(item(274)->isEnabled());
   EXPECT_TRUE(item(275)->isEnabled());
-  install_data_file_dialog({});
 }
 
 TEST_F(DataWindowTest, SpectrumShowItemsWriteTheirKeyAndTheShowMode) {

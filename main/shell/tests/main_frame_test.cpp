@@ -95,11 +95,10 @@ TEST_F(MainFrameTest, WithoutADataSetTheDataCommandsAreGreyed) {
     write_int_setting(ini.c_str(), kMainSection, "KEEPNOGCMS", c.keep_no_gcms);
     auto frame = make_frame();
     for (int id : kGreyedWithoutView) EXPECT_FALSE(enabled(*frame, id)) << id;
-    // Settings and the help stay; the batch jobs wait for their feature, and Open for the
-    // data-file dialog.
-    for (int id : {1219, 157, 153, 154, 151, 1494}) EXPECT_TRUE(enabled(*frame, id)) << id;
+    // Open, the settings and the help stay; the batch jobs wait for their feature.
+    for (int id : {kCommandOpen, 1219, 157, 153, 154, 151, 1494})
+      EXPECT_TRUE(enabled(*frame, id)) << id;
     for (int id : kCommandsAwaitingTheirFeature) EXPECT_FALSE(enabled(*frame, id)) << id;
-    EXPECT_FALSE(enabled(*frame, kCommandOpen));
     EXPECT_EQ(read_key(ini, "KEEPNOGCMS"), std::to_string(c.keep_no_gcms));
     if (c.keep_no_gcms == 0) testing_support::save_screenshot(*frame, "RODIVEDI");
   }
@@ -190,10 +189,8 @@ TEST_F(MainFrameTest, HelpWindowsAreClosedWhenTheFrameGoes) {
 }
 
 TEST_F(MainFrameTest, OtherCommandsGoToTheDataWindows) {
-  install_data_file_dialog([](void*, std::string*, const char*, int*, int*) { return 0; });
   auto frame = make_frame();
   for (int id : {1218, 1219, 256, 157}) find_menu_action(frame->menuBar(), id)->trigger();
-  install_data_file_dialog({});
   EXPECT_EQ(forwarded, (std::vector<int>{1218, 1219, 256, 157}));
   EXPECT_TRUE(dialogs->calls.empty());
 }

@@ -103,6 +103,50 @@ TEST_F(AnalysisRoadsTest, AnotherFileWithAFreeSlotOpensInASecondWindow) {
   EXPECT_EQ(std::string(active_window_view(second)->context->data_path), other);
 }
 
+// The run dialog's "GC/MS &Data ..." offers a new window while a slot is free, and the answer the
+// user leaves in the data-file dialog decides where the new file is analysed.
+TEST_F(AnalysisRoadsTest, TheDataFileDialogsWindowChoiceDecidesWhereTheRunShows) {
+  const std::string other = copy_of_example("OTHER.D/DATA.MS");
+  struct Case {
+    const char* name;
+    int answer;  // the new-window choice the user leaves
+    int windows;
+    std::string first_view;  // the data file the first window shows after the run
+  } cases[] = {
+      {"Open", 0, 1, other},
+      {"Open in New Window", 1, 2, first_path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> offered;
+    install_data_file_dialog([&](void*, std::string* path, const char*, int* type, int* choice) {
+      offered.push_back(*choice);
+      *path = other;
+      *type = 0;
+      *choice = c.answer;
+      return 1;
+    });
+    driver.actions["STARTANALYZE"] = [](QDialog& dialog) {
+      find_control_as<QAbstractButton>(&dialog, kRunChooseData)->click();
+      find_control_as<QAbstractButton>(&dialog, kRunAnswer)->click();
+      if (dialog.isVisible()) dialog.reject();  // the inputs were refused
+    };
+    analysis_window_command(kCommandAnalyzeRoad, 0, view);
+    install_data_file_dialog({});
+    EXPECT_EQ(offered, std::vector<int>{1});
+    EXPECT_EQ(area->subWindowList().size(), c.windows);
+    EXPECT_EQ(std::string(view->context->data_path), c.first_view);
+    if (c.windows == 2) {
+      DataWindow* second = data_window_in_slot(1);
+      ASSERT_NE(second, nullptr);
+      EXPECT_EQ(std::string(active_window_view(second)->context->data_path), other);
+    }
+    for (QMdiSubWindow* window : area->subWindowList())
+      if (window != view->data_window) delete window;
+    set_context_path(view->context->data_path, first_path.c_str());
+  }
+}
+
 TEST_F(AnalysisRoadsTest, AFailedRunKeepsTheOldFileAndShowsItsCode) {
   dir.write("EMPTY.D/DATA.MS", "");
   answer_run_dialog(kRunAnswer, dir.file("EMPTY.D/DATA.MS"));

@@ -165,8 +165,8 @@ TEST_F(FrameMenuWalkTest, NoEnabledCommandOfTheFrameMenuDoesNothing) {
   }
   EXPECT_GE(walked.size(), 20u);  // the walk reached the menu
   for (int id : kCommandsAwaitingTheirFeature) EXPECT_FALSE(walked.contains(id)) << id;
-  // Without the data-file dialog these would open nothing.
-  for (int id : {kCommandOpen, 274, 278}) EXPECT_FALSE(walked.contains(id)) << id;
+  // Open and Open In show the Select Data File dialog.
+  for (int id : {kCommandOpen, 274, 278}) EXPECT_TRUE(walked.contains(id)) << id;
 }
 
 // Each pane's menu is opened with a right click on the pane and every enabled item clicked, with

@@ -26,6 +26,7 @@
 #include "main/results/tests/analysed_real_run.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
@@ -56,6 +57,7 @@ class ProgramFrame {
     platform::install_user_interface(std::make_unique<QtUserInterface>([] { return false; }));
     install_frame_data_windows();
     install_window_commands();
+    install_data_file_dialog(job_library_data_file_dialog);
     AnalysisContext& master = engine_state().context;
     set_context_path(master.program_folder, dir.path().c_str());
     set_context_path(master.ini_file, dir.file("dazido.ini").c_str());
@@ -68,6 +70,7 @@ class ProgramFrame {
     platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
     frame_.reset();
     frame_data_windows() = {};
+    install_data_file_dialog({});
     data_set_result_hooks() = {};
     data_set_menu_refresh() = nullptr;
     result_display_hooks() = {};

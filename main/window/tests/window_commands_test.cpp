@@ -502,20 +502,12 @@ TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) 
   EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-Off");
 }
 
-// Open asks the data-file dialog for a file: it is enabled exactly while there is one.
 TEST_F(WindowCommandsTest, WithoutAViewTheDataCommandsAreGreyed) {
-  for (bool dialog : {false, true}) {
-    SCOPED_TRACE(dialog);
-    install_data_file_dialog(
-        dialog ? DataFileDialog([](void*, std::string*, const char*, int*, int*) { return 0; })
-               : DataFileDialog());
-    for (int id : {1218, 1220, 158, 1132, 274, 278, 1491, 1492, 1493}) action(id)->setEnabled(true);
-    update_analysis_ui_state(0, nullptr, frame->menuBar());
-    for (int id : {1220, 158, 1132, 274, 278, 1491, 1492, 1493})
-      EXPECT_FALSE(action(id)->isEnabled()) << id;
-    EXPECT_EQ(action(1218)->isEnabled(), dialog);
-  }
-  install_data_file_dialog({});
+  for (int id : {1218, 1220, 158, 1132, 274, 278, 1491, 1492, 1493}) action(id)->setEnabled(true);
+  update_analysis_ui_state(0, nullptr, frame->menuBar());
+  for (int id : {1220, 158, 1132, 274, 278, 1491, 1492, 1493})
+    EXPECT_FALSE(action(id)->isEnabled()) << id;
+  EXPECT_TRUE(action(1218)->isEnabled());
 }
 
 // Which variant commands the menu offers for a result with its variant files beside it; the
