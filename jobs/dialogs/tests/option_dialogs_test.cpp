@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -57,23 +57,27 @@ class OptionDialogsTest : public ::testing::Test {
   std::string ini;
 };
 
-// Does the acts in turn to the modal dialogs as they come up, each on the next one shown.
-void on_dialogs(std::vector<Act> acts) {
-  auto remaining = std::make_shared<std::vector<Act>>(std::move(acts));
-  auto step = std::make_shared<std::function<void(QDialog*)>>();
-  *step = [remaining, step](QDialog* last) {
+// Does the acts in turn to the modal dialogs as they come up, each on the next one shown, for as
+// long as it lives.
+class DialogActs : public QObject {
+ public:
+  explicit DialogActs(std::vector<Act> acts) : acts_(std::move(acts)) { timer_ = startTimer(5); }
+  ~DialogActs() override { killTimer(timer_); }
+
+ protected:
+  void timerEvent(QTimerEvent*) override {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog == last) {
-      QTimer::singleShot(5, [step, last] { (*step)(last); });
-      return;
-    }
-    Act act = remaining->front();
-    remaining->erase(remaining->begin());
-    if (!remaining->empty()) QTimer::singleShot(5, [step, dialog] { (*step)(dialog); });
-    act(*dialog);
-  };
-  QTimer::singleShot(0, [step] { (*step)(nullptr); });
-}
+    if (dialog == nullptr || dialog == last_ || next_ >= acts_.size()) return;
+    last_ = dialog;
+    acts_[next_++](*dialog);
+  }
+
+ private:
+  std::vector<Act> acts_;
+  std::size_t next_ = 0;
+  QPointer<QDialog> last_;
+  int timer_ = 0;
+};
 
 void click_control(QDialog& dialog, int id) {
   QWidget* control = find_control(&dialog, id);
@@ -91,17 +95,17 @@ TEST_F(OptionDialogsTest, OptionsOfTheDeletionQuestionDeleteTheResults) {
   const std::string data = dir.write("run1.cdf", "data");
   for (const char* name : {"run1.FIN", "run1.ELU", "run1.RES"}) dir.write(name, "x");
   QString title;
-  on_dialogs({[](QDialog& box) {
-                testing_support::save_screenshot(box, "MyMsgBox-Options");
-                click_control(box, kMessageBoxButton5);
-              },
-              [&](QDialog& options) {
-                title = options.windowTitle();
-                EXPECT_TRUE(checked(options, kAskUserRadio));
-                testing_support::save_screenshot(options, "CDelResSetting");
-                click_control(options, kDeleteResultsRadio);
-                click_control(options, 1);
-              }});
+  DialogActs acts({[](QDialog& box) {
+                     testing_support::save_screenshot(box, "MyMsgBox-Options");
+                     click_control(box, kMessageBoxButton5);
+                   },
+                   [&](QDialog& options) {
+                     title = options.windowTitle();
+                     EXPECT_TRUE(checked(options, kAskUserRadio));
+                     testing_support::save_screenshot(options, "CDelResSetting");
+                     click_control(options, kDeleteResultsRadio);
+                     click_control(options, 1);
+                   }});
   EXPECT_EQ(DeleteResults(nullptr, ini.c_str(), data.c_str()), 1);
   EXPECT_EQ(title, "KELVO Options");
   EXPECT_EQ(key("SHOWCLEANDIALOG"), 0);
@@ -133,7 +137,7 @@ TEST_F(OptionDialogsTest, TheOptionsWindowShowsAndStoresTheKeys) {
     write_ini(c.keys);
     int radio = 0;
     bool box = false;
-    on_dialogs({[&](QDialog& options) {
+    DialogActs acts({[&](QDialog& options) {
       for (int id : {kDeleteResultsRadio, kKeepResultsRadio, kAskUserRadio})
         if (checked(options, id)) radio = id;
       box = checked(options, kStartWithLastFileBox);
@@ -163,7 +167,7 @@ TEST_F(OptionDialogsTest, HelpOpensTheHelpFileAtTheOptionsContext) {
   for (const Case& c : cases) {
     platform::RecordingCommonDialogs& dialogs = platform::install_recording_common_dialogs();
     write_ini(c.keys);
-    on_dialogs({[](QDialog& options) {
+    DialogActs acts({[](QDialog& options) {
       click_control(options, kResultOptionsHelp);
       click_control(options, 2);
     }});
@@ -190,13 +194,13 @@ TEST_F(OptionDialogsTest, DefaultValuesAnswerThePictureClickedAndWhereItApplies)
       {"chosen, then closed", {kApplyToAllRadio, kCloseDefaultValues}, -1},
   };
   for (const Case& c : cases) {
-    on_dialogs({[&](QDialog& dialog) {
+    DialogActs acts({[&](QDialog& dialog) {
       if (c.result == 300) testing_support::save_screenshot(dialog, "CSRDefault");
       for (int id : c.clicks) click_control(dialog, id);
     }});
     EXPECT_EQ(SRDefaultDlg(nullptr, nullptr), c.result) << c.name;
   }
-  on_dialogs({[](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }});
+  DialogActs acts({[](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }});
   EXPECT_EQ(SRDefaultDlg(nullptr, nullptr), -1) << "Enter without a picture";
 }
 
