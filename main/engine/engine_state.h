@@ -10,6 +10,7 @@
 #include "main/engine/data_view.h"
 #include "main/engine/identified_components.h"
 #include "main/engine/library_cache.h"
+#include "main/engine/library_jobs.h"
 #include "main/engine/library_store.h"
 #include "main/engine/model_peak_finder.h"
 #include "main/engine/resolved_component.h"
@@ -43,6 +44,9 @@ struct EngineState {
   const ViewDataHeader* targeted_view = nullptr;    // the view of that request
   SimulatedComponents simulated;  // the simulated components and their noise generator
   std::unique_ptr<ClassifierTable> classifier_table;  // 161 classifiers, made on first use
+  // The loads and searches of a run's library, beside the scan pass during one. Last, so that it
+  // is gone before the state its jobs use.
+  LibraryJobs library_jobs;
 };
 
 EngineState& engine_state();
