@@ -157,15 +157,21 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
   const float* fitted[kMaxFitModels] = {fitted_values[0], fitted_values[1], fitted_values[2]};
   double coefficients[2 + kMaxFitModels];
 
+  // The rows of the window's scans (null outside the run), read for every m/z.
+  const float* window_rows[kModelProfileLength];
+  for (int j = 0; j < n; ++j) window_rows[j] = ring_row(rows, c - left + j, scans);
+  const float* reading_row = ring_row(rows, reading_scan, scans);
+  auto at = [](const float* row, int mz) { return row != nullptr ? row[mz] : 0.0f; };
+
   const int last_mz = std::min(p.max_mz, kMaxComponentEntries);
   for (int i = std::max(p.low_mz, 2); i < last_mz; ++i) {
-    double apex_value = ring_value(rows, reading_scan, i, scans);
+    double apex_value = at(reading_row, i);
     apex_sum += apex_value;
 
     bool present_everywhere = true;
     double smallest = 0;
     for (int j = 0; j < n; ++j) {
-      float value = ring_value(rows, c - left + j, i, scans);
+      float value = at(window_rows[j], i);
       data[j] = value;
       if (value == 0) {
         present_everywhere = false;
@@ -193,7 +199,7 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
       int from = c - left < 2 ? std::max(1 - (c - left), 0) : 0;
       bool any = false;
       for (int j = from; j < n; ++j) {
-        float value = ring_value(rows, c - left + j, i, scans);
+        float value = at(window_rows[j], i);
         if (value != 0) any = true;
         if (value > peak) {
           peak = value;
@@ -324,7 +330,7 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
     for (int e = 0; e < out.entry_count; ++e) listed[static_cast<std::size_t>(out.mz[e])] = true;
     for (int i = std::max(p.low_mz, 2); i < last_mz && out.entry_count < kMaxComponentEntries;
          ++i) {
-      double value = ring_value(rows, reading_scan, i, scans);
+      double value = at(reading_row, i);
       if (value == 0 || listed[static_cast<std::size_t>(i)]) continue;
       double level = ion_mode ? ion_count_noise(p, value, tic) : k_noise * std::sqrt(value);
       if (level == 0) continue;
