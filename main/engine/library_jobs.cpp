@@ -3,18 +3,27 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "main/engine/deconvolution.h"
 #include "main/engine/library_store.h"
 #include "main/engine/result_files.h"
 #include "main/engine/scan_rows.h"
 
+// A value of a scan the hit file prints.
+struct PrintedValue {
+  std::int32_t mz;
+  float value;
+};
+
 // A search on the jobs' thread, with what writing its hits takes, copied when it is posted: the
-// ring moves on while it runs. The run's noise statistics stay as they are during the pass.
+// ring moves on while it runs. The run's noise statistics stay as they are during the pass. The
+// copies take the room of what they hold: many searches may wait at once.
 struct LibraryJobs::Search {
   SearchListContents list;  // the query, then what the search found
   int found = 0;            // the hit count or the search's negative code
-  ResolvedComponent component;
+  SparseBytes component;
   ModelPeak key;
   AnalysisParameters parameters;
   int number = 0;
@@ -23,32 +32,39 @@ struct LibraryJobs::Search {
   std::string library_path;
   const NoiseStatistics* noise = nullptr;
   std::uint64_t ticket = 0;
-  // The ring rows of the scans the hit file prints, under their ring slots; the other slots are
-  // null.
-  std::vector<float> row_values;
-  std::vector<float*> rows;
+  // The non-zero values of the scans the hit file prints (those of the component's window within
+  // the run), scan after scan; each scan's first value and the scans' first m/z.
+  std::vector<PrintedValue> values;
+  std::vector<std::size_t> scan_starts;
+  int first_scan = 0;
 };
 
 namespace {
 
-// Copies the ring rows of the scans the component's hits print (those of its window within the
-// run), each under its ring slot, as far as the hit file reads them.
-void copy_printed_rows(const ResolvedComponent& c, float* const* ring, const AnalysisParameters& p,
-                       std::vector<float>& values, std::vector<float*>& rows) {
-  const int first = std::max(c.apex_scan - c.left_extent, 0);
-  const int last = std::min(c.apex_scan + c.right_extent, p.scan_count - 1);
-  const auto length = static_cast<std::size_t>(std::max(p.max_mz, 0));
-  const int scans = std::clamp(last - first + 1, 0, kScanRingRows);
-  values.resize(static_cast<std::size_t>(scans) * length);
-  rows.assign(kScanRingRows, nullptr);
-  std::size_t copied = 0;
+static_assert(std::is_trivially_copyable_v<ResolvedComponent>);
+
+// The scans of the component's window within the run.
+std::pair<int, int> printed_scans(const ResolvedComponent& c, const AnalysisParameters& p) {
+  return {std::max(c.apex_scan - c.left_extent, 0),
+          std::min(c.apex_scan + c.right_extent, p.scan_count - 1)};
+}
+
+// Keeps the non-zero values of the scans the component's hits print, as far as the hit file reads
+// them.
+void copy_printed_values(const ResolvedComponent& c, float* const* ring,
+                         const AnalysisParameters& p, std::vector<PrintedValue>& values,
+                         std::vector<std::size_t>& scan_starts) {
+  const auto [first, last] = printed_scans(c, p);
+  values.clear();
+  scan_starts.clear();
   for (int scan = first; scan <= last; ++scan) {
-    float*& row = rows[static_cast<std::size_t>(scan % kScanRingRows)];
-    if (row != nullptr) continue;  // a window longer than the ring reads a slot twice
-    row = values.data() + copied * length;
-    std::copy(ring[scan % kScanRingRows], ring[scan % kScanRingRows] + length, row);
-    ++copied;
+    scan_starts.push_back(values.size());
+    for_each_nonzero(ring[scan % kScanRingRows], 0, std::max(p.max_mz, 0),
+                     [&](int mz, float value) {
+                       values.push_back({mz, value});
+                     });
   }
+  scan_starts.push_back(values.size());
 }
 
 }  // namespace
@@ -115,7 +131,7 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   }
   Search& s = *made;
   s.list.keep(list);
-  s.component = component;
+  s.component.keep(&component, sizeof component);
   s.key = key;
   s.parameters = parameters;
   s.number = number;
@@ -123,7 +139,8 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   s.high_mz = high_mz;
   s.library_path = parameters.target_library_path != nullptr ? parameters.target_library_path : "";
   s.noise = &noise;
-  copy_printed_rows(component, rows, parameters, s.row_values, s.rows);
+  s.first_scan = printed_scans(component, parameters).first;
+  copy_printed_values(component, rows, parameters, s.values, s.scan_starts);
   pending_.push_back(std::move(made));
   s.ticket = worker_->post([this, &s] {
     if (thread_list_ == nullptr) thread_list_ = std::make_unique<SearchHitList>();
@@ -148,11 +165,29 @@ bool LibraryJobs::write_oldest(bool wait) {
   Search& s = *pending_.front();
   if (!wait && !worker_->done(s.ticket)) return false;
   worker_->wait(s.ticket);
-  if (s.found >= 0)
-    write_hits(s.component, s.list.hits(), s.rows.data(), s.parameters, s.number, s.key, *s.noise);
+  if (s.found >= 0 && !s.list.hits().empty()) {
+    if (written_component_ == nullptr) written_component_ = std::make_unique<ResolvedComponent>();
+    s.component.put(written_component_.get());
+    write_hits(*written_component_, s.list.hits(), printed_rows(s), s.parameters, s.number, s.key,
+               *s.noise);
+  }
   spare_.push_back(std::move(pending_.front()));
   pending_.pop_front();
   return true;
+}
+
+float* const* LibraryJobs::printed_rows(const Search& s) {
+  const auto length = static_cast<std::size_t>(std::max(s.parameters.max_mz, 0));
+  const std::size_t scans = s.scan_starts.size() - 1;
+  written_values_.assign(scans * length, 0.0f);
+  written_rows_.assign(kScanRingRows, nullptr);
+  for (std::size_t k = 0; k < scans; ++k) {
+    float* row = written_values_.data() + k * length;
+    for (std::size_t v = s.scan_starts[k]; v < s.scan_starts[k + 1]; ++v)
+      row[s.values[v].mz] = s.values[v].value;
+    written_rows_[(static_cast<std::size_t>(s.first_scan) + k) % kScanRingRows] = row;
+  }
+  return written_rows_.data();
 }
 
 void LibraryJobs::write_hits(ResolvedComponent& component, std::span<const SearchHit> hits,

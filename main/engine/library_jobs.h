@@ -57,14 +57,20 @@ class LibraryJobs {
   // Writes the hits of the oldest search once it has run (waiting for it with `wait`): false when
   // no search is left or, without `wait`, when the oldest one is still running.
   bool write_oldest(bool wait);
+  // The ring rows of the scans a search's hits print, made anew from its copy of their values.
+  float* const* printed_rows(const Search& search);
   // Writes a component's hits unless an earlier write failed; a write that fails ends the writing.
   void write_hits(ResolvedComponent& component, std::span<const SearchHit> hits, float* const* rows,
                   const AnalysisParameters& parameters, int number, const ModelPeak& key,
                   const NoiseStatistics& noise);
 
-  std::deque<std::unique_ptr<Search>> pending_;     // posted and not yet written, oldest first
-  std::vector<std::unique_ptr<Search>> spare_;      // written, to be used again
-  std::unique_ptr<SearchHitList> thread_list_;      // the list the thread's searches fill
+  std::deque<std::unique_ptr<Search>> pending_;  // posted and not yet written, oldest first
+  std::vector<std::unique_ptr<Search>> spare_;   // written, to be used again
+  std::unique_ptr<SearchHitList> thread_list_;   // the list the thread's searches fill
+  // What the hits of a search on the thread are written from.
+  std::unique_ptr<ResolvedComponent> written_component_;
+  std::vector<float> written_values_;
+  std::vector<float*> written_rows_;
   std::unique_ptr<platform::SerialWorker> worker_;  // after what its jobs use
   bool write_failed_ = false;
   std::uint64_t load_ticket_ = 0;

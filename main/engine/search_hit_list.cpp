@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -44,15 +43,14 @@ static_assert(offsetof(SearchHitList, hit_count) < offsetof(SearchHitList, hits)
 
 void SearchListContents::keep(const SearchHitList& list) {
   hits_.assign(list.hits, list.hits + std::clamp(list.hit_count, 0, kMaxSearchHits));
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&list);
-  figures_.assign(bytes + kFiguresStart, bytes + sizeof(SearchHitList));
+  figures_.keep(reinterpret_cast<const unsigned char*>(&list) + kFiguresStart,
+                sizeof(SearchHitList) - kFiguresStart);
 }
 
 void SearchListContents::put(SearchHitList& list) const {
   list.hit_count = static_cast<std::int32_t>(hits_.size());
   std::copy(hits_.begin(), hits_.end(), list.hits);
-  std::memcpy(reinterpret_cast<unsigned char*>(&list) + kFiguresStart, figures_.data(),
-              figures_.size());
+  figures_.put(reinterpret_cast<unsigned char*>(&list) + kFiguresStart);
 }
 
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,

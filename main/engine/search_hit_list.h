@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "main/engine/sparse_bytes.h"
+
 constexpr int kMaxSearchHits = 500;          // hits a search keeps
 constexpr int kSearchSpectrumLength = 2000;  // m/z slots of the query spectrum
 constexpr int kHitTextLength = 260;          // name and CAS number, with the NUL
@@ -101,7 +103,7 @@ class SearchListContents {
 
  private:
   std::vector<SearchHit> hits_;
-  std::vector<unsigned char> figures_;  // the list's bytes after its hit slots
+  SparseBytes figures_;  // the list's bytes after its hit slots
 };
 
 // The retention penalty (<= 0) of a library entry with the given RI, RI window (0 = none) and RT.
