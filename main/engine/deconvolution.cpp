@@ -214,10 +214,11 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
   int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
   measure_tailing(c.profile, points, &c.tailing);
 
-  std::FILE* elu = std::fopen(p.elu_path, "ab");
+  ComponentRecords& records = engine_state().component_records;
+  std::FILE* elu = records.open(p.elu_path);
   if (elu == nullptr) return kErrorResultFile;
   int number = write_elu_component(elu, c, 0, key, 0, noise);
-  bool written = std::fclose(elu) == 0 && number > 0;
+  bool written = records.written(elu) && number > 0;
   if (!written) return kErrorResultFile;
 
   if (p.target_library_path == nullptr) return 0;

@@ -7,6 +7,7 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/classifier_table.h"
+#include "main/engine/component_records.h"
 #include "main/engine/data_view.h"
 #include "main/engine/identified_components.h"
 #include "main/engine/library_cache.h"
@@ -33,9 +34,10 @@ struct EngineState {
   ShellProgress progress;
   CorrectionRing correction_ring;
   ModelPeakWorkspace model_workspace;
-  int component_counter = 1;    // the next component number of the .ELU file
-  ResolvedComponent component;  // the component of the current fit
-  SearchHitList search_list;    // the query and hits of the current component's search
+  int component_counter = 1;           // the next component number of the .ELU file
+  ResolvedComponent component;         // the component of the current fit
+  ComponentRecords component_records;  // the .ELU file the components are appended to
+  SearchHitList search_list;           // the query and hits of the current component's search
   LibraryStore library;
   LibraryCache library_cache;       // parsed library files, reused while their files are unchanged
   ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context

@@ -90,16 +90,23 @@ int checked_max_mz(AnalysisContext& context, const AnalysisParameters& p,
   return new_max != current ? new_max : 0;
 }
 
-// Makes the engine's library jobs those of one pass, which waits for them when it ends.
-class PassLibraryJobs {
+// Gives a pass library jobs of its own and keeps its component file open; the pass waits for the
+// jobs and closes the file when it ends.
+class PassResources {
  public:
-  PassLibraryJobs(LibraryJobs& jobs, bool threaded) : jobs_(jobs) { jobs_.restart(threaded); }
-  ~PassLibraryJobs() { jobs_.restart(false); }
-  PassLibraryJobs(const PassLibraryJobs&) = delete;
-  PassLibraryJobs& operator=(const PassLibraryJobs&) = delete;
+  PassResources(EngineState& state, bool threaded) : state_(state) {
+    state_.library_jobs.restart(threaded);
+    state_.component_records.keep_open();
+  }
+  ~PassResources() {
+    state_.library_jobs.restart(false);
+    state_.component_records.finish();
+  }
+  PassResources(const PassResources&) = delete;
+  PassResources& operator=(const PassResources&) = delete;
 
  private:
-  LibraryJobs& jobs_;
+  EngineState& state_;
 };
 
 // Closes the data file as the route opened it (the own readers' file is the caller's).
@@ -164,7 +171,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
 
   // The library work runs beside the pass when a second thread may be used: the libraries load
   // while the scans are preprocessed, and each component's search while the scans after it are.
-  PassLibraryJobs library_jobs(state.library_jobs, platform::configured_thread_count() > 1);
+  // The component file stays open from the pass's first record to its end.
+  PassResources resources(state, platform::configured_thread_count() > 1);
   if (!targeted && !deconvolution_only && state.library_jobs.threaded()) post_run_libraries(p);
 
   for (int restart = 0;; ++restart) {
@@ -343,6 +351,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   // A search's hits that cannot be written would have ended the pass at that component, before
   // anything that ended it later.
   if (state.library_jobs.write_all() != 0) code = kErrorResultFile;
+  if (!state.component_records.finish() && code == 0) code = kErrorResultFile;
   report_status_message(platform::format_c("\nProcessed %d scans\n", scans).c_str());
   if (targeted && code == 0) {
     run_targeted_fit(ring.rows.data(), ring.row_length, &p, start, end);
