@@ -172,8 +172,9 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   // The library work runs beside the pass when a second thread may be used: the libraries load
   // while the scans are preprocessed, and each component's search while the scans after it are.
   // The component file stays open from the pass's first record to its end.
-  PassResources resources(state, platform::configured_thread_count() > 1);
-  if (!targeted && !deconvolution_only && state.library_jobs.threaded()) post_run_libraries(p);
+  const bool searching = !targeted && !deconvolution_only;  // the pass searches its components
+  PassResources resources(state, searching && platform::configured_thread_count() > 1);
+  if (state.library_jobs.threaded()) post_run_libraries(p);
 
   for (int restart = 0;; ++restart) {
     DataFileContext fresh;
@@ -248,7 +249,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       s.threshold > 1 ? s.threshold * noise.minimum_abundance * noise.abundance_factor : 0;
 
   std::string progress_text = "Analyzing";
-  if (!targeted && !deconvolution_only) {
+  if (searching) {
     if (write_run_header(p, description, *context) == 0) {
       close_pass_data(data, opened_by_library, reader_code);
       return kErrorResultFile;
