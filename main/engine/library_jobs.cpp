@@ -141,13 +141,15 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   s.noise = &noise;
   s.first_scan = printed_scans(component, parameters).first;
   copy_printed_values(component, rows, parameters, s.values, s.scan_starts);
+  s.found = -1;  // no hits until the search has run
+  s.ticket = 0;
   pending_.push_back(std::move(made));
   s.ticket = worker_->post([this, &s] {
     if (thread_list_ == nullptr) thread_list_ = std::make_unique<SearchHitList>();
     s.list.put(*thread_list_);
     s.found = library_request(kLibrarySearch, thread_list_.get(), 0, s.low_mz, s.high_mz,
                               s.library_path.c_str());
-    s.list.keep(*thread_list_);
+    s.list.keep_hits(*thread_list_);
   });
   while (write_oldest(false)) {
   }

@@ -42,9 +42,13 @@ static_assert(offsetof(SearchHitList, hit_count) < offsetof(SearchHitList, hits)
 }  // namespace
 
 void SearchListContents::keep(const SearchHitList& list) {
-  hits_.assign(list.hits, list.hits + std::clamp(list.hit_count, 0, kMaxSearchHits));
+  keep_hits(list);
   figures_.keep(reinterpret_cast<const unsigned char*>(&list) + kFiguresStart,
                 sizeof(SearchHitList) - kFiguresStart);
+}
+
+void SearchListContents::keep_hits(const SearchHitList& list) {
+  hits_.assign(list.hits, list.hits + std::clamp(list.hit_count, 0, kMaxSearchHits));
 }
 
 void SearchListContents::put(SearchHitList& list) const {

@@ -97,6 +97,8 @@ void clear_search_list(SearchHitList& list);
 class SearchListContents {
  public:
   void keep(const SearchHitList& list);
+  // Keeps the list's hits only: what a search found in a list made from what was kept.
+  void keep_hits(const SearchHitList& list);
   // Makes the list hold what was kept; the hit slots beyond the hit count are left as they are.
   void put(SearchHitList& list) const;
   const std::vector<SearchHit>& hits() const { return hits_; }
