@@ -1,6 +1,7 @@
 // Fitting every m/z of a window with the model profiles: the component's spectrum, its flags, its
 // S/N, profile and areas.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -157,15 +158,30 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
   const float* fitted[kMaxFitModels] = {fitted_values[0], fitted_values[1], fitted_values[2]};
   double coefficients[2 + kMaxFitModels];
 
-  const int last_mz = std::min(p.max_mz, kMaxComponentEntries);
-  for (int i = std::max(p.low_mz, 2); i < last_mz; ++i) {
-    double apex_value = ring_value(rows, reading_scan, i, scans);
-    apex_sum += apex_value;
+  // The rows of the window's scans (null outside the run), read for every m/z.
+  const float* window_rows[kModelProfileLength];
+  for (int j = 0; j < n; ++j) window_rows[j] = ring_row(rows, c - left + j, scans);
+  const float* reading_row = ring_row(rows, reading_scan, scans);
+  auto at = [](const float* row, int mz) { return row != nullptr ? row[mz] : 0.0f; };
 
+  const int first_mz = std::max(p.low_mz, 2);
+  const int last_mz = std::min(p.max_mz, kMaxComponentEntries);
+  // Most m/z are read in no scan of the window: they have no fit. The apex scan's sum is taken in
+  // the order of the m/z as well; one entry at most for each m/z keeps the entries below their
+  // limit.
+  if (reading_row != nullptr)
+    for_each_nonzero(reading_row, first_mz, last_mz, [&](int, float value) { apex_sum += value; });
+  std::array<bool, kMaxComponentEntries> read_in_window{};
+  for (int j = 0; j < n; ++j)
+    if (window_rows[j] != nullptr)
+      for_each_nonzero(window_rows[j], first_mz, last_mz,
+                       [&](int mz, float) { read_in_window[static_cast<std::size_t>(mz)] = true; });
+  for (int i = first_mz; i < last_mz; ++i) {
+    if (!read_in_window[static_cast<std::size_t>(i)]) continue;
     bool present_everywhere = true;
     double smallest = 0;
     for (int j = 0; j < n; ++j) {
-      float value = ring_value(rows, c - left + j, i, scans);
+      float value = at(window_rows[j], i);
       data[j] = value;
       if (value == 0) {
         present_everywhere = false;
@@ -173,7 +189,6 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
         smallest = value;
       }
     }
-    if (smallest == 0) continue;  // absent from the whole window
 
     double occurrence = 0;
     double onset = ion_rates_at(reading_scan, noise, i, &occurrence);
@@ -193,7 +208,7 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
       int from = c - left < 2 ? std::max(1 - (c - left), 0) : 0;
       bool any = false;
       for (int j = from; j < n; ++j) {
-        float value = ring_value(rows, c - left + j, i, scans);
+        float value = at(window_rows[j], i);
         if (value != 0) any = true;
         if (value > peak) {
           peak = value;
@@ -322,9 +337,8 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
   if (clean > 0) {
     std::vector<bool> listed(static_cast<std::size_t>(last_mz), false);
     for (int e = 0; e < out.entry_count; ++e) listed[static_cast<std::size_t>(out.mz[e])] = true;
-    for (int i = std::max(p.low_mz, 2); i < last_mz && out.entry_count < kMaxComponentEntries;
-         ++i) {
-      double value = ring_value(rows, reading_scan, i, scans);
+    for (int i = first_mz; i < last_mz && out.entry_count < kMaxComponentEntries; ++i) {
+      double value = at(reading_row, i);
       if (value == 0 || listed[static_cast<std::size_t>(i)]) continue;
       double level = ion_mode ? ion_count_noise(p, value, tic) : k_noise * std::sqrt(value);
       if (level == 0) continue;

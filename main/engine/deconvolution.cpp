@@ -11,15 +11,12 @@
 
 #include "main/engine/engine_state.h"
 #include "main/engine/library_search.h"
-#include "main/engine/library_store.h"
 #include "main/engine/message_sinks.h"
 #include "main/engine/peak_shape.h"
 #include "main/engine/result_files.h"
 #include "main/engine/scan_rows.h"
 
 namespace {
-
-constexpr double kIdentifiedFactor = 60.0;  // a best net or reverse factor above it counts
 
 bool has_ion(const ModelRow& row, int mz) {
   for (int i = 0; i < row.ion_count; ++i)
@@ -217,22 +214,15 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
   int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
   measure_tailing(c.profile, points, &c.tailing);
 
-  std::FILE* elu = std::fopen(p.elu_path, "ab");
+  ComponentRecords& records = engine_state().component_records;
+  std::FILE* elu = records.open(p.elu_path);
   if (elu == nullptr) return kErrorResultFile;
   int number = write_elu_component(elu, c, 0, key, 0, noise);
-  bool written = std::fclose(elu) == 0 && number > 0;
+  bool written = records.written(elu) && number > 0;
   if (!written) return kErrorResultFile;
 
   if (p.target_library_path == nullptr) return 0;
-  int hits = library_request(kLibrarySearch, &list, 0, low, high, p.target_library_path);
-  if (hits < 0) return hits;
-  if (list.hit_count > 0 && p.res_path[0] != '\0') {
-    if (write_search_hits(p.res_path, c, list, rows, p, number, key, noise) != 0)
-      return kErrorResultFile;
-  }
-  return (list.best_net_factor > kIdentifiedFactor || list.best_reverse_factor > kIdentifiedFactor)
-             ? 1
-             : 0;
+  return engine_state().library_jobs.search(c, list, rows, p, number, key, noise, low, high);
 }
 
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,

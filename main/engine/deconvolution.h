@@ -43,9 +43,9 @@ int fit_component_profiles(int model_count, const ModelSet& set, int apex_scan, 
                            ResolvedComponent& component, const ModelPeak& key,
                            const AnalysisParameters& parameters);
 
-// Scales the component to 999, appends it to the .ELU file, searches it and appends its hits to the
-// .RES file: 1 when the best net or reverse match factor exceeds 60, else 0; kErrorResultFile when
-// a result file cannot be written, or the search's negative code.
+// Scales the component to 999, appends it to the .ELU file and searches it as one of the engine's
+// library jobs, which append its hits to the .RES file in component order: 0, or kErrorResultFile
+// when the .ELU file, or the hits of this or an earlier component, cannot be written.
 int extract_component(ResolvedComponent& component, SearchHitList& hits, float* const* rows,
                       const AnalysisParameters& parameters, const ModelPeak& key,
                       const NoiseStatistics& noise);

@@ -7,9 +7,11 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
 #include "main/engine/classifier_table.h"
+#include "main/engine/component_records.h"
 #include "main/engine/data_view.h"
 #include "main/engine/identified_components.h"
 #include "main/engine/library_cache.h"
+#include "main/engine/library_jobs.h"
 #include "main/engine/library_store.h"
 #include "main/engine/model_peak_finder.h"
 #include "main/engine/resolved_component.h"
@@ -32,9 +34,10 @@ struct EngineState {
   ShellProgress progress;
   CorrectionRing correction_ring;
   ModelPeakWorkspace model_workspace;
-  int component_counter = 1;    // the next component number of the .ELU file
-  ResolvedComponent component;  // the component of the current fit
-  SearchHitList search_list;    // the query and hits of the current component's search
+  int component_counter = 1;           // the next component number of the .ELU file
+  ResolvedComponent component;         // the component of the current fit
+  ComponentRecords component_records;  // the .ELU file the components are appended to
+  SearchHitList search_list;           // the query and hits of the current component's search
   LibraryStore library;
   LibraryCache library_cache;       // parsed library files, reused while their files are unchanged
   ScanRing scan_ring;               // the run's scan rows, model peaks and data-file context
@@ -43,6 +46,9 @@ struct EngineState {
   const ViewDataHeader* targeted_view = nullptr;    // the view of that request
   SimulatedComponents simulated;  // the simulated components and their noise generator
   std::unique_ptr<ClassifierTable> classifier_table;  // 161 classifiers, made on first use
+  // The loads and searches of a run's library, beside the scan pass during one. Last, so that it
+  // is gone before the state its jobs use.
+  LibraryJobs library_jobs;
 };
 
 EngineState& engine_state();

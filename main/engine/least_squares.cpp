@@ -2,6 +2,7 @@
 // full pivoting, and the fit of one ion's profile as a baseline plus model-peak profiles.
 #include "main/engine/least_squares.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -27,8 +28,10 @@ Matrix::Matrix(int rows, int columns)
 int gauss_jordan(Matrix& matrix, double* rhs) {
   const int n = matrix.rows();
   if (n > kMaxSolverUnknowns || matrix.columns() != n) return kLeastSquaresSingular;
-  std::array<bool, kMaxSolverUnknowns> pivoted{};
-  std::array<PivotPass, kMaxSolverUnknowns> passes{};
+  // Only the first n places are used: the arrays are not cleared beyond them.
+  std::array<bool, kMaxSolverUnknowns> pivoted;
+  std::fill_n(pivoted.begin(), n, false);
+  std::array<PivotPass, kMaxSolverUnknowns> passes;  // each pass writes its own before it is read
   for (int pass = 0; pass < n; ++pass) {
     // The largest element among unpivoted rows and columns; on equal values the later one wins.
     double largest = 0.0;
@@ -126,8 +129,8 @@ int fit_ion_profile(int model_count, const float* const* models, const float* da
     return kLeastSquaresSingular;
   }
   if (model_count > kMaxFitModels) return kLeastSquaresTooManyModels;
-  std::array<double, kMaxFitPoints> x{};
-  std::array<double, kMaxFitPoints> y{};
+  std::array<double, kMaxFitPoints> x;  // the first n points only
+  std::array<double, kMaxFitPoints> y;
   for (int i = 0; i < n; ++i) {
     x[i] = i;
     y[i] = data[i];
@@ -138,6 +141,6 @@ int fit_ion_profile(int model_count, const float* const* models, const float* da
     const int index = static_cast<int>(at + kIndexRounding);
     for (int k = 0; k < model_count; ++k) basis[kBaselineTerms + k] = models[k][index];
   };
-  return general_linear_fit(x.data(), y.data(), n, coefficients, profile_fit_work(model_count + kBaselineTerms),
-                            baseline_and_models);
+  return general_linear_fit(x.data(), y.data(), n, coefficients,
+                            profile_fit_work(model_count + kBaselineTerms), baseline_and_models);
 }

@@ -36,6 +36,7 @@ struct Finder {
   ModelPeakWorkspace& work;
 
   float value(int scan, int column) const { return ring_value(rows, scan, column, p.scan_count); }
+  const float* row_of(int scan) const { return ring_row(rows, scan, p.scan_count); }
   double threshold(Threshold which) const { return p.sensitivity_constants[which]; }
 
   bool omitted(int mz) const {
@@ -145,18 +146,14 @@ struct Finder {
     const double floor = noise.abundance_factor >= 1
                              ? noise.minimum_abundance * noise.abundance_factor
                              : noise.minimum_abundance;
-    // Outside the first scan apex_bin finds no peak where the m/z is absent (0), and most m/z of
-    // a scan are: the scan's own value is looked at first.
-    const float* centre = s >= 0 && s < p.scan_count ? rows[s % kScanRingRows] : nullptr;
-    for (int c = std::max(p.low_mz, 2); c <= last; ++c) {
-      if (s != 0 && (centre == nullptr || centre[c] == 0)) continue;
+    auto try_mz = [&](int c) {
       int bin = apex_bin(rows, s, c, p);
-      if (bin == kNoPeak || omitted(c)) continue;
+      if (bin == kNoPeak || omitted(c)) return;
       if (noise.high_defect_percent > 20 && !ion_mode &&
           !stands_above_surroundings(c, s, p.width, noise.noise_factor,
                                      noise.high_defect_percent / 20.0))
-        continue;
-      if (ion_mode && is_minor_ion(s, c)) continue;
+        return;
+      if (ion_mode && is_minor_ion(s, c)) return;
       double occurrence = 0;
       double onset = ion_rates_at(s, noise, c, &occurrence);
       double local_noise = std::sqrt(onset);
@@ -165,20 +162,20 @@ struct Finder {
       PeakHeight measured;
       double h = measure_peak_height(s, rows, c, &measured, noise, p, local_noise, 1,
                                      floor_to_minimum, ion_mode);
-      if (measured.window == 0) continue;
+      if (measured.window == 0) return;
       needed *= (measured.window + 4.0) / measured.window;
       if (rate * threshold(kIonHeight) < h && h < needed) {
         h = measure_peak_height(s, rows, c, &measured, noise, p, local_noise, p.width,
                                 floor_to_minimum, ion_mode);
-        if (measured.window == 0) continue;
+        if (measured.window == 0) return;
         needed *= (measured.window + 4.0) / measured.window;
       }
-      if (h < needed) continue;
+      if (h < needed) return;
       double abundance = value(s, c);
       double sharpness = peak_sharpness(abundance, s, bin, rows, c, measured.noise, floor, p);
       double sharp_needed = rate * threshold(kIonSharpness);
-      if (sharp_needed > sharpness) continue;
-      if (is_mass_spill(c, s)) continue;
+      if (sharp_needed > sharpness) return;
+      if (is_mass_spill(c, s)) return;
       int code = kNewestFirstCode + bin;
       newest.bin_mark[c] = static_cast<std::int8_t>(bin + 1);
       newest.height_excess[c] = static_cast<float>(h - needed);
@@ -187,6 +184,14 @@ struct Finder {
       work.ion_count[code] += 1;
       work.sharpness_sum[code] += sharpness - sharp_needed;
       work.height_sum[code] += h - needed;
+    };
+    // Outside the first scan apex_bin finds no peak where the m/z is absent (0), and most m/z of
+    // a scan are: only the m/z present in the scan are tried there.
+    const int first = std::max(p.low_mz, 2);
+    if (s == 0) {
+      for (int c = first; c <= last; ++c) try_mz(c);
+    } else if (const float* centre = row_of(s); centre != nullptr) {
+      for_each_nonzero(centre, first, last + 1, [&](int c, float) { try_mz(c); });
     }
   }
 
@@ -287,9 +292,22 @@ struct Finder {
     model->retention_index = retention_index_at(model->retention_time, p);
   }
 
+  // Whether the scan's row holds a saturated value at an m/z from 2 up to `limit`.
+  bool holds_saturated(const float* row, int limit) const {
+    if (row == nullptr) return false;
+    for (int i = 2; i < limit; ++i)
+      if (is_saturated(row[i])) return true;
+    return false;
+  }
+
   bool saturation_model(int a, ModelPeak* model) const {
     if (a <= 0) return false;
-    for (int i = std::min(p.max_mz, kWorkspaceMz) - 1; i >= 2; --i) {
+    const int limit = std::min(p.max_mz, kWorkspaceMz);
+    // A model needs a saturated neighbour, and scans seldom hold one: the rows are looked
+    // through once before the m/z are tried one by one.
+    if (!holds_saturated(row_of(a - 1), limit) && !holds_saturated(row_of(a + 1), limit))
+      return false;
+    for (int i = limit - 1; i >= 2; --i) {
       double before = value(a - 1, i), v = value(a, i), after = value(a + 1, i);
       if (!(is_saturated(before) || is_saturated(after)) || is_saturated(v) ||
           !(v > before || v > after))

@@ -113,11 +113,10 @@ int refinement_pass(DataFileContext* data, float* const* rows, NoiseStatistics* 
     data->scan = s;
     int points = read_scan(data, s == 0);
     if (points < 0) return points;
-    const float* row = data->mz_row;
-    for (int i = kFirstMz; i < p.max_mz; ++i)
-      if (row[i] != 0)
-        abundance_histogram(histogram, noise, std::max<double>(row[i], noise->minimum_abundance),
-                            unit, 1, false);
+    for_each_nonzero(data->mz_row, kFirstMz, p.max_mz, [&](int, float value) {
+      abundance_histogram(histogram, noise, std::max<double>(value, noise->minimum_abundance), unit,
+                          1, false);
+    });
   }
   return 0;
 }
@@ -197,8 +196,9 @@ void noise_histogram(NoiseHistogram& histogram, float* const* rows, int scan,
     const float* before = row_of(rows, scan - 2);
     const float* middle = row_of(rows, scan - 1);
     const float* after = row_of(rows, scan);
-    for (int i = std::max(parameters->low_mz, kFirstMz); i < max_mz; ++i)
-      if (middle[i] != 0 && before[i] == 0 && after[i] == 0) ++histogram.spikes;
+    for_each_nonzero(middle, std::max(parameters->low_mz, kFirstMz), max_mz, [&](int i, float) {
+      if (before[i] == 0 && after[i] == 0) ++histogram.spikes;
+    });
   }
   if (scan < kFirstNoiseScan || scan % kNoiseWindow != 0) return;
   double values[kNoiseWindow];
@@ -303,16 +303,15 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
     const float* previous = row_of(rows, s - 1);
     int segment = noise->segment_length > 0 ? s / noise->segment_length : noise->segment_count;
     bool in_segment = segment < noise->segment_count;
-    for (int i = kFirstMz; i < p.max_mz; ++i) {
-      if (row[i] == 0) continue;
-      double v = std::max<double>(row[i], noise->minimum_abundance);
+    for_each_nonzero(row, kFirstMz, p.max_mz, [&](int i, float value) {
+      double v = std::max<double>(value, noise->minimum_abundance);
       if (in_segment && i < kNoiseTableMz) {
         if (previous[i] == 0) noise->onset_counts[segment][i] += 2;
         noise->occurrence_counts[segment][i] += 1;
       }
       unit = abundance_histogram(abundances, noise, v, unit, 0, s < first_tenth);
       if (is_saturated(v)) ++totals.saturated;
-    }
+    });
     totals.points += points;
     noise_histogram(noise_counts, rows, s, noise, 2, &p);
   }

@@ -261,7 +261,7 @@ int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, co
   return number;
 }
 
-int write_search_hits(const char* res_path, ResolvedComponent& c, const SearchHitList& list,
+int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<const SearchHit> hits,
                       float* const* rows, const AnalysisParameters& p, int number,
                       const ModelPeak& key, const NoiseStatistics& noise) {
   ResultText out(res_path, "a+");
@@ -278,11 +278,12 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, const SearchHi
             c.model_abundance, number);
   if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
   out.print("|EW%d-%d", c.extension[0], c.extension[1]);
-  double search_clean = list.hit_count > 0 ? list.hits[0].spectrum_clean_sum : 0;
+  const int hit_count = static_cast<int>(hits.size());
+  double search_clean = hit_count > 0 ? hits[0].spectrum_clean_sum : 0;
   out.print(
       "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f",
       significant(100 * c.noise_level / largest, 2, kResSignificantLength).c_str(),
-      c.largest_abundance, search_clean, list.hit_count, c.largest_abundance, c.signal_to_noise,
+      c.largest_abundance, search_clean, hit_count, c.largest_abundance, c.signal_to_noise,
       width_text(c, true).c_str(), c.tailing, significant(c.area, 3, kResSignificantLength).c_str(),
       profile_area(c), noise.total_abundance, c.area * noise.total_abundance / 100,
       c.clean_fraction);
@@ -292,8 +293,7 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, const SearchHi
 
   const double component_clean = clean_sum(c);
   const int type = p.analysis_type;
-  for (int h = 0; h < list.hit_count; ++h) {
-    const SearchHit& hit = list.hits[h];
+  for (const SearchHit& hit : hits) {
     out.print("|CO%s|LI%d|FN%.0f|FM%.0f|Fm%.0f|FR%.0f|EI%.2f|LT%d|LO%d|CC%d", "", hit.library_index,
               hit.net_factor, hit.weighted_factor, hit.simple_factor, hit.reverse_factor,
               hit.library_retention_index, hit.library, hit.log, hit.calib);
@@ -324,7 +324,7 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, const SearchHi
   }
 
   out.put("EXTRACTED SPECTRUM\n");
-  write_elu_component(out.file(), c, std::max(list.hit_count, 1), key, number, noise);
+  write_elu_component(out.file(), c, std::max(hit_count, 1), key, number, noise);
   int points = c.left_extent + c.right_extent + 1;
   double apex_time = p.retention_times != nullptr && c.apex_scan < p.scan_count
                          ? p.retention_times[c.apex_scan]

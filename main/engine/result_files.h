@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_parameters.h"
@@ -27,11 +28,12 @@ int write_noise_line(const char* res_path, const NoiseStatistics& noise, int dat
 int write_elu_component(std::FILE* file, ResolvedComponent& component, int hit_count,
                         const ModelPeak& key, int number, const NoiseStatistics& noise);
 
-// Appends the component's block with its hits, spectrum and scan spectra to the .RES file: 0, or
-// -10 when it cannot be opened.
-int write_search_hits(const char* res_path, ResolvedComponent& component, const SearchHitList& hits,
-                      float* const* rows, const AnalysisParameters& parameters, int number,
-                      const ModelPeak& key, const NoiseStatistics& noise);
+// Appends the component's block with its hits (those of its search, in their order), spectrum and
+// scan spectra to the .RES file: 0, or -10 when it cannot be opened.
+int write_search_hits(const char* res_path, ResolvedComponent& component,
+                      std::span<const SearchHit> hits, float* const* rows,
+                      const AnalysisParameters& parameters, int number, const ModelPeak& key,
+                      const NoiseStatistics& noise);
 
 // The value with `digits` significant digits, cut (not rounded) after the decimal point has been
 // passed; the integer part always stays. At most size - 1 characters.

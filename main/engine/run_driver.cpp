@@ -16,6 +16,7 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/final_results.h"
 #include "main/engine/ini_access.h"
+#include "main/engine/library_jobs.h"
 #include "main/engine/library_store.h"
 #include "main/engine/mass_index_builder.h"
 #include "main/engine/message_sinks.h"
@@ -28,6 +29,7 @@
 #include "main/engine/targeted_analysis.h"
 #include "platform/c_locale.h"
 #include "platform/paths.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -88,6 +90,25 @@ int checked_max_mz(AnalysisContext& context, const AnalysisParameters& p,
   return new_max != current ? new_max : 0;
 }
 
+// Gives a pass library jobs of its own and keeps its component file open; the pass waits for the
+// jobs and closes the file when it ends.
+class PassResources {
+ public:
+  PassResources(EngineState& state, bool threaded) : state_(state) {
+    state_.library_jobs.restart(threaded);
+    state_.component_records.keep_open();
+  }
+  ~PassResources() {
+    state_.library_jobs.restart(false);
+    state_.component_records.finish();
+  }
+  PassResources(const PassResources&) = delete;
+  PassResources& operator=(const PassResources&) = delete;
+
+ private:
+  EngineState& state_;
+};
+
 // Closes the data file as the route opened it (the own readers' file is the caller's).
 void close_pass_data(DataFileContext& data, int opened_by_library, int reader_code) {
   if (reader_code == 8 || reader_code == 12 || reader_code == 19)
@@ -112,20 +133,22 @@ int check_scan_count(AnalysisParameters* p, DataFileContext* data) {
   return 0;
 }
 
+void post_run_libraries(const AnalysisParameters& p) {
+  const bool calibration = p.analysis_type == 4 || p.analysis_type == 5;
+  const bool standards = p.analysis_type == 2 || p.analysis_type == 3;
+  engine_state().library_jobs.post_load(calibration ? p.extern_ri_path : p.target_library_path,
+                                        standards ? p.intern_ri_path : nullptr, p.ri_number,
+                                        p.only_reverse);
+}
+
 int load_run_libraries(AnalysisParameters* p) {
+  LibraryJobs& jobs = engine_state().library_jobs;
+  if (!jobs.load_posted()) post_run_libraries(*p);
   const bool calibration = p->analysis_type == 4 || p->analysis_type == 5;
-  const char* target = calibration ? p->extern_ri_path : p->target_library_path;
   if (calibration) p->show_best = 0;
-  std::int32_t ri_column = p->ri_number;
-  int loaded =
-      library_request(kLibraryLoad, &ri_column, p->only_reverse, p->low_mz, p->max_mz, target);
-  if (loaded < 0) return loaded;
+  const int code = jobs.loaded();
+  if (code < 0) return code;
   if (calibration) p->target_library_path = p->extern_ri_path;
-  if (p->analysis_type == 2 || p->analysis_type == 3) {
-    int second = library_request(kLibraryLoad, &ri_column, p->only_reverse, p->low_mz, p->max_mz,
-                                 p->intern_ri_path);
-    if (second < 0) return second;
-  }
   return 0;
 }
 
@@ -144,6 +167,14 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   char description[kDescriptionCapacity] = {};
   int opened_by_library = 0, reader_code = 0;
   bool preprocessed = false;
+  const bool deconvolution_only = (context->run_flags & kRunFlagDeconvolutionOnly) != 0;
+
+  // The library work runs beside the pass when a second thread may be used: the libraries load
+  // while the scans are preprocessed, and each component's search while the scans after it are.
+  // The component file stays open from the pass's first record to its end.
+  const bool searching = !targeted && !deconvolution_only;  // the pass searches its components
+  PassResources resources(state, searching && platform::configured_thread_count() > 1);
+  if (state.library_jobs.threaded()) post_run_libraries(p);
 
   for (int restart = 0;; ++restart) {
     DataFileContext fresh;
@@ -218,8 +249,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       s.threshold > 1 ? s.threshold * noise.minimum_abundance * noise.abundance_factor : 0;
 
   std::string progress_text = "Analyzing";
-  const bool deconvolution_only = (context->run_flags & kRunFlagDeconvolutionOnly) != 0;
-  if (!targeted && !deconvolution_only) {
+  if (searching) {
     if (write_run_header(p, description, *context) == 0) {
       close_pass_data(data, opened_by_library, reader_code);
       return kErrorResultFile;
@@ -319,6 +349,10 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     }
     count = prune_model_peaks(i, count, ring.models.data(), &key, width);
   }
+  // A search's hits that cannot be written would have ended the pass at that component, before
+  // anything that ended it later.
+  if (state.library_jobs.write_all() != 0) code = kErrorResultFile;
+  if (!state.component_records.finish() && code == 0) code = kErrorResultFile;
   report_status_message(platform::format_c("\nProcessed %d scans\n", scans).c_str());
   if (targeted && code == 0) {
     run_targeted_fit(ring.rows.data(), ring.row_length, &p, start, end);

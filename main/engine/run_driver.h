@@ -34,5 +34,9 @@ int run_deconvolution_pass(std::FILE* data, AnalysisParameters* parameters,
 // scan direction into the data context: 0, kErrorEmptyDataFile or kErrorTooFewScans.
 int check_scan_count(AnalysisParameters* parameters, DataFileContext* data);
 
-// Loads the target library (and, for types 2 and 3, the internal standards): 0 or a negative code.
+// Posts the loads of the run's libraries to the engine's library jobs: the target library (the
+// external RI library of a calibration run) and, for types 2 and 3, the internal standards.
+void post_run_libraries(const AnalysisParameters& parameters);
+
+// Loads the run's libraries, or waits for the loads posted: 0 or a negative code.
 int load_run_libraries(AnalysisParameters* parameters);

@@ -4,8 +4,7 @@
 double store_scan_tic(float* const* rows, int scan, int low_mz, int high_mz) {
   float* row = rows[scan % kScanRingRows];
   double sum = 0;
-  for (int mz = low_mz < 2 ? 2 : low_mz; mz < high_mz; ++mz)
-    if (row[mz] != 0) sum += row[mz];
+  for_each_nonzero(row, low_mz < 2 ? 2 : low_mz, high_mz, [&](int, float value) { sum += value; });
   row[kTicSlot] = static_cast<float>(sum);
   return sum;
 }

@@ -2,6 +2,9 @@
 // n mod kScanRingRows; slot 1 of a row holds the scan's total ion current.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 // Scans the run keeps. A key model is resolved 2 x width + 2 scans after its apex, and its
 // deconvolution reads back to width + 1 scans before the apex: the widest peak (36 scans) needs
 // 3 x 36 + 3 rows, one more is spare.
@@ -18,6 +21,29 @@ inline bool is_saturated(double abundance) {
 inline float ring_value(float* const* rows, int scan, int column, int scan_count) {
   if (scan < 0 || scan >= scan_count) return 0.0f;
   return rows[scan % kScanRingRows][column];
+}
+
+// The row of scan `scan`, null outside the run: for loops that read many columns of one scan.
+inline const float* ring_row(float* const* rows, int scan, int scan_count) {
+  return scan >= 0 && scan < scan_count ? rows[scan % kScanRingRows] : nullptr;
+}
+
+// Calls visit(mz, value) for every value of `row` that is not zero, from `from` up to `to`
+// (exclusive), in ascending m/z, as a loop over every m/z that skips the zeros would. Most values
+// of a scan are zero: four m/z at a time are seen to be zero (either sign) in one test.
+template <typename Visit>
+inline void for_each_nonzero(const float* row, int from, int to, Visit&& visit) {
+  constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+  int mz = from;
+  for (; mz + 4 <= to; mz += 4) {
+    std::uint32_t bits[4];
+    std::memcpy(bits, row + mz, sizeof bits);
+    if (((bits[0] | bits[1] | bits[2] | bits[3]) & kMagnitudeBits) == 0) continue;
+    for (int k = mz; k < mz + 4; ++k)
+      if (row[k] != 0) visit(k, row[k]);
+  }
+  for (; mz < to; ++mz)
+    if (row[mz] != 0) visit(mz, row[mz]);
 }
 
 // Sums the non-zero values of the scan's row from `low_mz` up to `high_mz` (exclusive), stores the

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 #include "main/engine/analysis_parameters.h"
 
@@ -26,6 +28,33 @@ void clear_search_list(SearchHitList& list) {
   list.noise_factor = 0;
   list.retention = RetentionBlock{};
   list.mz_range[0] = list.mz_range[1] = 0;
+}
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<SearchHitList> &&
+              std::is_standard_layout_v<SearchHitList>);
+// The hit count, the hit slots, then from max_hits to the end the list's other figures.
+constexpr std::size_t kFiguresStart = offsetof(SearchHitList, max_hits);
+static_assert(offsetof(SearchHitList, hit_count) < offsetof(SearchHitList, hits) &&
+              offsetof(SearchHitList, hits) + sizeof(SearchHitList::hits) <= kFiguresStart);
+
+}  // namespace
+
+void SearchListContents::keep(const SearchHitList& list) {
+  keep_hits(list);
+  figures_.keep(reinterpret_cast<const unsigned char*>(&list) + kFiguresStart,
+                sizeof(SearchHitList) - kFiguresStart);
+}
+
+void SearchListContents::keep_hits(const SearchHitList& list) {
+  hits_.assign(list.hits, list.hits + std::clamp(list.hit_count, 0, kMaxSearchHits));
+}
+
+void SearchListContents::put(SearchHitList& list) const {
+  list.hit_count = static_cast<std::int32_t>(hits_.size());
+  std::copy(hits_.begin(), hits_.end(), list.hits);
+  figures_.put(reinterpret_cast<unsigned char*>(&list) + kFiguresStart);
 }
 
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,

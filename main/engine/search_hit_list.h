@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "main/engine/sparse_bytes.h"
 
 constexpr int kMaxSearchHits = 500;          // hits a search keeps
 constexpr int kSearchSpectrumLength = 2000;  // m/z slots of the query spectrum
@@ -88,6 +91,22 @@ struct SearchHitList {
 // their start values. The hit slots keep what they hold: a search clears each slot before filling
 // it, and nothing reads a slot at or beyond the hit count.
 void clear_search_list(SearchHitList& list);
+
+// What a hit list holds, in the room it takes: its hits up to the hit count and every other figure
+// (the query, the best factors). A list is mostly hit slots that no search fills.
+class SearchListContents {
+ public:
+  void keep(const SearchHitList& list);
+  // Keeps the list's hits only: what a search found in a list made from what was kept.
+  void keep_hits(const SearchHitList& list);
+  // Makes the list hold what was kept; the hit slots beyond the hit count are left as they are.
+  void put(SearchHitList& list) const;
+  const std::vector<SearchHit>& hits() const { return hits_; }
+
+ private:
+  std::vector<SearchHit> hits_;
+  SparseBytes figures_;  // the list's bytes after its hit slots
+};
 
 // The retention penalty (<= 0) of a library entry with the given RI, RI window (0 = none) and RT.
 double retention_penalty(const RetentionBlock& block, double library_ri, double library_rw,

@@ -81,6 +81,27 @@ class ComponentFitRules : public ::testing::Test {
   std::unique_ptr<ResolvedComponent> component = std::make_unique<ResolvedComponent>();
 };
 
+// The signal fraction is the clean sum over the sum of the apex scan: an m/z read at the apex scan
+// alone counts there and is listed, one read outside the window neither counts nor is listed.
+TEST_F(ComponentFitRules, TheApexScanSumsEveryMzOfItsOwnAndNoneOutsideTheWindow) {
+  key_profile(kBroad);
+  ion(kBroad, 100, 0, {}, 0);  // 1000 at the apex, clean
+  rows.row(kApex)[70] = 500;
+  rows.row(kApex + 10)[80] = 700;
+  ASSERT_NE(fit(), kNoEntry);
+  double clean = 0;
+  bool listed_70 = false, listed_80 = false;
+  for (int e = 0; e < component->entry_count; ++e) {
+    if (component->flag[e] == 0) clean += component->abundance[e];
+    listed_70 = listed_70 || component->mz[e] == 70;
+    listed_80 = listed_80 || component->mz[e] == 80;
+  }
+  EXPECT_NEAR(clean, 1000, 1e-3);
+  EXPECT_NEAR(component->signal_fraction, clean / 1500, 1e-9);
+  EXPECT_TRUE(listed_70);
+  EXPECT_FALSE(listed_80);
+}
+
 // 9 x profile + 10: S = 90 at the apex, O = 100, V = K x sqrt(100); q = sqrt(0.25) x fraction.
 TEST_F(ComponentFitRules, AnIonIsKeptOnlyAboveItsNoiseAndTwiceItsNoiseLevel) {
   struct Case {

@@ -227,9 +227,10 @@ TEST_F(ModelPeakRules, ASaturationModelStandsBesideASaturatedNeighbour) {
   constexpr float kJustBelow = 6535679.5f;
   struct Case {
     const char* what;
-    float before, value, after;  // m/z 70 at scans 19, 20, 21
+    float before, value, after;  // m/z `mz` at scans 19, 20, 21
     bool second_at_80;           // m/z 80 reads the same
     int model_mz;                // 0: no saturation model
+    int mz = 70;
   } cases[] = {
       {"saturated before", kFull, 1e6f, 5e5f, false, 70},
       {"saturated after", 5e5f, 1e6f, kFull, false, 70},
@@ -239,11 +240,14 @@ TEST_F(ModelPeakRules, ASaturationModelStandsBesideASaturatedNeighbour) {
       {"equal to the other neighbour", kFull, 1e6f, 1e6f, false, 0},
       {"just above the other neighbour", kFull, 1e6f, 999999, false, 70},
       {"the highest m/z wins", kFull, 1e6f, 5e5f, true, 80},
+      {"saturated before at the lowest m/z", kFull, 1e6f, 5e5f, false, 2, 2},
+      {"saturated after at the highest m/z", 5e5f, 1e6f, kFull, false, 99, 99},
   };
   rows.noise.noise_factor = 2.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    readings(70, 19, {c.before, c.value, c.after});
+    readings(70, 19, {});  // a case at another m/z reads nothing at 70
+    readings(c.mz, 19, {c.before, c.value, c.after});
     readings(
         80, 19,
         c.second_at_80 ? std::vector<float>{c.before, c.value, c.after} : std::vector<float>{});

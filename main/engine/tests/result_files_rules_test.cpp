@@ -62,7 +62,10 @@ class HitBlockRulesTest : public ::testing::Test {
   std::vector<std::string> block_lines() {
     std::string res = dir.file("RUN1.RES");
     std::remove(res.c_str());
-    EXPECT_EQ(write_search_hits(res.c_str(), c, *list, rows.rows.data(), params, 7, key, noise), 0);
+    EXPECT_EQ(
+        write_search_hits(res.c_str(), c, std::span<const SearchHit>(list->hits, list->hit_count),
+                          rows.rows.data(), params, 7, key, noise),
+        0);
     std::vector<std::string> lines;
     std::string text = dir.read("RUN1.RES");
     for (std::size_t at = 0; at < text.size();) {

@@ -16,6 +16,10 @@ namespace {
 
 using testing_support::TempDir;
 
+std::span<const SearchHit> hits_of(const SearchHitList& list) {
+  return {list.hits, static_cast<std::size_t>(list.hit_count)};
+}
+
 TEST(FormatSignificantTest, CutsAfterTheDigitsAndThePoint) {
   struct Case {
     double value;
@@ -210,7 +214,9 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   std::snprintf(hit.name, sizeof hit.name, "Ethanol");
   std::snprintf(hit.formula, sizeof hit.formula, "C2H6O");
   std::string res = dir.file("RUN1.RES");
-  ASSERT_EQ(write_search_hits(res.c_str(), component, list, rows.rows.data(), p, 7, key, noise), 0);
+  ASSERT_EQ(
+      write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), p, 7, key, noise),
+      0);
   std::string text = dir.read("RUN1.RES");
   EXPECT_EQ(
       text.rfind(std::string(68, '*') + "\r\n|SC42|RT7.5000|MP91 m/z (105)|PC50%|MA0|CN7|EW0-0", 0),
@@ -228,8 +234,8 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   EXPECT_NE(text.find("Scan #42 RT=1.410 Base m/z=91, 1000\r\nNum Peaks: 2\r\n  65       120;  91  "
                       "    1000;\r\n\r\n"),
             std::string::npos);
-  EXPECT_EQ(write_search_hits(dir.file("no/such/x.RES").c_str(), component, list, rows.rows.data(),
-                              p, 7, key, noise),
+  EXPECT_EQ(write_search_hits(dir.file("no/such/x.RES").c_str(), component, hits_of(list),
+                              rows.rows.data(), p, 7, key, noise),
             -10);
 }
 
@@ -269,7 +275,8 @@ TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {
     p.retention_window = c.window;
     std::string res = dir.file("RUN1.RES");
     std::remove(res.c_str());
-    ASSERT_EQ(write_search_hits(res.c_str(), component, list, rows.rows.data(), p, 7, key, noise),
+    ASSERT_EQ(write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), p, 7, key,
+                                noise),
               0);
     std::string text = dir.read("RUN1.RES");
     EXPECT_NE(text.find("|MP91 m/z (105 77)|PC50%|MA0|CN7|RI1234.6|EW0-0|"), std::string::npos);
@@ -283,9 +290,9 @@ TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {
   }
   key.kind = kModelTic;
   std::string res = dir.file("TIC.RES");
-  ASSERT_EQ(
-      write_search_hits(res.c_str(), component, list, rows.rows.data(), rows.params, 7, key, noise),
-      0);
+  ASSERT_EQ(write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), rows.params,
+                              7, key, noise),
+            0);
   std::string text = dir.read("TIC.RES");
   EXPECT_NE(text.find("|MPTIC|"), std::string::npos);
   EXPECT_NE(text.find("NAME: |SC42|CN7|MPTIC-MODY:91(%0.0)|"), std::string::npos);

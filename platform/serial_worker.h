@@ -1,0 +1,46 @@
+// One worker thread beside the thread that posts it jobs: the jobs run one after the other in the
+// order they were posted, so that work with an order of its own can leave the poster's thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform_export.h"
+
+namespace platform {
+
+class KELVO_PLATFORM_API SerialWorker {
+ public:
+  // With `threaded` false no thread starts: post() runs each job before it returns.
+  explicit SerialWorker(bool threaded);
+  ~SerialWorker();  // runs the jobs still queued, then ends the thread
+  SerialWorker(const SerialWorker&) = delete;
+  SerialWorker& operator=(const SerialWorker&) = delete;
+
+  bool threaded() const { return thread_.joinable(); }
+
+  // Queues the job and gives its ticket: 1 for the first job, then 2, 3 ... Jobs must not throw.
+  std::uint64_t post(std::function<void()> job);
+  // True when the job of that ticket, and so every job before it, has run.
+  bool done(std::uint64_t ticket);
+  // Returns once the job of that ticket, and so every job before it, has run.
+  void wait(std::uint64_t ticket);
+
+ private:
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::condition_variable finished_;
+  std::deque<std::function<void()>> queue_;
+  std::uint64_t posted_count_ = 0;
+  std::uint64_t finished_count_ = 0;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the members it uses are made
+};
+
+}  // namespace platform
