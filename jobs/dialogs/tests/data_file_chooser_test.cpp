@@ -20,14 +20,13 @@
 #include "jobs/dialogs/item_pictures.h"
 #include "jobs/dialogs/job_application.h"
 #include "jobs/dialogs/picture_lists.h"
+#include "jobs/dialogs/tests/shown_dialogs_test.h"
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/dialog_exports.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/fifo.h"
-#include "platform/testing/recording_ui.h"
 #include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
@@ -51,14 +50,10 @@ std::string agilent_bytes() {
   return std::string("\x01\x32\x00\x00", 4) + std::string(60, '\0');
 }
 
-class DataFileChooserTest : public ::testing::Test {
+class DataFileChooserTest : public testing_support::ShownDialogsTest {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    ui->shows_dialogs = true;
-    job_application().set_services(brenix::job_services());
-    brenix::install_job_dialogs(job_dialogs());
+    ShownDialogsTest::SetUp();
     ini = dir.file("settings.ini");
     dir.write("X.D/DATA.MS", agilent_bytes());
     dir.write("BAD.D/DATA.MS", std::string(64, '\0'));
@@ -71,7 +66,6 @@ class DataFileChooserTest : public ::testing::Test {
     dir.write("notes.txt", "notes");
     ASSERT_TRUE(testing_support::make_fifo(dir.file("run.MS")));
   }
-  void TearDown() override { brenix::install_job_dialogs({}); }
 
   std::string folder() const { return dir.path() + "/"; }
 
@@ -98,7 +92,6 @@ class DataFileChooserTest : public ::testing::Test {
     return with_chooser(act, [&] { return choose_data_files(request); });
   }
 
-  testing_support::RecordingUi ui;
   testing_support::TempDir dir;
   std::string ini;
 };

@@ -14,24 +14,15 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/job_application.h"
+#include "jobs/dialogs/tests/shown_dialogs_test.h"
 #include "jobs/services/message_boxes.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
-#include "platform/testing/recording_ui.h"
 
 namespace {
 
-class MessageBoxDialogsTest : public ::testing::Test {
+class MessageBoxDialogsTest : public testing_support::ShownDialogsTest {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
-  void SetUp() override {
-    ui->shows_dialogs = true;
-    brenix::install_job_dialogs(job_dialogs());
-  }
-  void TearDown() override { brenix::install_job_dialogs({}); }
-
   // Runs `call` while `act` is done to the modal box once it shows.
   template <typename Call>
   auto with_box(std::function<void(QDialog&)> act, Call call) {
@@ -42,8 +33,6 @@ class MessageBoxDialogsTest : public ::testing::Test {
     });
     return call();
   }
-
-  testing_support::RecordingUi ui;
 };
 
 // What the control paints, its texts joined.

@@ -18,31 +18,27 @@
 #include "jobs/dialogs/message_box_dialogs.h"
 #include "jobs/dialogs/picture_button.h"
 #include "jobs/dialogs/result_options_window.h"
+#include "jobs/dialogs/tests/shown_dialogs_test.h"
 #include "jobs/services/dialog_exports.h"
 #include "jobs/services/result_deletion.h"
 #include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/recording_common_dialogs.h"
-#include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
 
 using Act = std::function<void(QDialog&)>;
 
-class OptionDialogsTest : public ::testing::Test {
+class OptionDialogsTest : public testing_support::ShownDialogsTest {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    ui->shows_dialogs = true;
-    brenix::install_job_dialogs(job_dialogs());
+    ShownDialogsTest::SetUp();
     ini = dir.file("settings.ini");
   }
   void TearDown() override {
-    brenix::install_job_dialogs({});
+    ShownDialogsTest::TearDown();
     platform::install_common_dialogs(nullptr);
   }
   void write_ini(const std::string& keys) {
@@ -52,7 +48,6 @@ class OptionDialogsTest : public ::testing::Test {
     return platform::profile_read_int(ini, "DA-ZIDO PARMS", name, -1);
   }
 
-  testing_support::RecordingUi ui;
   testing_support::TempDir dir;
   std::string ini;
 };
