@@ -37,7 +37,7 @@ void set_library(LibraryStore& store, std::size_t first, int library, int revers
   }
 }
 
-// Appends the cached entries, growing the array as the loader does, and shares their index.
+// Appends the cached entries, growing the array as the loader does.
 int append_cached(LibraryStore& store, const CachedLibraryFile& file, int library,
                   int reverse_only) {
   auto& entries = store.entries;
@@ -45,7 +45,6 @@ int append_cached(LibraryStore& store, const CachedLibraryFile& file, int librar
   reserve_library_entries(entries, first + file.entries.size());
   entries.insert(entries.end(), file.entries.begin(), file.entries.end());
   set_library(store, first, library, reverse_only);
-  store.peak_indexes.push_back({first, file.peak_index});
   return store.total();
 }
 
@@ -64,20 +63,18 @@ bool read_cache_file(LibraryCache& cache, const FileIdentity& id, int ri_column)
   file.resolved_path = id.resolved_path;
   file.status = id.status;
   file.ri_column = ri_column;
-  file.peak_index = PeakIndex::build(file.entries);
   remember(cache, std::move(file));
   return true;
 }
 
 // Keeps the entries parsed from `first` on in the cache file and in the process cache, unless the
-// file changed while it was read; gives the index of the entries kept, or none.
-std::shared_ptr<const PeakIndex> keep_parsed(LibraryCache& cache, const FileIdentity& id,
-                                             int ri_column, const LibraryStore& store,
-                                             std::size_t first, const std::string& path) {
+// file changed while it was read.
+void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
+                 const LibraryStore& store, std::size_t first, const std::string& path) {
   std::optional<FileIdentity> after = identify(path);
   if (!after || after->resolved_path != id.resolved_path ||
       !platform::same_file_version(after->status, id.status))
-    return nullptr;
+    return;
   const std::span<const LibraryEntry> parsed(
       store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
@@ -89,13 +86,9 @@ std::shared_ptr<const PeakIndex> keep_parsed(LibraryCache& cache, const FileIden
     file.status = id.status;
     file.ri_column = ri_column;
     file.entries.assign(parsed.begin(), parsed.end());
-    file.peak_index = PeakIndex::build(file.entries);
-    std::shared_ptr<const PeakIndex> index = file.peak_index;
     remember(cache, std::move(file));
-    return index;
   } catch (const std::bad_alloc&) {
     // The load itself succeeded; without room for a copy the next load parses again.
-    return nullptr;
   }
 }
 
@@ -125,9 +118,7 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
   ++cache.parses;
   const std::size_t first = store.entries.size();
   const int result = load_msl_library(store, path, library, ri_column, 0);
-  std::shared_ptr<const PeakIndex> index;
-  if (result >= 0 && id) index = keep_parsed(cache, *id, ri_column, store, first, path);
+  if (result >= 0 && id) keep_parsed(cache, *id, ri_column, store, first, path);
   set_library(store, first, library, reverse_only);
-  store.peak_indexes.push_back({first, std::move(index)});
   return result;
 }

@@ -1,11 +1,9 @@
-// The parsed entries of the library files loaded last, kept for the process with their m/z-inverted
-// index: a load of a file that is unchanged since (same resolved path, size, modification and
-// change times, device and inode) and read with the same RI column copies the entries and shares
-// the index instead of parsing the text again. Behind it, the cache files of the user's cache
-// folder keep parsed entries across processes; the index is made anew from the entries read.
+// The parsed entries of the library files loaded last, kept for the process: a load of a file that
+// is unchanged since (same resolved path, size, modification and change times, device and inode)
+// and read with the same RI column copies the entries instead of parsing the text again. Behind
+// it, the cache files of the user's cache folder keep parsed entries across processes.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,6 @@ struct CachedLibraryFile {
   platform::FileStatus status;        // its size, times, device and inode when parsed
   int ri_column = 0;                  // the retention keys were read from this column
   std::vector<LibraryEntry> entries;  // as parsed: reverse only as the records say
-  // The m/z-inverted index of the entries; none without room for it.
-  std::shared_ptr<const PeakIndex> peak_index;
 };
 
 struct LibraryCache {

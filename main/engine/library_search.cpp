@@ -9,7 +9,6 @@
 
 #include "main/engine/match_bound.h"
 #include "main/engine/match_terms.h"
-#include "main/engine/peak_index.h"
 
 namespace {
 
@@ -272,6 +271,7 @@ struct JudgedEntry {
 struct SkippedEntry {
   std::int32_t entry = 0;
   MatchBound bound;
+  bool compared = false;  // by complete_best_factors
 };
 
 // What the comparison found in one run of consecutive candidates.
@@ -298,13 +298,12 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
                         SearchPart& part) {
   // Scratch that each thread keeps, so that a search allocates nothing once the first is done.
   thread_local std::vector<std::int32_t> screened;
-  thread_local std::vector<MatchBounds::PeakSums> sums;
   thread_local std::vector<MatchBound> bound;
   screened.clear();
   for (std::size_t i = begin; i < end; ++i)
     if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])), list))
       screened.push_back(candidates[i]);
-  if (bounded) bounds.compute(screened, sums, bound);
+  if (bounded) bounds.compute(screened, bound);
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
@@ -360,19 +359,21 @@ bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part,
 
 // Raises the best factors as a comparison of the skipped entries would have: an entry whose bound
 // does not exceed a best factor cannot raise it; the others are compared after all, highest bound
-// first, until the bounds of the rest no longer exceed the best factors.
-void complete_best_factors(const LibraryStore& store, SearchHitList* list,
-                           std::vector<SkippedEntry>& skipped, int first_mz,
+// first, until the bounds of the rest no longer exceed the best factors. A bound from an entry's
+// largest peaks alone is made whole before the entry is compared, which costs less and often
+// spares the comparison.
+void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
+                           SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
                            const SpectrumSummary& summary, const MatchOptions& options) {
-  auto compare = [&](const SkippedEntry& s) {
+  auto compare = [&](SkippedEntry& s) {
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(s.entry)];
     SearchHit hit;
     ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, options);
     judge_hit(&hit, *list, entry, figures, first_mz, options);  // gives the entry up early
     raise_best_factors(list, hit.net_factor, hit.reverse_factor);
+    s.compared = true;
   };
-  // Compares the entries whose `bound` exceeds `best`, highest first, while it does; the ones
-  // compared are dropped.
+  // Compares the entries whose `bound` exceeds `best`, highest first, while it does.
   auto compare_while_above = [&](double MatchBound::*bound, const double& best) {
     auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
       return a.bound.*bound < b.bound.*bound;
@@ -384,9 +385,14 @@ void complete_best_factors(const LibraryStore& store, SearchHitList* list,
     while (end != skipped.begin() && skipped.front().bound.*bound > best) {
       std::pop_heap(skipped.begin(), end, lower);
       --end;
-      compare(*end);
+      if (!end->bound.head_only) {
+        compare(*end);
+      } else {
+        end->bound = bounds.bound(end->entry);
+        if (end->bound.*bound > best) std::push_heap(skipped.begin(), ++end, lower);
+      }
     }
-    skipped.erase(end, above);
+    std::erase_if(skipped, [](const SkippedEntry& s) { return s.compared; });
   };
   compare_while_above(&MatchBound::net, list->best_net_factor);
   compare_while_above(&MatchBound::reverse, list->best_reverse_factor);
@@ -402,9 +408,7 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
   if (list->hit_count >= max_hits) return list->hit_count;
 
-  if (store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]) &&
-      !runs_cover(store.peak_indexes, store.entries.size()))
-    store.peak_indexes = {{0, PeakIndex::build(store.entries)}};
+  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]);
   // Kept by the calling thread, as the parts' scratch is. The parts reach them through these
   // references: a thread_local named in the parts would be the worker's own.
   thread_local std::vector<std::int32_t> kept_candidates;
@@ -415,7 +419,7 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   std::vector<SkippedEntry>& skipped = kept_skipped;
   store.screen_index.candidates(*list, candidates);
   MatchBounds& bounds = store.screen_index.bounds();
-  const bool bounded = undamped.mass_weighting && bounds.start(*list, summary, store.peak_indexes);
+  const bool bounded = undamped.mass_weighting && bounds.start(*list, summary);
 
   // The parts are compared side by side and taken in order, so that the hits are those of one
   // entry after the other, whatever the number of threads.
@@ -440,6 +444,6 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   for (const SearchPart& part : found)
     for (const SkippedEntry& entry : part.skipped)
       if (entry.entry < last) skipped.push_back(entry);
-  complete_best_factors(store, list, skipped, first_mz, summary, undamped);
+  complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped);
   return list->hit_count;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "main/engine/library_entry_text.h"
-#include "main/engine/peak_index.h"
 #include "main/engine/search_index.h"
 
 constexpr int kLibraryEntryGrowth = 500;  // entries the array grows by when it is full
@@ -67,9 +66,6 @@ struct LibraryStore {
   std::string library_paths[2];  // first and second library; empty when not loaded
   LibraryEntryTexts texts;       // the library files, kept open while hits read their texts
   SearchIndex screen_index;      // built by the first search, cleared by every load
-  // The m/z-inverted index of each load's entries, shared with the library cache; a search that
-  // finds the entries not covered indexes them all anew.
-  std::vector<PeakIndexRun> peak_indexes;
 
   std::int32_t total() const { return static_cast<std::int32_t>(entries.size()); }
 };

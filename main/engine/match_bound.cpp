@@ -13,8 +13,8 @@
 //   clean match    CM = 100 S3^2 / (D2 Wc), S3 = sum_Pc c
 //   reverse        FR = 100 Rn^2 / (D1 Rd), Rn = sum_Pc c + sum_Pf c / shrink,  Rd = sum_P yw
 // (Wc the spectrum's weighted clean sum). Every numerator, A, Rd, the flagged share s and the count
-// of matched clean peaks are sums over P alone, which the m/z-inverted index yields exactly, up to
-// rounding; S2 <= Rn as shrink >= 1. U and Z peaks only add to the denominators, and at least:
+// of matched clean peaks are sums over P alone, which the entry's peaks at the query's m/z yield
+// exactly, up to rounding; S2 <= Rn as shrink >= 1. U and Z peaks only add to the denominators, and at least:
 // (1 - r) lw >= lw / 2, and sum_Z share >= Z - min(Z, Q) / 2 where Z is the weight of every peak in
 // range less sum_P lw and sum_U lw, and Q >= sum_{Z, l <= noise} lw is the weight of the entry's
 // peaks up to the next kept abundance level at or above the noise less that of its P and U peaks
@@ -28,6 +28,8 @@
 // entry up when MINMF - 20 > N4 (FR for a reverse-only entry), so an entry whose bound lies below
 // that level is never a hit, and the figures it would have recorded (N4 and FR) lie at or below the
 // bounds. The sums of whole weights are exact in double; the others are given room for rounding.
+// A first, looser bound reads only an entry's largest peaks (head_bound_of), so that most entries
+// are given up without reading the rest.
 #include "main/engine/match_bound.h"
 
 #include <algorithm>
@@ -44,10 +46,8 @@ namespace {
 
 // Sums taken in another order than the comparison's round differently; the bound leaves room.
 constexpr double kRoundingRoom = 1e-9;
-constexpr int kLowestIndexedMz = 1;
-// Entries whose sums are gathered in one pass over the m/z lists: few passes, and sums that stay in
-// the cache.
-constexpr std::size_t kBlockEntries = 2048;
+constexpr int kLowestQueryMz = 1;  // a peak at m/z 0 weighs nothing in any comparison
+constexpr int kAbundanceRoots = kLibraryAbundanceScale + 1;
 
 double with_room(double bound) {
   return bound + std::abs(bound) * kRoundingRoom + kRoundingRoom;
@@ -84,10 +84,10 @@ int noise_level_of(double noise) {
   return kWeightLevels - 1;
 }
 
-// sqrt of every abundance the index holds.
-const std::array<double, 1 << PeakIndex::kAbundanceBits>& abundance_roots() {
+// sqrt of every abundance an entry holds.
+const std::array<double, kAbundanceRoots>& abundance_roots() {
   static const auto roots = [] {
-    std::array<double, 1 << PeakIndex::kAbundanceBits> made{};
+    std::array<double, kAbundanceRoots> made{};
     for (std::size_t l = 0; l < made.size(); ++l) made[l] = std::sqrt(static_cast<double>(l));
     return made;
   }();
@@ -96,14 +96,43 @@ const std::array<double, 1 << PeakIndex::kAbundanceBits>& abundance_roots() {
 
 }  // namespace
 
+namespace {
+
+// True when no two of the peaks share an m/z.
+bool distinct_mz(const std::vector<LibraryPeak>& peaks) {
+  // The mark of an m/z is the number of the call that saw it last, so that nothing is cleared.
+  thread_local std::vector<std::uint32_t> seen(std::size_t{1} << 16, 0);
+  thread_local std::uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(seen.begin(), seen.end(), 0);
+    call = 1;
+  }
+  for (const LibraryPeak& peak : peaks) {
+    std::uint32_t& mark = seen[static_cast<std::uint16_t>(peak.mz)];
+    if (mark == call) return false;
+    mark = call;
+  }
+  return true;
+}
+
+}  // namespace
+
 EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
-  double total = 0;
+  double total = 0, head = 0, tail = 0;
+  int tail_top = 0;
   double at_level[kWeightLevels + 1] = {};
-  for (const LibraryPeak& peak : entry.peaks) {
+  for (std::size_t i = 0; i < entry.peaks.size(); ++i) {
+    const LibraryPeak& peak = entry.peaks[i];
     if (!(peak.mz >= low && peak.mz <= high)) continue;  // as the search tests its range
     const double lw = static_cast<double>(peak.mz) * peak.mz * peak.abundance;
     total += lw;
     at_level[weight_level_of(peak.abundance)] += lw;
+    if (i < kHeadPeaks) {
+      head += lw;
+    } else {
+      tail += lw;
+      tail_top = std::max<int>(tail_top, peak.abundance);
+    }
   }
   EntryWeights weights;
   weights.total = rounded_down(total);
@@ -112,6 +141,11 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
     up_to += at_level[k];
     weights.up_to[k] = rounded_up(up_to);
   }
+  weights.head = rounded_down(head);
+  weights.tail_low = rounded_down(tail);
+  weights.tail_high = rounded_up(tail);
+  weights.tail_top = static_cast<std::int16_t>(tail_top);
+  weights.distinct = distinct_mz(entry.peaks);
   return weights;
 }
 
@@ -121,15 +155,24 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
 }
 
 void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+  entries_ = &entries;
+  list_ = nullptr;
+  abundances_in_range_ = true;
   weights_.clear();
   weights_.reserve(entries.size());
-  for (const LibraryEntry& entry : entries) weights_.push_back(entry_weights(entry, low, high));
+  for (const LibraryEntry& entry : entries) {
+    weights_.push_back(entry_weights(entry, low, high));
+    for (const LibraryPeak& peak : entry.peaks)
+      if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
+        abundances_in_range_ = false;
+  }
 }
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
 bool MatchBounds::query_peaks(const SearchHitList& list) {
   query_.clear();
-  for (int mz = kLowestIndexedMz; mz < kSearchSpectrumLength; ++mz) {
+  query_at_.assign(kSearchSpectrumLength, -1);
+  for (int mz = kLowestQueryMz; mz < kSearchSpectrumLength; ++mz) {
     if (!in_search_range(list, mz)) continue;
     const double y = spectrum_at(list, mz);
     const char flag = flag_at(list, mz);
@@ -146,16 +189,15 @@ bool MatchBounds::query_peaks(const SearchHitList& list) {
     peak.whole_value = static_cast<int>(y);  // a whole number, as the spectrum holds
     peak.root_weight = peak.weight * std::sqrt(y);
     peak.shrunk_weight = peak.weight / flag_value_shrink(flag_root_at(list, mz));
+    query_at_[static_cast<std::size_t>(mz)] = static_cast<std::int16_t>(query_.size());
     query_.push_back(peak);
   }
   return true;
 }
 
-bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summary,
-                        const std::vector<PeakIndexRun>& runs) {
-  runs_ = nullptr;
-  if (!runs_cover(runs, weights_.size()) || !query_peaks(list)) return false;
-  runs_ = &runs;
+bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summary) {
+  list_ = nullptr;
+  if (entries_ == nullptr || !abundances_in_range_ || !query_peaks(list)) return false;
   constants_ = Constants();
   constants_.clean_sum = summary.weighted_clean_sum;
   constants_.flagged_sum = summary.weighted_flagged_sum;
@@ -163,61 +205,120 @@ bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summar
   if (constants_.purity) constants_.purity_term = net_purity_term(list);
   constants_.noise_factor = net_noise_factor(list);
   constants_.level = noise_level_of(list.noise);
+  totals_ = QueryTotals();
+  for (const QueryPeak& q : query_) {
+    if (q.kind == QueryKind::kClean) {
+      totals_.clean_roots += q.root_weight;
+      totals_.clean_weighted += q.weighted;
+    } else if (q.kind == QueryKind::kFlagged) {
+      totals_.flagged_roots += q.shrunk_weight * std::sqrt(static_cast<double>(q.whole_value));
+      totals_.flagged_weighted += q.weighted;
+    }
+  }
+  list_ = &list;
   return true;
 }
 
-// Adds the cursor's peaks of the entries [block, block_end) to their sums, which start at the
-// block's first entry.
-void MatchBounds::add_peaks(Cursor& cursor, std::size_t block, std::size_t block_end,
-                            std::vector<PeakSums>& sums) const {
-  if (cursor.first >= block_end) return;
-  // The query's figures as locals: the sums written in the loop cannot change them.
-  const QueryPeak q = *cursor.query;
-  const std::uint32_t limit = static_cast<std::uint32_t>(block_end - cursor.first);
-  const std::ptrdiff_t offset =
-      static_cast<std::ptrdiff_t>(cursor.first) - static_cast<std::ptrdiff_t>(block);
+// Adds the peaks at the query's m/z values to the sums.
+void MatchBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const {
   const int quiet_level = kWeightLevel[constants_.level];
   const double* roots = abundance_roots().data();
-  PeakSums* const at = sums.data();
-  const std::uint32_t* next = cursor.next;
-  auto each = [&](auto add) {
-    for (; next != cursor.end && PeakIndex::entry_of(*next) < limit; ++next) {
-      const int l = PeakIndex::abundance_of(*next);
-      const double lw = q.weight * l;
-      PeakSums& sum = at[static_cast<std::ptrdiff_t>(PeakIndex::entry_of(*next)) + offset];
-      add(sum, l, lw);
-      if (l <= quiet_level) sum.quiet_present += lw;
-    }
-  };
-  switch (q.kind) {
-    case QueryKind::kClean:
-      each([&](PeakSums& sum, int l, double lw) {
+  const std::int16_t* query_at = query_at_.data();
+  for (const LibraryPeak& peak : peaks) {
+    if (peak.mz < kLowestQueryMz || peak.mz >= kSearchSpectrumLength) continue;
+    const int slot = query_at[peak.mz];
+    if (slot < 0) continue;
+    const QueryPeak& q = query_[static_cast<std::size_t>(slot)];
+    const int l = peak.abundance;
+    const double lw = q.weight * l;
+    switch (q.kind) {
+      case QueryKind::kClean:
         sum.clean_match += q.root_weight * roots[l];
         sum.clean_spectrum += q.weighted;
         sum.clean_library += lw;
         ++sum.matched;
-      });
-      break;
-    case QueryKind::kFlagged:
-      // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
-      each([&](PeakSums& sum, int l, double lw) {
+        break;
+      case QueryKind::kFlagged: {
+        // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
         const int capped = std::min(q.whole_value, l);
         sum.flagged_shrunk += q.shrunk_weight * roots[capped] * roots[l];
         sum.flagged_spectrum += q.weight * capped;
         sum.cap += q.weight * (capped - q.whole_value);
         sum.flagged_library += lw;
-      });
-      break;
-    case QueryKind::kUncertain:
-      each([&](PeakSums& sum, int, double lw) { sum.uncertain_library += lw; });
-      break;
-    case QueryKind::kFlaggedAbsent:  // a peak the spectrum lacks: only its weight is kept
-      for (; next != cursor.end && PeakIndex::entry_of(*next) < limit; ++next)
-        at[static_cast<std::ptrdiff_t>(PeakIndex::entry_of(*next)) + offset]
-            .flagged_absent_library += q.weight * PeakIndex::abundance_of(*next);
-      break;
+        break;
+      }
+      case QueryKind::kUncertain:
+        sum.uncertain_library += lw;
+        break;
+      case QueryKind::kFlaggedAbsent:  // a peak the spectrum lacks: only its weight is kept
+        sum.flagged_absent_library += lw;
+        continue;
+    }
+    if (l <= quiet_level) sum.quiet_present += lw;
   }
-  cursor.next = next;
+}
+
+namespace {
+
+// numerator / denominator, or infinity where a zero denominator leaves the factor unbounded.
+double ratio_or_unbounded(double numerator, double denominator) {
+  if (denominator > 0) return numerator / denominator;
+  return numerator > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+}  // namespace
+
+// The bound from the head's sums alone, for an entry whose peaks have distinct m/z. Each tail
+// peak adds at least half its weight to D1 (lw in P, (1 - r) lw >= lw / 2 in U, share >= lw / 2
+// in Z) and at least 0 to D2, so the head's denominators plus half the tail's weight in D1 stay
+// below the whole ones; the head's quiet allowance Q counts the tail's quiet weight too, which
+// only lowers them. The tail's c = W sqrt(y l) sum to at most sqrt(largest tail abundance) times
+// the query's W sqrt(y) (distinct m/z meet each query m/z once), and by Cauchy-Schwarz to at most
+// sqrt(query yw * tail lw); the flagged ones, shrunk, likewise. A and Rd only grow with the
+// tail, and FR <= 100 sum_P lw / D1 as Rn^2 <= Rd sum_P lw. With the flagged share unknown the
+// mixed factor is at most the larger of NW and CM, and p(matched) is at most 1.
+MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
+  const Constants& s = constants_;
+  const QueryTotals& q = totals_;
+  const double present = head.clean_library + head.flagged_library;
+  const double absent =
+      std::max(0.0, static_cast<double>(weights.head) - present - head.uncertain_library);
+  const double quiet =
+      std::max(0.0, static_cast<double>(weights.up_to[s.level]) - head.quiet_present);
+  const double uncertain = 0.5 * head.uncertain_library;
+  const double d1 = present + uncertain + absent - 0.5 * std::min(absent, quiet) +
+                    0.5 * static_cast<double>(weights.tail_low);
+  const double clean_absent = std::max(0.0, absent - head.flagged_absent_library);
+  const double d2 = present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet);
+
+  const double top_root = abundance_roots()[static_cast<std::size_t>(weights.tail_top)];
+  const double tail = weights.tail_high;
+  const double tail_clean =
+      std::min(top_root * q.clean_roots, std::sqrt(q.clean_weighted * tail));
+  const double tail_all =
+      std::min(top_root * (q.clean_roots + q.flagged_roots),
+               std::sqrt((q.clean_weighted + q.flagged_weighted) * tail));
+  const double shrunk = head.clean_match + head.flagged_shrunk + tail_all;
+  const double clean_match = head.clean_match + tail_clean;
+
+  const double a = s.clean_sum + head.flagged_spectrum;
+  const double noise_weighted = ratio_or_unbounded(100 * shrunk * shrunk, d1 * a);
+  const double clean = ratio_or_unbounded(100 * clean_match * clean_match, d2 * s.clean_sum);
+  const double spectrum = head.clean_spectrum + head.flagged_spectrum;
+  double reverse = std::min(100.0, ratio_or_unbounded(100 * (present + tail), d1));
+  if (spectrum > 0) reverse = std::min(reverse, 100 * shrunk * shrunk / (d1 * spectrum));
+
+  MatchBound bound;
+  bound.head_only = true;
+  bound.reverse = with_room(reverse);
+  if (!s.purity) {
+    bound.net = std::numeric_limits<double>::lowest();  // what every entry records
+    return bound;
+  }
+  const double mixed = std::max(noise_weighted, clean);
+  const double reversed = std::max(mixed, mixed + kReverseShare * (reverse - mixed));
+  bound.net = with_room(s.noise_factor * (reversed + s.purity_term));
+  return bound;
 }
 
 MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {
@@ -256,38 +357,44 @@ MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weigh
   return bound;
 }
 
-void MatchBounds::compute(std::span<const std::int32_t> rows, std::vector<PeakSums>& sums,
+std::span<const LibraryPeak> MatchBounds::head_of(const LibraryEntry& entry) const {
+  return std::span<const LibraryPeak>(entry.peaks).first(std::min(entry.peaks.size(), kHeadPeaks));
+}
+
+MatchBound MatchBounds::bound(std::int32_t row) const {
+  PeakSums sums;
+  add_sums((*entries_)[static_cast<std::size_t>(row)].peaks, sums);
+  return bound_of(sums, weights_[static_cast<std::size_t>(row)]);
+}
+
+std::optional<MatchBound> MatchBounds::head_bound(std::int32_t row) const {
+  const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
+  if (list_ == nullptr || weights.tail_top == 0 || !weights.distinct) return std::nullopt;
+  PeakSums sums;
+  add_sums(head_of((*entries_)[static_cast<std::size_t>(row)]), sums);
+  return head_bound_of(sums, weights);
+}
+
+void MatchBounds::compute(std::span<const std::int32_t> rows,
                           std::vector<MatchBound>& bounds) const {
   bounds.clear();
-  if (rows.empty() || runs_ == nullptr) return;
+  if (list_ == nullptr) return;
   bounds.reserve(rows.size());
-  // Each m/z's peaks of the entries from the first row to the last, in entry order.
-  const std::size_t low = static_cast<std::size_t>(rows.front());
-  const std::size_t high = static_cast<std::size_t>(rows.back()) + 1;
-  auto entry_below = [](std::uint32_t peak, std::size_t entry) {
-    return PeakIndex::entry_of(peak) < entry;
-  };
-  std::vector<Cursor> cursors;
-  for (const QueryPeak& q : query_) {
-    for (const PeakIndexRun& run : *runs_) {
-      const std::size_t end = run.first + run.index->entry_count();
-      if (run.first >= high || end <= low) continue;
-      const std::span<const std::uint32_t> peaks = run.index->at(q.mz);
-      const auto from = std::lower_bound(peaks.begin(), peaks.end(),
-                                         low > run.first ? low - run.first : 0, entry_below);
-      const auto to =
-          std::lower_bound(from, peaks.end(), std::min(high, end) - run.first, entry_below);
-      if (from != to) cursors.push_back({&q, &*from, &*from + (to - from), run.first});
+  for (const std::int32_t row : rows) {
+    const LibraryEntry& entry = (*entries_)[static_cast<std::size_t>(row)];
+    const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
+    const std::span<const LibraryPeak> head = head_of(entry);
+    PeakSums sums;
+    add_sums(head, sums);
+    // Most entries are given up on their largest peaks; the others are summed whole.
+    if (weights.tail_top > 0 && weights.distinct) {
+      const MatchBound first = head_bound_of(sums, weights);
+      if (rejected_early(first, *list_, entry)) {
+        bounds.push_back(first);
+        continue;
+      }
     }
-  }
-  std::size_t row = 0;
-  for (std::size_t block = low; block < high; block += kBlockEntries) {
-    const std::size_t block_end = std::min(block + kBlockEntries, high);
-    sums.assign(block_end - block, PeakSums());
-    for (Cursor& cursor : cursors) add_peaks(cursor, block, block_end, sums);
-    for (; row < rows.size() && static_cast<std::size_t>(rows[row]) < block_end; ++row) {
-      const std::size_t entry = static_cast<std::size_t>(rows[row]);
-      bounds.push_back(bound_of(sums[entry - block], weights_[entry]));
-    }
+    add_sums(std::span<const LibraryPeak>(entry.peaks).subspan(head.size()), sums);
+    bounds.push_back(bound_of(sums, weights));
   }
 }

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "main/engine/peak_index.h"
-
 struct LibraryEntry;
+struct LibraryPeak;
 struct SearchHitList;
 struct SpectrumSummary;
 
@@ -17,10 +17,19 @@ constexpr int kWeightLevels = 11;
 // Abundance levels at which an entry keeps the weight of its peaks up to that abundance.
 constexpr int kWeightLevel[kWeightLevels] = {0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 999};
 
+// The peaks at the front of an entry's list (its largest) that a first, looser bound reads; the
+// others it bounds from their weight and largest abundance alone.
+constexpr std::size_t kHeadPeaks = 16;
+
 // An entry's weighted library sums (m/z squared times abundance) over its peaks in a search range.
 struct EntryWeights {
   float total = 0;                  // of every peak, rounded down
   float up_to[kWeightLevels] = {};  // of the peaks of abundance kWeightLevel[k] or less, rounded up
+  float head = 0;                   // of the first kHeadPeaks peaks of the list, rounded down
+  float tail_low = 0;               // of the others, rounded down
+  float tail_high = 0;              // of the others, rounded up
+  std::int16_t tail_top = 0;        // the largest abundance of the others; 0 for none
+  bool distinct = true;             // no two of the entry's peaks share an m/z
 };
 
 // The weights of the entry's peaks with low <= m/z <= high.
@@ -29,6 +38,7 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high);
 struct MatchBound {
   double net = 0;      // the net factor where the early reject judges the entry is at most this
   double reverse = 0;  // the reverse factor is at most this
+  bool head_only = false;  // from the entry's largest peaks alone: looser than from all of them
 };
 
 // True when the early reject gives up every entry with this bound against the list's query.
@@ -52,19 +62,26 @@ class MatchBounds {
     double flagged_absent_library = 0;  // lw over flagged m/z the spectrum lacks
   };
 
-  // Keeps the weights of the entries for the range [low, high].
+  // Keeps the entries and their weights for the range [low, high]; the entries must outlive the
+  // bounds' use.
   void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
 
-  // Sets up the bounds against the list's query, from the index runs' peaks at its m/z values.
-  // False, with no bounds to give, when the runs do not index every prepared entry or the
-  // spectrum holds a negative value. The list, summary and runs must outlive the bounds' use.
-  bool start(const SearchHitList& list, const SpectrumSummary& summary,
-             const std::vector<PeakIndexRun>& runs);
+  // Sets up the bounds against the list's query. False, with no bounds to give, when a prepared
+  // entry holds an abundance outside 1..999 (which no loaded library holds) or the spectrum a
+  // negative value.
+  bool start(const SearchHitList& list, const SpectrumSummary& summary);
 
-  // The bounds of the prepared entries at `rows` (ascending) against the query of start();
-  // `sums` is scratch. Calls may run side by side.
-  void compute(std::span<const std::int32_t> rows, std::vector<PeakSums>& sums,
-               std::vector<MatchBound>& bounds) const;
+  // The bounds of the prepared entries at `rows` against the query of start(). Calls may run
+  // side by side.
+  void compute(std::span<const std::int32_t> rows, std::vector<MatchBound>& bounds) const;
+
+  // The bound of the prepared entry at `row` from all its peaks.
+  MatchBound bound(std::int32_t row) const;
+
+  // The looser bound of the prepared entry at `row` from its first kHeadPeaks peaks alone, which
+  // compute() gives for an entry that it gives up on them; none (nullopt) for an entry without
+  // further peaks in range or with two peaks at one m/z.
+  std::optional<MatchBound> head_bound(std::int32_t row) const;
 
  private:
   enum class QueryKind { kClean, kFlagged, kUncertain, kFlaggedAbsent };
@@ -88,21 +105,26 @@ class MatchBounds {
     int level = 0;  // of the entry weights that hold the peaks at or below the noise
   };
 
-  // Where one run's peaks at one query m/z stand in a compute() pass.
-  struct Cursor {
-    const QueryPeak* query = nullptr;
-    const std::uint32_t* next = nullptr;
-    const std::uint32_t* end = nullptr;
-    std::size_t first = 0;  // the run's first entry
+  // Sums of the query that bound what an entry's peaks outside its head can add.
+  struct QueryTotals {
+    double clean_roots = 0;      // W sqrt(y) over the clean m/z
+    double clean_weighted = 0;   // yw over them
+    double flagged_roots = 0;    // W sqrt(y) / shrink over the flagged m/z with a value
+    double flagged_weighted = 0;  // yw over them
   };
 
   bool query_peaks(const SearchHitList& list);
-  void add_peaks(Cursor& cursor, std::size_t block, std::size_t block_end,
-                 std::vector<PeakSums>& sums) const;
+  void add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const;
+  MatchBound head_bound_of(const PeakSums& head, const EntryWeights& weights) const;
+  std::span<const LibraryPeak> head_of(const LibraryEntry& entry) const;
   MatchBound bound_of(const PeakSums& sums, const EntryWeights& weights) const;
 
+  const std::vector<LibraryEntry>* entries_ = nullptr;
+  bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
   std::vector<EntryWeights> weights_;
   std::vector<QueryPeak> query_;
+  std::vector<std::int16_t> query_at_;  // the query_ place of each m/z, -1 for none
+  QueryTotals totals_;
   Constants constants_;
-  const std::vector<PeakIndexRun>* runs_ = nullptr;
+  const SearchHitList* list_ = nullptr;  // of start(); none before
 };

@@ -17,8 +17,8 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high) 
   return screen;
 }
 
-bool SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
-  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return false;
+void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
   clear();
   screens_.reserve(entries.size());
   entries_by_mz_.resize(kSearchSpectrumLength);
@@ -39,7 +39,6 @@ bool SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
   entry_count_ = entries.size();
   low_ = low;
   high_ = high;
-  return true;
 }
 
 void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) {

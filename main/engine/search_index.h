@@ -26,9 +26,9 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high);
 
 class SearchIndex {
  public:
-  // Builds the index for the entries and the range unless it holds them already; true when it was
-  // built now. Whoever changes the entries clears the index.
-  bool prepare(const std::vector<LibraryEntry>& entries, double low, double high);
+  // Builds the index for the entries and the range unless it holds them already. Whoever changes
+  // the entries clears the index.
+  void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
   void clear() { *this = SearchIndex(); }
 
   const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }

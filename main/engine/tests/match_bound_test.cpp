@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "main/engine/library_search.h"
 #include "main/engine/library_store.h"
-#include "main/engine/peak_index.h"
 #include "main/engine/tests/library_search_support.h"
 
 namespace {
@@ -149,12 +150,10 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
 
     MatchBounds bounds;
     bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
-    const std::vector<PeakIndexRun> runs = {{0, PeakIndex::build(entries)}};
-    ASSERT_TRUE(bounds.start(*list, summary, runs));
+    ASSERT_TRUE(bounds.start(*list, summary));
     const std::vector<std::int32_t> rows = {0};
-    std::vector<MatchBounds::PeakSums> sums;
     std::vector<MatchBound> bound;
-    bounds.compute(rows, sums, bound);
+    bounds.compute(rows, bound);
     ASSERT_EQ(bound.size(), 1u);
 
     EXPECT_GE(bound[0].reverse, hit.reverse_factor);
@@ -178,25 +177,189 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
   }
 }
 
-// Without an index of every entry, or for a spectrum with a negative value, there is no bound and
-// the search compares every entry.
-TEST(MatchBound, GivesNoBoundWithoutAnIndexOfEveryEntryOrForANegativeValue) {
+// A query over m/z 40-99 of varied values, with 'U' peaks, flagged peaks and flagged m/z that the
+// spectrum lacks among them.
+void fill_long_query(SearchHitList& list, double noise, double signal_fraction) {
+  library_support::fill_query(list, {});
+  for (int mz = 40; mz < 100; ++mz) {
+    list.spectrum[mz] = static_cast<std::int16_t>(std::max(1, 999 * ((mz * 37) % 100 + 1) / 100));
+    if (mz % 7 == 0) {
+      list.flags[mz] = 'U';
+    } else if (mz % 11 == 0) {
+      list.flags[mz] = 'N';
+      list.flag_values[mz] = 4;
+    } else if (mz % 13 == 0) {
+      list.flags[mz] = 'L';
+      list.flag_values[mz] = 1;
+      list.spectrum[mz] = 0;
+    }
+  }
+  list.noise = noise;
+  list.signal_fraction = signal_fraction;
+}
+
+// Peaks at m/z first, first + 1, ... of abundances from `top` down by `step`.
+std::vector<Peak> run_of_peaks(int first, int count, int top, int step) {
+  std::vector<Peak> peaks;
+  for (int k = 0; k < count; ++k) peaks.push_back({first + k, std::max(1, top - k * step)});
+  return peaks;
+}
+
+// The query's own values at the m/z for which `keep` holds, largest first.
+template <typename Keep>
+std::vector<Peak> query_peaks_where(const SearchHitList& list, Keep keep, double scale = 1) {
+  std::vector<Peak> peaks;
+  for (int mz = 40; mz < 100; ++mz)
+    if (keep(mz)) peaks.push_back({mz, std::max(1L, std::lround(scale * std::max<int>(list.spectrum[mz], 1)))});
+  std::stable_sort(peaks.begin(), peaks.end(),
+                   [](const Peak& a, const Peak& b) { return a.abundance > b.abundance; });
+  return peaks;
+}
+
+std::vector<Peak> joined(std::vector<Peak> head, const std::vector<Peak>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// An entry of more peaks than the first bound reads: that bound, from its largest peaks alone,
+// is never below the factors of the full comparison, wherever the others fall.
+TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
   auto list = std::make_unique<SearchHitList>();
-  fill(*list, kCases[0]);
-  const std::vector<LibraryEntry> entries = {entry_of({{50, 999}}), entry_of({{60, 999}})};
+  fill_long_query(*list, 10, 1);
+  auto any = [](int) { return true; };
+  auto flagged_or_uncertain = [](int mz) { return mz % 7 == 0 || mz % 11 == 0 || mz % 13 == 0; };
+  const std::vector<Peak> own = query_peaks_where(*list, any);
+  const std::vector<Peak> own_head(own.begin(), own.begin() + kHeadPeaks);
+  const std::vector<Peak> own_tail(own.begin() + kHeadPeaks, own.end());
+  const std::vector<Peak> clean = query_peaks_where(*list, [&](int mz) { return !flagged_or_uncertain(mz); });
+  const std::vector<Peak> clean_head(clean.begin(), clean.begin() + kHeadPeaks);
+  struct LongCase {
+    const char* name;
+    std::vector<Peak> entry;
+    int reverse_only = 0;
+    double noise = 10;
+    double signal_fraction = 1;
+    std::vector<QueryPeak> query;  // none: the long query
+  };
+  // A clean query of 16 peaks; and one of 12 clean peaks and 4 faint ones, flagged peaks that the
+  // entries lack (so that the clean match decides) and flagged m/z without a value.
+  std::vector<QueryPeak> sixteen, flagged;
+  for (int k = 0; k < 16; ++k) sixteen.push_back({60 + k, 999 - 40 * k});
+  for (int k = 0; k < 16; ++k) flagged.push_back({60 + k, k < 12 ? 999 - 40 * k : 2});
+  for (int k = 0; k < 4; ++k) flagged.push_back({90 + k, 500, 'N', 4});
+  for (int k = 0; k < 4; ++k) flagged.push_back({100 + k, 0, 'L', 1});
+  auto peaks_of = [](const std::vector<QueryPeak>& query, char flag) {
+    std::vector<Peak> peaks;
+    for (const QueryPeak& q : query)
+      if (q.flag == flag) peaks.push_back({q.mz, q.value});
+    return peaks;
+  };
+  const std::vector<Peak> clean_of_flagged = peaks_of(flagged, 0);
+  const LongCase cases[] = {
+      {"the query's own peaks", own},
+      {"its largest peaks elsewhere, the query's after them",
+       joined(run_of_peaks(200, kHeadPeaks, 999, 5), query_peaks_where(*list, any, 0.8))},
+      {"after the largest, only the 'U' and flagged m/z",
+       joined(clean_head, query_peaks_where(*list, flagged_or_uncertain, 0.5))},
+      {"after the largest, peaks the query lacks, above the noise",
+       joined(own_head, run_of_peaks(300, 30, 120, 2))},
+      {"after the largest, peaks the query lacks, at or below the noise",
+       joined(own_head, run_of_peaks(300, 30, 8, 0))},
+      {"a reverse-only entry", joined(run_of_peaks(200, kHeadPeaks, 999, 5), own_tail), 1},
+      {"a noisy component", own, 0, 400},
+      {"no clean share in the apex scan", own, 0, 10, 0},
+      {"after the query's own peaks, faint heavy peaks it lacks",
+       joined(peaks_of(sixteen, 0), run_of_peaks(1500, 16, 1, 0)), 0, 10, 1, sixteen},
+      {"quiet peaks at flagged m/z the spectrum lacks among the largest: the clean match decides",
+       joined(joined(std::vector<Peak>(clean_of_flagged.begin(), clean_of_flagged.begin() + 12),
+                     run_of_peaks(100, 4, 300, 0)),
+              std::vector<Peak>(clean_of_flagged.begin() + 12, clean_of_flagged.end())),
+       0, 400, 1, flagged},
+  };
+  MatchOptions options;
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_long_query(*list, c.noise, c.signal_fraction);
+    if (!c.query.empty()) fill(*list, {.query = c.query, .noise = c.noise});
+    const std::vector<LibraryEntry> entries = {entry_of(c.entry, c.reverse_only)};
+    ASSERT_GT(entries[0].peaks.size(), kHeadPeaks);
+    const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
+    SearchHit hit;
+    const ComparisonFigures figures =
+        compute_match_factors(&hit, *list, entries[0], summary, options);
+    const int judged = judge_hit(&hit, *list, entries[0], figures, 2, options);
+
+    MatchBounds bounds;
+    bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
+    ASSERT_TRUE(bounds.start(*list, summary));
+    const std::optional<MatchBound> head = bounds.head_bound(0);
+    ASSERT_TRUE(head.has_value());
+    std::vector<MatchBound> given;
+    bounds.compute(std::vector<std::int32_t>{0}, given);
+    ASSERT_EQ(given.size(), 1u);
+    for (const MatchBound& bound : {*head, given[0], bounds.bound(0)}) {
+      EXPECT_GE(bound.reverse, hit.reverse_factor);
+      if (c.signal_fraction > 0) EXPECT_GE(bound.net, net_at_early_reject(hit));
+    }
+    if (rejected_early(given[0], *list, entries[0])) EXPECT_EQ(judged, 0);
+  }
+}
+
+// The first bound reads an entry's largest peaks only where more follow them in range and no two
+// share an m/z; an entry that none of its largest peaks matches is given up on them.
+TEST(MatchBound, GivesEntriesUpOnTheirLargestPeaksWhereItCan) {
+  auto list = std::make_unique<SearchHitList>();
+  fill_long_query(*list, 10, 1);
+  const std::vector<Peak> own = query_peaks_where(*list, [](int) { return true; });
+  std::vector<Peak> repeated = own;
+  repeated.back().mz = repeated.front().mz;
+  const std::vector<LibraryEntry> entries = {
+      entry_of(own),
+      entry_of(std::vector<Peak>(own.begin(), own.begin() + kHeadPeaks)),
+      entry_of(repeated),
+      entry_of(joined(run_of_peaks(200, kHeadPeaks, 999, 5), run_of_peaks(300, 20, 50, 1))),
+  };
   const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
   MatchBounds bounds;
-  bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
+  bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
+  ASSERT_TRUE(bounds.start(*list, summary));
+  EXPECT_TRUE(bounds.head_bound(0).has_value());
+  EXPECT_FALSE(bounds.head_bound(1).has_value());  // nothing after its largest peaks
+  EXPECT_FALSE(bounds.head_bound(2).has_value());  // one m/z twice
+  std::vector<MatchBound> given;
+  bounds.compute(std::vector<std::int32_t>{0, 3}, given);
+  ASSERT_EQ(given.size(), 2u);
+  EXPECT_FALSE(given[0].head_only);  // the query's own peaks: summed whole
+  EXPECT_FALSE(rejected_early(given[0], *list, entries[0]));
+  EXPECT_TRUE(given[1].head_only);
+  EXPECT_TRUE(rejected_early(given[1], *list, entries[3]));
+}
 
-  const std::vector<PeakIndexRun> first_only = {{0, PeakIndex::build(std::span(entries).first(1))}};
-  EXPECT_FALSE(bounds.start(*list, summary, first_only));
-  const std::vector<PeakIndexRun> none = {{0, nullptr}};
-  EXPECT_FALSE(bounds.start(*list, summary, none));
-  const std::vector<PeakIndexRun> both = {{0, PeakIndex::build(std::span(entries).first(1))},
-                                          {1, PeakIndex::build(std::span(entries).last(1))}};
-  EXPECT_TRUE(bounds.start(*list, summary, both));
+// For an entry abundance outside 1..999 or a spectrum with a negative value there is no bound, and
+// the search compares every entry.
+TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
+  auto list = std::make_unique<SearchHitList>();
+  fill(*list, kCases[0]);
+  std::vector<LibraryEntry> entries = {entry_of({{50, 999}}), entry_of({{60, 999}})};
+  const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
+  MatchBounds bounds;
+  std::vector<MatchBound> bound;
+  EXPECT_FALSE(bounds.start(*list, summary));  // nothing prepared
+
+  bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
+  EXPECT_TRUE(bounds.start(*list, summary));
+  bounds.compute(std::vector<std::int32_t>{0, 1}, bound);
+  EXPECT_EQ(bound.size(), 2u);
+
   list->spectrum[100] = -1;
-  EXPECT_FALSE(bounds.start(*list, summary, both));
+  EXPECT_FALSE(bounds.start(*list, summary));
+  bounds.compute(std::vector<std::int32_t>{0, 1}, bound);
+  EXPECT_TRUE(bound.empty());
+  list->spectrum[100] = 0;
+
+  entries[1].peaks[0].abundance = 1000;
+  bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
+  EXPECT_FALSE(bounds.start(*list, summary));
 }
 
 }  // namespace

@@ -235,9 +235,8 @@ TEST_F(SearchIndexTest, IndexIsRebuiltForANewLibraryOrRange) {
   EXPECT_EQ(search_library(engine_state().library, actual.get(), 2, MatchOptions()), 0);
 }
 
-// A store filled without the library cache comes without an index of its peaks: its first search
-// indexes every entry, and finds what the plain search finds.
-TEST_F(SearchIndexTest, AStoreWithoutAnIndexIsIndexedByItsFirstSearch) {
+// A store filled without the library cache, of many near copies, finds what the plain search finds.
+TEST_F(SearchIndexTest, AStoreLoadedWithoutTheCacheFindsWhatThePlainSearchFinds) {
   std::vector<SpectrumRecord> records;
   for (const ExampleCompound& compound : example_compounds()) {
     SpectrumRecord record;
@@ -251,7 +250,6 @@ TEST_F(SearchIndexTest, AStoreWithoutAnIndexIsIndexedByItsFirstSearch) {
   LibraryStore& store = engine_state().library;
   ASSERT_EQ(load_msl_library(store, path, 0, 0, 0), 600);
   store.library_paths[0] = path;
-  ASSERT_TRUE(store.peak_indexes.empty());
   for (const SpectrumRecord& query : records) {
     SCOPED_TRACE(query.name);
     fill_case(*expected, query.peaks, kQueryCases[1]);
@@ -259,7 +257,6 @@ TEST_F(SearchIndexTest, AStoreWithoutAnIndexIsIndexedByItsFirstSearch) {
     EXPECT_GT(expected->hit_count, 0);
     fill_case(*actual, query.peaks, kQueryCases[1]);
     search_library(store, actual.get(), 2, MatchOptions());
-    EXPECT_TRUE(runs_cover(store.peak_indexes, store.entries.size()));
     expect_same_hits(*expected, *actual);
   }
 }
