@@ -149,9 +149,13 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
   return weights;
 }
 
-bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry) {
+bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only) {
   if (!(list.signal_fraction > 0)) return true;  // no entry passes without a clean share
-  return early_reject_level(list) > (entry.reverse_only ? bound.reverse : bound.net);
+  return early_reject_level(list) > (reverse_only ? bound.reverse : bound.net);
+}
+
+bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry) {
+  return rejected_early(bound, list, entry.reverse_only != 0);
 }
 
 void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
@@ -160,11 +164,16 @@ void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, 
   abundances_in_range_ = true;
   weights_.clear();
   weights_.reserve(entries.size());
+  heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
+  auto head = heads_.begin();
   for (const LibraryEntry& entry : entries) {
-    weights_.push_back(entry_weights(entry, low, high));
+    EntryWeights& weights = weights_.emplace_back(entry_weights(entry, low, high));
+    weights.reverse_only = entry.reverse_only != 0;
     for (const LibraryPeak& peak : entry.peaks)
       if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
         abundances_in_range_ = false;
+    std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks), head);
+    head += kHeadPeaks;
   }
 }
 
@@ -213,6 +222,8 @@ bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summar
     } else if (q.kind == QueryKind::kFlagged) {
       totals_.flagged_roots += q.shrunk_weight * std::sqrt(static_cast<double>(q.whole_value));
       totals_.flagged_weighted += q.weighted;
+    } else if (q.kind == QueryKind::kUncertain) {
+      totals_.uncertain_weight += q.weight;
     }
   }
   list_ = &list;
@@ -268,13 +279,16 @@ double ratio_or_unbounded(double numerator, double denominator) {
 
 }  // namespace
 
-// The bound from the head's sums alone, for an entry whose peaks have distinct m/z. Each tail
-// peak adds at least half its weight to D1 (lw in P, (1 - r) lw >= lw / 2 in U, share >= lw / 2
-// in Z) and at least 0 to D2, so the head's denominators plus half the tail's weight in D1 stay
-// below the whole ones; the head's quiet allowance Q counts the tail's quiet weight too, which
-// only lowers them. The tail's c = W sqrt(y l) sum to at most sqrt(largest tail abundance) times
-// the query's W sqrt(y) (distinct m/z meet each query m/z once), and by Cauchy-Schwarz to at most
-// sqrt(query yw * tail lw); the flagged ones, shrunk, likewise. A and Rd only grow with the
+// The bound from the head's sums alone, for an entry whose peaks have distinct m/z. A tail peak
+// adds its whole weight lw to D1 but for a quiet one (l <= noise, share lw / 2) or one at a 'U'
+// m/z ((1 - r) lw >= lw / 2), and at least lw / 2 in any case; to D2 its whole weight but half for
+// a 'U' one and nothing for a quiet one. The tail's quiet weight is at most the entry's weight up
+// to the noise level, its 'U' weight at most its largest abundance times the W of the 'U' m/z; the
+// head's quiet allowance Q counts the tail's quiet weight too, which only lowers the denominators.
+// So the head's denominators plus those least shares of the tail stay below the whole ones. The
+// tail's c = W sqrt(y l) sum to at most sqrt(largest tail abundance) times the query's W sqrt(y)
+// (distinct m/z meet each query m/z once), and by Cauchy-Schwarz to at most sqrt(yw of the query
+// m/z the head leaves * tail lw); the flagged ones, shrunk, likewise. A and Rd only grow with the
 // tail, and FR <= 100 sum_P lw / D1 as Rn^2 <= Rd sum_P lw. With the flagged share unknown the
 // mixed factor is at most the larger of NW and CM, and p(matched) is at most 1.
 MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
@@ -286,18 +300,21 @@ MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& 
   const double quiet =
       std::max(0.0, static_cast<double>(weights.up_to[s.level]) - head.quiet_present);
   const double uncertain = 0.5 * head.uncertain_library;
+  const double tail_low = weights.tail_low;
+  const double tail = weights.tail_high;
+  const double tail_quiet = std::min(tail, static_cast<double>(weights.up_to[s.level]));
+  const double tail_uncertain = std::min(tail, weights.tail_top * q.uncertain_weight);
   const double d1 = present + uncertain + absent - 0.5 * std::min(absent, quiet) +
-                    0.5 * static_cast<double>(weights.tail_low);
+                    std::max(0.5 * tail_low, tail_low - 0.5 * (tail_quiet + tail_uncertain));
   const double clean_absent = std::max(0.0, absent - head.flagged_absent_library);
-  const double d2 = present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet);
+  const double d2 = present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet) +
+                    std::max(0.0, tail_low - tail_quiet - 0.5 * tail_uncertain);
 
   const double top_root = abundance_roots()[static_cast<std::size_t>(weights.tail_top)];
-  const double tail = weights.tail_high;
-  const double tail_clean =
-      std::min(top_root * q.clean_roots, std::sqrt(q.clean_weighted * tail));
-  const double tail_all =
-      std::min(top_root * (q.clean_roots + q.flagged_roots),
-               std::sqrt((q.clean_weighted + q.flagged_weighted) * tail));
+  const double clean_left = std::max(0.0, q.clean_weighted - head.clean_spectrum);
+  const double tail_clean = std::min(top_root * q.clean_roots, std::sqrt(clean_left * tail));
+  const double tail_all = std::min(top_root * (q.clean_roots + q.flagged_roots),
+                                   std::sqrt((clean_left + q.flagged_weighted) * tail));
   const double shrunk = head.clean_match + head.flagged_shrunk + tail_all;
   const double clean_match = head.clean_match + tail_clean;
 
@@ -357,8 +374,9 @@ MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weigh
   return bound;
 }
 
-std::span<const LibraryPeak> MatchBounds::head_of(const LibraryEntry& entry) const {
-  return std::span<const LibraryPeak>(entry.peaks).first(std::min(entry.peaks.size(), kHeadPeaks));
+std::span<const LibraryPeak> MatchBounds::head_of(std::int32_t row) const {
+  return std::span<const LibraryPeak>(heads_).subspan(static_cast<std::size_t>(row) * kHeadPeaks,
+                                                      kHeadPeaks);
 }
 
 MatchBound MatchBounds::bound(std::int32_t row) const {
@@ -371,7 +389,7 @@ std::optional<MatchBound> MatchBounds::head_bound(std::int32_t row) const {
   const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
   if (list_ == nullptr || weights.tail_top == 0 || !weights.distinct) return std::nullopt;
   PeakSums sums;
-  add_sums(head_of((*entries_)[static_cast<std::size_t>(row)]), sums);
+  add_sums(head_of(row), sums);
   return head_bound_of(sums, weights);
 }
 
@@ -381,20 +399,20 @@ void MatchBounds::compute(std::span<const std::int32_t> rows,
   if (list_ == nullptr) return;
   bounds.reserve(rows.size());
   for (const std::int32_t row : rows) {
-    const LibraryEntry& entry = (*entries_)[static_cast<std::size_t>(row)];
     const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
-    const std::span<const LibraryPeak> head = head_of(entry);
     PeakSums sums;
-    add_sums(head, sums);
+    add_sums(head_of(row), sums);
     // Most entries are given up on their largest peaks; the others are summed whole.
     if (weights.tail_top > 0 && weights.distinct) {
       const MatchBound first = head_bound_of(sums, weights);
-      if (rejected_early(first, *list_, entry)) {
+      if (rejected_early(first, *list_, weights.reverse_only)) {
         bounds.push_back(first);
         continue;
       }
     }
-    add_sums(std::span<const LibraryPeak>(entry.peaks).subspan(head.size()), sums);
+    const std::vector<LibraryPeak>& peaks = (*entries_)[static_cast<std::size_t>(row)].peaks;
+    if (peaks.size() > kHeadPeaks)
+      add_sums(std::span<const LibraryPeak>(peaks).subspan(kHeadPeaks), sums);
     bounds.push_back(bound_of(sums, weights));
   }
 }

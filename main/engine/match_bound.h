@@ -30,6 +30,7 @@ struct EntryWeights {
   float tail_high = 0;              // of the others, rounded up
   std::int16_t tail_top = 0;        // the largest abundance of the others; 0 for none
   bool distinct = true;             // no two of the entry's peaks share an m/z
+  bool reverse_only = false;        // the entry is judged by its reverse factor alone
 };
 
 // The weights of the entry's peaks with low <= m/z <= high.
@@ -42,6 +43,7 @@ struct MatchBound {
 };
 
 // True when the early reject gives up every entry with this bound against the list's query.
+bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only);
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry);
 
 // The bounds of a search's entries, for mass-weighted spectra (only they are rejected early).
@@ -111,17 +113,21 @@ class MatchBounds {
     double clean_weighted = 0;   // yw over them
     double flagged_roots = 0;    // W sqrt(y) / shrink over the flagged m/z with a value
     double flagged_weighted = 0;  // yw over them
+    double uncertain_weight = 0;  // W over the 'U' m/z
   };
 
   bool query_peaks(const SearchHitList& list);
   void add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const;
   MatchBound head_bound_of(const PeakSums& head, const EntryWeights& weights) const;
-  std::span<const LibraryPeak> head_of(const LibraryEntry& entry) const;
+  std::span<const LibraryPeak> head_of(std::int32_t row) const;
   MatchBound bound_of(const PeakSums& sums, const EntryWeights& weights) const;
 
   const std::vector<LibraryEntry>* entries_ = nullptr;
   bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
   std::vector<EntryWeights> weights_;
+  // The first kHeadPeaks peaks of every entry one after the other, m/z 0 after its last, so that
+  // the first bounds read the library in order.
+  std::vector<LibraryPeak> heads_;
   std::vector<QueryPeak> query_;
   std::vector<std::int16_t> query_at_;  // the query_ place of each m/z, -1 for none
   QueryTotals totals_;
