@@ -127,19 +127,19 @@ AnalVornMS::AnalVornMS(brenix::SearchParameters& parameters, QWidget* parent)
   auto* select =
       add_push_button(*this, kSelectLibrariesButton, "Select ...", QRect(183, 140, 50, 14));
 
-  add_group(*this, "Components", QRect(7, 158, 226, 98));
+  add_group(*this, "Components", QRect(7, 158, 286, 98));
   component_class_ = new QButtonGroup(this);
-  add_radio(*this, component_class_, kAllComponentsRadio, "", 13, 170, 120, 0);
-  add_radio(*this, component_class_, kUnidentifiedRadio, "", 13, 182, 120, 1);
-  add_radio(*this, component_class_, kIdentifiedRadio, "", 13, 194, 120, 2);
-  all_models_ = add_check_box(*this, kAllModelsBox, "Consider all models", 140, 170, 88);
+  add_radio(*this, component_class_, kAllComponentsRadio, "", 13, 170, 145, 0);
+  add_radio(*this, component_class_, kUnidentifiedRadio, "", 13, 182, 145, 1);
+  add_radio(*this, component_class_, kIdentifiedRadio, "", 13, 194, 145, 2);
+  all_models_ = add_check_box(*this, kAllModelsBox, "Consider all models", 170, 170, 100);
   component_choice_ = new QButtonGroup(this);
-  add_radio(*this, component_choice_, kLargestRadio, "Largest components:", 13, 208, 80, 0);
-  add_radio(*this, component_choice_, kAboveThresholdRadio, "All above threshold", 13, 220, 80, 1);
-  largest_ = add_number_edit(*this, kLargestEdit, 96, 207, 40);
-  threshold_ = add_number_edit(*this, kThresholdEdit, 96, 219, 40);
-  add_static_text(*this, -1, "% of total signal", QRect(140, 221, 70, 8));
-  summary_ = add_static_text(*this, kSummaryText, "", QRect(13, 234, 214, 18));
+  add_radio(*this, component_choice_, kLargestRadio, "Largest components:", 13, 208, 90, 0);
+  add_radio(*this, component_choice_, kAboveThresholdRadio, "All above threshold", 13, 220, 90, 1);
+  largest_ = add_number_edit(*this, kLargestEdit, 106, 207, 40);
+  threshold_ = add_number_edit(*this, kThresholdEdit, 106, 219, 40);
+  add_static_text(*this, -1, "% of total signal", QRect(150, 221, 70, 8));
+  summary_ = add_static_text(*this, kSummaryText, "", QRect(13, 234, 274, 18));
 
   analyze_ = add_push_button(*this, 1, "&Analyze", QRect(243, 7, 50, 14), true);
   auto* cancel = add_push_button(*this, 2, "Cancel", QRect(243, 24, 50, 14));

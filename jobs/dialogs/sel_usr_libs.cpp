@@ -58,8 +58,9 @@ CSelUsrLibs::CSelUsrLibs(const brenix::LibraryShelf& shelf, QWidget* parent)
   place_control(down, kMoveDownButton, 183, 68, 14, 14);
   m_btnUp = up;
   m_btnDown = down;
-  add_static_text(*this, -1, "Move &up", QRect(200, 53, 45, 10));
-  add_static_text(*this, -1, "Move &down", QRect(200, 71, 45, 10));
+  // The labels' mnemonics press the buttons beside them.
+  add_static_text(*this, -1, "Move &up", QRect(200, 53, 45, 10))->setBuddy(up);
+  add_static_text(*this, -1, "Move &down", QRect(200, 71, 45, 10))->setBuddy(down);
   info_ = new QPlainTextEdit(this);
   info_->setReadOnly(true);
   place_control(info_, kLibraryInfoText, 7, 93, 236, 50);
