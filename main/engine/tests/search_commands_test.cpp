@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -64,6 +65,17 @@ TEST(SearchCommandsTest, FindsTheResultsEntryInTheRecentFiles) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(recent_file_index(c.result.c_str(), ini.c_str()), c.index) << c.result;
+}
+
+TEST(SearchCommandsTest, AResultWithoutComponentFileIsNotSearched) {
+  TempDir dir;
+  testing_support::RecordingUi ui;
+  ui->shows_dialogs = true;
+  const std::string result = dir.write("RUN.FIN", "STATE: \r\n");
+  EXPECT_EQ(analyze_with_vorn_ms(nullptr, dir.file("dazido.ini").c_str(), result.c_str(), ""), 0);
+  ASSERT_EQ(ui->events.size(), 1u);
+  EXPECT_EQ(ui->events[0].caption, "Error");
+  EXPECT_EQ(ui->events[0].text, "Cannot access to eluent file");
 }
 
 }  // namespace
