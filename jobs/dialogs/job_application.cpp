@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "jobs/dialogs/anal_vorn_ms.h"
 #include "jobs/dialogs/data_file_chooser.h"
 #include "jobs/dialogs/default_values_dialog.h"
 #include "jobs/dialogs/message_box_dialogs.h"
@@ -57,6 +58,7 @@ brenix::JobDialogs job_dialogs() {
   dialogs.result_options = edit_result_options;
   dialogs.default_values = choose_default_values;
   dialogs.data_file = choose_data_files;
+  dialogs.search_parameters = choose_search_parameters;
   return dialogs;
 }
 

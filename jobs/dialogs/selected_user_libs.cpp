@@ -5,7 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "jobs/services/library_list.h"
 #include "jobs/services/search_locator.h"
+#include "outside/search/vornms32.h"
 #include "platform/ascii_text.h"
 #include "platform/profile.h"
 
@@ -113,6 +115,34 @@ int LoadSelectedUserLibs(SelectedUserLibs& names, std::string_view ini_file) {
     begin = end;
   }
   return kept;
+}
+
+LibraryShelf::~LibraryShelf() = default;
+
+int LibraryShelf::load(SelectedUserLibs& names, const std::string& ini_file) const {
+  return LoadSelectedUserLibs(names, ini_file);
+}
+
+int LibraryShelf::save(int count, const SelectedUserLibs& names,
+                       const std::string& ini_file) const {
+  return SaveSelectedUserLibs(count, names, ini_file);
+}
+
+bool LibraryShelf::is_library(const std::string& lib_dir, const std::string& name) const {
+  return IsChosenLibrary(lib_dir, name);
+}
+
+int LibraryShelf::resolve(char* path, int* kind) const {
+  return GetPathVORNMSLib(path, kind);
+}
+
+int LibraryShelf::spectra_count(const std::string& folder) const {
+  return vornms_spectra_count(folder.c_str());
+}
+
+const LibraryShelf& library_shelf() {
+  static const LibraryShelf shelf;
+  return shelf;
 }
 
 }  // namespace brenix

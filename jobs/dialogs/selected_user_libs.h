@@ -30,4 +30,21 @@ int SaveSelectedUserLibs(int count, const SelectedUserLibs& names, std::string_v
 // emptied. Returns how many were stored.
 int LoadSelectedUserLibs(SelectedUserLibs& names, std::string_view ini_file);
 
+// What the library chooser asks of the job library: the stored list, the validity of a name and
+// a library's path, kind and size. The dialogs' module reaches them only through these virtual
+// operations.
+class LibraryShelf {
+ public:
+  virtual ~LibraryShelf();
+  virtual int load(SelectedUserLibs& names, const std::string& ini_file) const;
+  virtual int save(int count, const SelectedUserLibs& names, const std::string& ini_file) const;
+  virtual bool is_library(const std::string& lib_dir, const std::string& name) const;
+  // GetPathVORNMSLib on a buffer of kLibraryPathLength + 1 bytes.
+  virtual int resolve(char* path, int* kind) const;
+  // The number of spectra of a resolved library folder (the search library's ordinal 8).
+  virtual int spectra_count(const std::string& folder) const;
+};
+
+const LibraryShelf& library_shelf();
+
 }  // namespace brenix

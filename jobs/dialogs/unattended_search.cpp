@@ -2,8 +2,6 @@
 #include "jobs/dialogs/unattended_search.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "jobs/services/query_scaling.h"
 #include "jobs/services/result_ms.h"
 #include "jobs/services/search_connection.h"
+#include "jobs/services/search_keys.h"
 #include "jobs/services/search_library.h"
 #include "jobs/services/text_utilities.h"
 #include "platform/ascii_text.h"
@@ -67,29 +66,13 @@ class LibraryList {
   LibraryList& operator=(const LibraryList&) = delete;
   ~LibraryList() { FreeNMLibs(count_, entries_); }
 
-  // Resolves each chosen name below `main_folder` (with its trailing separator); false when
-  // memory runs out.
+  // Resolves each chosen name below `main_folder`; false when memory runs out.
   bool build(const brenix::SelectedUserLibs& names, int name_count,
              const std::string& main_folder) {
-    entries_ = static_cast<SearchLibraryEntry*>(
-        std::calloc(static_cast<std::size_t>(name_count), sizeof(SearchLibraryEntry)));
-    if (entries_ == nullptr) return false;
-    for (int i = 0; i < name_count; ++i) {
-      const std::string folder = main_folder + names[i];
-      if (folder.size() >= static_cast<std::size_t>(kLibraryPathLength)) continue;
-      char* path = static_cast<char*>(std::malloc(kLibraryPathLength));
-      if (path == nullptr) return false;
-      std::memcpy(path, folder.c_str(), folder.size() + 1);
-      int kind = 0;
-      if (GetPathVORNMSLib(path, &kind) != 1) {
-        std::free(path);
-        continue;
-      }
-      entries_[count_].path = path;
-      entries_[count_].kind = static_cast<std::uint8_t>(kind);
-      ++count_;
-    }
-    return true;
+    count_ = brenix::MakeLibraryList(names.data(), name_count, main_folder, &entries_);
+    if (count_ >= 0) return true;
+    count_ = 0;
+    return false;
   }
 
   int count() const { return count_; }
@@ -108,28 +91,6 @@ struct OwnSearchBlock {
   OwnSearchBlock& operator=(const OwnSearchBlock&) = delete;
   ~OwnSearchBlock() { brenix::CloseSearchBlock(&block); }
 };
-
-// The options block and the hit choice from the section VORNMS.
-VornSearchOptions read_options(const std::string& ini, int low_mz, int high_mz, int& hit_mode,
-                               int& hit_limit) {
-  const std::string mode = platform::profile_read_string(ini, kSearchSection, "SEARCHMODE", "Q");
-  VornSearchOptions options{};
-  // An empty value would send no mode letter at all; the default letter stands for it.
-  options.mode_letter = static_cast<signed char>(mode.empty() ? 'Q' : mode[0]);
-  options.one_a = 1;
-  options.rank_by_second = 0;
-  options.low_mz = low_mz;
-  options.high_mz = high_mz;
-  options.one_b = 1;
-  hit_mode = platform::profile_read_int(ini, kSearchSection, "REPORTHITS", 0);
-  if (hit_mode == brenix::kHitModeMatch)
-    hit_limit = platform::profile_read_int(ini, kSearchSection, "MINMFACTOR", 10) * 10;
-  else if (hit_mode == brenix::kHitModeProbability)
-    hit_limit = platform::profile_read_int(ini, kSearchSection, "PROBABILITY", 10) * 100;
-  else
-    hit_limit = platform::profile_read_int(ini, kSearchSection, "MAXHITS", 10);
-  return options;
-}
 
 // The head of X.FII up to and including the count line's empty follower; `count_at` gets the
 // count line's position.
@@ -205,9 +166,8 @@ int BuildAndSearchVORN(const char* result_path, const char* ini_file, const char
   if (name_count > 0 && !libraries.build(names, name_count, main_folder)) return 0;
   if (libraries.count() == 0) return 0;
 
-  int hit_mode = 0;
-  int hit_limit = 0;
-  const VornSearchOptions options = read_options(ini, low_mz, high_mz, hit_mode, hit_limit);
+  const brenix::HitChoice hits = brenix::ReadHitChoice(ini);
+  const VornSearchOptions options = brenix::ReadSearchOptions(ini, low_mz, high_mz);
   OwnSearchBlock connection;
   const std::string work_folder = brenix::GetModuleDir();
   if (brenix::OpenSearchBlock(&connection.block, libraries.count(), libraries.entries(),
@@ -226,7 +186,7 @@ int BuildAndSearchVORN(const char* result_path, const char* ini_file, const char
     if (!peaks || !spectrum) return 0;
     for (int i = 0; i < elu.GetRecordCount(); ++i) {
       if (elu.IsSelected(i) == 0) continue;
-      if (search_record(out, elu, i, connection.block, choice.keep_uncertain, hit_mode, hit_limit,
+      if (search_record(out, elu, i, connection.block, choice.keep_uncertain, hits.mode, hits.limit,
                         *peaks, *spectrum))
         ++written;
     }

@@ -2,6 +2,7 @@
 //
 // Export list (ordinal: name; decorated Windows name where the export had one), as far as built:
 //    2: OpenGCMSFile
+//    3: AnalyzeVORNMS
 //    4: SRDefaultDlg
 //    5: AutoFix
 //    6: YesNo
@@ -15,6 +16,7 @@
 //   16: CheckMailSlotForHP
 //   17: GetParentDir
 //   18: FormatFromType
+//   20: FitPathToCtrl (in the Qt control library, jobs/dialogs/fitted_path.h)
 //   21: GetPathVORNMSLib
 //   22: FreeNMLibs
 //   23: IsPerkinElmer
@@ -37,6 +39,7 @@
 //  105: write_vornms_final_result
 #pragma once
 
+#include "jobs/dialogs/search_parameters.h"
 #include "jobs/dialogs/unattended_search.h"
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/dialog_exports.h"

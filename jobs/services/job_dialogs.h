@@ -15,6 +15,8 @@
 
 namespace brenix {
 
+class SearchParameters;
+
 // The three-button box: button 4, button 5 (hidden while its text is empty) and the cancel
 // button. The dialog answers the button that ended it: 4, 5, or 2 for Cancel and Esc.
 struct ChoiceBox {
@@ -58,6 +60,9 @@ struct JobDialogs {
   std::function<bool(CDelResSetting& options)> result_options;
   std::function<std::optional<DefaultValuesChoice>()> default_values;
   std::function<std::optional<DataFileChoice>(const DataFileRequest& request)> data_file;
+  // The search parameters over `parent`: 1 after "&Analyze" with the choices in `parameters`, 2
+  // after Cancel.
+  std::function<int(SearchParameters& parameters, void* parent)> search_parameters;
 };
 
 // The job services the dialogs use, handed to the module when it is loaded.

@@ -43,3 +43,36 @@ void FreeNMLibs(int count, SearchLibraryEntry* libraries) {
   for (int i = 0; i < count; ++i) std::free(libraries[i].path);
   std::free(libraries);
 }
+
+namespace brenix {
+
+int MakeLibraryList(const std::string* names, int count, const std::string& folder,
+                    SearchLibraryEntry** list) {
+  *list = static_cast<SearchLibraryEntry*>(
+      std::calloc(static_cast<std::size_t>(count > 0 ? count : 1), sizeof(SearchLibraryEntry)));
+  if (*list == nullptr) return -1;
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  int made = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string path = base + names[i];
+    if (path.size() >= static_cast<std::size_t>(kLibraryPathLength)) continue;
+    char* buffer = static_cast<char*>(std::calloc(kLibraryPathLength, 1));
+    if (buffer == nullptr) {
+      FreeNMLibs(made, *list);
+      *list = nullptr;
+      return -1;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    int kind = 0;
+    if (GetPathVORNMSLib(buffer, &kind) != 1) {
+      std::free(buffer);
+      continue;
+    }
+    (*list)[made].path = buffer;
+    (*list)[made].kind = static_cast<std::uint8_t>(kind);
+    ++made;
+  }
+  return made;
+}
+
+}  // namespace brenix

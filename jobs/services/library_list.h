@@ -2,6 +2,8 @@
 // library entries freed.
 #pragma once
 
+#include <string>
+
 #include "jobs/services/brenix_export.h"
 #include "jobs/services/search_connection.h"
 
@@ -16,3 +18,14 @@ BRENIX_API int GetPathVORNMSLib(char* folder, int* kind);
 // Frees the path of each of the first `count` entries (null paths skipped) and then the list;
 // nothing for a null list. For lists whose paths and array come from malloc.
 BRENIX_API void FreeNMLibs(int count, SearchLibraryEntry* libraries);
+
+namespace brenix {
+
+// Makes in `list` the entries of the first `count` names below `folder` (a separator added when it
+// has none at its end) that GetPathVORNMSLib accepts, each with its resolved path in a buffer of
+// kLibraryPathLength bytes and its kind, as FreeNMLibs frees them; names it refuses are left out.
+// The number of entries; -1 when memory runs out, with nothing left allocated and `list` null.
+int MakeLibraryList(const std::string* names, int count, const std::string& folder,
+                    SearchLibraryEntry** list);
+
+}  // namespace brenix

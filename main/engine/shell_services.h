@@ -25,6 +25,8 @@ struct DataSetResult {
 struct ShellHooks {
   std::function<std::vector<DataSetResult>(const AnalysisContext&)> data_window_results;
   std::function<void(const std::string& path)> reopen_file;
+  // Posts the command to the window (the frame), so that it runs after the command that posts it.
+  std::function<void(void* window, int command)> post_command;
   bool busy = false;       // pump_messages does nothing while set
   bool auto_exit = false;  // the run leaves by itself without a person (see set_auto_exit)
 };

@@ -30,7 +30,7 @@ int list_calibration_file(QWidget* dialog, QListWidget* list, const std::string&
   std::string text;
   if (!platform::read_whole_file(path, text)) return 0;
   std::string shown = path;
-  set_fitted_path_text(dialog, kCalibrationPath, shown);
+  FitPathToCtrl(dialog, kCalibrationPath, shown);
   if (QWidget* header = find_control(dialog, kCalibrationHeader))
     header->setProperty("text", QString::fromLatin1(kHeaderText));
   list->clear();

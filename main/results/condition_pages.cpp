@@ -38,7 +38,7 @@ void set_text(QWidget* page, int id, const std::string& text) {
 }
 
 void set_fitted(QWidget* page, int id, std::string text) {
-  set_fitted_path_text(page, id, text);
+  FitPathToCtrl(page, id, text);
 }
 
 void show_settings(QWidget* page, const AnalysisConditions& shown) {

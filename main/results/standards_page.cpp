@@ -45,7 +45,7 @@ bool set_button(QWidget* page, int id, const char* label, const char* with_value
   std::string caption =
       named ? platform::format_c(with_value, std::string(cut_field_value(*value)).c_str()) : label;
   button->setEnabled(named);
-  set_fitted_path_text(page, id, caption);
+  FitPathToCtrl(page, id, caption);
   return named;
 }
 

@@ -110,7 +110,7 @@ QLabel* add_path_field(QWidget* dialog, int id) {
 
 void show_path(QWidget* dialog, int control, const std::string& path) {
   std::string text = path;
-  set_fitted_path_text(dialog, control, text);
+  FitPathToCtrl(dialog, control, text);
 }
 
 }  // namespace

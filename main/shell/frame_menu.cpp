@@ -107,10 +107,10 @@ const std::vector<MenuLine>& menu_table() {
 }
 
 // Greyed without a data set, in the order the menu state is set.
-constexpr int kGreyedWithoutView[] = {270,  191, 271, 1445, 246,  272,  161, 235,  40007, 234,
-                                      1220, 261, 247, 273,  156,  1132, 158, 1128, 160,   260,
-                                      189,  224, 225, 245,  1247, 190,  192, 162,  1136,  1138,
-                                      26,   31,  274, 278,  1493, 1491, 1492};
+constexpr int kGreyedWithoutView[] = {270,  191, 271, 1445, 246,  272,  161,  235,  40007, 234,
+                                      1220, 261, 247, 273,  156,  1132, 158,  1128, 160,   260,
+                                      189,  224, 225, 245,  1247, 190,  192,  162,  1136,  1138,
+                                      26,   31,  274, 278,  1493, 1491, 1492, 265};
 // Greyed when the program keeps no GC/MS display modes.
 constexpr int kDisplayModes[] = {1132, 158, 1128, 160};
 

@@ -81,6 +81,9 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   shell_hooks().reopen_file = [this](const std::string& path) {
     open_recent_path(kOpenRecentBase, path);
   };
+  shell_hooks().post_command = [this](void* window, int command) {
+    ::post_command(window != nullptr ? static_cast<QWidget*>(window) : this, command);
+  };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainFrame::fill_window_list);
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainFrame::show_pattern_when_empty);
   // Help on Current shows the frame's page again once no data window shows data.
@@ -109,6 +112,7 @@ MainFrame::~MainFrame() {
   // that is no longer one.
   disconnect(mdi_area_, nullptr, this, nullptr);
   shell_hooks().reopen_file = nullptr;
+  shell_hooks().post_command = nullptr;
   show_help(this, nullptr, kHelpCloseAll, 0);
 }
 

@@ -34,6 +34,8 @@
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
+#include "main/engine/result_options.h"
+#include "main/engine/search_commands.h"
 #include "main/engine/tic_export.h"
 #include "main/results/aux_info_dialog.h"
 #include "main/results/component_data.h"
@@ -55,6 +57,7 @@ constexpr int kTicWrittenFailed = 57357;
 constexpr const char* kTicWrittenCaption = "   Text Information Written In File:   ";
 constexpr const char* kUncertainPeaksKey = "USEUNCERTAINPEACK";
 constexpr int kCommandReopenResult = 19991;  // the frame opens the result file again
+constexpr int kCommandSearchLibrary = 265;   // Analyze > "Search VORN &Library..."
 
 // The commands after which the component names of the .ELU file are read again.
 constexpr int kRereadNames[] = {158, 160, 162, 246, 1128, 1130, 1132, 1136, 1216, 1218, 1219, 1220};
@@ -203,6 +206,16 @@ void show_result_variant(PlotView& view, int variant) {
     post_command(frame, kCommandReopenResult);
     frame->update();
   }
+}
+
+// The outside library search of the view's result, after the warning when results are set to
+// be deleted.
+void search_vorn_library(PlotView& view) {
+  QWidget* frame = frame_of(view);
+  const char* ini = view.context->ini_file;
+  confirm_delete_results_setting(frame, kMainSection, ini);
+  analyze_with_vorn_ms(frame, ini, view.context->results_path,
+                       shell_state().paths.work_folder.c_str());
 }
 
 void toggle_chromatogram(PlotView& view) {
@@ -379,6 +392,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       return false;
     case 260:
       if (parameter >= 1) take_hidden_panes(view);
+      break;
+    case kCommandSearchLibrary:
+      search_vorn_library(view);
       break;
     case 270:
       place_panel_window(&view, 3);

@@ -117,6 +117,7 @@ PanelControlState panel_control_state(const AnalysisUiInput& in) {
 AnalysisMenuState analysis_menu_state(int mode, const AnalysisUiInput& in) {
   MenuRule rule(in);
   if (!in.active_data_set) return rule.take();
+  rule.enable({265});  // the outside search of the shown result
   rule.enable({270, 271,   191, 246,  272, 1220, 247,  1445, 261,  161,
                235, 40007, 234, 1219, 273, 156,  1132, 158,  1128, 160});
   rule.keep_no_gcms();

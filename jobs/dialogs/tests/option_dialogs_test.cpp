@@ -29,7 +29,9 @@
 
 namespace {
 
-using Act = std::function<void(QDialog&)>;
+using testing_support::checked;
+using testing_support::click_control;
+using testing_support::DialogActs;
 
 class OptionDialogsTest : public testing_support::ShownDialogsTest {
  protected:
@@ -51,39 +53,6 @@ class OptionDialogsTest : public testing_support::ShownDialogsTest {
   testing_support::TempDir dir;
   std::string ini;
 };
-
-// Does the acts in turn to the modal dialogs as they come up, each on the next one shown, for as
-// long as it lives.
-class DialogActs : public QObject {
- public:
-  explicit DialogActs(std::vector<Act> acts) : acts_(std::move(acts)) { timer_ = startTimer(5); }
-  ~DialogActs() override { killTimer(timer_); }
-
- protected:
-  void timerEvent(QTimerEvent*) override {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog == last_ || next_ >= acts_.size()) return;
-    last_ = dialog;
-    acts_[next_++](*dialog);
-  }
-
- private:
-  std::vector<Act> acts_;
-  std::size_t next_ = 0;
-  QPointer<QDialog> last_;
-  int timer_ = 0;
-};
-
-void click_control(QDialog& dialog, int id) {
-  QWidget* control = find_control(&dialog, id);
-  ASSERT_NE(control, nullptr) << id;
-  // Near the left end: a radio button or check box takes clicks on its mark and label only.
-  QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
-}
-
-bool checked(QDialog& dialog, int id) {
-  return find_control_as<QAbstractButton>(&dialog, id)->isChecked();
-}
 
 TEST_F(OptionDialogsTest, OptionsOfTheDeletionQuestionDeleteTheResults) {
   write_ini("SHOWCLEANDIALOG=1\r\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -164,6 +165,41 @@ TEST_F(BuildAndSearchVORNTest, PassesTheResultsMzLimitsWhenAskedAndTheSearchMode
               0u)
         << text;
   }
+}
+
+TEST_F(BuildAndSearchVORNTest, KeepsUncertainPeaksInTheQueryWhenAsked) {
+  struct Case {
+    const char* use_uncertain;
+    std::vector<int> mz;  // of the one query
+  } cases[] = {{"1", {51, 60}}, {"0", {51}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use_uncertain);
+    write_results("RUN.FIN");
+    // One unidentified component whose m/z 60 carries a note, as uncertain peaks do.
+    dir.write("RUN.ELU",
+              "NAME: |SC1|RT1.0|RA50|CN1\r\nNUM PEAKS: 2\r\n(51,999 ) (60,500 N1.0)\r\n\r\n");
+    set(kSearchSection, "USE_UNCERTAIN_PEAK", c.use_uncertain);
+    fake.queries.clear();
+    ASSERT_EQ(run(), 1);
+    ASSERT_EQ(fake.queries.size(), 1u);
+    std::vector<int> mz;
+    for (const auto& [m, abundance] : fake.queries[0]) mz.push_back(m);
+    EXPECT_EQ(mz, c.mz);
+  }
+}
+
+TEST_F(BuildAndSearchVORNTest, ReadsTheThresholdWithADecimalPointInAnyLocale) {
+  char* const old = std::setlocale(LC_ALL, nullptr);
+  const std::string previous = old != nullptr ? old : "C";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  write_results("RUN.FIN");
+  dir.write("RUN.ELU", elu_record(1, 2) + elu_record(2, 3));  // amounts 2 and 3
+  set(kSearchSection, "USE_LARGEST_COMP", "1");
+  set(kSearchSection, "USE_THRESHOLD_VALUE", "2.5");
+  const int result = run();
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(searched_components(fake), std::set<int>{2});  // 2.5 read as 2 would take both
 }
 
 TEST_F(BuildAndSearchVORNTest, CountsTheWrittenBlocksOverTheReservedBlanks) {

@@ -50,12 +50,12 @@ TEST(FittedPathTextTest, AControlShowsThePathFittedToItsWidth) {
   set_control_id(field, 1312);
   field->setFixedWidth(60);
   std::string path = "/home/user/results/january/SAMPLE01.FIN";
-  EXPECT_EQ(set_fitted_path_text(&dialog, 1312, path), 1);
+  EXPECT_EQ(FitPathToCtrl(&dialog, 1312, path), 1);
   EXPECT_EQ(field->text().toStdString(), path);
   EXPECT_EQ(path.substr(0, 4), "/...");
   EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), 60);
   std::string other = "/x";
-  EXPECT_EQ(set_fitted_path_text(&dialog, 999, other), 0);
+  EXPECT_EQ(FitPathToCtrl(&dialog, 999, other), 0);
 
   QWidget window;
   window.resize(200, 100);

@@ -204,6 +204,19 @@ TEST_F(HelpTest, TheResultOptionsContextHasItsSection) {
     EXPECT_TRUE(text.contains(QString::fromLatin1(control))) << control;
 }
 
+TEST_F(HelpTest, TheSearchParametersContextHasItsSection) {
+  const std::optional<std::string> bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "no built program folder";
+  std::string page;
+  ASSERT_TRUE(platform::read_whole_file(*bin + "/help/index.html", page));
+  const QString text = section_text(page, 1140);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Search VORN Library - Parameters")))
+      << text.toStdString();
+  for (const char* control : {"Max. # of hits", "Build combined result", "VORN MS directory",
+                              "Consider all models", "All above threshold", "Quick identity"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(control))) << control;
+}
+
 TEST_F(HelpTest, ATopicWithoutASectionShowsTheContents) {
   const std::string page = dir.write(
       "help.html", "<html><body><h1>Contents</h1><a name=\"topic1001\"></a>x</body></html>");
