@@ -111,3 +111,17 @@ void apply_mz_window(PlotView& view) {
   if (d->manual_mode != 0 && d->title_mode == kTitleModeManual && master.context != nullptr)
     upper->first_shown = std::clamp(master.context->settings.low_mz - d->mz_offset, 0, kLastSlot);
 }
+
+int save_or_restore_mz_zoom(int mode, PlotView& view) {
+  if (view.display == nullptr) return -1;
+  if (mode == kMzZoomSave) {
+    mz_window_changed(kMzWindowSave, view);
+    return 0;
+  }
+  int* w = view.display->mz_window;
+  if (w[kMzWindowReferenceLast] <= w[kMzWindowReferenceFirst]) return 0;  // none kept
+  w[kMzWindowShownFirst] = w[kMzWindowReferenceFirst];
+  w[kMzWindowShownLast] = w[kMzWindowReferenceLast];
+  apply_mz_window(view);
+  return 0;
+}

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "main/display/color_schemes.h"
 #include "main/display/pane_widget.h"
@@ -54,6 +56,54 @@ TEST(PrintFontHeight, EightUpTo640ThenSeventeenPer1180) {
                         {794, 1123, 14}, {2480, 3508, 49}, {1820, 1000, 25}};
   for (const Case& c : cases)
     EXPECT_EQ(print_font_height(c.width, c.height), c.pixels) << c.width << " x " << c.height;
+}
+
+TEST(PrintBands, FlagsShareTheFrameInIndexOrder) {
+  struct Case {
+    const char* name;
+    SpectraPrintFlags flags;
+    std::vector<int> tops;  // by flag; -1: an empty band at the frame's bottom
+    int band_height;
+  };
+  // An 800 x 1000 page with lines of 20: the frame reaches from (100, 20) to (789, 989).
+  const Case cases[] = {
+      {"one pane fills the frame", {0, 0, 1, 0, 0, 0}, {-1, -1, 20, -1, -1, -1}, 969},
+      {"five panes take fifths", {1, 1, 1, 1, 1, 0}, {20, 213, 406, 599, 792, -1}, 193},
+      {"the sixth flag takes a band too", {1, 0, 0, 0, 0, 1}, {20, -1, -1, -1, -1, 504}, 484},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(800, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PrintBands bands;
+    ASSERT_EQ(layout_print_bands(painter, 800, 1000, 20, c.flags, bands), 0);
+    painter.end();
+    EXPECT_EQ(bands.frame.left, 100);
+    EXPECT_EQ(bands.frame.top, 20);
+    EXPECT_EQ(bands.frame.right, 789);
+    EXPECT_EQ(bands.frame.bottom, 989);
+    for (int i = 0; i < kSpectraPrintFlagCount; ++i) {
+      const ViewRect& band = bands.bands[i];
+      EXPECT_EQ(band.left, 100) << i;
+      EXPECT_EQ(band.right, 789) << i;
+      if (c.tops[i] < 0) {
+        EXPECT_EQ(band.top, 989) << i;
+        EXPECT_EQ(band.bottom, 989) << i;
+      } else {
+        EXPECT_EQ(band.top, c.tops[i]) << i;
+        EXPECT_EQ(band.bottom - band.top, c.band_height) << i;
+      }
+    }
+    // The four edges of the frame are drawn just outside it.
+    for (const QPoint& edge :
+         {QPoint(98, 500), QPoint(400, 989), QPoint(790, 500), QPoint(400, 18)})
+      EXPECT_EQ(image.pixel(edge), qRgb(0, 0, 0)) << edge.x() << "," << edge.y();
+  }
+  QImage image(800, 1000, QImage::Format_RGB32);
+  QPainter painter(&image);
+  PrintBands bands;
+  EXPECT_EQ(layout_print_bands(painter, 800, 1000, 20, SpectraPrintFlags{}, bands), -1);
 }
 
 class PrintSheetTest : public ViewLoadFixture {
@@ -145,8 +195,9 @@ TEST_F(PrintSheetTest, PrintDrawsWithThePrintSchemeAndPutsTheScreenBack) {
       }
     EXPECT_GT(print_tic, 100) << "the TIC in the print colour";
     EXPECT_EQ(screen_tic, 0);
-    // The profile pane ends at the box's left border, or at the page's edge.
-    EXPECT_EQ(master->profile_view->pane_rect.right < page.width(), c.box);
+    // The profile band ends at the box's left border, or at the frame's right edge 11 pixels
+    // before the page's.
+    EXPECT_EQ(master->profile_view->pane_rect.right < page.width() - 11, c.box);
     // The screen is back: its scheme, its line thickness and no pane printing.
     EXPECT_EQ(pens.colors[kColorTic].rgb(), kScreenTic);
     EXPECT_EQ(pens.pens[kPenTicWide].width(), 1);
