@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,7 +21,10 @@ QString latin1(std::string_view text) {
 
 QtPrintCanvas::QtPrintCanvas(QPainter& painter, std::function<bool()> new_page)
     : painter_(painter), new_page_(std::move(new_page)) {
-  painter_.setFont(qfont(font_));
+  for (PrintFont font :
+       {PrintFont::kPlain, PrintFont::kUnderlined, PrintFont::kCourier8, PrintFont::kCourier10})
+    fonts_[static_cast<std::size_t>(font)] = qfont(font);
+  painter_.setFont(fonts_[static_cast<std::size_t>(font_)]);
   painter_.setPen(Qt::black);
 }
 
@@ -55,7 +59,7 @@ QFont QtPrintCanvas::qfont(PrintFont font) const {
 PrintFont QtPrintCanvas::select_font(PrintFont font) {
   const PrintFont previous = font_;
   font_ = font;
-  painter_.setFont(qfont(font));
+  painter_.setFont(fonts_[static_cast<std::size_t>(font)]);
   return previous;
 }
 

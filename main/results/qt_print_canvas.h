@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <array>
 #include <functional>
 
 #include "main/results/print_canvas.h"
@@ -30,6 +31,7 @@ class QtPrintCanvas : public PrintCanvas {
   QFont qfont(PrintFont font) const;
 
  private:
+  std::array<QFont, 4> fonts_;  // by PrintFont, made once for the device
   QPainter& painter_;
   std::function<bool()> new_page_;
   PrintFont font_ = PrintFont::kPlain;
