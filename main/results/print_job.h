@@ -34,9 +34,25 @@ struct PrintJobState {
   int open_pages = 0;     // 0 or 1: next_print_page never begins a page twice
   std::string date_text;  // the job's local time, 24 characters
   std::optional<PrinterChoice> kept_choice;
+  bool running = false;  // a job prints: the events it lets through cannot start another
 };
 
 PrintJobState& print_job_state();
+
+// Marks a job as running for its lifetime; `started()` is false when another one runs.
+class RunningPrintJob {
+ public:
+  RunningPrintJob() : started_(!print_job_state().running) { print_job_state().running = true; }
+  ~RunningPrintJob() {
+    if (started_) print_job_state().running = false;
+  }
+  RunningPrintJob(const RunningPrintJob&) = delete;
+  RunningPrintJob& operator=(const RunningPrintJob&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_;
+};
 
 // Where the set-up finds printers: the default printer and the print dialog.
 class PrinterProvider {

@@ -88,6 +88,8 @@ void print_view_pages(QPainter& painter, QPrinter& printer, PlotView& view) {
 }
 
 int print_results(QWidget* owner, PlotView& view) {
+  const RunningPrintJob running;
+  if (!running.started()) return 0;
   const bool calibration =
       view.context != nullptr && is_calibration_type(view.context->analysis_type);
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -9,7 +9,7 @@ class QPrinter;
 class QWidget;
 
 // Prints the view's pages over `owner` (disabled while it prints): 1 when the job ran to its
-// end, 0 when it did not start.
+// end, 0 when it did not start (no printer, the document could not begin, or another job prints).
 int print_results(QWidget* owner, PlotView& view);
 
 // Draws the pages on the active painter: PRINT_ALL_TARGETS set gives the target pages, else the

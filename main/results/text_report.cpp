@@ -47,6 +47,8 @@ int print_report_pages(QWidget* owner, PrintCanvas& canvas) {
 
 int print_text_report(QWidget* owner) {
   PrintJobState& job = print_job_state();
+  const RunningPrintJob running;
+  if (!running.started()) return 0;
   const AnalysisContext& context = engine_state().context;
   const char* document = report_title(ReportTitle::kDocument, read_report_style(),
                                       is_calibration_type(context.analysis_type));

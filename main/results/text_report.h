@@ -11,5 +11,5 @@ int print_report_pages(QWidget* owner, PrintCanvas& canvas);
 
 // Prints the report over `owner` (disabled while it prints) with the cancel window open: 1 when
 // the job ran to its end, also after a body error or a cancel (which leaves no document), 0 when
-// it did not start (no printer, or the document could not begin).
+// it did not start (no printer, the document could not begin, or another job prints).
 int print_text_report(QWidget* owner);

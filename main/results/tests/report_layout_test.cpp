@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "main/results/print_job.h"
 #include "main/results/report_body.h"
 #include "main/results/report_layout.h"
+#include "main/results/report_match_lines.h"
 #include "main/results/tests/fixed_metrics_canvas.h"
 #include "main/results/text_report.h"
 #include "main/shell/startup.h"
@@ -312,6 +314,42 @@ TEST_F(ReportLayoutTest, NoIdentificationsAndUnreadableResults) {
     print_job_state().open_pages = 0;
     EXPECT_EQ(print_report_pages(nullptr, canvas), c.result);
     EXPECT_EQ(engine_state().context.analysis_type, 1) << "the type is back after an error";
+  }
+}
+
+// An owner window with a match list, as the results dialog is.
+class OwnerWithMatchList : public QWidget, public ReportMatchLines {
+ public:
+  std::vector<std::string> report_match_lines() const override {
+    return {"Listed compound A", "\tListed hit B"};
+  }
+};
+
+TEST_F(ReportLayoutTest, HighSecurityLevelsPrintTheOwnersMatchList) {
+  struct Case {
+    int level;
+    bool owner_has_list;
+    bool listed;  // the owner's lines instead of the file's compounds
+  };
+  const Case cases[] = {{4, true, false}, {5, true, true}, {6, true, true}, {5, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "level " << c.level << (c.owner_has_list ? "" : ", plain"));
+    shell_state().security_level = c.level;
+    canvas.drawn.clear();
+    OwnerWithMatchList listing;
+    QWidget plain;
+    dir.write("RUN.FIN", synthetic_fin(0, 2, 1));
+    print_job_state().open_pages = 0;
+    print_report_pages(c.owner_has_list ? static_cast<QWidget*>(&listing) : &plain, canvas);
+    const auto* first = canvas.find("Listed compound A");
+    const auto* second = canvas.find("Listed hit B");
+    EXPECT_EQ(first != nullptr, c.listed);
+    EXPECT_EQ(second != nullptr, c.listed);
+    if (c.listed && first != nullptr && second != nullptr)
+      EXPECT_EQ(second->y - first->y, 2 * kLine) << "each line followed by an empty one";
+    EXPECT_EQ(canvas.find("Compound 1 (ID#:501)") != nullptr, c.level < 5);
+    EXPECT_NE(canvas.find("Number of Identifications: 2"), nullptr);
   }
 }
 

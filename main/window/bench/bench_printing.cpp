@@ -14,6 +14,7 @@
 #include "main/results/fin_targets.h"
 #include "main/results/print_job.h"
 #include "main/results/spectra_printout.h"
+#include "main/results/tests/pdf_file_printer.h"
 #include "main/results/text_report.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/tests/test_application.h"
@@ -26,21 +27,6 @@ namespace {
 struct Application {
   Application() { testing_support::TestApplication::start(); }
   ~Application() { testing_support::TestApplication::stop(); }
-};
-
-class PdfPrinter : public PrinterProvider {
- public:
-  explicit PdfPrinter(std::string file) : file_(std::move(file)) {}
-  bool default_printer(QPrinter& printer) override { return to_file(printer); }
-  bool ask(QWidget*, QPrinter& printer) override { return to_file(printer); }
-
- private:
-  bool to_file(QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file_));
-    return true;
-  }
-  std::string file_;
 };
 
 // Every target page of GC01 (all hits, the five panes and the chromatogram page first).
@@ -66,7 +52,8 @@ void BM_Gc01AllTargetsPrintout(benchmark::State& state) {
   platform::profile_write_string(ini, "DA-ZIDO PARMS", "PRINT_ALL_TARGETSBESTHITS", "0");
   platform::profile_clear_cache();
   spectra_print_flags() = {1, 1, 1, 1, 1, 0};
-  install_printer_provider(std::make_unique<PdfPrinter>(dir.file("spectra.pdf")));
+  const std::string pdf = dir.file("spectra.pdf");
+  install_printer_provider(std::make_unique<testing_support::PdfFilePrinter>(&pdf));
   for (auto _ : state) benchmark::DoNotOptimize(print_results(nullptr, *view));
   std::vector<TargetPair> targets;
   state.counters["target_pages"] =
@@ -109,7 +96,8 @@ void BM_Report4000Compounds(benchmark::State& state) {
       dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nPRINTBLA=1\r\nPRINTSN=1\r\n").c_str());
   set_context_path(context.results_path, dir.write("BIG.FIN", generated_fin(4000)).c_str());
   platform::profile_clear_cache();
-  install_printer_provider(std::make_unique<PdfPrinter>(dir.file("report.pdf")));
+  const std::string pdf = dir.file("report.pdf");
+  install_printer_provider(std::make_unique<testing_support::PdfFilePrinter>(&pdf));
   for (auto _ : state) benchmark::DoNotOptimize(print_text_report(nullptr));
   install_printer_provider(nullptr);
 }

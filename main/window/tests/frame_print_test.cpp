@@ -25,6 +25,8 @@
 #include "main/results/fin_targets.h"
 #include "main/results/print_job.h"
 #include "main/results/results_dialog.h"
+#include "main/results/tests/pdf_file_printer.h"
+#include "main/results/text_report.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
@@ -35,22 +37,6 @@
 #include "platform/profile.h"
 
 namespace {
-
-// Every printer prints into one PDF file, the default printer and the dialog's choice alike.
-class PdfFilePrinter : public PrinterProvider {
- public:
-  explicit PdfFilePrinter(std::string* file) : file_(file) {}
-  bool default_printer(QPrinter& printer) override { return to_file(printer); }
-  bool ask(QWidget*, QPrinter& printer) override { return to_file(printer); }
-
- private:
-  bool to_file(QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(*file_));
-    return true;
-  }
-  std::string* file_;
-};
 
 bool run_tool(const char* tool, const std::vector<std::string>& arguments) {
   const auto process = platform::start_process(tool, arguments);
@@ -138,7 +124,7 @@ class FramePrintTest : public ::testing::Test {
     DataWindow* window = active_data_window();
     PlotView* view = window != nullptr ? active_window_view(window) : nullptr;
     if (view != nullptr) platform::read_whole_file(view->context->results_path, fin);
-    install_printer_provider(std::make_unique<PdfFilePrinter>(&pdf));
+    install_printer_provider(std::make_unique<testing_support::PdfFilePrinter>(&pdf));
     return view;
   }
 
@@ -296,6 +282,7 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
       if (window->objectName() != "AbortDlg" || !window->isVisible()) continue;
       testing_support::save_screenshot(*window, "AbortDlg");
       EXPECT_FALSE(dialog.isEnabled()) << "the owner is disabled while it prints";
+      EXPECT_EQ(print_text_report(&program.frame()), 0) << "no second job while one prints";
       QTest::mouseClick(find_control(window, 2), Qt::LeftButton);
       clicked = true;
     }
