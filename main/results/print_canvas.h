@@ -17,14 +17,12 @@ class PrintCanvas {
  public:
   virtual ~PrintCanvas() = default;
 
-  // The page's paint rectangle in device pixels and the device's resolution (pixels an inch).
+  // The page's paint rectangle in device pixels.
   virtual int page_width() const = 0;
   virtual int page_height() const = 0;
-  virtual int resolution() const = 0;
 
   // Selects a font and answers the one it replaces.
   virtual PrintFont select_font(PrintFont font) = 0;
-  virtual PrintFont font() const = 0;
   // The current font's character height and external leading.
   virtual int char_height() const = 0;
   virtual int leading() const = 0;

@@ -16,9 +16,7 @@ class QtPrintCanvas : public PrintCanvas {
 
   int page_width() const override;
   int page_height() const override;
-  int resolution() const override;
   PrintFont select_font(PrintFont font) override;
-  PrintFont font() const override { return font_; }
   int char_height() const override;
   int leading() const override;
   int text_width(std::string_view text) const override;
@@ -27,13 +25,14 @@ class QtPrintCanvas : public PrintCanvas {
   void begin_page() override;
   void end_page() override {}
 
-  // The QFont of a report font on this device.
+ private:
+  // The device's resolution (pixels an inch) and the QFont of a report font on it.
+  int resolution() const;
   QFont qfont(PrintFont font) const;
 
- private:
-  std::array<QFont, 4> fonts_;  // by PrintFont, made once for the device
   QPainter& painter_;
   std::function<bool()> new_page_;
+  std::array<QFont, 4> fonts_;  // by PrintFont, made once for the device
   PrintFont font_ = PrintFont::kPlain;
   int pages_begun_ = 0;
 };

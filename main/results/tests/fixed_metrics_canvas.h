@@ -23,13 +23,11 @@ class FixedMetricsCanvas : public PrintCanvas {
 
   int page_width() const override { return width_; }
   int page_height() const override { return height_; }
-  int resolution() const override { return 300; }
   PrintFont select_font(PrintFont font) override {
     const PrintFont previous = font_;
     font_ = font;
     return previous;
   }
-  PrintFont font() const override { return font_; }
   int char_height() const override { return metrics().height; }
   int leading() const override { return metrics().leading; }
   int text_width(std::string_view text) const override {

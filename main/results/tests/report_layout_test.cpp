@@ -346,8 +346,9 @@ TEST_F(ReportLayoutTest, HighSecurityLevelsPrintTheOwnersMatchList) {
     const auto* second = canvas.find("Listed hit B");
     EXPECT_EQ(first != nullptr, c.listed);
     EXPECT_EQ(second != nullptr, c.listed);
-    if (c.listed && first != nullptr && second != nullptr)
+    if (c.listed && first != nullptr && second != nullptr) {
       EXPECT_EQ(second->y - first->y, 2 * kLine) << "each line followed by an empty one";
+    }
     EXPECT_EQ(canvas.find("Compound 1 (ID#:501)") != nullptr, c.level < 5);
     EXPECT_NE(canvas.find("Number of Identifications: 2"), nullptr);
   }
