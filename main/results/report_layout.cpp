@@ -174,7 +174,10 @@ int break_page_if_needed(const ReportPage& page, int y, int lines) {
 
 int print_wrapped_line(const ReportPage& page, std::string_view text, int y) {
   PrintCanvas& canvas = *page.canvas;
+  // A new page's header and signature block are drawn in the body font.
+  const PrintFont current = canvas.select_font(PrintFont::kPlain);
   y = break_page_if_needed(page, y, kHeaderBreakLines);
+  canvas.select_font(current);
   const TextWidth width_of = [&](std::string_view piece) {
     return tabbed_text_width(canvas, piece);
   };

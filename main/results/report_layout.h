@@ -41,6 +41,7 @@ int print_centered_line(PrintCanvas& canvas, int text_width, int y, std::string_
 // Begins a new page when y + (lines - bottom relief) line heights pass the page height: the
 // page counter grows, the header is drawn, and the new y is 2 lines below it. y otherwise.
 int break_page_if_needed(const ReportPage& page, int y, int lines);
-// The text after a page-break test (16 lines), cut into pieces that fit: the first at the left
-// margin, the others at twice the margin, each in tabbed output; y below the last piece.
+// The text after a page-break test (16 lines, a new page framed in the body font), cut into pieces
+// that fit: the first at the left margin, the others at twice the margin, each in tabbed output; y
+// below the last piece.
 int print_wrapped_line(const ReportPage& page, std::string_view text, int y);

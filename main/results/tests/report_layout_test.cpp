@@ -217,6 +217,20 @@ TEST_F(ReportLayoutTest, LongLinesBreakAfterOpenersAndBeforeClosers) {
   EXPECT_EQ(canvas.drawn[0].text.size(), 74u);
 }
 
+TEST_F(ReportLayoutTest, WrappedLineFramesItsNewPageInTheBodyFont) {
+  canvas.select_font(PrintFont::kCourier8);
+  EXPECT_EQ(print_wrapped_line(page(), "Column Bleed (m/z 207):", 900), 2 * kLine + 12 + 2 * kLine);
+  const auto* signature = canvas.find("Inspector:");
+  ASSERT_NE(signature, nullptr);
+  EXPECT_EQ(signature->page, 2);
+  EXPECT_EQ(signature->font, PrintFont::kPlain);
+  const auto* line = canvas.find("Column Bleed");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->page, 2);
+  EXPECT_EQ(line->font, PrintFont::kCourier8);
+  EXPECT_EQ(canvas.select_font(PrintFont::kPlain), PrintFont::kCourier8) << "the font is back";
+}
+
 TEST_F(ReportLayoutTest, SiteTextsPrintAtMostTheirFieldsWidth) {
   SiteRecord& site = site_record();
   std::memset(site.site_number, 'S', sizeof site.site_number);  // not terminated
