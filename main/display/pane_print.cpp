@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "main/display/component_table.h"
+#include "main/display/mz_window.h"
 #include "main/display/pane_layout.h"
 #include "main/display/pane_painter.h"
 #include "main/display/pane_traces.h"
@@ -26,6 +27,8 @@ constexpr int kPrintFontGrowthPage = 1180;  // ... per this many pixels of page 
 constexpr int kLabelledComponents = 8000;   // components the label box can name
 constexpr int kFrameEdgeGap = 12;           // pixels between the frame and the page's right/bottom
 constexpr int kPageBottomCut = 5;           // pixels of the page's height the page leaves out
+constexpr int kExtractedSlot = 1;           // fixed slot of the component's extracted spectrum
+constexpr int kLibraryHitSlot = 2;          // fixed slot of the hit's library spectrum
 
 bool is_empty(const ViewRect& r) {
   return r.bottom <= r.top || r.right <= r.left;
@@ -54,6 +57,79 @@ void show_spectrum_as(PlotView& pane, int component_only, int show_component) {
   build_pane_traces(&pane, library_pane_spectrum(pane));
   fit_abundance_range(pane);
 }
+
+// What a target page sets on the two spectrum panes and the master's hit while it is drawn: one
+// m/z window, no zoom, the target's hit and the compound's retention time; put back at the end.
+class TargetPagePanes {
+ public:
+  TargetPagePanes(PlotView& master, const TargetPair* target) : master_(master) {
+    if (target == nullptr || master.upper_view == nullptr || master.lower_view == nullptr) return;
+    active_ = true;
+    saved_hit_ = master.result.hit;
+    master.result.hit = target->hit;
+    for (int k = 0; k < 2; ++k) saved_[k] = Saved::of(*pane(k));
+    int first = 0;
+    int last = 0;
+    const bool window = union_mz_window(master.fixed_spectra[kExtractedSlot],
+                                        master.fixed_spectra[kLibraryHitSlot], first, last);
+    const int c = target->compound;
+    const bool timed = c >= 0 && c < static_cast<int>(master.component_times.size());
+    for (int k = 0; k < 2; ++k) {
+      PlotView& p = *pane(k);
+      if (window) {
+        p.first_shown = first;
+        p.last_shown = last;
+      }
+      p.zoom_level = 0;
+      p.freeze_mz = p.freeze_abundance = 0;
+      p.y_low = 0;
+      if (timed) p.component_time = master.component_times[c];
+    }
+  }
+  ~TargetPagePanes() {
+    if (!active_) return;
+    master_.result.hit = saved_hit_;
+    for (int k = 0; k < 2; ++k) saved_[k].restore(*pane(k));
+  }
+  TargetPagePanes(const TargetPagePanes&) = delete;
+  TargetPagePanes& operator=(const TargetPagePanes&) = delete;
+
+  // After the spectrum pane took what it shows: the extracted and the library spectrum are both
+  // scaled to 1000, so a target page draws them against that scale, as the screen's full range.
+  void scale_spectrum_pane(PlotView& pane) const {
+    if (!active_) return;
+    pane.y_low = 0;
+    pane.y_high = pane.full_scale = kMzSpectrumScale;
+  }
+
+ private:
+  struct Saved {
+    int first_shown, last_shown, zoom_level, freeze_mz, freeze_abundance;
+    float y_low, y_high, full_scale;
+    double component_time;
+    static Saved of(const PlotView& p) {
+      return {p.first_shown, p.last_shown, p.zoom_level, p.freeze_mz,     p.freeze_abundance,
+              p.y_low,       p.y_high,     p.full_scale, p.component_time};
+    }
+    void restore(PlotView& p) const {
+      p.first_shown = first_shown;
+      p.last_shown = last_shown;
+      p.zoom_level = zoom_level;
+      p.freeze_mz = freeze_mz;
+      p.freeze_abundance = freeze_abundance;
+      p.y_low = y_low;
+      p.y_high = y_high;
+      p.full_scale = full_scale;
+      p.component_time = component_time;
+    }
+  };
+  PlotView* pane(int k) const { return k == 0 ? master_.upper_view : master_.lower_view; }
+
+  PlotView& master_;
+  bool active_ = false;
+  int saved_hit_ = 0;
+  Saved saved_[2] = {};
+};
 
 // The line height of the print font: character height, descent, internal and external leading
 // and one pixel.
@@ -131,7 +207,8 @@ SpectraPrintFlags printable_panes(const PlotView& master, SpectraPrintFlags flag
   return flags;
 }
 
-int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags& flags) {
+int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags& flags,
+                    const TargetPair* target) {
   DisplayState* display = master.display;
   PlotView* profile = master.profile_view;
   PlotView* scan = master.upper_view;
@@ -150,6 +227,7 @@ int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags
     return -1;
   draw_print_caption(painter, layout.frame.left + 1, 1,
                      master.context != nullptr ? master.context->results_path : "");
+  const TargetPagePanes target_panes(master, target);
   ViewRect* bands = layout.bands;
   ViewRect& profile_band = bands[kPrintProfile];
   if (!display->manual_mode && display->target && !is_empty(profile_band)) {
@@ -164,10 +242,12 @@ int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags
   const int show_component = spectrum->show_component;
   if (!is_empty(bands[kPrintExtractedSpectrum])) {
     show_spectrum_as(*spectrum, 1, 0);
+    target_panes.scale_spectrum_pane(*spectrum);
     draw_pane_in_band(painter, m, *spectrum, bands[kPrintExtractedSpectrum]);
   }
   if (!is_empty(bands[kPrintLibrarySpectrum])) {
     show_spectrum_as(*spectrum, 0, 0);
+    target_panes.scale_spectrum_pane(*spectrum);
     draw_pane_in_band(painter, m, *spectrum, bands[kPrintLibrarySpectrum]);
   }
   show_spectrum_as(*spectrum, component_only, show_component);

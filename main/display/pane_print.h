@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main/display/view_records.h"
+#include "main/results/fin_targets.h"
 #include "main/shell/report_printing.h"
 
 class QPainter;
@@ -43,7 +44,12 @@ SpectraPrintFlags printable_panes(const PlotView& master, SpectraPrintFlags flag
 // chromatogram, profile, scan, extracted and library spectrum panes, the caption, and outside
 // manual mode with the target switch on the current component's label box at the right of the
 // profile band. The panes must be printing. 0, or -1 when no band could be laid out.
-int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags& flags);
+// A target page (`target` given, its compound loaded) shows the scan, extracted and library
+// spectra over one m/z window, the union of the extracted and the library spectrum's, the latter
+// two on an abundance scale of 1000, none zoomed, titled with the target's hit and the compound's
+// retention time; the spectrum panes are as before once the page is drawn.
+int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags& flags,
+                    const TargetPair* target = nullptr);
 
 // Switches the master's panes to printing with the print colours and line thickness 3, and back
 // to the screen (scheme, thickness, layout and a repaint of the data window) when it ends.

@@ -72,7 +72,7 @@ int print_all_target_pages(QPainter& painter, QPrinter& printer, PlotView& view)
     for (const TargetPair& target : targets) {
       begin_page();
       load_target_for_print(view, target.compound, target.hit);
-      draw_print_page(painter, view, flags);
+      draw_print_page(painter, view, flags, &target);
     }
   }
   load_component_spectra(view, shown_component, shown_hit);

@@ -16,6 +16,7 @@
 #include "main/display/color_schemes.h"
 #include "main/display/pane_widget.h"
 #include "main/display/tests/view_load_fixture.h"
+#include "main/display/view_alloc.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
 #include "main/display/view_set_table.h"
@@ -215,6 +216,88 @@ TEST_F(PrintSheetTest, WindowPaintsNothingWhileItsPanesPrint) {
   set_print_mode(0, *master);
   widget.grab();
   EXPECT_GT(widget.fitted_pixels(), 0);
+}
+
+// The tallest run of non-white pixels of one column inside `plot`, as a share of its height, and
+// the column's place across it; its frame lines left out.
+struct TallestBar {
+  double height = 0;
+  double across = 0;
+};
+
+TallestBar tallest_bar(const QImage& page, const ViewRect& plot) {
+  TallestBar bar;
+  const int inner = plot.bottom - plot.top - 4;
+  for (int x = plot.left + 2; x < plot.right - 2; ++x) {
+    int run = 0;
+    for (int y = plot.bottom - 3; y > plot.top + 1 && page.pixel(x, y) != qRgb(255, 255, 255); --y)
+      ++run;
+    if (run > bar.height * inner) {
+      bar.height = static_cast<double>(run) / inner;
+      bar.across = static_cast<double>(x - plot.left) / (plot.right - plot.left);
+    }
+  }
+  return bar;
+}
+
+TEST_F(PrintSheetTest, ATargetPageShowsOneMzWindowOnTheScaleOf1000AndPutsThePanesBack) {
+  ASSERT_EQ(alloc_spectrum_pool(kAllocNew, master, 1), 1);
+  for (PlotView* pane : {master->profile_view, master->upper_view, master->lower_view}) {
+    std::copy(std::begin(master->fixed_spectra), std::end(master->fixed_spectra),
+              pane->fixed_spectra);
+    std::copy(std::begin(master->source_spectra), std::end(master->source_spectra),
+              pane->source_spectra);
+  }
+  // The extracted spectrum lost its largest peak, an uncertain one: its largest left is 500. The
+  // hit's library spectrum reaches 400 only.
+  master->fixed_spectra[1]->abundance[80] = 500;
+  for (int k = 0; k < 2; ++k) master->source_spectra[k]->abundance[80] = 500;
+  master->source_spectra[0]->largest = master->source_spectra[1]->largest = 500;
+  master->fixed_spectra[2]->abundance[120] = 400;
+  master->fixed_spectra[2]->largest = 400;
+  master->component_times.assign(8, 0.0);
+  master->component_times[3] = 12.5;
+  master->result.hit = 0;
+  PlotView& lower = *master->lower_view;
+  PlotView& upper = *master->upper_view;
+  for (PlotView* pane : {&lower, &upper}) {
+    pane->first_shown = 0;
+    pane->last_shown = 1999;
+    pane->zoom_level = 2;
+    pane->freeze_mz = 1;
+    pane->component_time = 3.25;
+  }
+  struct Case {
+    const char* name;
+    SpectraPrintFlags flags;
+    double height, across;  // the tallest bar
+  } cases[] = {
+      // The window is slots 79 .. 121.
+      {"extracted", {0, 0, 0, 1, 0, 0}, 0.5, 1.0 / 42},
+      {"library", {0, 0, 0, 0, 1, 0}, 0.4, 41.0 / 42},
+  };
+  const TargetPair target{3, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage page(800, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      const PanePrintMode print_mode(*master);
+      QPainter painter(&page);
+      ASSERT_EQ(draw_print_page(painter, *master, c.flags, &target), 0);
+    }
+    const TallestBar bar = tallest_bar(page, lower.plot_rect);
+    EXPECT_NEAR(bar.height, c.height, 0.03);
+    EXPECT_NEAR(bar.across, c.across, 0.03);
+    for (PlotView* pane : {&lower, &upper}) {
+      EXPECT_EQ(pane->first_shown, 0);
+      EXPECT_EQ(pane->last_shown, 1999);
+      EXPECT_EQ(pane->zoom_level, 2);
+      EXPECT_EQ(pane->freeze_mz, 1);
+      EXPECT_EQ(pane->component_time, 3.25);
+    }
+    EXPECT_EQ(master->result.hit, 0);
+  }
 }
 
 }  // namespace
