@@ -14,14 +14,17 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/data_window.h"
+#include "main/display/mz_window.h"
 #include "main/display/pane_print.h"
 #include "main/engine/engine_state.h"
+#include "main/results/component_data.h"
 #include "main/results/fin_targets.h"
 #include "main/results/print_job.h"
 #include "main/results/results_dialog.h"
@@ -51,6 +54,15 @@ std::optional<std::string> pdf_text(const testing_support::TempDir& dir, const s
   arguments.push_back(pdf);
   arguments.push_back(dir.file("page.txt"));
   if (!run_tool("pdftotext", arguments)) return std::nullopt;
+  return dir.read("page.txt");
+}
+
+// The text of the PDF's page `page` (from 1) laid out as printed; nothing when pdftotext fails.
+std::optional<std::string> pdf_layout_text(const testing_support::TempDir& dir,
+                                           const std::string& pdf, int page) {
+  const std::string number = std::to_string(page);
+  if (!run_tool("pdftotext", {"-layout", "-f", number, "-l", number, pdf, dir.file("page.txt")}))
+    return std::nullopt;
   return dir.read("page.txt");
 }
 
@@ -296,3 +308,48 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
 }
 
 }  // namespace
+
+TEST_F(FramePrintTest, TargetPagesDrawTheirSpectraOverTheUnionOfTheExtractedAndLibraryMz) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = analyse(program, "");
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  std::vector<TargetPair> targets;
+  const int count =
+      list_fin_targets(view->context->results_path, targets, kTargetListCapacity, true);
+  ASSERT_GT(count, 3);
+  set_print_settings("0 0 1 1 1 0", "1", "1");
+  pdf = dir.file("targets.pdf");
+  program.action(161)->trigger();
+  for (int index : {0, 1, 2, count - 1}) {
+    const TargetPair& target = targets[static_cast<std::size_t>(index)];
+    SCOPED_TRACE(::testing::Message() << "compound " << target.compound);
+    ASSERT_EQ(load_component_spectra(*view, target.compound, target.hit, ComponentLoad::kPrint), 1);
+    int first = 0, last = 0;  // m/z: the spectra are read from m/z 0
+    ASSERT_TRUE(union_mz_window(view->fixed_spectra[1], view->fixed_spectra[2], first, last));
+    const std::optional<std::string> page = pdf_layout_text(dir, pdf, index + 1);
+    if (!page) GTEST_SKIP() << "pdftotext is not installed";
+    // The m/z labels of the scan, the extracted and the library band, top to bottom.
+    std::vector<std::vector<int>> bands;
+    std::istringstream lines(*page);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("m/z:", 0) != 0) continue;
+      std::istringstream labels(line.substr(4));
+      std::vector<int>& band = bands.emplace_back();
+      for (int mz = 0; labels >> mz;) band.push_back(mz);
+    }
+    ASSERT_EQ(bands.size(), 3u) << *page;
+    for (const std::vector<int>& band : bands) {
+      ASSERT_GE(band.size(), 2u) << *page;
+      EXPECT_EQ(band, bands[0]) << "one window in every band";
+      const int step = band[1] - band[0];
+      EXPECT_GE(band.front(), first);
+      EXPECT_LE(band.front() - step, first) << "no label left out at the window's start";
+      EXPECT_LE(band.back(), last);
+      EXPECT_GE(band.back() + step, last) << "no label left out at the window's end";
+    }
+    char time[64];
+    std::snprintf(time, sizeof time, "Extracted spectrum (%.3f min)",
+                  view->component_times[static_cast<std::size_t>(target.compound)]);
+    EXPECT_NE(without_blanks(*page).find(without_blanks(time)), std::string::npos) << *page;
+  }
+}
