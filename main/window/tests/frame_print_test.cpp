@@ -75,11 +75,12 @@ std::string without_blanks(std::string text) {
   return text;
 }
 
-// The first page of the PDF as $KELVO_SCREENSHOTS/<name>.png, for a person to look at.
-void save_first_page(const std::string& pdf, const char* name) {
+// Page `page` (from 1) of the PDF as $KELVO_SCREENSHOTS/<name>.png, for a person to look at.
+void save_page(const std::string& pdf, int page, const char* name) {
   const QByteArray folder = qgetenv("KELVO_SCREENSHOTS");
   if (folder.isEmpty()) return;
-  run_tool("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+  const std::string number = std::to_string(page);
+  run_tool("pdftoppm", {"-png", "-r", "60", "-f", number, "-l", number, "-singlefile", pdf,
                         folder.toStdString() + "/" + name});
 }
 
@@ -169,7 +170,7 @@ TEST_F(FramePrintTest, MenuCommandsPrintTheReportAndTheSpectraOfTheDataWindow) {
   report->trigger();
   const std::optional<std::string> text = pdf_text(dir, pdf);
   if (!text) GTEST_SKIP() << "pdftotext is not installed";
-  save_first_page(pdf, "report-page1");
+  save_page(pdf, 1, "report-page1");
   const std::string flat = without_blanks(*text);
   EXPECT_NE(flat.find(without_blanks("Da-Zido GC/MS Analysis Report - Data:" + results)),
             std::string::npos);
@@ -241,7 +242,7 @@ TEST_F(FramePrintTest, MenuCommandsPrintTheReportAndTheSpectraOfTheDataWindow) {
          at = flat_pages.find(caption, at + 1))
       ++captions;
     EXPECT_EQ(static_cast<int>(captions), c.pages) << "every page captioned";
-    if (c.pages == best_count + 1) save_first_page(pdf, "spectra-page1");
+    if (c.pages == best_count + 1) save_page(pdf, 1, "spectra-page1");
     if (c.pages == all_count) {
       // A target page's library band is titled with its hit, its extracted band with the
       // component's spectrum.
@@ -320,6 +321,7 @@ TEST_F(FramePrintTest, TargetPagesDrawTheirSpectraOverTheUnionOfTheExtractedAndL
   set_print_settings("0 0 1 1 1 0", "1", "1");
   pdf = dir.file("targets.pdf");
   program.action(161)->trigger();
+  save_page(pdf, 1, "spectra-target-page");
   for (int index : {0, 1, 2, count - 1}) {
     const TargetPair& target = targets[static_cast<std::size_t>(index)];
     SCOPED_TRACE(::testing::Message() << "compound " << target.compound);
