@@ -28,7 +28,6 @@ constexpr int kLabelledComponents = 8000;   // components the label box can name
 constexpr int kFrameEdgeGap = 12;           // pixels between the frame and the page's right/bottom
 constexpr int kPageBottomCut = 5;           // pixels of the page's height the page leaves out
 constexpr int kExtractedSlot = 1;           // fixed slot of the component's extracted spectrum
-constexpr int kLibraryHitSlot = 2;          // fixed slot of the hit's library spectrum
 
 bool is_empty(const ViewRect& r) {
   return r.bottom <= r.top || r.right <= r.left;
@@ -71,7 +70,7 @@ class TargetPagePanes {
     int first = 0;
     int last = 0;
     const bool window = union_mz_window(master.fixed_spectra[kExtractedSlot],
-                                        master.fixed_spectra[kLibraryHitSlot], first, last);
+                                        library_pane_spectrum(*master.lower_view), first, last);
     const int c = target->compound;
     const bool timed = c >= 0 && c < static_cast<int>(master.component_times.size());
     for (int k = 0; k < 2; ++k) {
