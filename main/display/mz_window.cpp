@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "main/display/spectrum_utilities.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
@@ -110,4 +111,33 @@ void apply_mz_window(PlotView& view) {
   }
   if (d->manual_mode != 0 && d->title_mode == kTitleModeManual && master.context != nullptr)
     upper->first_shown = std::clamp(master.context->settings.low_mz - d->mz_offset, 0, kLastSlot);
+}
+
+bool union_mz_window(const MzSpectrum* a, const MzSpectrum* b, int& first, int& last) {
+  int low = -1;
+  int high = -1;
+  for (const MzSpectrum* spectrum : {a, b}) {
+    const int lowest = lowest_slot_with_data(spectrum);
+    if (lowest < 0) continue;
+    low = low < 0 ? lowest : std::min(low, lowest);
+    high = std::max(high, highest_slot_with_data(spectrum));
+  }
+  if (low < 0) return false;
+  first = std::max(low - 1, 0);
+  last = std::min(high + 1, kLastSlot);
+  return true;
+}
+
+int save_or_restore_mz_zoom(int mode, PlotView& view) {
+  if (view.display == nullptr) return -1;
+  if (mode == kMzZoomSave) {
+    mz_window_changed(kMzWindowSave, view);
+    return 0;
+  }
+  int* w = view.display->mz_window;
+  if (w[kMzWindowReferenceLast] <= w[kMzWindowReferenceFirst]) return 0;  // none kept
+  w[kMzWindowShownFirst] = w[kMzWindowReferenceFirst];
+  w[kMzWindowShownLast] = w[kMzWindowReferenceLast];
+  apply_mz_window(view);
+  return 0;
 }

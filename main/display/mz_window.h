@@ -45,3 +45,14 @@ int set_mz_window_end(int mz, PlotView& view);
 // Both spectrum panes show the shown window; in manual mode under the manual title the scan pane
 // starts at the low m/z of the analysis settings instead.
 void apply_mz_window(PlotView& view);
+
+// One m/z window over two spectra, in slots: from one below the lowest slot where either has
+// abundance to one above the highest, kept within 0 .. 1999. False, the window left as it is,
+// when neither has abundance.
+bool union_mz_window(const MzSpectrum* a, const MzSpectrum* b, int& first, int& last);
+
+constexpr int kMzZoomSave = 0;     // save_or_restore_mz_zoom: keep the shown window
+constexpr int kMzZoomRestore = 1;  // save_or_restore_mz_zoom: show the kept window again
+// kMzZoomRestore shows the window kept by mz_window_changed (kMzWindowSave) again in both
+// spectrum panes; kMzZoomSave keeps the shown one. 0; -1 without display state.
+int save_or_restore_mz_zoom(int mode, PlotView& view);

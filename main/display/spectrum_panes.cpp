@@ -21,14 +21,6 @@ const MzSpectrum* scan_spectrum(const PlotView& pane, int n) {
   return pane.scan_spectra[std::clamp(n, 0, kPickedScanSlot)];
 }
 
-// The highest slot with a positive abundance, -1 when none.
-int highest_slot_with_data(const MzSpectrum* spectrum) {
-  if (spectrum == nullptr) return -1;
-  for (int slot = kLastSlot; slot >= 0; --slot)
-    if (spectrum->abundance[slot] > 0) return slot;
-  return -1;
-}
-
 // The slot with the largest scan abundance among those where `component` has abundance too.
 int largest_shared_slot(const MzSpectrum& scan, const MzSpectrum* component) {
   if (component == nullptr) return -1;

@@ -28,6 +28,20 @@ float max_abundance_in_range(float start, const MzSpectrum& spectrum, int first,
   return start;
 }
 
+int lowest_slot_with_data(const MzSpectrum* spectrum) {
+  if (spectrum == nullptr) return -1;
+  for (int slot = 0; slot <= kLastSlot; ++slot)
+    if (spectrum->abundance[slot] > 0) return slot;
+  return -1;
+}
+
+int highest_slot_with_data(const MzSpectrum* spectrum) {
+  if (spectrum == nullptr) return -1;
+  for (int slot = kLastSlot; slot >= 0; --slot)
+    if (spectrum->abundance[slot] > 0) return slot;
+  return -1;
+}
+
 void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest) {
   if (current_largest <= 0) return;
   const double ratio = static_cast<double>(new_largest) / current_largest;

@@ -8,6 +8,11 @@
 // 2000); `start` alone unless 0 <= first <= last <= 2000.
 float max_abundance_in_range(float start, const MzSpectrum& spectrum, int first, int last);
 
+// The lowest and the highest slot of 0 .. 1999 with a positive abundance; -1 when none or without
+// a spectrum.
+int lowest_slot_with_data(const MzSpectrum* spectrum);
+int highest_slot_with_data(const MzSpectrum* spectrum);
+
 // Multiplies every slot and the largest abundance by new_largest / current_largest (nothing when
 // current_largest is not positive); a slot holding current_largest becomes new_largest exactly.
 void scale_spectrum(float current_largest, MzSpectrum& spectrum, float new_largest);

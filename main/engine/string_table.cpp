@@ -29,6 +29,8 @@ constexpr StringEntry kStrings[] = {
     {39, "Too many compounds identified. Not all are reported"},
     {40, "Cannot initialize the da-zido compound database."},
     {47, "Application could not read/write sign-on data file \r\nPress OK button"},
+    {52, "Application is unable to complete printing of results\r\nPress OK button"},
+    {53, "Application cannot start printing\r\nPress OK button"},
     {55, "Prepare printer for printing and press OK button"},
     {56, "NO TARGET CHEMICALS FOUND!"},
     {57, "Application could not open results file. "},

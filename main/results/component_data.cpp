@@ -238,10 +238,11 @@ int read_extracted_spectrum(LibraryLineReader& lines, int first_mz, MzSpectrum& 
   return 1;
 }
 
-int load_component_spectra(PlotView& view, int index, int hit) {
+int load_component_spectra(PlotView& view, int index, int hit, ComponentLoad load) {
   ResultComponents& result = view.result;
   const bool in_table = index >= 0 && index < kResultBlocks;
-  if (in_table && index < static_cast<int>(result.map.size()) && result.map[index] == -1) {
+  if (load == ComponentLoad::kShow && in_table && index < static_cast<int>(result.map.size()) &&
+      result.map[index] == -1) {
     repaint(view);
     return 1;
   }

@@ -17,9 +17,15 @@ int load_qaqc_results(int drop_not_found, PlotView& view);
 // line). The index of the last time, -1 when none.
 int read_result_retention_times(PlotView& view);
 
-// Reads component `index` with its hit `hit` (0 the best) and prepares the panes. 1 read (or a
-// target not found, nothing to read), 0 block not found, -1 file not opened.
-int load_component_spectra(PlotView& view, int index, int hit);
+enum class ComponentLoad {
+  kShow,   // a target not found has nothing to read
+  kPrint,  // the spectra printout reads every block, a target not found too
+};
+// Reads component `index` with its hit `hit` (0 the best) at its stored block position and
+// prepares the panes. 1 read (or a target not found, nothing to read), 0 block not found, -1 file
+// not opened.
+int load_component_spectra(PlotView& view, int index, int hit,
+                           ComponentLoad load = ComponentLoad::kShow);
 
 // Reads an extracted spectrum (its profile, count line and groups of five) into `spectrum` with
 // slot 0 at `first_mz`, scaled to 1000, with the peak flags of the read state. 2 when it ended

@@ -128,6 +128,22 @@ PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotVie
   return trace_view;
 }
 
+void split_print_spectrum(MzSpectrum& extracted, const PeakFlags& flags, MzSpectrum& plain,
+                          MzSpectrum& marked) {
+  scale_spectrum(max_abundance_in_range(0, extracted, 0, kLastSlot), extracted, kMzSpectrumScale);
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
+    if (flags[slot] > kPeakFlagMarked) extracted.abundance[slot] = 0;
+  update_spectrum_range(extracted.mz_offset, extracted);
+  copy_spectrum(&extracted, &plain);
+  copy_spectrum(&extracted, &marked);
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
+    if (flags[slot] != kPeakFlagPlain) plain.abundance[slot] = 0;
+    if (flags[slot] != kPeakFlagMarked) marked.abundance[slot] = 0;
+  }
+  update_spectrum_range(extracted.mz_offset, plain);
+  update_spectrum_range(extracted.mz_offset, marked);
+}
+
 void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   PlotView* trace_view = view.profile_view;
   PlotView* scan_pane = view.upper_view;
@@ -156,18 +172,7 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
     if (best >= 0) scan_pane->model_mz = best + static_cast<int>(extracted->mz_offset);
   }
 
-  scale_spectrum(extracted->largest, *extracted, kMzSpectrumScale);
-  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
-    if (state.peak_flags[slot] == kPeakFlagUncertain) extracted->abundance[slot] = 0;
-  update_spectrum_range(extracted->mz_offset, *extracted);
-  copy_spectrum(extracted, plain);
-  copy_spectrum(extracted, marked);
-  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
-    if (state.peak_flags[slot] != kPeakFlagPlain) plain->abundance[slot] = 0;
-    if (state.peak_flags[slot] != kPeakFlagMarked) marked->abundance[slot] = 0;
-  }
-  update_spectrum_range(extracted->mz_offset, *plain);
-  update_spectrum_range(extracted->mz_offset, *marked);
+  split_print_spectrum(*extracted, state.peak_flags, *plain, *marked);
 
   // The spectrum panes show slots 0 to the last m/z; the view's own shown points are the
   // chromatogram's, which a component never changes.

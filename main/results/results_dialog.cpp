@@ -386,3 +386,10 @@ void install_results_dialog() {
     return dialog.analysis_code();
   };
 }
+
+std::vector<std::string> ResultsDialog::report_match_lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(lists_.match.lines.size());
+  for (const ResultLine& line : lists_.match.lines) lines.push_back(line.text);
+  return lines;
+}

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "main/results/report_match_lines.h"
 #include "main/results/result_lists.h"
 #include "main/results/result_pages.h"
 #include "main/shell/automatic_analysis.h"
@@ -42,7 +45,7 @@ enum ResultsPage : int {
 constexpr std::intptr_t kListSelectionChange = 1;
 constexpr std::intptr_t kListDoubleClick = 2;
 
-class ResultsDialog : public QDialog, public ResultPagesHost {
+class ResultsDialog : public QDialog, public ResultPagesHost, public ReportMatchLines {
  public:
   // `parameter` is 0 at start-up and 1 on return from a data window.
   ResultsDialog(QWidget* frame, int parameter, AnalysisRunner analyze);
@@ -63,6 +66,9 @@ class ResultsDialog : public QDialog, public ResultPagesHost {
   void clear_list_selections() override;
 
   void reject() override;  // Escape and closing the window: Cancel
+
+  // The lines of the match list, which the text report prints at the highest security levels.
+  std::vector<std::string> report_match_lines() const override;
 
  protected:
   void customEvent(QEvent* event) override;

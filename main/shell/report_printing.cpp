@@ -11,10 +11,16 @@ ReportPrinting without_printer() {
       .print_text_report = [](QWidget*) { return 0; },
       .auto_generate_report = [](int, QWidget*, AnalysisContext*) { return 0; },
       .auto_print_spectra = [](int, QWidget*, void*) { return 0; },
+      .run_print_spectra_dialog = [](QWidget*, void*) { return 0; },
   };
 }
 
 }  // namespace
+
+SpectraPrintFlags& spectra_print_flags() {
+  static SpectraPrintFlags flags{};
+  return flags;
+}
 
 ReportPrinting& report_printing() {
   static ReportPrinting printing = without_printer();

@@ -50,6 +50,8 @@ TextWidth text_width(const QFontMetrics& metrics) {
 int find_text_break(const TextWidth& width_of, std::string_view text, int width,
                     std::string_view break_after, std::string_view break_before) {
   const int length = static_cast<int>(text.size());
+  // A text narrower than the width is one piece: no prefix of it reaches the width.
+  if (width_of(text) < width) return length;
   int candidate = 0;
   for (int i = 0; i < length; ++i) {
     if (width_of(text.substr(0, static_cast<std::size_t>(i) + 1)) >= width) {

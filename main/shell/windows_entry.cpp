@@ -4,6 +4,7 @@
 
 #include "main/display/data_window_frame.h"
 #include "main/engine/run_driver.h"
+#include "main/results/report_printer.h"
 #include "main/results/results_dialog.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/program.h"
@@ -15,6 +16,7 @@ extern "C" __attribute__((visibility("default"))) int RunProgramWithWindows(int 
   install_frame_data_windows();
   install_window_commands();
   install_results_dialog();
+  install_report_printer();
   install_data_file_dialog(job_library_data_file_dialog);
   return run_program(argc, argv, analyze_data_file, make_program_with_windows);
 }

@@ -42,6 +42,7 @@
 #include "main/shell/command_event.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/help.h"
+#include "main/shell/report_printing.h"
 #include "main/shell/startup.h"
 #include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
@@ -49,6 +50,7 @@
 #include "main/window/results_panel.h"
 #include "main/window/variant_menu.h"
 #include "main/window/view_results.h"
+#include "platform/files.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -284,6 +286,19 @@ void show_aux_info(PlotView& view) {
     static_cast<QWidget*>(view.library_transfer)->setEnabled(true);
 }
 
+// The text report of the view's result, after its print dialog.
+void print_text_report_command(PlotView& view) {
+  if (!platform::regular_file_exists(view.context->results_path)) {
+    show_error_message(owner_of(view), "KELVO Analysis", 77);  // "There is no result to print!"
+    return;
+  }
+  ReportPrinting& printing = report_printing();
+  const int answer = printing.run_print_dialog(owner_of(view));
+  if (answer != platform::kAnswerOk && answer != kPrintAndKeepDialog) return;
+  copy_view_context_to_master(view);
+  printing.print_text_report(owner_of(view));
+}
+
 // Runs the command; false when it ends without the closing steps.
 bool run_command(int command, std::intptr_t parameter, PlotView& view) {
   DisplayState& d = *view.display;
@@ -347,6 +362,12 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 190:
       show_aux_info(view);
+      break;
+    case 161:
+      report_printing().run_print_spectra_dialog(owner_of(view), &view);
+      break;
+    case 235:
+      print_text_report_command(view);
       break;
     case 186:
     case 188:

@@ -35,7 +35,9 @@ void install_window_commands() {
   frame_data_windows().command = forward_frame_command;
   DataSetResultHooks& results = data_set_result_hooks();
   results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
-  results.load_component = load_component_spectra;
+  results.load_component = [](PlotView& view, int index, int hit) {
+    return load_component_spectra(view, index, hit);
+  };
   results.load_components = load_view_components;
   results.read_component = [](PlotView& view, int component) {
     return read_view_components(kLoadOneComponent, component, view);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "main/display/view_data_header.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
@@ -93,6 +97,36 @@ TEST_F(MzWindowTest, AViewWithoutDisplayStateHasNoWindow) {
   EXPECT_EQ(mz_window_changed(kMzWindowSave, bare), -1);
   EXPECT_EQ(set_mz_window_end(200, bare), -1);
   reset_mz_window(bare);  // nothing to reset: no crash
+}
+
+TEST(UnionMzWindow, SpansBothSpectraWithASlotOfRoomEitherSide) {
+  struct Case {
+    const char* name;
+    std::vector<int> a, b;  // slots with abundance
+    bool found;
+    int first, last;
+  } cases[] = {
+      {"overlapping", {60, 80}, {70, 120}, true, 59, 121},
+      {"apart", {200, 210}, {41, 55}, true, 40, 211},
+      {"one empty", {}, {50, 90}, true, 49, 91},
+      {"kept within the slots", {0, 1999}, {}, true, 0, 1999},
+      {"neither has abundance: left alone", {}, {}, false, -7, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = std::make_unique<MzSpectrum>();
+    auto b = std::make_unique<MzSpectrum>();
+    std::memset(a.get(), 0, sizeof(MzSpectrum));
+    std::memset(b.get(), 0, sizeof(MzSpectrum));
+    for (int slot : c.a) a->abundance[slot] = 10;
+    for (int slot : c.b) b->abundance[slot] = 10;
+    int first = -7, last = -7;
+    EXPECT_EQ(union_mz_window(a.get(), b.get(), first, last), c.found);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+  }
+  int first = -7, last = -7;
+  EXPECT_FALSE(union_mz_window(nullptr, nullptr, first, last));
 }
 
 }  // namespace

@@ -484,6 +484,80 @@ TEST_F(ComponentDataTest, ShownSpectraTakeTheShowModesAndTheMarkedMz) {
   }
 }
 
+TEST(SplitPrintSpectrumTest, ScaledToTheLargestSlotWithoutUncertainPeaksThenSplitByFlag) {
+  struct Peak {
+    int slot;
+    float abundance;
+    int flag;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Peak> peaks;
+    float stored_largest;
+    std::vector<Peak> plain, marked;  // expected: the slots left in each copy
+    int plain_highest, marked_highest;
+  } cases[] = {
+      {"plain and marked",
+       {{40, 500, kPeakFlagPlain}, {41, 250, kPeakFlagMarked}, {60, 100, kPeakFlagPlain}},
+       500,
+       {{40, 1000, 0}, {60, 200, 0}},
+       {{41, 500, 0}},
+       60,
+       41},
+      {"the largest is uncertain: scaled with it, then cleared",
+       {{40, 400, kPeakFlagPlain}, {50, 800, kPeakFlagUncertain}, {70, 200, kPeakFlagMarked}},
+       800,
+       {{40, 500, 0}},
+       {{70, 250, 0}},
+       40,
+       70},
+      {"a stale stored largest: the slots decide",
+       {{45, 250, kPeakFlagPlain}, {46, 125, kPeakFlagMarked}},
+       0,
+       {{45, 1000, 0}},
+       {{46, 500, 0}},
+       45,
+       46},
+      {"only uncertain peaks", {{45, 300, kPeakFlagUncertain}}, 300, {}, {}, 0, 0},
+      {"empty", {}, 0, {}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto extracted = std::make_unique<MzSpectrum>();
+    auto plain = std::make_unique<MzSpectrum>();
+    auto marked = std::make_unique<MzSpectrum>();
+    std::memset(extracted.get(), 0, sizeof(MzSpectrum));
+    std::memset(plain.get(), 0, sizeof(MzSpectrum));
+    std::memset(marked.get(), 0, sizeof(MzSpectrum));
+    plain->abundance[90] = marked->abundance[90] = 7;  // what the copies held before
+    PeakFlags flags{};
+    for (const Peak& p : c.peaks) {
+      extracted->abundance[p.slot] = p.abundance;
+      flags[static_cast<std::size_t>(p.slot)] = static_cast<std::int8_t>(p.flag);
+    }
+    extracted->largest = c.stored_largest;
+    split_print_spectrum(*extracted, flags, *plain, *marked);
+    for (const Peak& p : c.peaks)
+      if (p.flag == kPeakFlagUncertain) EXPECT_EQ(extracted->abundance[p.slot], 0) << p.slot;
+    const auto expect_only = [](const MzSpectrum& copy, const std::vector<Peak>& kept,
+                                const char* which) {
+      SCOPED_TRACE(which);
+      float sum = 0;
+      for (float value : copy.abundance) sum += value;
+      float kept_sum = 0;
+      for (const Peak& p : kept) {
+        EXPECT_NEAR(copy.abundance[p.slot], p.abundance, 0.01) << p.slot;
+        kept_sum += p.abundance;
+      }
+      EXPECT_NEAR(sum, kept_sum, 0.01) << "nothing else is left";
+    };
+    expect_only(*plain, c.plain, "plain");
+    expect_only(*marked, c.marked, "marked");
+    EXPECT_EQ(plain->highest_slot, c.plain_highest);
+    EXPECT_EQ(marked->highest_slot, c.marked_highest);
+  }
+}
+
 TEST_F(ComponentDataTest, TheCommonLastMz) {
   struct Case {
     const char* name;

@@ -23,6 +23,7 @@
 #include "main/engine/run_driver.h"
 #include "main/engine/shell_services.h"
 #include "main/libraries/cid_rebuild.h"
+#include "main/results/report_printer.h"
 #include "main/results/tests/analysed_real_run.h"
 #include "main/shell/analysis_run_dialog.h"
 #include "main/shell/command_event.h"
@@ -31,6 +32,7 @@
 #include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/qt_user_interface.h"
+#include "main/shell/report_printing.h"
 #include "main/shell/startup.h"
 #include "main/window/analysis_roads.h"
 #include "main/window/tests/modal_driver.h"
@@ -57,6 +59,7 @@ class ProgramFrame {
     platform::install_user_interface(std::make_unique<QtUserInterface>([] { return false; }));
     install_frame_data_windows();
     install_window_commands();
+    install_report_printer();
     install_data_file_dialog(job_library_data_file_dialog);
     AnalysisContext& master = engine_state().context;
     set_context_path(master.program_folder, dir.path().c_str());
@@ -72,6 +75,7 @@ class ProgramFrame {
     frame_data_windows() = {};
     install_data_file_dialog({});
     data_set_result_hooks() = {};
+    reset_report_printing();
     data_set_menu_refresh() = nullptr;
     result_display_hooks() = {};
     pane_command_dispatcher() = nullptr;
