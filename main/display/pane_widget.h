@@ -18,10 +18,15 @@ class PaneWidget : public QWidget {
   int fitted_pixels() const { return fitted_pixels_; }
   // The read-out shown now, empty when none.
   const std::string& readout_text() const { return readout_text_; }
+  // Repaints the outline of the rubber band with these corners.
+  void update_band(ViewPoint start, ViewPoint corner);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
