@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "main/display/data_window.h"
@@ -72,10 +74,12 @@ void PaneWidget::invalidate_plot(const PlotView& view) {
   update(qrect(view.pane_rect));
 }
 
-void PaneWidget::paintEvent(QPaintEvent*) {
-  // While its panes print, the window draws nothing; the print repaints it afterwards.
-  if (master_ != nullptr && is_print_mode(*master_)) return;
-  QPainter painter(this);
+void PaneWidget::update_overlay(const QRect& rect) {
+  overlay_region_ += rect;
+  update(rect);
+}
+
+void PaneWidget::draw_panes(QPainter& painter) {
   painter.fillRect(rect(), QColor(192, 192, 192));
   if (master_ == nullptr || master_->display == nullptr) return;
   const PaneLayoutInput input = panel_layout_input(*master_, size());
@@ -85,6 +89,33 @@ void PaneWidget::paintEvent(QPaintEvent*) {
   fitted_pixels_ = paint_view_set(painter, *master_, input, font, kept ? fitted_pixels_ : 0);
   fitted_for_ = size();
   fitted_font_ = font;
+}
+
+void PaneWidget::paintEvent(QPaintEvent* event) {
+  // While its panes print, the window draws nothing; the print repaints it afterwards.
+  if (master_ != nullptr && is_print_mode(*master_)) return;
+  QPainter painter(this);
+  const qreal ratio = devicePixelRatioF();
+  const QRegion overlay = overlay_region_;
+  overlay_region_ = QRegion();
+  // Pixels are kept for the overlays' repaints; a device that records the drawing gets it whole.
+  const bool pixels = painter.paintEngine() != nullptr &&
+                      painter.paintEngine()->type() == QPaintEngine::Raster;
+  if (!pixels) {
+    drawn_panes_ = QPixmap();
+    draw_panes(painter);
+  } else {
+    const bool overlay_only = !drawn_panes_.isNull() && drawn_panes_.size() == size() * ratio &&
+                              event->region().subtracted(overlay).isEmpty();
+    if (!overlay_only) {
+      drawn_panes_ = QPixmap(size() * ratio);
+      drawn_panes_.setDevicePixelRatio(ratio);
+      QPainter panes(&drawn_panes_);
+      draw_panes(panes);
+    }
+    painter.drawPixmap(0, 0, drawn_panes_);
+  }
+  if (master_ == nullptr || master_->display == nullptr) return;
   ViewPoint start, corner;
   if (rubber_band_corners(start, corner)) {
     const ViewPens* pens = master_->pens;
@@ -104,7 +135,7 @@ void PaneWidget::paintEvent(QPaintEvent*) {
 }
 
 void PaneWidget::update_band(ViewPoint start, ViewPoint corner) {
-  update(band_rect(start, corner).adjusted(-1, -1, 1, 1));
+  update_overlay(band_rect(start, corner).adjusted(-1, -1, 1, 1));
 }
 
 void PaneWidget::mousePressEvent(QMouseEvent* event) {
@@ -150,12 +181,12 @@ void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
                     view->mouse_position_on_top != 0, (event->buttons() & Qt::LeftButton) != 0);
     break;
   }
-  update(qrect(old));
-  if (!readout_text_.empty()) update(qrect(readout_rect_));
+  update_overlay(qrect(old));
+  if (!readout_text_.empty()) update_overlay(qrect(readout_rect_));
 }
 
 void PaneWidget::leaveEvent(QEvent*) {
   if (readout_text_.empty()) return;
   readout_text_.clear();
-  update(qrect(readout_rect_));
+  update_overlay(qrect(readout_rect_));
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <string>
 
@@ -30,6 +33,12 @@ class PaneWidget : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Repaints a rectangle of the read-out or the rubber band: the panes under it are not drawn
+  // again but taken from the last drawing.
+  void update_overlay(const QRect& rect);
+  // The panes of the view set, fitted to the widget.
+  void draw_panes(QPainter& painter);
+
   PlotView* master_ = nullptr;
   int fitted_pixels_ = 0;
   // The fitting is kept until the widget's size or the pane font changes.
@@ -38,4 +47,7 @@ class PaneWidget : public QWidget {
   // The read-out is drawn over the panes in each paint; no screen pixels are kept.
   std::string readout_text_;
   ViewRect readout_rect_;
+  // The panes as last drawn, and what only the overlays asked to repaint since.
+  QPixmap drawn_panes_;
+  QRegion overlay_region_;
 };

@@ -48,8 +48,9 @@ struct WindowOnRun {
     if (window == nullptr) return false;
     window->showMaximized();
     view = active_window_view(window);
-    window->panes()->repaint();
-    return view != nullptr && view->display->data_loaded != 0;
+    window->panes()->grab();  // lays the panes out
+    return view != nullptr && view->display->data_loaded != 0 &&
+           view->plot_rect.right > view->plot_rect.left;
   }
   ~WindowOnRun() {
     frame.reset();
@@ -78,12 +79,12 @@ void BM_ZoomDragRelease(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     unzoom_all(*run.view);
-    run.window->panes()->repaint();
+    run.window->panes()->grab();
     run.send(QEvent::MouseButtonPress, run.in_plot(0.3), Qt::LeftButton, Qt::LeftButton);
     run.send(QEvent::MouseMove, run.in_plot(0.6), Qt::NoButton, Qt::LeftButton);
     state.ResumeTiming();
     run.send(QEvent::MouseButtonRelease, run.in_plot(0.6), Qt::LeftButton, Qt::NoButton);
-    run.window->panes()->repaint();
+    run.window->panes()->grab();  // the repaint
   }
   state.counters["scans"] = run.view->last_shown - run.view->first_shown + 1;
 }
