@@ -327,6 +327,11 @@ void on_mouse_move(DataWindow* window, bool left_down, bool over_window, ViewPoi
                    PlotView& master) {
   if (master.display->click_consumed != 0) return;
   if (decide_mouse_capture(window, left_down, over_window, master) == 1) return;
+  // Keys typed after the pointer came back over the panes are the window's, not the toolbar's.
+  auto* toolbar = static_cast<QWidget*>(master.display->toolbar_window);
+  if (toolbar != nullptr && window != nullptr && window->mdiArea() != nullptr &&
+      toolbar->isAncestorOf(QApplication::focusWidget()))
+    window->mdiArea()->setFocus();
   if (master.display->manual_mode != 0) drag_with_cursor(window, point, kCursorFollowMouse, master);
   if (left_down) track_rubber_band(window, point, 0, master);
 }

@@ -240,6 +240,18 @@ TEST_F(PaneKeysTest, RRunsTheAnalysisOnlyWithAToolbar) {
   EXPECT_EQ(commands, std::vector<int>{1220});
 }
 
+TEST_F(PaneKeysTest, AMoveOverThePanesTakesTheKeysBackFromTheToolbar) {
+  create_toolbar_panel(window, true, view);
+  auto* toolbar = static_cast<QWidget*>(view->display->toolbar_window);
+  ASSERT_NE(toolbar, nullptr);
+  QWidget* run = find_control(toolbar, 1220);
+  ASSERT_NE(run, nullptr);
+  run->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), run);
+  mouse(QEvent::MouseMove, in_plot(*view, 0.5, 0.5), Qt::NoButton, Qt::NoButton);
+  EXPECT_FALSE(toolbar->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(PaneKeysTest, LeftAndRightStepTheProfileScanInsideItsRange) {
   view->display->scan_mode = 0;
   set_current_component(view, 0);
