@@ -23,8 +23,12 @@
 #include "main/display/component_panel_lists.h"
 #include "main/display/data_window.h"
 #include "main/display/pane_widget.h"
+#include "main/display/manual_marks.h"
+#include "main/display/pane_keys.h"
+#include "main/display/pane_mouse.h"
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
+#include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/display/zoom_history.h"
 #include "main/engine/engine_state.h"
@@ -259,6 +263,8 @@ void ComponentPanel::command(int id, std::intptr_t parameter) {
     copy_panel_text(this);
   } else if (id == kCommandReturn) {
     return_to_results();
+  } else if (id == kCommandTarget) {
+    toggle_target();
   } else if (!(results_ && results_command(id, parameter)) && panel_command_hook()) {
     panel_command_hook()(view_, id);
   }
@@ -273,6 +279,24 @@ void ComponentPanel::return_to_results() {
   view_->panel_window = nullptr;
   if (view_->display != nullptr) view_->display->panel_window = nullptr;
   QCoreApplication::postEvent(frame, new QEvent(kEventBackToResults));
+}
+
+void ComponentPanel::toggle_target() {
+  if (view_ == nullptr || view_->display == nullptr) return;
+  DisplayState& d = *view_->display;
+  auto* window = static_cast<DataWindow*>(view_->data_window);
+  d.target = d.target == 0 ? 1 : 0;
+  if (results_) d.tic_chart = 1;
+  view_->selected_component = 0;
+  refresh_view_data(view_);
+  d.results_state = 0;
+  // The new panel replaces this one, which goes once this click is over.
+  create_info_panel(window, view_);
+  if (data_set_menu_refresh()) data_set_menu_refresh()(*view_);
+  if (window != nullptr) {
+    window->panes()->update();
+    if (window->mdiArea() != nullptr) window->mdiArea()->setFocus();
+  }
 }
 
 void ComponentPanel::customEvent(QEvent* event) {
@@ -464,8 +488,21 @@ ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), v
   };
 }
 
+void ToolbarPanel::customEvent(QEvent* event) {
+  if (event->type() != CommandEvent::type()) return QWidget::customEvent(event);
+  command(static_cast<CommandEvent*>(event)->id());
+}
+
 void ToolbarPanel::command(int id) {
-  if (view_ == nullptr || !panel_command_hook()) return;
+  if (view_ == nullptr) return;
+  if (id == kCommandSum) {
+    sum_manual_selection(*view_);
+    if (auto* window = static_cast<DataWindow*>(view_->data_window);
+        window != nullptr && window->mdiArea() != nullptr)
+      window->mdiArea()->setFocus();
+    return;
+  }
+  if (!panel_command_hook()) return;
   DisplayState* d = view_->display;
   if (id == 1132 && (d == nullptr || d->target == 0)) id = 158;
   if (id == 1220 && d != nullptr) d->run_from_toolbar = 1;
@@ -497,14 +534,18 @@ void update_manual_button(PlotView& view) {
   if (view.display == nullptr || view.display->toolbar_window == nullptr) return;
   auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
   if (auto* button = find_control_as<QPushButton>(toolbar, kToolbarManualButton))
-    button->setText(view.display->manual_mode != 0 ? "Manual-Off" : "Manual-On");
+    button->setText(view.display->manual_button != 0 ? "Manual-Off" : "Manual-On");
 }
 
 void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view) {
   if (view == nullptr || view->display == nullptr) return;
   DisplayState& d = *view->display;
   if (!wanted) {
-    delete static_cast<ToolbarPanel*>(d.toolbar_window);
+    // A button of the toolbar may be what asked: it goes once its click is over.
+    if (auto* toolbar = static_cast<ToolbarPanel*>(d.toolbar_window)) {
+      toolbar->hide();
+      toolbar->deleteLater();
+    }
     d.toolbar_window = nullptr;
     return;
   }
@@ -512,6 +553,7 @@ void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view) {
   auto* toolbar = new ToolbarPanel(view, window->panes());
   toolbar->show();
   update_manual_button(*view);
+  update_range_scrollbar(*view);
 }
 
 ComponentPanel* create_info_panel(DataWindow* window, PlotView* view) {

@@ -16,6 +16,7 @@ constexpr const char* kComponentPanelCaption = "Component Information";
 constexpr const char* kResultsPanelCaption = "Component and Compound Information";
 constexpr int kCommandCopyPanelText = 40008;  // "Co&py"
 constexpr int kCommandReturn = 1129;
+constexpr int kCommandTarget = 1132;
 constexpr int kToolbarClassFilter = 1439;
 constexpr int kToolbarManualButton = 1443;
 constexpr int kToolbarDeconvButton = 1441;
@@ -72,6 +73,9 @@ class ComponentPanel : public QWidget {
   // Return: unless the user stays, the view forgets the panel and the frame closes the data
   // window for the results dialog.
   void return_to_results();
+  // Target: component mode and the results swap places, the first component selected, the view
+  // set refreshed and the panel made anew; from the results the chromatogram shows too.
+  void toggle_target();
   void rt_selection_changed(int row);
   void model_selection_changed(int row);
   // A line of the results panel's list 1089 or 1104 chosen by the user.
@@ -94,6 +98,8 @@ class ComponentPanel : public QWidget {
 class ToolbarPanel : public QWidget {
  public:
   ToolbarPanel(PlotView* view, QWidget* parent);
+  // Sum (1142) builds the manual component as the Return key does; the rest goes to the
+  // dispatcher.
   void command(int id);
   // The class filter's entry b of n chosen.
   void class_filter_chosen(int entry);
@@ -101,6 +107,8 @@ class ToolbarPanel : public QWidget {
  protected:
   // The keys R, S and I on a shown button act as Run, Rescale and Info.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A posted command runs as a click of its button.
+  void customEvent(QEvent* event) override;
 
  private:
   PlotView* view_;
@@ -118,7 +126,7 @@ void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view);
 void select_current_component(ComponentPanel* panel, PlotView& view);
 // Refills the RT list from the view's components; unless `only_fill`, reselects the component.
 void reload_rt_list(PlotView& view, bool only_fill);
-// Button 1443 reads "Manual-Off" while manual deconvolution is on, else "Manual-On".
+// Button 1443 reads "Manual-Off" while "Manual-On" is pressed, else "Manual-On".
 void update_manual_button(PlotView& view);
 // Fits lists 1089 and 1101 to the panel after a plain resize (size type 0); true when list
 // 1101's width changed.

@@ -16,28 +16,27 @@ constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 
 }  // namespace
 
-int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view) {
-  ScanBuffer* buffer = view.scan_buffer;
-  if (view.header == nullptr || buffer == nullptr || view.display == nullptr || target == nullptr)
-    return -1;
-  buffer->request = 1;
-  buffer->scan = scan;
-  for (int k = 0; k < buffer->capacity; ++k) {
-    if (buffer->mz_list != nullptr) buffer->mz_list[k] = 0;
-    if (buffer->abundance_list != nullptr) buffer->abundance_list[k] = 0;
-    if (buffer->mark_list != nullptr) buffer->mark_list[k] = 0;
+namespace {
+
+void clear_buffer(ScanBuffer& buffer) {
+  buffer.request = 1;
+  for (int k = 0; k < buffer.capacity; ++k) {
+    if (buffer.mz_list != nullptr) buffer.mz_list[k] = 0;
+    if (buffer.abundance_list != nullptr) buffer.abundance_list[k] = 0;
+    if (buffer.mark_list != nullptr) buffer.mark_list[k] = 0;
   }
-  link_view_contexts(&view);
-  const int result = read_scan_spectrum(view.header, buffer);
-  if (result < 0) return result;
-  if (buffer->point_count <= 0 && buffer->mz_list != nullptr) {
+}
+
+// The scan the buffer holds becomes `target`, and the display's shown m/z extent follows it.
+void take_buffer_scan(ScanBuffer& buffer, MzSpectrum* target, PlotView& view) {
+  if (buffer.point_count <= 0 && buffer.mz_list != nullptr) {
     int count = 0;
-    while (count < buffer->capacity && buffer->mz_list[count] != 0) ++count;
-    buffer->point_count = count;
+    while (count < buffer.capacity && buffer.mz_list[count] != 0) ++count;
+    buffer.point_count = count;
   }
   int highest = 0;
-  for (int k = 0; k < buffer->point_count && buffer->mz_list != nullptr; ++k)
-    highest = std::max(highest, buffer->mz_list[k]);
+  for (int k = 0; k < buffer.point_count && buffer.mz_list != nullptr; ++k)
+    highest = std::max(highest, buffer.mz_list[k]);
   DisplayState& display = *view.display;
   const int offset = display.mz_offset;
   int extent = std::max(display.mz_extent[0], highest - offset);
@@ -47,8 +46,41 @@ int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view) {
     extent = highest - offset;
   }
   display.mz_extent[1] = extent;
-  scan_to_spectrum(buffer, offset, highest, target);
+  scan_to_spectrum(&buffer, offset, highest, target);
+}
+
+bool can_read(const PlotView& view, const MzSpectrum* target) {
+  return view.header != nullptr && view.scan_buffer != nullptr && view.display != nullptr &&
+         target != nullptr;
+}
+
+}  // namespace
+
+int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view) {
+  if (!can_read(view, target)) return -1;
+  ScanBuffer* buffer = view.scan_buffer;
+  clear_buffer(*buffer);
+  buffer->scan = scan;
+  link_view_contexts(&view);
+  const int result = read_scan_spectrum(view.header, buffer);
+  if (result < 0) return result;
+  take_buffer_scan(*buffer, target, view);
   return 0;
+}
+
+int read_scans_into_spectrum(const std::vector<int>& scans, MzSpectrum* target, PlotView& view,
+                             const std::function<bool(int index)>& each) {
+  if (!can_read(view, target)) return -1;
+  ScanBuffer* buffer = view.scan_buffer;
+  link_view_contexts(&view);
+  clear_buffer(*buffer);
+  const int result = read_scan_spectra(view.header, scans, buffer, [&](int index) {
+    take_buffer_scan(*buffer, target, view);
+    const bool go_on = each(index);
+    clear_buffer(*buffer);
+    return go_on;
+  });
+  return result < 0 ? result : 0;
 }
 
 int load_component_scan_spectra(int index, PlotView& view) {

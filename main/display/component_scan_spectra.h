@@ -2,6 +2,9 @@
 // scan-spectrum slots.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "jobs/services/mz_spectrum.h"
 #include "main/display/view_records.h"
 
@@ -9,6 +12,11 @@
 // offset and sets the display's shown m/z extent. 0, -1 without data header, scan buffer, display
 // state or target, or the reader's negative code.
 int read_scan_into_spectrum(int scan, MzSpectrum* target, PlotView& view);
+// Reads the scans one after another through one open of the data file, each into `target` as
+// read_scan_into_spectrum does, calling `each` with the scan's index in `scans` after each; `each`
+// answers false to stop. 0, or the negative code of the failed read.
+int read_scans_into_spectrum(const std::vector<int>& scans, MzSpectrum* target, PlotView& view,
+                             const std::function<bool(int index)>& each);
 
 // Reads the scans of component `index` (its first to last scan) into scan-spectrum slots 0 .. 99,
 // stopping at the first failure; the shell is busy meanwhile. The view's scan header then

@@ -11,7 +11,10 @@
 #include "main/display/component_panels.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
+#include "main/display/manual_cursors.h"
+#include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
+#include "main/display/pane_mouse.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/spectrum_panes.h"
@@ -180,7 +183,12 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
   if (press->button() != Qt::RightButton) return QMdiSubWindow::eventFilter(watched, event);
   if (mdiArea() != nullptr) mdiArea()->setActiveSubWindow(this);
   PlotView* view = active_window_view(this);
-  if (view == nullptr || view->drag_state != 0) return true;
+  if (view == nullptr) return true;
+  // A right press while the left button drags only ends the drag.
+  if (display_program().drag.dragging != 0) {
+    cancel_pane_drag(this, *view);
+    return true;
+  }
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(panes_, &leave);
   pane_context_menu(this, view, {at.x(), at.y()}, press->globalPosition().toPoint());
@@ -321,6 +329,7 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   if (PlotView* active = active_window_view(window); active != master) update_window_titles(active);
   if (read_main_key(*master->context, "ISMAXIMIZED") != 0) window->showMaximized();
   shell_hooks().data_window_results = window_results;
+  if (count_all_data_sets() == 1) drag_with_cursor(window, {-1, -1}, kCursorLoad, *master);
   return 0;
 }
 
@@ -344,10 +353,12 @@ void close_data_set(DataWindow* window, PlotView* view) {
   if (window->active_index() == index && window->data_set(1 - index).master != nullptr)
     window->set_active_index(1 - index);
   if (window->panes() != nullptr) window->panes()->set_master(active_window_view(window));
+  const bool last = count_all_data_sets() == 0;
+  if (last) drag_with_cursor(window, {-1, -1}, kCursorFree, *view);
   free_view_set(set);
   set.working.reset();
   set.backup.reset();
-  if (count_all_data_sets() == 0) shell_hooks().data_window_results = nullptr;
+  if (last) shell_hooks().data_window_results = nullptr;
 }
 
 PlotView* data_set_view(DataWindow* window, int n) {
@@ -448,7 +459,9 @@ void update_manual_mode(PlotView* view) {
     d.manual_kind = 1;
     d.scan_mode = 1;
     set_current_component(view, kScanSpectrumSlots - 1);
-    // The spectrum panes take the picked scan, its time and its m/z range.
+    // The lower pane shows the manual component of the marks, the scan pane the picked scan, its
+    // time and its m/z range.
+    compute_manual_component(*view);
     update_spectrum_panes(view->data_window, *view);
   }
   auto* window = static_cast<DataWindow*>(view->data_window);
@@ -464,11 +477,8 @@ void finish_pane_drag(const AnalysisContext* context) {
   if (owner == nullptr || owner->data_window == nullptr) return;
   auto* window = static_cast<DataWindow*>(owner->data_window);
   PlotView* view = active_window_view(window);
-  if (view == nullptr || view->drag_state == 0) return;
-  view->drag_state = 0;
-  if (view->display != nullptr) view->display->mouse_button_down = 0;
-  if (QWidget::mouseGrabber() == window->panes()) window->panes()->releaseMouse();
-  window->panes()->update();
+  if (view == nullptr || view->display == nullptr) return;
+  cancel_pane_drag(window, *view);
 }
 
 void rebuild_data_index(PlotView* view) {

@@ -8,7 +8,10 @@
 #include <QMenuBar>
 
 #include "main/display/data_window.h"
+#include "main/display/pane_mouse.h"
 #include "main/display/pane_widget.h"
+#include "main/display/spectrum_totals.h"
+#include "main/display/spectrum_zoom.h"
 #include "main/display/zoom_history.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
@@ -151,13 +154,6 @@ void set_mouse_position_items(std::map<int, MenuItemState>& items, const PlotVie
   items[ids.off].checked = !on_top && !on_cursor;
 }
 
-bool has_peak(const MzSpectrum* spectrum) {
-  if (spectrum == nullptr) return false;
-  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
-    if (spectrum->abundance[slot] > 0) return true;
-  return false;
-}
-
 // The commands the dispatcher carries out for the pane menus.
 constexpr int kPassedOn[] = {156, 159, 163, 165, 166, 167, 172,  174,  177,  179,  180,
                              181, 182, 183, 184, 186, 187, 188,  247,  260,  266,  267,
@@ -226,8 +222,8 @@ PaneMenuStates pane_menu_states(const PlotView& master, const PaneMenuFacts& fac
   items[165].checked = profile != nullptr && profile->log_scale != 0;
   for (int id = 167; id <= 175; ++id) items[id].checked = false;
   items[169].enabled = has_peak(master.working_spectra[1]);
-  // The spectrum panes' own unzoom waits for their zoom state; until then nothing to undo.
-  for (int id : {175, 176}) items[id].enabled = false;
+  items[175].enabled = scan_pane_zoomed(master);
+  items[176].enabled = library_pane_zoomed(master);
   items[174].checked = scan != nullptr && scan->log_scale != 0;
   items[177].checked = library != nullptr && library->log_scale != 0;
   const bool lines = d != nullptr && d->component_lines != 0;
@@ -413,10 +409,12 @@ int pane_menu_command(DataWindow* window, int command, std::intptr_t parameter) 
     case 155:
     case 195:
       unzoom_all(*view);
+      update_range_scrollbar(*view);
       break;
     case 193:
     case 194:
       after_unzoom(*view);
+      update_range_scrollbar(*view);
       break;
     case 164:
       if (PlotView* profile = view->profile_view) {
@@ -476,6 +474,12 @@ int pane_menu_command(DataWindow* window, int command, std::intptr_t parameter) 
     case 228:
     case 232:
       set_mouse_position({scan, library}, 0, 0);
+      break;
+    case 175:
+      unzoom_spectra(window, *view);
+      break;
+    case 176:
+      unzoom_library_pane(window, *view);
       break;
     case 263:
     case 264:

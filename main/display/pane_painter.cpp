@@ -12,6 +12,7 @@
 #include "main/display/chromatogram_traces.h"
 #include "main/display/component_profiles.h"
 #include "main/display/ion_legend.h"
+#include "main/display/manual_marks.h"
 #include "main/display/mz_window.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/spectrum_bar_labels.h"
@@ -156,6 +157,7 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
   }
   if (table != nullptr) draw_ion_legend(painter, view, *table, m, view.coloured != 0);
   draw_scan_marker(painter, view);
+  draw_manual_marks(painter, view);
   painter.setPen(QPen(Qt::black, 1));
   draw_text(painter, view.pane_rect.left + 1, view.pane_rect.bottom - m.height - 1, kTimeAxisTitle,
             m);

@@ -4,20 +4,32 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
+#include "main/display/data_window.h"
+
 #include "main/display/mouse_readout.h"
+#include "main/display/pane_keys.h"
+#include "main/display/pane_mouse.h"
 #include "main/display/pane_painter.h"
 #include "main/display/pane_print.h"
 #include "main/display/panel_placement.h"
 #include "main/display/view_fonts.h"
+#include "main/display/view_pens.h"
 #include "main/display/zoom_history.h"
 
 namespace {
 
 QRect qrect(const ViewRect& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QRect band_rect(ViewPoint a, ViewPoint b) {
+  return QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized();
 }
 
 bool in_columns(const PlotView& view, QPoint p) {
@@ -49,6 +61,7 @@ std::string readout_of(const PlotView& view, QPoint p) {
 PaneWidget::PaneWidget(PlotView* master, QWidget* parent) : QWidget(parent), master_(master) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void PaneWidget::set_master(PlotView* master) {
@@ -61,10 +74,12 @@ void PaneWidget::invalidate_plot(const PlotView& view) {
   update(qrect(view.pane_rect));
 }
 
-void PaneWidget::paintEvent(QPaintEvent*) {
-  // While its panes print, the window draws nothing; the print repaints it afterwards.
-  if (master_ != nullptr && is_print_mode(*master_)) return;
-  QPainter painter(this);
+void PaneWidget::update_overlay(const QRect& rect) {
+  overlay_region_ += rect;
+  update(rect);
+}
+
+void PaneWidget::draw_panes(QPainter& painter) {
   painter.fillRect(rect(), QColor(192, 192, 192));
   if (master_ == nullptr || master_->display == nullptr) return;
   const PaneLayoutInput input = panel_layout_input(*master_, size());
@@ -74,6 +89,40 @@ void PaneWidget::paintEvent(QPaintEvent*) {
   fitted_pixels_ = paint_view_set(painter, *master_, input, font, kept ? fitted_pixels_ : 0);
   fitted_for_ = size();
   fitted_font_ = font;
+}
+
+void PaneWidget::paintEvent(QPaintEvent* event) {
+  // While its panes print, the window draws nothing; the print repaints it afterwards.
+  if (master_ != nullptr && is_print_mode(*master_)) return;
+  QPainter painter(this);
+  const qreal ratio = devicePixelRatioF();
+  const QRegion overlay = overlay_region_;
+  overlay_region_ = QRegion();
+  // Pixels are kept for the overlays' repaints; a device that records the drawing gets it whole.
+  const bool pixels = painter.paintEngine() != nullptr &&
+                      painter.paintEngine()->type() == QPaintEngine::Raster;
+  if (!pixels) {
+    drawn_panes_ = QPixmap();
+    draw_panes(painter);
+  } else {
+    const bool overlay_only = !drawn_panes_.isNull() && drawn_panes_.size() == size() * ratio &&
+                              event->region().subtracted(overlay).isEmpty();
+    if (!overlay_only) {
+      drawn_panes_ = QPixmap(size() * ratio);
+      drawn_panes_.setDevicePixelRatio(ratio);
+      QPainter panes(&drawn_panes_);
+      draw_panes(panes);
+    }
+    painter.drawPixmap(0, 0, drawn_panes_);
+  }
+  if (master_ == nullptr || master_->display == nullptr) return;
+  ViewPoint start, corner;
+  if (rubber_band_corners(start, corner)) {
+    const ViewPens* pens = master_->pens;
+    painter.setPen(pens != nullptr ? pens->pens[kPenRubberBand] : QPen(QColor(160, 160, 160)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band_rect(start, corner));
+  }
   if (readout_text_.empty()) return;
   const QRect box = qrect(readout_rect_);
   painter.setFont(QGuiApplication::font());
@@ -85,9 +134,38 @@ void PaneWidget::paintEvent(QPaintEvent*) {
                    QString::fromLatin1(readout_text_.c_str()));
 }
 
+void PaneWidget::update_band(ViewPoint start, ViewPoint corner) {
+  update_overlay(band_rect(start, corner).adjusted(-1, -1, 1, 1));
+}
+
+void PaneWidget::mousePressEvent(QMouseEvent* event) {
+  if (master_ == nullptr || master_->display == nullptr || event->button() != Qt::LeftButton)
+    return;
+  const QPoint p = event->position().toPoint();
+  on_left_button_down(static_cast<DataWindow*>(master_->data_window), {p.x(), p.y()}, *master_);
+}
+
+void PaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (master_ == nullptr || master_->display == nullptr || event->button() != Qt::LeftButton)
+    return;
+  const QPoint p = event->position().toPoint();
+  on_left_button_up(static_cast<DataWindow*>(master_->data_window), {p.x(), p.y()}, *master_);
+}
+
+void PaneWidget::keyPressEvent(QKeyEvent* event) {
+  if (master_ == nullptr || master_->display == nullptr ||
+      !on_key_down(static_cast<DataWindow*>(master_->data_window), event->key(),
+                   event->modifiers(), *master_))
+    QWidget::keyPressEvent(event);
+}
+
 void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
   if (master_ == nullptr) return;
   const QPoint p = event->position().toPoint();
+  if (master_->display != nullptr)
+    on_mouse_move(static_cast<DataWindow*>(master_->data_window),
+                  (event->buttons() & Qt::LeftButton) != 0, rect().contains(p), {p.x(), p.y()},
+                  *master_);
   const ViewRect old = readout_rect_;
   readout_text_.clear();
   for (PlotView* view :
@@ -103,12 +181,12 @@ void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
                     view->mouse_position_on_top != 0, (event->buttons() & Qt::LeftButton) != 0);
     break;
   }
-  update(qrect(old));
-  if (!readout_text_.empty()) update(qrect(readout_rect_));
+  update_overlay(qrect(old));
+  if (!readout_text_.empty()) update_overlay(qrect(readout_rect_));
 }
 
 void PaneWidget::leaveEvent(QEvent*) {
   if (readout_text_.empty()) return;
   readout_text_.clear();
-  update(qrect(readout_rect_));
+  update_overlay(qrect(readout_rect_));
 }

@@ -93,6 +93,15 @@ void fit_abundance_range(PlotView& pane) {
   pane.y_high = high;
 }
 
+float max_abundance_at_mz(int slot, int last, const PlotView& pane) {
+  float largest = 0;
+  if (slot >= kMzSpectrumUsedSlots) return largest;
+  slot = std::max(slot, 0);
+  for (int i = 0; i <= std::min(last, kPickedScanSlot - 1); ++i)
+    if (const MzSpectrum* s = pane.scan_spectra[i]) largest = std::max(largest, s->abundance[slot]);
+  return largest;
+}
+
 void rebase_trace_ions(int old_offset, PlotView& view) {
   PlotView& master = view.master != nullptr ? *view.master : view;
   if (master.display == nullptr || master.display->data_loaded == 0) return;

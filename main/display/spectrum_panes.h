@@ -27,6 +27,10 @@ void fit_scan_spectrum_pane(int n, PlotView& pane);
 // component spectrum's (source slot 0) largest abundances.
 void fit_abundance_range(PlotView& pane);
 
+// The largest abundance at `slot` over the pane's scan spectra 0 .. last (at most 99); a negative
+// slot reads slot 0.
+float max_abundance_at_mz(int slot, int last, const PlotView& pane);
+
 // With the data loaded, every traced m/z of both ion tables (entries 0-9) that was relative to
 // `old_offset` becomes relative to the display state's m/z offset, unless it would fall below it.
 void rebase_trace_ions(int old_offset, PlotView& view);

@@ -24,6 +24,12 @@ void update_spectrum_totals(MzSpectrum* spectrum) {
   spectrum->total = total;
 }
 
+bool has_peak(const MzSpectrum* spectrum) {
+  return spectrum != nullptr &&
+         std::any_of(spectrum->abundance, spectrum->abundance + kMzSpectrumUsedSlots,
+                     [](float value) { return value > 0; });
+}
+
 void scan_to_spectrum(const ScanBuffer* buffer, int mz_offset, int highest_mz,
                       MzSpectrum* spectrum) {
   if (spectrum == nullptr) return;

@@ -8,6 +8,8 @@
 // Highest slot with an abundance above 0 (into the highest slot and highest m/z fields), largest
 // and total over slots 0-1999; an empty spectrum reads 1999, 1999, 1000 and 1000.
 void update_spectrum_totals(MzSpectrum* spectrum);
+// Some slot 0-1999 holds an abundance above 0.
+bool has_peak(const MzSpectrum* spectrum);
 
 // Clears the spectrum's reserved fields, largest, total and slots 0-1999, then adds every point
 // of the buffer whose slot (m/z - offset) lies in 0-1999; highest slot = highest m/z - offset,

@@ -6,6 +6,15 @@
 
 #include "main/display/view_records.h"
 
+// The drag of the left mouse button in a data window, one at a time for the program.
+struct PaneDrag {
+  int dragging = 0;     // set on every left press, cleared on release or by an end of the drag
+  int press_count = 0;  // the rubber band's, 1 while it is shown
+  ViewPoint start, corner;
+  int press_pane = -1;       // the pane under the press
+  int last_toggled_mz = -1;  // the last m/z slot a click traced or untraced
+};
+
 struct DisplayProgram {
   PlotView* view_sets[kWindowSlots][kDataSetSlots] = {};  // masters shown in the data windows
   bool slot_unused[kWindowSlots] = {};  // set at start; cleared by the first attach to the slot
@@ -16,6 +25,8 @@ struct DisplayProgram {
   std::string work_folder;  // where the index files go; empty: the program folder's work folder
   // Called with a data window after views of it changed; empty: no data windows to repaint.
   void (*repaint)(void* data_window) = nullptr;
+  PaneDrag drag;
+  int seen_mark_counts[2] = {};  // signal and background marks when marks_changed last looked
 };
 
 DisplayProgram& display_program();

@@ -206,28 +206,54 @@ int read_ion_chromatograms(const ViewDataHeader* view, TraceSet* traces) {
   return chromatograms_from_file(*view, *traces);
 }
 
+namespace {
+
+// Reads the buffer's scan from the open file into the buffer.
+int read_open_scan(const ViewDataHeader& view, DataFileContext& data, ScanBuffer& buffer) {
+  if (buffer.scan < 0 || buffer.scan >= view.scan_count) return kErrorCannotGetScan;
+  data.scan = buffer.scan;
+  int points = read_scan_to_list(&data, 1);
+  if (points < 0) return points;
+  const int capacity = std::max(buffer.capacity, 0);
+  const int copied = std::min(points, capacity);
+  for (int k = 0; k < capacity; ++k) {
+    bool point = k < copied;
+    if (buffer.mz_list != nullptr) buffer.mz_list[k] = point ? data.mz_list[k] : 0;
+    if (buffer.abundance_list != nullptr) {
+      double abundance = point ? data.abundance_list[k] : 0.0;
+      buffer.abundance_list[k] = abundance >= kLargestSpectrumAbundance
+                                     ? kLargestSpectrumAbundance
+                                     : static_cast<std::int32_t>(abundance);
+    }
+  }
+  buffer.point_count = copied;
+  return copied;
+}
+
+}  // namespace
+
 int read_scan_spectrum(const ViewDataHeader* view, ScanBuffer* buffer) {
   if (view == nullptr || buffer == nullptr) return -1;
   if (buffer->scan < 0 || buffer->scan >= view->scan_count) return kErrorCannotGetScan;
   OpenData data = open_view_data(view);
   if (!data) return kErrorNotReadable;
-  data->scan = buffer->scan;
-  int points = read_scan_to_list(data.get(), 1);
-  if (points < 0) return points;
-  const int capacity = std::max(buffer->capacity, 0);
-  const int copied = std::min(points, capacity);
-  for (int k = 0; k < capacity; ++k) {
-    bool point = k < copied;
-    if (buffer->mz_list != nullptr) buffer->mz_list[k] = point ? data->mz_list[k] : 0;
-    if (buffer->abundance_list != nullptr) {
-      double abundance = point ? data->abundance_list[k] : 0.0;
-      buffer->abundance_list[k] = abundance >= kLargestSpectrumAbundance
-                                      ? kLargestSpectrumAbundance
-                                      : static_cast<std::int32_t>(abundance);
-    }
+  return read_open_scan(*view, *data, *buffer);
+}
+
+int read_scan_spectra(const ViewDataHeader* view, const std::vector<int>& scans,
+                      ScanBuffer* buffer, const std::function<bool(int index)>& each) {
+  if (view == nullptr || buffer == nullptr) return -1;
+  if (scans.empty()) return 0;
+  OpenData data = open_view_data(view);
+  if (!data) return kErrorNotReadable;
+  int read = 0;
+  for (int scan : scans) {
+    buffer->scan = scan;
+    const int result = read_open_scan(*view, *data, *buffer);
+    if (result < 0) return result;
+    if (!each(read++)) break;
   }
-  buffer->point_count = copied;
-  return copied;
+  return read;
 }
 
 int read_index_times(ViewDataHeader* view, float* times, int capacity) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "main/display/view_data_header.h"
 #include "main/display/view_traces.h"
@@ -51,6 +52,12 @@ int read_ion_chromatograms(const ViewDataHeader* view, TraceSet* traces);
 // number of points copied, -4 when the file does not open, or the scan read's code (-16 also for
 // a scan the file does not have).
 int read_scan_spectrum(const ViewDataHeader* view, ScanBuffer* buffer);
+// Reads the scans one after another through one open of the data file, each into the buffer as
+// read_scan_spectrum does, and after each calls `each` with its index in `scans`; `each` answers
+// false to stop. The number of scans read, -4 when the file does not open, or the first failed
+// read's code.
+int read_scan_spectra(const ViewDataHeader* view, const std::vector<int>& scans,
+                      ScanBuffer* buffer, const std::function<bool(int index)>& each);
 
 // The retention-time row of the view's mass index into `times` (at most `capacity` values); the
 // view's scan count becomes the index's. 0, -1412 (no index), -1410 (not a complete index), -1

@@ -30,16 +30,6 @@ int scan_spectra_span(const PlotView& view) {
   return clamp_int(h.first + h.last, 0, kScanSpectraShown);
 }
 
-// The largest abundance at `slot` over the component's scan spectra.
-float max_abundance_at_mz(int slot, const PlotView& view) {
-  float largest = 0;
-  if (slot < 0 || slot >= kMzSpectrumUsedSlots) return largest;
-  const int n = std::min(scan_spectra_span(view), kScanSpectraShown - 1);
-  for (int i = 0; i <= n; ++i)
-    if (const MzSpectrum* s = view.scan_spectra[i]) largest = std::max(largest, s->abundance[slot]);
-  return largest;
-}
-
 int show_mode_setting(const PlotView& view, const char* key) {
   int mode = kDefaultShowMode;
   if (view.context != nullptr)
@@ -84,7 +74,7 @@ PlotView* choose_component_traces(int count, const MzSpectrum& spectrum, PlotVie
   float scale = 0;
   auto set_trace = [&](int k, int slot) {
     entries[k].selected_mz = slot;
-    scale = std::max(scale, max_abundance_at_mz(slot, view));
+    scale = std::max(scale, max_abundance_at_mz(slot, scan_spectra_span(view), view));
   };
   if (entry != nullptr) {
     const int model = entry->model_mz[0] - offset;

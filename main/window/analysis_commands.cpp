@@ -21,10 +21,14 @@
 #include "main/display/data_window.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
+#include "main/display/manual_cursors.h"
+#include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/spectrum_panes.h"
+#include "main/display/spectrum_totals.h"
+#include "main/display/spectrum_zoom.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
@@ -128,10 +132,42 @@ void toggle(std::int32_t& flag) {
   flag = flag == 0 ? 1 : 0;
 }
 
+// Leaving manual mode, the spectrum panes give up the manual component's zoom.
+void unzoom_manual_spectra(PlotView& view) {
+  unzoom_spectra(window_of(view), view);
+  unzoom_library_pane(window_of(view), view);
+}
+
+// Manual-On: pressed, the scan pane's picked-scan slot is kept in slot 99 and collects the mean
+// background; released, it gets the kept scan back and the selection is cleared.
+void toggle_manual_on(PlotView& view) {
+  DisplayState& d = *view.display;
+  toggle(d.manual_button);
+  d.background_shown = d.manual_button;
+  update_manual_button(view);
+  MzSpectrum* picked = view.upper_view->scan_spectra[kScanSpectrumSlots - 1];
+  MzSpectrum* kept = view.upper_view->scan_spectra[kScanSpectrumSlots - 2];
+  if (picked != nullptr && kept != nullptr) {
+    if (d.manual_button != 0) {
+      copy_spectrum(picked, kept);
+      std::fill(picked->abundance, picked->abundance + kMzSpectrumUsedSlots, 0.0f);
+      update_spectrum_totals(picked);
+    } else {
+      copy_spectrum(kept, picked);
+    }
+  }
+  reset_manual_marks(view);
+  if (d.manual_button == 0) clear_manual_selection(view);
+  drag_with_cursor(window_of(view), d.press_point,
+                   d.manual_button != 0 ? kCursorFollowMouse : kCursorArrow, view);
+  repaint(view);
+}
+
 // Component mode on: the result's times are read, the chromatogram shown, the data and the
 // component list brought in line with the switches and the RT list refilled.
 void show_components(PlotView& view) {
   DisplayState& d = *view.display;
+  const bool manual_shown = d.manual_mode != 0;
   d.target_only = 0;
   view.busy = 1;
   read_result_retention_times(view);
@@ -141,6 +177,7 @@ void show_components(PlotView& view) {
   refresh_view_data(&view);
   reload_rt_list(view, false);
   create_info_panel(window_of(view), &view);
+  if (manual_shown) unzoom_manual_spectra(view);
   focus_window(view);
   view.busy = 0;
 }
@@ -148,6 +185,7 @@ void show_components(PlotView& view) {
 // Flips component mode against target-only mode and shows the view afresh.
 void target_only_toggle(PlotView& view) {
   DisplayState& d = *view.display;
+  const bool manual_shown = d.manual_mode != 0;
   view.busy = 1;
   for (std::size_t i = 0; i < view.list_order.size(); ++i)
     view.list_order[i] = static_cast<std::int32_t>(i);
@@ -170,6 +208,7 @@ void target_only_toggle(PlotView& view) {
     load_component_spectra(view, result_block_of_line(view, view.selected_component), 0);
   }
   repaint(view);
+  if (manual_shown) unzoom_manual_spectra(view);
   focus_window(view);
   view.busy = 0;
 }
@@ -440,6 +479,24 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       return false;
     case 160:
       start_manual(view);
+      break;
+    case 181:
+    case 1262:
+    case 182:
+    case 1263:
+    case 183:
+    case 1264:
+      d.marking_direction = command == 181 || command == 1262   ? 1
+                            : command == 182 || command == 1263 ? -1
+                                                                : 0;
+      focus_window(view);
+      break;
+    case 266:
+      clear_manual_selection(view);
+      repaint(view);
+      break;
+    case kToolbarManualButton:
+      toggle_manual_on(view);
       break;
     case 170:
     case 178:

@@ -11,6 +11,7 @@
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/pane_menu.h"
+#include "main/display/spectrum_totals.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
 #include "main/shell/frame_menu.h"
@@ -45,12 +46,6 @@ class MenuRule {
   const AnalysisUiInput& input_;
   AnalysisMenuState state_;
 };
-
-bool has_peak(const MzSpectrum* spectrum) {
-  return spectrum != nullptr &&
-         std::any_of(std::begin(spectrum->abundance), std::end(spectrum->abundance),
-                     [](auto value) { return value > 0; });
-}
 
 AnalysisUiInput input_of(const PlotView& view, DataWindow* window) {
   const DisplayState& d = *view.display;

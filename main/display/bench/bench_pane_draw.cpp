@@ -6,10 +6,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <chrono>
-#include <filesystem>
 #include <memory>
 
+#include "main/display/bench/real_run_copy.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/pane_painter.h"
 #include "main/display/pane_traces.h"
@@ -18,11 +17,8 @@
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "platform/testing/test_data.h"
 
 namespace {
 
@@ -36,24 +32,8 @@ struct LoadedRun {
   std::unique_ptr<PlotView> master;
 
   bool load() {
-    auto source = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-    if (!source) return false;
-    const std::string copy = dir.file("GC01.D/DATA.MS");
-    platform::make_folders(platform::parent_folder(copy));
-    std::filesystem::copy_file(*source, copy);
-    std::filesystem::last_write_time(
-        copy, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    platform::make_folders(dir.file("work"));
-    platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
-    reset_engine_state();
-    reset_display_program();
-    display_program().work_folder = dir.file("work");
+    if (!testing_support::use_real_run_copy(dir, testing_support::kRealRuns[0])) return false;
     AnalysisContext& context = engine_state().context;
-    set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
-    set_context_path(context.data_path, copy.c_str());
-    context.settings.max_mz = 610;
-    context.settings.low_mz = 40;
-    context.settings.build_index = 1;
     alloc_view_set(master, kAllocNew);
     master->context = &context;
     master->backup_context = &backup;

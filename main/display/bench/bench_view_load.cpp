@@ -2,50 +2,29 @@
 // with the slot's index built each time and with it reused.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
-#include "main/display/bench/real_runs.h"
+#include "main/display/bench/real_run_copy.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "platform/testing/test_data.h"
 
 namespace {
 
 void BM_LoadRealRunIntoViewSet(benchmark::State& state) {
   const testing_support::RealRun& run = testing_support::kRealRuns[state.range(0)];
   const bool rebuild = state.range(1) != 0;
-  auto source = testing_support::test_data_path(run.source);
-  if (!source) {
+  testing_support::TempDir dir;
+  if (!testing_support::use_real_run_copy(dir, run)) {
     state.SkipWithError("no test data");
     return;
   }
-  testing_support::TempDir dir;
-  const std::string copy = dir.file(run.copy);
-  platform::make_folders(platform::parent_folder(copy));
-  std::filesystem::copy_file(*source, copy);
-  std::filesystem::last_write_time(
-      copy, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  platform::make_folders(dir.file("work"));
-  platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
-  reset_engine_state();
-  reset_display_program();
-  display_program().work_folder = dir.file("work");
   AnalysisContext& context = engine_state().context;
   AnalysisContext backup;
-  set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
-  set_context_path(context.data_path, copy.c_str());
-  context.data_file_type = run.type;
-  context.settings.max_mz = 610;
-  context.settings.low_mz = 40;
-  context.settings.build_index = 1;
   std::unique_ptr<PlotView> master;
   alloc_view_set(master, kAllocNew);
   master->context = &context;

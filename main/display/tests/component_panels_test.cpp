@@ -398,16 +398,6 @@ TEST_F(ComponentPanelTest, PanelCommandsGoThroughTheSeam) {
   EXPECT_EQ(sent, (std::vector<int>{1220, 1217, 190}));
 }
 
-TEST_F(ComponentPanelTest, ManualButtonFollowsManualMode) {
-  ToolbarPanel toolbar(&f.master, nullptr);
-  auto* button = find_control_as<QPushButton>(&toolbar, kToolbarManualButton);
-  for (int manual : {1, 0}) {
-    f.display.manual_mode = manual;
-    update_manual_button(f.master);
-    EXPECT_EQ(button->text().toStdString(), manual ? "Manual-Off" : "Manual-On");
-  }
-}
-
 // The toolbar's class list: "class!!RT" ("!!!" when the class was listed), component index.
 void add_class_items(const PlotView& view, const std::vector<std::pair<std::string, int>>& items) {
   ComponentClassList* list = toolbar_class_list(view);

@@ -496,10 +496,10 @@ TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) 
   ASSERT_EQ(view->display->manual_mode, 1);
   EXPECT_FALSE(manual->isHidden());
   EXPECT_FALSE(deconv->isHidden());
-  // Manual deconvolution does not exist yet: both show greyed.
-  EXPECT_FALSE(manual->isEnabled());
+  // Manual-On is not pressed yet; Deconv... is greyed until its dialog exists.
+  EXPECT_TRUE(manual->isEnabled());
   EXPECT_FALSE(deconv->isEnabled());
-  EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-Off");
+  EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-On");
 }
 
 TEST_F(WindowCommandsTest, WithoutAViewTheDataCommandsAreGreyed) {

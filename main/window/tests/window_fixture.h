@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
+#include "main/display/pane_widget.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_settings.h"
 #include "main/engine/engine_state.h"
@@ -27,6 +29,7 @@
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/tests/test_application.h"
+#include "main/window/window_commands.h"
 #include "main/window/tests/modal_driver.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -121,4 +124,39 @@ class WindowFixture : public ::testing::Test {
   platform::RecordingUserInterface* ui = nullptr;
   std::unique_ptr<QMainWindow> frame;
   QMdiArea* area = nullptr;
+};
+
+// A data window of fixed size over the analysed example run, with the program's dispatcher and
+// the frame as the active window; synthetic mouse events reach its panes as a hand gives them.
+class ExampleWindowFixture : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    analyse_example();
+    install_window_commands();
+    view = open_view();
+    ASSERT_NE(view, nullptr);
+    window = static_cast<DataWindow*>(view->data_window);
+    window->showNormal();
+    window->resize(760, 540);
+    QApplication::setActiveWindow(frame.get());
+    lay_out();
+  }
+  // Paints the panes, which lays them out.
+  void lay_out() { window->panes()->grab(); }
+  void mouse(QEvent::Type type, ViewPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF local(at.x, at.y);
+    QMouseEvent event(type, local, window->panes()->mapToGlobal(local), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window->panes(), &event);
+  }
+  // A left press, a move to `to` and the release there.
+  void drag(ViewPoint from, ViewPoint to) {
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+
+  PlotView* view = nullptr;
+  DataWindow* window = nullptr;
 };

@@ -1,0 +1,23 @@
+// The mouse cursors of manual deconvolution: the marking direction over the marking band, and the
+// drawing and m/z-picking cursors of the three models, drawn in code and shared by all windows.
+#pragma once
+
+#include "main/display/view_records.h"
+
+class DataWindow;
+class QCursor;
+
+constexpr int kCursorFree = 0;
+constexpr int kCursorLoad = 1;
+constexpr int kCursorFollowMouse = 2;
+constexpr int kCursorArrow = 3;
+constexpr int kManualCursorCount = 9;
+
+// Mode 1 makes the nine cursors, 0 frees them, 3 gives the panes the arrow, 2 (a mouse move in
+// manual mode, the point in the panes) shows the marking direction's cursor while the point is over
+// the marking band and the arrow once it left. The mode.
+int drag_with_cursor(DataWindow* window, ViewPoint point, int mode, PlotView& master);
+
+// Cursor n of the table (0-2 marking directions -1, 0, +1; 3-5 drawing model I-III; 6-8 picking
+// the m/z of model I-III); null while the table is not made.
+const QCursor* manual_cursor(int n);
