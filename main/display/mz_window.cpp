@@ -130,14 +130,17 @@ bool union_mz_window(const MzSpectrum* a, const MzSpectrum* b, int& first, int& 
 
 int save_or_restore_mz_zoom(int mode, PlotView& view) {
   if (view.display == nullptr) return -1;
+  int* w = view.display->mz_window;
   if (mode == kMzZoomSave) {
-    mz_window_changed(kMzWindowSave, view);
+    w[kMzWindowSavedFirst] = w[kMzWindowShownFirst];
+    w[kMzWindowSavedLast] = w[kMzWindowShownLast];
     return 0;
   }
-  int* w = view.display->mz_window;
-  if (w[kMzWindowReferenceLast] <= w[kMzWindowReferenceFirst]) return 0;  // none kept
-  w[kMzWindowShownFirst] = w[kMzWindowReferenceFirst];
-  w[kMzWindowShownLast] = w[kMzWindowReferenceLast];
+  const int first = w[kMzWindowSavedFirst];
+  const int last = w[kMzWindowSavedLast];
+  if (first < 0 || last > kLastSlot || last < first) return 0;
+  w[kMzWindowShownFirst] = first;
+  w[kMzWindowShownLast] = last;
   apply_mz_window(view);
   return 0;
 }

@@ -53,6 +53,7 @@ bool union_mz_window(const MzSpectrum* a, const MzSpectrum* b, int& first, int& 
 
 constexpr int kMzZoomSave = 0;     // save_or_restore_mz_zoom: keep the shown window
 constexpr int kMzZoomRestore = 1;  // save_or_restore_mz_zoom: show the kept window again
-// kMzZoomRestore shows the window kept by mz_window_changed (kMzWindowSave) again in both
-// spectrum panes; kMzZoomSave keeps the shown one. 0; -1 without display state.
+// kMzZoomSave keeps the shown m/z window as the zoomed one; kMzZoomRestore shows a kept window
+// again in both spectrum panes, when it is a valid one (first >= 0, last < 2000, last >= first).
+// 0; -1 without display state.
 int save_or_restore_mz_zoom(int mode, PlotView& view);

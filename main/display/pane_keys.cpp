@@ -137,9 +137,9 @@ bool step_profile_scan(DataWindow* window, int key, PlotView& master) {
   DisplayState& d = *master.display;
   set_current_component(&master, index);
   d.last_profile_index = index;
-  if (d.mz_interval != 0) save_or_restore_mz_zoom(0, master);
+  if (d.mz_interval != 0) save_or_restore_mz_zoom(kMzZoomSave, master);
   update_spectrum_panes(window, master);
-  if (d.mz_interval != 0) save_or_restore_mz_zoom(1, master);
+  if (d.mz_interval != 0) save_or_restore_mz_zoom(kMzZoomRestore, master);
   repaint(master);
   return true;
 }

@@ -44,7 +44,7 @@ bool pane_zoomed(const PlotView& pane, float largest) {
 void unzoom_pane(DataWindow* window, PlotView& pane, PlotView& master) {
   update_spectrum_panes(window, master);
   save_or_restore_axis_range(pane, 0);
-  if (master.display->mz_interval != 0) save_or_restore_mz_zoom(0, master);
+  if (master.display->mz_interval != 0) save_or_restore_mz_zoom(kMzZoomSave, master);
 }
 
 // A release over a spectrum pane whose press lay in the same pane's band. True when used.
@@ -64,7 +64,7 @@ bool release_in_spectrum_pane(ViewPoint start, ViewPoint end, PlotView& pane, Pl
     repaint(master);
     return true;
   }
-  if (!window_is_full(*master.display)) save_or_restore_mz_zoom(0, master);
+  if (!window_is_full(*master.display)) save_or_restore_mz_zoom(kMzZoomSave, master);
   if (rows) {
     zoom_abundance_range(pane, start.y, end.y);
     save_or_restore_axis_range(pane, 0);
@@ -167,21 +167,6 @@ void unzoom_library_pane(DataWindow* window, PlotView& master) {
   if (!library_pane_zoomed(master)) return;
   if (master.display->scan_mode != 0) set_current_component(&master, kPickedScanSlot);
   unzoom_pane(window, *master.lower_view, master);
-}
-
-void save_or_restore_mz_zoom(int mode, PlotView& master) {
-  if (master.display == nullptr) return;
-  int* w = master.display->mz_window;
-  if (mode == 0) {
-    w[kMzWindowSavedFirst] = w[kMzWindowShownFirst];
-    w[kMzWindowSavedLast] = w[kMzWindowShownLast];
-    return;
-  }
-  const int first = w[kMzWindowSavedFirst];
-  const int last = w[kMzWindowSavedLast];
-  if (first < 0 || last >= kMzSpectrumUsedSlots || last < first) return;
-  w[kMzWindowShownFirst] = first;
-  w[kMzWindowShownLast] = last;
 }
 
 void show_picked_scan(DataWindow* window, int scan, PlotView& master) {

@@ -24,9 +24,6 @@ bool library_pane_zoomed(const PlotView& master);
 void unzoom_spectra(DataWindow* window, PlotView& master);
 void unzoom_library_pane(DataWindow* window, PlotView& master);
 
-// Mode 0 keeps the shown m/z window, 1 gives a kept valid one back.
-void save_or_restore_mz_zoom(int mode, PlotView& master);
-
 // The scan read into the picked-scan slot and shown in the upper pane, scan mode on.
 void show_picked_scan(DataWindow* window, int scan, PlotView& master);
 // In scan mode: scan mode off, and the next profile click selects even the same scan.

@@ -43,7 +43,8 @@ void load_target_for_print(PlotView& view, int compound, int hit) {
   const int scan_mode = display != nullptr ? display->scan_mode : 0;
   if (display != nullptr) display->scan_mode = 0;
   load_component_spectra(view, compound, hit, ComponentLoad::kPrint);
-  save_or_restore_mz_zoom(kMzZoomRestore, view);
+  if (display != nullptr && display->mz_interval != 0)
+    save_or_restore_mz_zoom(kMzZoomRestore, view);
   if (display != nullptr) display->scan_mode = scan_mode;
 }
 

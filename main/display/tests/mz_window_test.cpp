@@ -92,6 +92,29 @@ TEST_F(MzWindowTest, TheShownEndMovesOnlyWithinTheAllowedSlotsAndIsSavedEitherWa
   }
 }
 
+// A kept zoom comes back only as a valid window; anything else leaves the shown one.
+TEST_F(MzWindowTest, AKeptZoomIsShownAgainOnlyWhenItIsAWindow) {
+  struct Case {
+    int first, last;
+    bool shown;
+  };
+  const Case cases[] = {{20, 120, true}, {0, 1999, true}, {50, 50, true},
+                        {-1, 120, false}, {20, 2000, false}, {120, 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    window()[kMzWindowShownFirst] = c.first;
+    window()[kMzWindowShownLast] = c.last;
+    ASSERT_EQ(save_or_restore_mz_zoom(kMzZoomSave, view), 0);
+    window()[kMzWindowShownFirst] = 4;
+    window()[kMzWindowShownLast] = 270;
+    ASSERT_EQ(save_or_restore_mz_zoom(kMzZoomRestore, view), 0);
+    EXPECT_EQ(window()[kMzWindowShownFirst], c.shown ? c.first : 4);
+    EXPECT_EQ(window()[kMzWindowShownLast], c.shown ? c.last : 270);
+  }
+  PlotView bare;
+  EXPECT_EQ(save_or_restore_mz_zoom(kMzZoomRestore, bare), -1);
+}
+
 TEST_F(MzWindowTest, AViewWithoutDisplayStateHasNoWindow) {
   PlotView bare;
   EXPECT_EQ(mz_window_changed(kMzWindowSave, bare), -1);
