@@ -279,6 +279,20 @@ double ratio_or_unbounded(double numerator, double denominator) {
 
 }  // namespace
 
+MatchBounds::Denominators MatchBounds::least_denominators(const PeakSums& sums, double weight,
+                                                          const EntryWeights& weights) const {
+  Denominators least;
+  least.present = sums.clean_library + sums.flagged_library;
+  const double absent = std::max(0.0, weight - least.present - sums.uncertain_library);
+  const double quiet =
+      std::max(0.0, static_cast<double>(weights.up_to[constants_.level]) - sums.quiet_present);
+  const double uncertain = 0.5 * sums.uncertain_library;
+  least.d1 = least.present + uncertain + absent - 0.5 * std::min(absent, quiet);
+  const double clean_absent = std::max(0.0, absent - sums.flagged_absent_library);
+  least.d2 = least.present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet);
+  return least;
+}
+
 // The bound from the head's sums alone, for an entry whose peaks have distinct m/z. A tail peak
 // adds its whole weight lw to D1 but for a quiet one (l <= noise, share lw / 2) or one at a 'U'
 // m/z ((1 - r) lw >= lw / 2), and at least lw / 2 in any case; to D2 its whole weight but half for
@@ -294,21 +308,15 @@ double ratio_or_unbounded(double numerator, double denominator) {
 MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
   const Constants& s = constants_;
   const QueryTotals& q = totals_;
-  const double present = head.clean_library + head.flagged_library;
-  const double absent =
-      std::max(0.0, static_cast<double>(weights.head) - present - head.uncertain_library);
-  const double quiet =
-      std::max(0.0, static_cast<double>(weights.up_to[s.level]) - head.quiet_present);
-  const double uncertain = 0.5 * head.uncertain_library;
+  const Denominators least = least_denominators(head, weights.head, weights);
+  const double present = least.present;
   const double tail_low = weights.tail_low;
   const double tail = weights.tail_high;
   const double tail_quiet = std::min(tail, static_cast<double>(weights.up_to[s.level]));
   const double tail_uncertain = std::min(tail, weights.tail_top * q.uncertain_weight);
-  const double d1 = present + uncertain + absent - 0.5 * std::min(absent, quiet) +
-                    std::max(0.5 * tail_low, tail_low - 0.5 * (tail_quiet + tail_uncertain));
-  const double clean_absent = std::max(0.0, absent - head.flagged_absent_library);
-  const double d2 = present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet) +
-                    std::max(0.0, tail_low - tail_quiet - 0.5 * tail_uncertain);
+  const double d1 =
+      least.d1 + std::max(0.5 * tail_low, tail_low - 0.5 * (tail_quiet + tail_uncertain));
+  const double d2 = least.d2 + std::max(0.0, tail_low - tail_quiet - 0.5 * tail_uncertain);
 
   const double top_root = abundance_roots()[static_cast<std::size_t>(weights.tail_top)];
   const double clean_left = std::max(0.0, q.clean_weighted - head.clean_spectrum);
@@ -340,15 +348,9 @@ MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& 
 
 MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {
   const Constants& s = constants_;
-  const double present = sums.clean_library + sums.flagged_library;
-  const double absent =
-      std::max(0.0, static_cast<double>(weights.total) - present - sums.uncertain_library);
-  const double quiet =
-      std::max(0.0, static_cast<double>(weights.up_to[s.level]) - sums.quiet_present);
-  const double uncertain = 0.5 * sums.uncertain_library;
-  const double d1 = present + uncertain + absent - 0.5 * std::min(absent, quiet);
-  const double clean_absent = std::max(0.0, absent - sums.flagged_absent_library);
-  const double d2 = present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet);
+  const Denominators least = least_denominators(sums, weights.total, weights);
+  const double d1 = least.d1;
+  const double d2 = least.d2;
 
   const double shrunk = sums.clean_match + sums.flagged_shrunk;
   const double a = s.clean_sum + sums.flagged_spectrum;

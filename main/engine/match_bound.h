@@ -116,7 +116,17 @@ class MatchBounds {
     double uncertain_weight = 0;  // W over the 'U' m/z
   };
 
+  // D1 and D2 at their least for the summed peaks and the others of `weight` in range, which the
+  // spectrum lacks; present: the summed peaks' weight there.
+  struct Denominators {
+    double present = 0;
+    double d1 = 0;
+    double d2 = 0;
+  };
+
   bool query_peaks(const SearchHitList& list);
+  Denominators least_denominators(const PeakSums& sums, double weight,
+                                  const EntryWeights& weights) const;
   void add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const;
   MatchBound head_bound_of(const PeakSums& head, const EntryWeights& weights) const;
   std::span<const LibraryPeak> head_of(std::int32_t row) const;

@@ -134,6 +134,14 @@ double net_at_early_reject(const SearchHit& hit) {
          hit.purity_term + hit.noise_term;
 }
 
+// The full comparison and verdict of the entry, as the search makes them; the verdict.
+int compare_in_full(const SearchHitList& list, const LibraryEntry& entry,
+                    const SpectrumSummary& summary, SearchHit& hit) {
+  const MatchOptions options;
+  const ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
+  return judge_hit(&hit, list, entry, figures, 2, options);
+}
+
 TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
   auto list = std::make_unique<SearchHitList>();
   MatchOptions options;
@@ -142,11 +150,8 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
     fill(*list, c);
     const std::vector<LibraryEntry> entries = {entry_of(c.entry, c.reverse_only)};
     const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
-
     SearchHit hit;
-    const ComparisonFigures figures =
-        compute_match_factors(&hit, *list, entries[0], summary, options);
-    const int judged = judge_hit(&hit, *list, entries[0], figures, 2, options);
+    const int judged = compare_in_full(*list, entries[0], summary, hit);
 
     MatchBounds bounds;
     bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
@@ -285,9 +290,7 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
     ASSERT_GT(entries[0].peaks.size(), kHeadPeaks);
     const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
     SearchHit hit;
-    const ComparisonFigures figures =
-        compute_match_factors(&hit, *list, entries[0], summary, options);
-    const int judged = judge_hit(&hit, *list, entries[0], figures, 2, options);
+    const int judged = compare_in_full(*list, entries[0], summary, hit);
 
     MatchBounds bounds;
     bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
