@@ -235,7 +235,21 @@ int draw_print_page(QPainter& painter, PlotView& master, const SpectraPrintFlags
   }
   draw_pane_in_band(painter, m, master, bands[kPrintChromatogram]);
   draw_pane_in_band(painter, m, *profile, profile_band);
-  draw_pane_in_band(painter, m, *scan, bands[kPrintScanSpectrum]);
+  // The scan band shows the scan alone, on the pane's own abundance range; the pane's showing
+  // comes back afterwards.
+  if (!is_empty(bands[kPrintScanSpectrum])) {
+    const int show_mode = scan->spectrum_show_mode;
+    const int component_only = scan->component_only;
+    const int show_component = scan->show_component;
+    scan->spectrum_show_mode = kShowOwnSpectrum;
+    scan->component_only = scan->show_component = 0;
+    build_pane_traces(scan, library_pane_spectrum(*scan));
+    draw_pane_in_band(painter, m, *scan, bands[kPrintScanSpectrum]);
+    scan->spectrum_show_mode = show_mode;
+    scan->component_only = component_only;
+    scan->show_component = show_component;
+    build_pane_traces(scan, library_pane_spectrum(*scan));
+  }
   // The spectrum pane is printed twice: as the extracted spectrum and as the library spectrum.
   const int component_only = spectrum->component_only;
   const int show_component = spectrum->show_component;

@@ -44,4 +44,5 @@ void update_spectrum_panes(void* window, PlotView& view);
 
 // The pane's two draw flags from its show mode: 0 both spectra (the component beside the pane's
 // own), 1 the pane's own spectrum only, 2 the component only.
+constexpr int kShowOwnSpectrum = 1;
 void apply_spectrum_show_mode(PlotView& pane);

@@ -349,6 +349,15 @@ TEST_F(FramePrintTest, TargetPagesDrawTheirSpectraOverTheUnionOfTheExtractedAndL
       EXPECT_LE(band.back(), last);
       EXPECT_GE(band.back() + step, last) << "no label left out at the window's end";
     }
+    // The scan band shows the scan alone: its title names no extracted spectrum.
+    std::istringstream titles(*page);
+    int scan_titles = 0;
+    for (std::string line; std::getline(titles, line);) {
+      if (line.find("Scan ") == std::string::npos) continue;
+      ++scan_titles;
+      EXPECT_EQ(line.find("Extracted"), std::string::npos) << line;
+    }
+    EXPECT_EQ(scan_titles, 1) << *page;
     char time[64];
     std::snprintf(time, sizeof time, "Extracted spectrum (%.3f min)",
                   view->component_times[static_cast<std::size_t>(target.compound)]);
