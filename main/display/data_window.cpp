@@ -219,6 +219,17 @@ DataWindow* data_window_in_slot(int slot) {
   return window_slots().windows[slot];
 }
 
+void enable_data_windows(bool enable, PlotView& view) {
+  view.busy = enable ? 0 : 1;
+  auto* own = static_cast<DataWindow*>(view.data_window);
+  if (own != nullptr) own->setEnabled(enable);
+  if (view.display != nullptr && view.display->panel_window != nullptr)
+    static_cast<QWidget*>(view.display->panel_window)->setEnabled(enable);
+  for (int slot = 0; slot < kWindowSlots; ++slot)
+    if (DataWindow* window = data_window_in_slot(slot)) window->setEnabled(enable);
+  if (enable && own != nullptr) own->window()->raise();
+}
+
 int find_free_window_slot() {
   for (int slot = 0; slot < kWindowSlots; ++slot)
     if (window_slots().windows[slot] == nullptr) return slot;

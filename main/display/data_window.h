@@ -95,6 +95,10 @@ std::function<void(PlotView& view)>& data_set_menu_refresh();
 // first hit from the result file; `tell` reports a failed read in a message box.
 void show_result_component(PlotView* master, bool tell);
 
+// Enables or disables the view's window, its panel and every data window; the view is busy while
+// they are disabled. Enabling brings the frame to the top.
+void enable_data_windows(bool enable, PlotView& view);
+
 // The data window activated last, or null.
 DataWindow* active_data_window();
 // The window of a slot (0-9) that holds at least its first data set, or null.

@@ -153,11 +153,12 @@ void step_list_selection(PlotView& master, int step) {
 void sum_manual_selection(PlotView& master) {
   if (master.context != nullptr && master.context->progress_user_value != 0) return;
   auto* window = static_cast<DataWindow*>(master.data_window);
-  if (window != nullptr) window->setEnabled(false);
+  enable_data_windows(false, master);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int result = master.manual_dialog == nullptr ? compute_manual_component(master) : 0;
+  if (data_set_menu_refresh()) data_set_menu_refresh()(master);
+  enable_data_windows(true, master);
   QApplication::restoreOverrideCursor();
-  if (window != nullptr) window->setEnabled(true);
   if (result == 1)
     platform::user_interface().show_message(window, "Warning", kManualStoppedText,
                                             platform::MessageIcon::Information);

@@ -98,16 +98,6 @@ int take_saved_settings(AnalysisContext& working) {
 
 }  // namespace
 
-void enable_data_windows(bool enable, PlotView& view) {
-  view.busy = enable ? 0 : 1;
-  if (DataWindow* window = window_of(view)) window->setEnabled(enable);
-  if (view.display->panel_window != nullptr)
-    static_cast<QWidget*>(view.display->panel_window)->setEnabled(enable);
-  for (int slot = 0; slot < kWindowSlots; ++slot)
-    if (DataWindow* window = data_window_in_slot(slot)) window->setEnabled(enable);
-  if (DataWindow* window = window_of(view); enable && window != nullptr) window->window()->raise();
-}
-
 void analyze_command(PlotView& view, std::intptr_t parameter, bool ask) {
   AnalysisContext& working = *view.context;
   if (working.progress_user_value != 0) return;

@@ -22,6 +22,3 @@ void analyze_command(PlotView& view, std::intptr_t parameter, bool ask);
 // changes reload the results, analysis changes ask whether to analyse again.
 void settings_command(PlotView& view, std::intptr_t parameter);
 
-// Enables or disables the view's window, its panel and every data window; the view is busy while
-// they are disabled. Enabling brings the frame to the top.
-void enable_data_windows(bool enable, PlotView& view);

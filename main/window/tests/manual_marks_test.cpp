@@ -142,6 +142,29 @@ TEST_F(ManualMarksTest, MoreThanTwentyMarkedScansShowTheProgressWindow) {
   EXPECT_EQ(ui->count(platform::UiEvent::ProgressClose), 1);
 }
 
+// The sum runs with the data windows disabled and the view busy, refreshes the menus before they
+// are enabled again, and leaves the windows enabled.
+TEST_F(ManualMarksTest, TheSumDisablesTheDataWindowsAndRefreshesTheMenus) {
+  enter_manual();
+  mark(scan_run(30, 3), 1);
+  struct Seen {
+    int refreshes = 0;
+    bool window_enabled = true;
+    int busy = 0;
+  } seen;
+  data_set_menu_refresh() = [&](PlotView& refreshed) {
+    ++seen.refreshes;
+    seen.window_enabled = window->isEnabled();
+    seen.busy = refreshed.busy;
+  };
+  QTest::keyClick(window->panes(), Qt::Key_Return);
+  EXPECT_EQ(seen.refreshes, 1);
+  EXPECT_FALSE(seen.window_enabled);
+  EXPECT_EQ(seen.busy, 1);
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(view->busy, 0);
+}
+
 TEST_F(ManualMarksTest, TheBandTakesMarksByClickAndDragAndEachChangeAsksForTheSum) {
   enter_manual();
   analysis_window_command(kSignalCommand, 0, view);
