@@ -2,18 +2,17 @@
 // ion traces, the same at zoom level 1, and a spectrum pane of 2,000 slots with its labels.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <memory>
 
 #include "main/display/bench/real_run_copy.h"
+#include "main/display/bench/widget_bench_main.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/pane_painter.h"
 #include "main/display/pane_traces.h"
 #include "main/display/view_alloc.h"
-#include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/engine_state.h"
@@ -122,12 +121,4 @@ BENCHMARK(BM_SpectrumPaneRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  init_default_fonts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_widget_benchmarks(argc, argv); }

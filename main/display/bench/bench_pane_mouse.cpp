@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "main/display/bench/real_run_copy.h"
+#include "main/display/bench/widget_bench_main.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/data_window.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_widget.h"
-#include "main/display/view_fonts.h"
 #include "main/display/view_set_table.h"
 #include "main/display/zoom_history.h"
 #include "main/engine/engine_state.h"
@@ -140,12 +140,4 @@ BENCHMARK(BM_ManualComponentOfMarkedScans)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  init_default_fonts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_widget_benchmarks(argc, argv); }

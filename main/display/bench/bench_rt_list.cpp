@@ -2,9 +2,9 @@
 // retention time, with the list view laid out after each fill.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 
+#include "main/display/bench/widget_bench_main.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/rt_list_model.h"
@@ -40,11 +40,4 @@ BENCHMARK(BM_FillRtList)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_widget_benchmarks(argc, argv); }
