@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 constexpr int kHighestMz = 2000;
 

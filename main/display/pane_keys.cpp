@@ -79,7 +79,10 @@ bool on_key_down(DataWindow* window, int key, Qt::KeyboardModifiers modifiers, P
   if (d.manual_mode != 0) d.scan_mode = 1;
   if (master.busy != 0) return true;
   if (auto* toolbar = static_cast<ToolbarPanel*>(d.toolbar_window)) {
-    const int command = key == Qt::Key_I ? 190 : key == Qt::Key_R ? 1220 : key == Qt::Key_S ? 1217 : 0;
+    const int command = key == Qt::Key_I   ? 190
+                        : key == Qt::Key_R ? 1220
+                        : key == Qt::Key_S ? 1217
+                                           : 0;
     if (command != 0) {
       toolbar->command(command);
       return true;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
-
 // Runs `build`; a failed allocation inside it answers false.
 template <typename Build>
 bool try_build(Build build) {

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
-
 // The progress window of a load, opened by the engine's first report: only a build reports.
 struct LoadProgress {
   void* owner = nullptr;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
-
 // One key of the table: its INI name, default and the field it fills.
 struct SettingKey {
   const char* key;

@@ -135,7 +135,7 @@ int parse_scan_set_text(AnalysisContext* context) {
 void local_calibration_path(AnalysisParameters* parameters, AnalysisContext* context) {
   if (context == nullptr) return;
   int local = 0;
-  read_int_setting(engine_state().context.ini_file, "DA-ZIDO PARMS", "LOCALCALLIB", &local, 0);
+  read_int_setting(engine_state().context.ini_file, kMainSection, "LOCALCALLIB", &local, 0);
   if (local <= 0) return;
   // Before the first run there is no results path; the results will lie where the base name says.
   char beside[kContextPathLength];

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+constexpr const char* kMainSection = "DA-ZIDO PARMS";  // the program's settings section
 constexpr int kSettingTextCapacity = 260;  // characters a string setting holds, with its NUL
 constexpr int kIntListTextLimit = 255;     // longest text an integer list is written as
 

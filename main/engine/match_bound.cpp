@@ -14,13 +14,13 @@
 //   reverse        FR = 100 Rn^2 / (D1 Rd), Rn = sum_Pc c + sum_Pf c / shrink,  Rd = sum_P yw
 // (Wc the spectrum's weighted clean sum). Every numerator, A, Rd, the flagged share s and the count
 // of matched clean peaks are sums over P alone, which the entry's peaks at the query's m/z yield
-// exactly, up to rounding; S2 <= Rn as shrink >= 1. U and Z peaks only add to the denominators, and at least:
-// (1 - r) lw >= lw / 2, and sum_Z share >= Z - min(Z, Q) / 2 where Z is the weight of every peak in
-// range less sum_P lw and sum_U lw, and Q >= sum_{Z, l <= noise} lw is the weight of the entry's
-// peaks up to the next kept abundance level at or above the noise less that of its P and U peaks
-// there; the same for D2 with Zc = Z - sum_Zf lw. A smaller denominator gives a larger factor, so
-// NW, CM and FR are at most the factors of these sums. The net factor where the early reject
-// judges the entry is
+// exactly, up to rounding; S2 <= Rn as shrink >= 1. U and Z peaks only add to the denominators, and
+// at least: (1 - r) lw >= lw / 2, and sum_Z share >= Z - min(Z, Q) / 2 where Z is the weight of
+// every peak in range less sum_P lw and sum_U lw, and Q >= sum_{Z, l <= noise} lw is the weight of
+// the entry's peaks up to the next kept abundance level at or above the noise less that of its P
+// and U peaks there; the same for D2 with Zc = Z - sum_Zf lw. A smaller denominator gives a larger
+// factor, so NW, CM and FR are at most the factors of these sums. The net factor where the early
+// reject judges the entry is
 //   N0 = s NW + (1 - s) CM,  N1 = max(N0, N0 + 0.3 (FR - N0)),  N2 = p(matched) N1,
 //   N3 = N2 + PU,  N4 = t N3,
 // each step increasing in its inputs (0 <= s <= 1, N1 >= 0, t > 0), with p from the exact count and

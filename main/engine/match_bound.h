@@ -37,8 +37,8 @@ struct EntryWeights {
 EntryWeights entry_weights(const LibraryEntry& entry, double low, double high);
 
 struct MatchBound {
-  double net = 0;      // the net factor where the early reject judges the entry is at most this
-  double reverse = 0;  // the reverse factor is at most this
+  double net = 0;          // the net factor where the early reject judges the entry is at most this
+  double reverse = 0;      // the reverse factor is at most this
   bool head_only = false;  // from the entry's largest peaks alone: looser than from all of them
 };
 
@@ -109,9 +109,9 @@ class MatchBounds {
 
   // Sums of the query that bound what an entry's peaks outside its head can add.
   struct QueryTotals {
-    double clean_roots = 0;      // W sqrt(y) over the clean m/z
-    double clean_weighted = 0;   // yw over them
-    double flagged_roots = 0;    // W sqrt(y) / shrink over the flagged m/z with a value
+    double clean_roots = 0;       // W sqrt(y) over the clean m/z
+    double clean_weighted = 0;    // yw over them
+    double flagged_roots = 0;     // W sqrt(y) / shrink over the flagged m/z with a value
     double flagged_weighted = 0;  // yw over them
     double uncertain_weight = 0;  // W over the 'U' m/z
   };

@@ -38,7 +38,6 @@ constexpr int kDescriptionCapacity = 1040;
 constexpr int kMzMismatchTolerance = 9;  // a detected maximum this far below the setting is fine
 constexpr int kMzSetSlack = 11;          // scan sets may reach 10 above the maximum m/z
 constexpr int kMaxRestarts = 2;          // passes started again after a maximum m/z reset
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 
 const char* program_ini() {
   return engine_state().context.ini_file;

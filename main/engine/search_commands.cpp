@@ -14,6 +14,7 @@
 #include "jobs/services/search_connection.h"
 #include "jobs/services/search_keys.h"
 #include "jobs/services/search_result_file.h"
+#include "main/engine/ini_access.h"
 #include "main/engine/shell_services.h"
 #include "main/engine/tagged_lines.h"
 #include "platform/ascii_text.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr const char* kSearchSection = "VORNMS";
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr const char* kRecentSection = "LIST_FILE_NAMES";
 constexpr std::size_t kPathLength = 260;  // characters of a path
 constexpr int kNoiseLinesSearched = 10;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr const char* kRecentFilesSection = "LIST_FILE_NAMES";
 constexpr int kStateLinesSearched = 10;  // lines of a result searched for its STATE line
 constexpr int kResultLineLength = 260;   // characters of a result line that count

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr const char* kLibraryKey = "CURCOMPOUNDLIB";
 constexpr const char* kLibraryTimeKey = "CURCOMPOUNDLIBTIME";
 constexpr std::size_t kScheduleLimit = 27;  // longest schedule whose numeral is rewritten

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kIndexSection = "BUILTINDEXFOR";
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 
 bool is_index_file_name(const std::string& name) {
   return name.size() >= 6 && platform::iequals(std::string_view(name).substr(0, 2), "ms") &&

@@ -61,7 +61,6 @@ const std::array<ResultField, kCorrectionCount> kCorrectionFields = {{
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr const char* kCompoundSeparator = "************************";  // 24 asterisks
 constexpr std::string_view kEntryNumberPrefix = "NAME: Library Entry #";
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kPathBuffer = 260;  // the job library's path buffers
 
 DataFileDialog& data_file_dialog() {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr const char* kOpenRecentFiles = "Open Recent Files";
 constexpr const char* kAddRecentFiles = "Add Recent Files";
 

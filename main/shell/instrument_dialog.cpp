@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kDefaultFormat = 2;  // NetCDF Files, a DataFileType
 constexpr int kFormatList = 1152;
 constexpr int kScanDirectionCombo = 1036;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/ini_access.h"
 #include "main/shell/command_line.h"
 
 // The files of the program, each at most 260 characters.
@@ -40,7 +41,6 @@ ShellState& shell_state();
 bool is_writable_file(const std::string& path);
 
 constexpr const char* kIniFileName = "dazido.ini";
-constexpr const char* kMainSection = "DA-ZIDO PARMS";
 constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot be used at all
 
 // Finds the program's files, reads the settings and the command line into the program-wide

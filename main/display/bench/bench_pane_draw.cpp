@@ -121,4 +121,6 @@ BENCHMARK(BM_SpectrumPaneRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_widget_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return run_widget_benchmarks(argc, argv);
+}

@@ -99,8 +99,7 @@ void BM_MouseMoveWithReadout(benchmark::State& state) {
   run.view->show_mouse_position = 1;
   int k = 0;
   for (auto _ : state) {
-    run.send(QEvent::MouseMove, run.in_plot(0.2 + 0.001 * (k++ % 500)), Qt::NoButton,
-             Qt::NoButton);
+    run.send(QEvent::MouseMove, run.in_plot(0.2 + 0.001 * (k++ % 500)), Qt::NoButton, Qt::NoButton);
     QCoreApplication::processEvents();
   }
 }
@@ -140,4 +139,6 @@ BENCHMARK(BM_ManualComponentOfMarkedScans)
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_widget_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return run_widget_benchmarks(argc, argv);
+}

@@ -98,7 +98,7 @@ TEST_F(MzWindowTest, AKeptZoomIsShownAgainOnlyWhenItIsAWindow) {
     int first, last;
     bool shown;
   };
-  const Case cases[] = {{20, 120, true}, {0, 1999, true}, {50, 50, true},
+  const Case cases[] = {{20, 120, true},  {0, 1999, true},   {50, 50, true},
                         {-1, 120, false}, {20, 2000, false}, {120, 20, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);

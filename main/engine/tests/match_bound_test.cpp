@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/engine/library_search.h"
@@ -215,7 +215,8 @@ template <typename Keep>
 std::vector<Peak> query_peaks_where(const SearchHitList& list, Keep keep, double scale = 1) {
   std::vector<Peak> peaks;
   for (int mz = 40; mz < 100; ++mz)
-    if (keep(mz)) peaks.push_back({mz, std::max(1L, std::lround(scale * std::max<int>(list.spectrum[mz], 1)))});
+    if (keep(mz))
+      peaks.push_back({mz, std::max(1L, std::lround(scale * std::max<int>(list.spectrum[mz], 1)))});
   std::stable_sort(peaks.begin(), peaks.end(),
                    [](const Peak& a, const Peak& b) { return a.abundance > b.abundance; });
   return peaks;
@@ -236,7 +237,8 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
   const std::vector<Peak> own = query_peaks_where(*list, any);
   const std::vector<Peak> own_head(own.begin(), own.begin() + kHeadPeaks);
   const std::vector<Peak> own_tail(own.begin() + kHeadPeaks, own.end());
-  const std::vector<Peak> clean = query_peaks_where(*list, [&](int mz) { return !flagged_or_uncertain(mz); });
+  const std::vector<Peak> clean =
+      query_peaks_where(*list, [&](int mz) { return !flagged_or_uncertain(mz); });
   const std::vector<Peak> clean_head(clean.begin(), clean.begin() + kHeadPeaks);
   struct LongCase {
     const char* name;

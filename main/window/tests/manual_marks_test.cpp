@@ -103,9 +103,9 @@ TEST_F(ManualMarksTest, TheManualComponentIsTheSignalMeanLessTheBackgroundMean) 
     mark(c.background, -1);
     ASSERT_EQ(compute_manual_component(*view), 0) << c.name;
     const std::vector<double> signal = mean_of(c.signal);
-    const std::vector<double> background =
-        c.background.empty() ? std::vector<double>(kMzSpectrumUsedSlots, 0.0)
-                             : mean_of(c.background);
+    const std::vector<double> background = c.background.empty()
+                                               ? std::vector<double>(kMzSpectrumUsedSlots, 0.0)
+                                               : mean_of(c.background);
     const MzSpectrum& manual = *view->lower_view->fixed_spectra[0];
     for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
       const double difference = signal[slot] - background[slot];
