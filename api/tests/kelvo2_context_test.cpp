@@ -11,6 +11,7 @@
 #include "api/kelvo2.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/analysis_settings.h"
+#include "platform/modules.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/testing/built_program.h"
@@ -409,6 +410,30 @@ TEST(Kelvo2ContextCreation, SettingsOutsideTheFamiliesAreTheLoadersWithoutIni) {
   EXPECT_EQ(s.scan_range_on, 0);
   EXPECT_EQ(context->automatic_analysis, 1);
   KELVO_CloseDLL(context);
+}
+
+TEST(Kelvo2ContextCreation, EveryDocumentedExportIsThereByName) {
+  auto bin = testing_support::built_program_folder();
+  if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
+  platform::ModuleHandle library = platform::load_module(*bin + "/kelvo2.dll");
+  ASSERT_NE(library, nullptr) << platform::module_error();
+  const char* names[] = {
+      "KELVO_InitDLL",          "KELVO_CloseDLL",     "KELVOAnalyze",
+      "KELVOAnalyzeGCMS",       "KELVO_IdentGet",     "KELVO_IdentSet",
+      "KELVO_IdentGetDefault",  "KELVO_InstrGet",     "KELVO_InstrSet",
+      "KELVO_InstrGetDefault",  "KELVO_DeconvGet",    "KELVO_DeconvSet",
+      "KELVO_DeconvGetDefault", "KELVO_LibsGet",      "KELVO_LibsSet",
+      "KELVO_QAQCGet",          "KELVO_QAQCSet",      "KELVO_QAQCGetDefault",
+      "KELVO_FilesSet",         "KELVO_GCMSFileGet",  "KELVO_GCMSFileSet",
+      "KELVODeconvolute",       "KELVO_SetCallback",  "KELVO_SetScanRegion",
+      "KELVO_GetComponentName", "KELVO_InitDLLEx",    "KELVO_CloseAllOpenedResult",
+      "KELVO_OpenResFile",      "KELVO_CloseResFile", "KELVO_ReadResFileSpec",
+      "KELVO_BuildReport",      "KELVO_SearchVORN",   "KELVO_WriteIntInfo",
+      "KELVO_ReadIntInfo",      "KELVO_WriteStrInfo", "KELVO_ReadStrInfo",
+      "KELVO_ReadArrayINI",     "KELVO_WriteArrayINI"};
+  EXPECT_EQ(std::size(names), 38u);
+  for (const char* name : names) EXPECT_NE(platform::module_symbol(library, name), nullptr) << name;
+  platform::free_module(library);
 }
 
 // KELVO_InitDLL writes KELVO.INI beside the host program: a probe program run from a copy of the
