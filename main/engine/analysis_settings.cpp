@@ -104,12 +104,11 @@ void read_search_keys(SettingsReader& read, AnalysisSettings& s) {
   read.integer("RESOLUTION", s.resolution, 1);
 }
 
-void read_context_keys(SettingsReader& read, EngineState& state) {
-  AnalysisContext& context = state.context;
+void read_context_keys(SettingsReader& read, AnalysisContext& context, int& use_local) {
   read.path("CALIBLIB", context.calib_lib_path, "dazido.cal");
   read.path("EXTERNRI", context.extern_ri_path, "dazido.csl");
   read.path("INTERNRI", context.intern_ri_path, "dazido.isl");
-  state.use_local = read.integer_value("USELOCAL", 0);
+  use_local = read.integer_value("USELOCAL", 0);
   read.path("LIB", context.lib_path, "dazido.msl");
   context.library_type = library_type_from_extension(context.lib_path);
   read.integer("INFILE", context.data_file_type, 0);
@@ -193,10 +192,14 @@ int read_scan_number_setting(const char* ini_file, const char* section, const ch
   return number;
 }
 
-int load_analysis_settings(const char* section) {
-  EngineState& state = engine_state();
-  AnalysisSettings& s = state.context.settings;
-  SettingsReader read(state.context.ini_file, section);
+namespace {
+
+// Loads the keys of `section` of `ini_file` into the context and its settings, and USELOCAL and
+// MASSDEFECTOFFSET into the two values beside them.
+int load_settings_into(const char* ini_file, const char* section, AnalysisContext& context,
+                       int& use_local, double& mass_defect_offset) {
+  AnalysisSettings& s = context.settings;
+  SettingsReader read(ini_file, section);
 
   read.integer("MWID", s.mwid, 8);
   read.integer("DWID", s.dwid, 8);
@@ -204,11 +207,11 @@ int load_analysis_settings(const char* section) {
   read.integer("LOMASS", s.low_mz, kDefaultLowMz);
   read.real("MASSDEFECTOFFSET", s.mass_defect_offset, kDefaultMassDefectOffset,
             is_mass_defect_offset);
-  state.mass_defect_offset = s.mass_defect_offset;
+  mass_defect_offset = s.mass_defect_offset;
   read_mz_range(read, s);
 
   s.auto_mz_range = read.integer_value("DONOTUSEAUTORANGE", 0) != 0 ? 0 : 1;
-  s.scan_set_count = read_scan_sets(state.context.ini_file, section, &s.scan_sets);
+  s.scan_set_count = read_scan_sets(ini_file, section, &s.scan_sets);
   // Any int whose magnitude an int holds: outside -3..3 the run falls back to a quadrupole sweep.
   read.integer_text("SCANDIR", s.scan_direction, "-1", kIntMin + 1, kIntMax);
   read.integer("INSTYPE", s.instrument_type, 0);
@@ -217,7 +220,7 @@ int load_analysis_settings(const char* section) {
     s.scan_set_count = 0;
     s.scan_sets.count = 0;
   }
-  s.ion_count = read_ion_count_setting(state.context.ini_file, section);
+  s.ion_count = read_ion_count_setting(ini_file, section);
   read.integer("THRESHOLD", s.threshold, 0);
 
   // Keys that no analysis step reads, kept for the pages that show them.
@@ -239,7 +242,7 @@ int load_analysis_settings(const char* section) {
   read.integer("PEAKSHAPE", s.peak_shape, 1);
   read.integer("CURRENT_RI_NUMBER", s.ri_number, 0);
   read.integer("BUILDINDEX", s.build_index, 1);
-  read_context_keys(read, state);
+  read_context_keys(read, context, use_local);
   read_retention_keys(read, s);
   read_qa_keys(read, s);
   read_scan_range(read, s);
@@ -247,6 +250,22 @@ int load_analysis_settings(const char* section) {
   s.always_one = 1;
   read.integer("ENABLEFILTERS_EX", s.filters_on, 0);
   return s.filters_on;
+}
+
+}  // namespace
+
+int load_analysis_settings(const char* section) {
+  EngineState& state = engine_state();
+  return load_settings_into(state.context.ini_file, section, state.context, state.use_local,
+                            state.mass_defect_offset);
+}
+
+AnalysisSettings default_analysis_settings() {
+  AnalysisContext context;
+  int use_local = 0;
+  double mass_defect_offset = 0;
+  load_settings_into(nullptr, nullptr, context, use_local, mass_defect_offset);
+  return context.settings;
 }
 
 bool is_mass_defect_offset(double offset) {

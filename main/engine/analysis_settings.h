@@ -120,6 +120,9 @@ struct AnalysisSettings {
 // only); the path keys and the type keys go to the context. Returns the value of ENABLEFILTERS_EX.
 int load_analysis_settings(const char* section);
 
+// The settings that load_analysis_settings gives without an INI file: every key at its default.
+AnalysisSettings default_analysis_settings();
+
 // The OMITEDMZ list into `values`: its count. The list ends before the first value that is not an
 // m/z from 0 (the TIC) to kMaxRunMz.
 int read_omitted_mz_list(const char* ini_file, const char* section,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "main/engine/host_policy.h"
 #include "main/engine/shell_services.h"
 #include "main/engine/string_table.h"
 
@@ -96,7 +97,8 @@ std::string error_message_text(int code) {
 }
 
 int show_error_message(platform::WindowRef owner, const char* caption, int code) {
-  if (code == kCodeShowsNothing || is_auto_exit() != 0) return platform::kAnswerOk;
+  if (code == kCodeShowsNothing || is_auto_exit() != 0 || !host_policy().shows_messages)
+    return platform::kAnswerOk;
   MessageStyle style;
   std::string text = text_of_id(id_and_style(code, &style));
   const char* title = caption != nullptr ? caption : "";

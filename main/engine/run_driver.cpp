@@ -15,6 +15,7 @@
 #include "main/engine/elu_ranking.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/final_results.h"
+#include "main/engine/host_policy.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/library_jobs.h"
 #include "main/engine/library_store.h"
@@ -51,7 +52,7 @@ bool set_path(char* field, std::size_t size, const std::string& path) {
 
 // The scan range from RANGE_LOW and RANGE_HI of the program's INI when the settings hold none.
 void default_scan_range(AnalysisSettings& s) {
-  if (s.scan_range_on) return;
+  if (s.scan_range_on || !host_policy().ini_scan_range) return;
   const int low = read_scan_number_setting(program_ini(), kMainSection, "RANGE_LOW");
   if (low > 0) s.range_start = low;
   const int high = read_scan_number_setting(program_ini(), kMainSection, "RANGE_HI");
@@ -82,7 +83,8 @@ int checked_max_mz(AnalysisContext& context, const AnalysisParameters& p,
     offer = true;
   }
   bool reset = s.high_mz_auto == 1;
-  if (!reset && d > 0 && offer && (context.run_flags & kRunFlagBatch) == 0)
+  if (!reset && d > 0 && offer && (context.run_flags & kRunFlagBatch) == 0 &&
+      host_policy().shows_messages)
     reset = AutoFix(context.parent_window, "Maximum m/z Mismatch", text.c_str()) == 1;
   if (!reset) return 0;
   int new_max = std::min((highest + 9) / 10 * 10, kMaxRunMz);
@@ -223,7 +225,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
         p.max_mz = new_max;
         data.high_mz = new_max;
         p.mz_span = new_max - noise.lowest_mz;
-        write_int_setting(program_ini(), kMainSection, "MXMASS", new_max);
+        if (host_policy().stores_run_findings)
+          write_int_setting(program_ini(), kMainSection, "MXMASS", new_max);
         char index_name[kContextPathLength];
         if (context->run_flags == 0 && register_index_file(context, index_name) != nullptr) {
           int ignored = 0;

@@ -1,0 +1,108 @@
+// The fields, "RE" values and peaks of a component record in the fixed ResFileSpec layout.
+#include "api/res_file_spec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "jobs/services/lib_record_text.h"
+#include "platform/c_locale.h"
+
+namespace kelvo2 {
+
+namespace {
+
+// The value of the tag, or nothing when the record lacks it.
+bool field(const brenix::CLibRecordText& record, std::string_view tag, std::string& value) {
+  return record.GetField(value, tag) > 0;
+}
+
+void integer_field(const brenix::CLibRecordText& record, std::string_view tag, int32_t& out) {
+  std::string value;
+  if (field(record, tag, value))
+    out = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+void real_value(const std::string& value, double& out) {
+  out = platform::atof_c(value.c_str());
+}
+
+void real_field(const brenix::CLibRecordText& record, std::string_view tag, double& out) {
+  std::string value;
+  if (field(record, tag, value)) real_value(value, out);
+}
+
+template <std::size_t N>
+void text_field(const brenix::CLibRecordText& record, std::string_view tag, char (&out)[N]) {
+  std::string value;
+  if (!field(record, tag, value)) return;
+  const std::size_t length = std::min(value.size(), N - 1);
+  std::memcpy(out, value.data(), length);
+  out[length] = '\0';
+}
+
+void pair_field(const brenix::CLibRecordText& record, std::string_view tag, int32_t (&out)[2]) {
+  std::string value;
+  if (!field(record, tag, value)) return;
+  int first = 0, second = 0;
+  const int read = std::sscanf(value.c_str(), "%d-%d", &first, &second);
+  if (read >= 1) out[0] = first;
+  if (read >= 2) out[1] = second;
+}
+
+void getter_value(int (brenix::CLibRecordText::*getter)(std::string&) const,
+                  const brenix::CLibRecordText& record, double& out) {
+  std::string value;
+  if ((record.*getter)(value) > 0) real_value(value, out);
+}
+
+void read_peaks(const brenix::CLibRecordText& record, ResFileSpec& spec) {
+  auto peaks = std::make_unique<brenix::PeakList>();
+  const int count = std::clamp(record.ReadPeaks(peaks.get()), 0, KELVO_MAX_RESULT_PEAKS);
+  spec.peak_count = count;
+  for (int i = 0; i < count; ++i) {
+    spec.mz[i] = peaks->mz[i];
+    spec.abundance[i] = peaks->abundance[i];
+    spec.peak_flag[i] = static_cast<uint8_t>(peaks->note[i]);
+    spec.flag_value[i] = peaks->note_value[i];
+  }
+}
+
+void read_profile(const brenix::CLibRecordText& record, ResFileSpec& spec) {
+  brenix::ProfileValues values;
+  const int count = std::clamp(record.ReadReBlock(&values), 0, KELVO_MAX_RESULT_VALUES);
+  spec.value_count = count;
+  std::copy_n(values.value, count, spec.values);
+}
+
+}  // namespace
+
+void fill_res_file_spec(std::string_view record_text, ResFileSpec& spec) {
+  std::memset(&spec, 0, sizeof spec);
+  brenix::CLibRecordText record;
+  record.SetText(brenix::kComponentRecordKind, record_text);
+  read_peaks(record, spec);
+  integer_field(record, "|SC", spec.scan);
+  integer_field(record, "|CN", spec.component_number);
+  integer_field(record, "|OR", spec.or_value);
+  real_field(record, "|AM", spec.base_peak);
+  real_field(record, "|PC", spec.purity);
+  real_field(record, "|WD", spec.width);
+  real_field(record, "|TA", spec.tailing);
+  real_field(record, "|TR", spec.tr_value);
+  real_field(record, "|MN", spec.minimum_abundance);
+  real_field(record, "|RA", spec.amount);
+  getter_value(&brenix::CLibRecordText::GetSN, record, spec.signal_to_noise);
+  getter_value(&brenix::CLibRecordText::GetRetentionTime, record, spec.retention_time);
+  getter_value(&brenix::CLibRecordText::GetRetentionIndex, record, spec.retention_index);
+  text_field(record, "|MP", spec.model);
+  text_field(record, "|MO", spec.models);
+  pair_field(record, "|FR", spec.fr_pair);
+  pair_field(record, "|EW", spec.extra_width);
+  read_profile(record, spec);
+}
+
+}  // namespace kelvo2
