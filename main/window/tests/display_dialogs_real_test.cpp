@@ -1,5 +1,5 @@
 // The display dialogs in the program's frame: Select M/z and the structural classifiers on the
-// real GC01 run, and the hidden panes that a data window reopened keeps.
+// real GC01 run, and the hidden panes and the undocked panel that a data window reopened keeps.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QTest>
+#include <string>
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
@@ -18,6 +19,9 @@
 #include "main/display/data_window_frame.h"
 #include "main/display/pane_widget.h"
 #include "main/display/show_window_dialog.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/ini_access.h"
+#include "main/shell/startup.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
@@ -127,9 +131,12 @@ TEST_F(DisplayDialogsRealTest, AReopenedWindowKeepsThePanesShowWindowHid) {
   });
   program.action(kCommandShowWindow)->trigger();
   ASSERT_EQ(view->display->requested_panes[2], 1);
+  const std::string view_ini = view->context->ini_file;
   DataWindow* first = active_data_window();
   save_child_window_state(first);
   delete first;
+  // The panel was left undocked too.
+  write_int_setting(view_ini.c_str(), kMainSection, "ISUNDOCKED", 1);
   QCoreApplication::postEvent(&program.frame(), new QEvent(kEventOpenDataWindow));
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -138,6 +145,7 @@ TEST_F(DisplayDialogsRealTest, AReopenedWindowKeepsThePanesShowWindowHid) {
   const PlotView* reopened = active_window_view(again);
   EXPECT_EQ(reopened->display->requested_panes[2], 1);
   EXPECT_EQ(reopened->display->requested_panes[1], 0);
+  EXPECT_EQ(reopened->display->undocked, 1);
 }
 
 }  // namespace display_dialogs_real_test
