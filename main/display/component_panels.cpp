@@ -22,12 +22,13 @@
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/data_window.h"
-#include "main/display/pane_widget.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_keys.h"
 #include "main/display/pane_mouse.h"
+#include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
+#include "main/display/show_spectra_dialog.h"
 #include "main/display/view_index.h"
 #include "main/display/view_set_table.h"
 #include "main/display/zoom_history.h"
@@ -88,7 +89,7 @@ void add_panel_buttons(ComponentPanel* panel) {
     const char* text;
     int x, w;
   } buttons[] = {{kCommandReturn, "Return", 4, 56},
-                 {1130, "View ...", 62, 56},
+                 {kCommandPanelView, "View ...", 62, 56},
                  {1131, "Help", 120, 50},
                  {1132, "Target", 172, 56}};
   for (const auto& b : buttons) {
@@ -137,12 +138,6 @@ class PanelEdgeGrip : public QWidget {
   int start_width_ = 0;
 };
 
-int first_shown_component(const PlotView& view) {
-  for (int c = 0; c < view.named_count; ++c)
-    if (component_shown(view, c) >= 0) return c;
-  return 0;
-}
-
 ComponentPanel* panel_of(const PlotView& view) {
   return static_cast<ComponentPanel*>(view.panel_window);
 }
@@ -174,6 +169,12 @@ int fill_models_quietly(ComponentPanel* panel, int c, const PlotView& view) {
 }
 
 }  // namespace
+
+int first_shown_component(const PlotView& view) {
+  for (int c = 0; c < view.named_count; ++c)
+    if (component_shown(view, c) >= 0) return c;
+  return 0;
+}
 
 PanelCommandHook& panel_command_hook() {
   static PanelCommandHook hook;
@@ -265,6 +266,8 @@ void ComponentPanel::command(int id, std::intptr_t parameter) {
     return_to_results();
   } else if (id == kCommandTarget) {
     toggle_target();
+  } else if (id == kCommandPanelView) {
+    run_show_spectra_dialog(this, view_);
   } else if (!(results_ && results_command(id, parameter)) && panel_command_hook()) {
     panel_command_hook()(view_, id);
   }

@@ -17,6 +17,7 @@ constexpr const char* kResultsPanelCaption = "Component and Compound Information
 constexpr int kCommandCopyPanelText = 40008;  // "Co&py"
 constexpr int kCommandReturn = 1129;
 constexpr int kCommandTarget = 1132;
+constexpr int kCommandPanelView = 1130;  // "View ..."
 constexpr int kToolbarClassFilter = 1439;
 constexpr int kToolbarManualButton = 1443;
 constexpr int kToolbarDeconvButton = 1441;
@@ -126,6 +127,8 @@ void create_toolbar_panel(DataWindow* window, bool wanted, PlotView* view);
 void select_current_component(ComponentPanel* panel, PlotView& view);
 // Refills the RT list from the view's components; unless `only_fill`, reselects the component.
 void reload_rt_list(PlotView& view, bool only_fill);
+// The first named component that is shown; 0 when none is.
+int first_shown_component(const PlotView& view);
 // Button 1443 reads "Manual-Off" while "Manual-On" is pressed, else "Manual-On".
 void update_manual_button(PlotView& view);
 // Fits lists 1089 and 1101 to the panel after a plain resize (size type 0); true when list

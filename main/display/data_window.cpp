@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "main/display/classifier_dialog.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
@@ -28,6 +29,7 @@
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
 #include "main/engine/shell_services.h"
+#include "main/shell/command_event.h"
 #include "main/shell/program_icons.h"
 #include "main/shell/results_window_title.h"
 #include "main/shell/startup.h"
@@ -339,6 +341,13 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   // A data set attached beside the active one leaves the window named after the active one.
   if (PlotView* active = active_window_view(window); active != master) update_window_titles(active);
   if (read_main_key(*master->context, "ISMAXIMIZED") != 0) window->showMaximized();
+  // The frame's dispatcher takes the hidden panes from HIDDEN_WINDOWS and undocks the panel as the
+  // window was left.
+  if (QWidget* frame = window->mdiArea() != nullptr ? window->mdiArea()->window() : nullptr) {
+    post_command(frame, kCommandShowWindow, kShowWindowFromIni);
+    if (read_main_key(*master->context, "ISUNDOCKED") != 0 && master->display->undocked == 0)
+      post_command(frame, kCommandUndock);
+  }
   shell_hooks().data_window_results = window_results;
   if (count_all_data_sets() == 1) drag_with_cursor(window, {-1, -1}, kCursorLoad, *master);
   return 0;
@@ -350,6 +359,7 @@ void close_data_set(DataWindow* window, PlotView* view) {
   if (index < 0 || index >= kDataSetSlots) return;
   DataSet& set = window->data_set(index);
   if (set.master.get() != view) return;
+  close_classifier_dialog(view);
   load_data_into_view(0, view);
   if (view->context != nullptr) {
     engine_state().context = *view->context;

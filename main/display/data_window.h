@@ -23,6 +23,9 @@ constexpr int kDataWindowStartSize = 500;
 // system key may pass (0 while a mouse button is down in the window).
 constexpr int kMessageInvalidatePlot = 4654;
 constexpr int kMessageSystemKey = 4655;
+constexpr int kCommandShowWindow = 260;    // "Show &Window..."
+constexpr int kShowWindowFromIni = 65537;  // its parameter: the switches of HIDDEN_WINDOWS
+constexpr int kCommandUndock = 270;        // "&Undock"
 
 // One data set of a window: its view set and the two contexts it owns.
 struct DataSet {
@@ -116,10 +119,12 @@ DataWindow* create_data_window(QMdiArea* area, int slot, AnalysisContext* contex
 
 // Gives the window a data set over a copy of `context` (working and backup). With `reattach` 1
 // the new data set takes the shared library windows and opens with the TIC chart and target
-// switches on. 0, or -1 when both data-set entries are used or the view set cannot be made.
+// switches on; the frame is then sent Show Window from HIDDEN_WINDOWS and, when ISUNDOCKED is
+// set, Undock. 0, or -1 when both data-set entries are used or the view set cannot be made.
 int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach);
-// Releases the data set's data and records, writes its display keys back, runs the result-file
-// clean-up when it was the last view of its data file and the user is not going to the results.
+// Closes the data set's classifier dialog, releases the data set's data and records, writes its
+// display keys back, runs the result-file clean-up when it was the last view of its data file and
+// the user is not going to the results.
 void close_data_set(DataWindow* window, PlotView* view);
 
 PlotView* data_set_view(DataWindow* window, int n);

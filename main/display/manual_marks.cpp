@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/display/chromatogram_traces.h"
+#include "main/display/classifier_dialog.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/component_sheet.h"
 #include "main/display/mz_window.h"
@@ -355,4 +356,6 @@ void show_manual_spectra(int mz_offset, PlotView& view, int keep_sources) {
   // The panes' bars follow the spectra.
   prepare_component_sheet(master);
   invalidate(master);
+  if (master.classifier_dialog != nullptr)
+    fill_classifier_list(static_cast<QWidget*>(master.classifier_dialog), &master, 1);
 }

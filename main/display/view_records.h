@@ -219,6 +219,11 @@ struct DisplayState {
   void* toolbar_window = nullptr;
   std::int32_t has_classes = 0;       // the class filter offers classes besides "No class"
   std::int32_t run_from_toolbar = 0;  // set while the toolbar's Run is dispatched
+  // The structural classifiers dialog: its sort order and the highlighted classes (at most 20).
+  std::int32_t classifier_sort = 0;
+  std::int32_t classifier_selection_count = 0;
+  std::int32_t classifier_selected_rows[20] = {};
+  std::int32_t classifier_selected_classes[20] = {};
 };
 
 // The component blocks of a view's result (.FIN) file and the component read from it.

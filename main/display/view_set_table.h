@@ -27,6 +27,10 @@ struct DisplayProgram {
   void (*repaint)(void* data_window) = nullptr;
   PaneDrag drag;
   int seen_mark_counts[2] = {};  // signal and background marks when marks_changed last looked
+  double display_threshold = 0;  // "Display Threshold": percent of the total signal
+  // "Postprocess Spectra": structural classifier, CW classifier, spectral similarity, compare data
+  // files.
+  int postprocess[4] = {};
 };
 
 DisplayProgram& display_program();

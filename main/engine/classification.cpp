@@ -304,9 +304,9 @@ int classify_spectrum_ms_class(ViewDataHeader* view) {
                   name.data());
     t.second_values[row][1] = second[k];
     t.answers[row][1] = averages[k] > 0 ? 1 : -1;
-    t.values[row][1] = static_cast<float>(averages[k] > 0 ? averages[k] : -averages[k]);
+    t.values[row][1] = static_cast<float>(std::fabs(averages[k]));
   }
-  t.classes_in_use = kSuperClassCount;
+  t.classes_in_use = kSuperClassCount + 1;  // one more than the rows written
   return rows;
 }
 

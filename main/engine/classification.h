@@ -22,7 +22,8 @@ int classify_elu_components(int bits, const char* elu_path, const char* class_fo
                             const ClassifierTable* view_table, const char* second_path);
 
 // Classifies the spectrum of the view's classifier table; the table then holds the 85 named
-// classes. Returns the classifier's result, -1 without a table.
+// classes in rows 1 to 85, and 86 classes in use. Returns the classifier's result, -1 without a
+// table.
 int classify_spectrum_ms_class(ViewDataHeader* view);
 
 // The display's command: -1 unless the path ends in ".elu" (any case) after at least one

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "main/display/classifier_dialog.h"
 #include "main/display/data_window.h"
 #include "main/display/mz_window.h"
 #include "main/display/pane_traces.h"
@@ -210,5 +211,7 @@ void show_component_spectra(PlotView& view, int mz_offset, int keep_modes) {
   copy_spectrum(marked, view.source_spectra[2]);
   combine_view_spectra(view);
   update_spectrum_panes(view.data_window, view);
+  if (view.classifier_dialog != nullptr)
+    fill_classifier_list(static_cast<QWidget*>(view.classifier_dialog), &view, 1);
   share_view_axes(trace_view, &view, 1);
 }

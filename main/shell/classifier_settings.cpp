@@ -29,11 +29,11 @@ int classifier_settings(ViewDataHeader* view, int operation, int count, const in
       int selection[kSavedSelectionCapacity] = {};
       read_int_list_setting(ini, kSection, kSelectionKey, selection, kSavedSelectionCapacity,
                             kNoSelection);
+      // Compacted: the classes stand first, so that the count covers every one of them.
       table.saved_count = 0;
-      for (int k = 0; k < kSavedSelectionCapacity; ++k) {
-        table.saved_selection[k] = selection[k];
-        if (selection[k] > 0) ++table.saved_count;
-      }
+      std::fill(std::begin(table.saved_selection), std::end(table.saved_selection), 0);
+      for (int value : selection)
+        if (value > 0) table.saved_selection[table.saved_count++] = value;
       return 0;
     }
     case kWriteSavedSelection: {

@@ -31,6 +31,10 @@ class CharacterFilter : public QValidator {
 
 }  // namespace
 
+void install_digits_filter(QLineEdit* edit) {
+  edit->setValidator(new CharacterFilter(edit, QString()));
+}
+
 void install_decimal_filter(QLineEdit* edit) {
   edit->setValidator(new CharacterFilter(edit, QStringLiteral(".")));
 }

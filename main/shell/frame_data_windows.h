@@ -2,6 +2,7 @@
 // windows. Empty members: the frame has no data windows to open, and no key goes anywhere.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QKeyEvent;
@@ -26,8 +27,8 @@ struct FrameDataWindows {
   std::function<void(QKeyEvent* key)> send_key;
   // Watches the frame's system keys for the pane under the cursor.
   std::function<void(QWidget* frame)> watch_system_keys;
-  // Where the frame sends the commands it does not take itself.
-  std::function<void(QWidget* frame, int id)> command;
+  // Where the frame sends the commands it does not take itself, with their parameter.
+  std::function<void(QWidget* frame, int id, std::intptr_t parameter)> command;
 };
 FrameDataWindows& frame_data_windows();
 

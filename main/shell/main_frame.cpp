@@ -102,7 +102,9 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   idle_tick_ = std::make_unique<IdleTick>(this);
   if (frame_data_windows().watch_system_keys) frame_data_windows().watch_system_keys(this);
   if (frame_data_windows().command)
-    data_window_commands_ = [this](int id) { frame_data_windows().command(this, id); };
+    data_window_commands_ = [this](int id, std::intptr_t parameter) {
+      frame_data_windows().command(this, id, parameter);
+    };
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &MainFrame::ask_default_instrument);
 }
@@ -150,7 +152,7 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
       open_data_without_view(nullptr, 0);
       break;
     default:
-      if (!open_recent_file(id)) forward_frame_command(id);
+      if (!open_recent_file(id)) forward_frame_command(id, parameter);
   }
 }
 
@@ -167,7 +169,7 @@ bool MainFrame::open_recent_file(int id) {
 void MainFrame::open_recent_path(int base, const std::string& path) {
   if (!data_window_commands_) return open_data_without_view(path.c_str(), 1);
   pending_recent_path_ = path;
-  data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive);
+  data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive, 0);
 }
 
 // The path (or, without one, a file the user picks) becomes the master context's data file and
@@ -197,8 +199,8 @@ void MainFrame::customEvent(QEvent* event) {
 
 // The commands the frame leaves to the data windows. Without a data window Exit destroys the
 // frame.
-void MainFrame::forward_frame_command(int id) {
-  if (data_window_commands_) return data_window_commands_(id);
+void MainFrame::forward_frame_command(int id, std::intptr_t parameter) {
+  if (data_window_commands_) return data_window_commands_(id, parameter);
   if (id == kCommandExit) leave_program();
   if (id == kCommandOpen) open_data_without_view(nullptr, 1);
   if (id == kCommandSettings) run_settings_dialog(this, kOpenLastSettingsPage);

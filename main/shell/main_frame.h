@@ -42,7 +42,7 @@ class MainFrame : public QMainWindow {
   // While set, moving or sizing the frame writes its placement.
   void set_save_placement(bool save) { save_placement_ = save; }
   // Where the commands the frame does not take itself go: the data windows' dispatcher.
-  void set_data_window_commands(std::function<void(int)> dispatch) {
+  void set_data_window_commands(std::function<void(int, std::intptr_t)> dispatch) {
     data_window_commands_ = std::move(dispatch);
   }
   // The File menu's recent files, read from the master context's INI when the frame is made.
@@ -61,7 +61,7 @@ class MainFrame : public QMainWindow {
  private:
   void run_results_dialog(int parameter);
   void offer_results_without_data();
-  void forward_frame_command(int id);
+  void forward_frame_command(int id, std::intptr_t parameter = 0);
   bool open_recent_file(int id);
   void open_recent_path(int base, const std::string& path);
   void open_data_without_view(const char* path, int keep_previous);
@@ -75,7 +75,7 @@ class MainFrame : public QMainWindow {
   void save_placement();
 
   AnalysisRunner analyze_;
-  std::function<void(int)> data_window_commands_;
+  std::function<void(int, std::intptr_t)> data_window_commands_;
   QMdiArea* mdi_area_ = nullptr;
   QMenu* window_menu_ = nullptr;
   std::unique_ptr<IdleTick> idle_tick_;

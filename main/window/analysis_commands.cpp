@@ -2,6 +2,7 @@
 // then the closing refresh of the frame menu.
 #include "main/window/analysis_commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,17 +16,21 @@
 #include "jobs/services/result_deletion.h"
 #include "jobs/services/result_variants.h"
 #include "main/display/chromatogram_traces.h"
+#include "main/display/classifier_dialog.h"
 #include "main/display/color_dialog.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/data_window.h"
 #include "main/display/data_window_tiling.h"
+#include "main/display/display_threshold_dialog.h"
 #include "main/display/elu_file.h"
 #include "main/display/manual_cursors.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
+#include "main/display/postprocess_dialog.h"
+#include "main/display/show_window_dialog.h"
 #include "main/display/spectrum_panes.h"
 #include "main/display/spectrum_totals.h"
 #include "main/display/spectrum_zoom.h"
@@ -35,11 +40,13 @@
 #include "main/display/view_pens.h"
 #include "main/display/zoom_history.h"
 #include "main/engine/analysis_context.h"
+#include "main/engine/classification.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
 #include "main/engine/search_commands.h"
+#include "main/engine/shell_services.h"
 #include "main/engine/tic_export.h"
 #include "main/results/aux_info_dialog.h"
 #include "main/results/component_data.h"
@@ -52,6 +59,7 @@
 #include "main/window/analysis_ui_state.h"
 #include "main/window/data_set_open.h"
 #include "main/window/results_panel.h"
+#include "main/window/select_mz_dialog.h"
 #include "main/window/variant_menu.h"
 #include "main/window/view_results.h"
 #include "platform/files.h"
@@ -230,13 +238,52 @@ void start_manual(PlotView& view) {
   view.components_loaded = 0;  // freed: component mode reads them again
 }
 
-// The panes the INI's HIDDEN_WINDOWS hides (a value of 1 hides its pane).
-void take_hidden_panes(PlotView& view) {
-  int hidden[4] = {};
-  read_int_list_setting(view.context->ini_file, kMainSection, "HIDDEN_WINDOWS", hidden, 4,
-                        "0 0 0 0");
-  for (int n = 0; n < 4; ++n) view.display->requested_panes[n] = hidden[n] == 1 ? 1 : 0;
+// Show Window: from an attach the INI's hidden panes, else the dialog; the panes follow.
+void show_window(PlotView& view, std::intptr_t parameter) {
+  if (parameter >= 1) {
+    take_hidden_panes(view);
+  } else {
+    ShowWindowDialog dialog(&view, owner_of(view));
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
   repaint(view);
+}
+
+// Postprocess: after the dialog the components of the .ELU file are classified anew under a
+// progress window, and the RT list shows their classes.
+void postprocess(PlotView& view) {
+  PostprocessDialog dialog(&view, owner_of(view));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const ProgressUserValue progress =
+      create_progress_dialog(owner_of(view), "Compute Component Classes", "Processing..");
+  view.context->progress_user_value = progress;
+  classify_elu_file(view.header, view.display->elu_path);
+  update_progress(progress, 101, "Done");
+  view.context->progress_user_value = 0;
+  check_elu_file_changed(1, &view);
+  reload_rt_list(view, false);
+}
+
+void select_mz(PlotView& view) {
+  SelectMzDialog dialog(&view, owner_of(view));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  build_view_traces(view.display->automatic_rescale, &view);
+  QApplication::restoreOverrideCursor();
+  repaint(view);
+}
+
+void display_threshold(PlotView& view) {
+  DisplayThresholdDialog dialog(&view, owner_of(view));
+  if (dialog.exec() == QDialog::Accepted) reload_rt_list(view, false);
+}
+
+// View ...: the panel opens its dialog itself.
+void view_options_on_panel(const PlotView& view) {
+  auto* panel = static_cast<QWidget*>(view.display->panel_window);
+  if (panel == nullptr) return;
+  CommandEvent view_command(kCommandPanelView, 0);
+  QCoreApplication::sendEvent(panel, &view_command);
 }
 
 // Makes a result variant the .FIN file and has the frame open it again.
@@ -450,8 +497,11 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case 259:
       if (QMdiArea* area = area_of(view)) close_all_mdi_children(area);
       return false;
-    case 260:
-      if (parameter >= 1) take_hidden_panes(view);
+    case kCommandShowWindow:
+      show_window(view, parameter);
+      break;
+    case 261:
+      postprocess(view);
       break;
     case kCommandSearchLibrary:
       search_vorn_library(view);
@@ -527,6 +577,18 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 1128:
       toggle_chromatogram(view);
+      break;
+    case kCommandPanelView:
+      view_options_on_panel(view);
+      break;
+    case 1136:
+      select_mz(view);
+      break;
+    case 1138:
+      display_threshold(view);
+      break;
+    case 1445:
+      open_classifier_dialog(window_of(view), &view);
       break;
     case 1132:
       d.target_only = 1;

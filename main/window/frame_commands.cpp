@@ -31,10 +31,10 @@ PlotView* active_frame_view(QWidget* frame) {
 
 }  // namespace
 
-void forward_frame_command(QWidget* frame, int command) {
+void forward_frame_command(QWidget* frame, int command, std::intptr_t parameter) {
   AnalysisContext& master = engine_state().context;
   if (PlotView* view = active_frame_view(frame)) {
-    analysis_window_command(command, 0, view);
+    analysis_window_command(command, parameter, view);
     // The command may have closed the view: the master takes the times of the active one.
     if (PlotView* active = active_frame_view(frame); active != nullptr && command != 259)
       master.retention_times = active->times;

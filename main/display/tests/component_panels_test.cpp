@@ -380,7 +380,7 @@ TEST_F(ComponentPanelTest, PanelCommandsGoThroughTheSeam) {
     sent.push_back(command);
   };
   ComponentPanel panel(&f.master, false, false, nullptr);
-  panel.command(1130);
+  panel.command(1131);  // View ... (1130) is the panel's own
   panel.command(270);
   ToolbarPanel toolbar(&f.master, nullptr);
   f.display.target = 0;
@@ -388,7 +388,7 @@ TEST_F(ComponentPanelTest, PanelCommandsGoThroughTheSeam) {
   f.display.target = 1;
   toolbar.command(1132);
   toolbar.command(1220);
-  EXPECT_EQ(sent, (std::vector<int>{1130, 270, 158, 1132, 1220}));
+  EXPECT_EQ(sent, (std::vector<int>{1131, 270, 158, 1132, 1220}));
   EXPECT_EQ(f.display.run_from_toolbar, 0);
 
   // The keys R, S and I on a toolbar button; other keys stay the button's.

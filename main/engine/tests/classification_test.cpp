@@ -384,7 +384,7 @@ TEST_F(ClassificationTest, SpectrumOfAViewFillsTheNamedClasses) {
   table->spectrum[114] = 160.2f;
   table->spectrum[50] = 100;
   EXPECT_EQ(classify_spectrum_ms_class(&view), kViewClassifierCount);
-  EXPECT_EQ(table->classes_in_use, kSuperClassCount);
+  EXPECT_EQ(table->classes_in_use, kSuperClassCount + 1);  // rows 1 to 85 are shown
   struct Case {
     int row;
     const char* name;

@@ -32,17 +32,18 @@ class ClassifierSettingsTest : public ::testing::Test {
   ViewDataHeader view;
 };
 
-TEST_F(ClassifierSettingsTest, SavedSelectionCountsTheEntriesAboveZero) {
+// The saved list is compacted as it is read, so that the count covers every class in it.
+TEST_F(ClassifierSettingsTest, SavedSelectionKeepsTheEntriesAboveZeroInFront) {
   struct Case {
     const char* keys;
     int count;
     int first;
-    int third;
+    int second;
   } cases[] = {
       {"ROSKVIN_SELECTION=12 0 7\r\n", 2, 12, 7},
       {"", 0, 0, 0},
-      {"ROSKVIN_SELECTION=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\r\n", 20, 1, 3},
-      {"ROSKVIN_SELECTION=-4 5 0\r\n", 1, -4, 0},
+      {"ROSKVIN_SELECTION=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\r\n", 20, 1, 2},
+      {"ROSKVIN_SELECTION=-4 5 0\r\n", 1, 5, 0},
   };
   for (const Case& c : cases) {
     write_ini(c.keys);
@@ -50,7 +51,8 @@ TEST_F(ClassifierSettingsTest, SavedSelectionCountsTheEntriesAboveZero) {
     ASSERT_EQ(classifier_settings(&view, kReadSavedSelection, 0, nullptr), 0) << c.keys;
     EXPECT_EQ(table->saved_count, c.count) << c.keys;
     EXPECT_EQ(table->saved_selection[0], c.first) << c.keys;
-    EXPECT_EQ(table->saved_selection[2], c.third) << c.keys;
+    EXPECT_EQ(table->saved_selection[1], c.second) << c.keys;
+    EXPECT_EQ(table->saved_selection[2], c.count == 20 ? 3 : 0) << c.keys;
   }
 }
 

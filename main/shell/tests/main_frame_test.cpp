@@ -67,7 +67,7 @@ class MainFrameTest : public ShellFixture {
 
   std::unique_ptr<MainFrame> make_frame() {
     auto frame = std::make_unique<MainFrame>(AnalysisRunner{});
-    frame->set_data_window_commands([this](int id) { forwarded.push_back(id); });
+    frame->set_data_window_commands([this](int id, std::intptr_t) { forwarded.push_back(id); });
     frame->show();
     QApplication::setActiveWindow(frame.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -272,7 +273,9 @@ TEST_F(FrameMenuWalkTest, NoEnabledButtonOfThePanelsDoesNothing) {
     }
   }
   EXPECT_GE(walked.size(), 4u);  // the walk reached the panels
-  for (const std::string& name : walked) EXPECT_EQ(name.find(" 1130 "), std::string::npos);
+  // View ... opens its dialog now.
+  EXPECT_TRUE(std::ranges::any_of(
+      walked, [](const std::string& name) { return name.find(" 1130 ") != std::string::npos; }));
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ TEST_F(WindowCommandsTest, FrameCommandsGoToTheActiveDataWindowOrOpenAFile) {
   PlotView* view = open_view();
   ASSERT_NE(view, nullptr);
   const int before = view->display->coloured_selection;
-  frame_data_windows().command(frame.get(), 1247);
+  frame_data_windows().command(frame.get(), 1247, 0);
   EXPECT_NE(view->display->coloured_selection, before);
 
   delete static_cast<DataWindow*>(view->data_window);
@@ -380,7 +380,7 @@ TEST_F(WindowCommandsTest, FrameCommandsGoToTheActiveDataWindowOrOpenAFile) {
   });
   EventCounter open_window(kEventOpenDataWindow);
   frame->installEventFilter(&open_window);
-  frame_data_windows().command(frame.get(), 1218);
+  frame_data_windows().command(frame.get(), 1218, 0);
   QCoreApplication::sendPostedEvents(frame.get());
   frame->removeEventFilter(&open_window);
   install_data_file_dialog({});
