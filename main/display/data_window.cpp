@@ -12,6 +12,7 @@
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
 #include "main/display/manual_cursors.h"
+#include "main/display/manual_deconv_request.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_mouse.h"
@@ -109,6 +110,7 @@ void free_view_set(DataSet& set) {
   if (set.master == nullptr) return;
   alloc_component_arrays(kAllocFree, set.master.get());
   alloc_spectrum_pool(kAllocFree, set.master.get(), 1);
+  set.master->manual_request = alloc_manual_request(set.master->manual_request, kRequestFree);
   alloc_view_set(set.master, kAllocFree);
 }
 
@@ -292,8 +294,9 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   master->data_set_slot = index;
   master->context = made.working.get();
   master->backup_context = made.backup.get();
+  master->manual_request = alloc_manual_request(nullptr, kRequestAllocate);
   if (alloc_component_arrays(kAllocNew, master) != 0 ||
-      alloc_spectrum_pool(kAllocNew, master, 1) == 0) {
+      alloc_spectrum_pool(kAllocNew, master, 1) == 0 || master->manual_request == nullptr) {
     free_view_set(made);
     return -1;
   }
