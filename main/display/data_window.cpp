@@ -19,6 +19,7 @@
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/spectrum_panes.h"
+#include "main/display/spectrum_popup.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -593,6 +594,7 @@ void share_library_windows(int mode, PlotView* view) {
     case 3:
       if (library_window_hooks().point_library_window)
         library_window_hooks().point_library_window(view);
+      if (auto* popup = static_cast<SpectrumPopup*>(view->library_popup)) popup->take_links(*view);
       break;
     case 4:
       for_each_view_set([&](PlotView& other) { other.library_popup = view->library_popup; });

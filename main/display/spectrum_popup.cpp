@@ -249,10 +249,7 @@ SpectrumPopup::SpectrumPopup(QWidget* dialog, PlotView& owner)
   pens_ = std::make_unique<ViewPens>();
   menu_ = std::make_unique<FloatMenu>([this](int id) { command(id); });
   PlotView& view = *view_;
-  copy_view_links(&owner, &view);
-  view.scan_buffer = nullptr;  // the popup reads no scans
-  view.traces = &traces_->set;
-  view.library_window = owner.library_window;
+  take_links(owner);
   view.library_transfer = owner.library_transfer;
   view.library_list_state[0] = owner.library_list_state[0];
   view.library_list_state[1] = owner.library_list_state[1];
@@ -267,6 +264,13 @@ SpectrumPopup::~SpectrumPopup() {
   last_popup_readout() = {view_->show_mouse_position, view_->mouse_position_on_top};
   view_->traces = nullptr;
   alloc_trace_buffers(traces_, 0, 0, kAllocFree);
+}
+
+void SpectrumPopup::take_links(PlotView& owner) {
+  copy_view_links(&owner, view_.get());
+  view_->scan_buffer = nullptr;  // the popup reads no scans
+  view_->traces = &traces_->set;
+  view_->library_window = owner.library_window;
 }
 
 void SpectrumPopup::show_spectrum(const MzSpectrum* spectrum, const std::string& title) {

@@ -79,6 +79,8 @@ class SpectrumPopup : public QWidget {
   QWidget* dialog() const { return dialog_; }
   // The library spectrum shown and its title; the axes fit it without saving.
   void show_spectrum(const MzSpectrum* spectrum, const std::string& title);
+  // The spectra and the display state of `owner`, the data set now active.
+  void take_links(PlotView& owner);
   // A command of the menu or of the library dialog, then the menu's marks.
   void command(int id);
   // The answer to a system key over the popup: 0 while the button is held (the key is

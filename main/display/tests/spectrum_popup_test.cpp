@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "main/display/data_window.h"
 #include "main/display/data_window_frame.h"
 #include "main/display/float_menu.h"
 #include "main/display/mouse_readout.h"
@@ -292,6 +293,25 @@ TEST_F(SpectrumPopupTest, KeysGoBackToTheListAndASystemKeyIsSwallowedWhileTheBut
 
 // The popup stands below, right of or over the list of its dialog; over the list, the dialog is
 // grown to show it and shrunk back when the popup goes.
+// The data set that becomes active lends the popup its spectra and display state.
+TEST_F(SpectrumPopupTest, AnActivatedDataSetLendsThePopupItsLinks) {
+  set_peaks({{73, 999}});
+  SpectrumPopup* popup = open_popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->view().display, master->display);
+  const TraceSet* own = popup->view().traces;
+  ASSERT_NE(own, nullptr);
+  PlotView* other = make_view_set(1);
+  ASSERT_NE(other, nullptr);
+  other->library_popup = popup;
+  share_library_windows(3, other);
+  EXPECT_EQ(popup->view().display, other->display);
+  EXPECT_EQ(popup->view().source_spectra[1], other->source_spectra[1]);
+  EXPECT_EQ(popup->view().traces, own) << "its own traces stay";
+  EXPECT_EQ(popup->view().scan_buffer, nullptr);
+  other->library_popup = nullptr;
+}
+
 TEST_F(SpectrumPopupTest, ThePopupStandsByItsDialogAsItsKindSays) {
   set_peaks({{73, 999}});
   dialog->move(100, 100);
