@@ -13,6 +13,7 @@ namespace {
 constexpr double kPercentBase = 100.0;  // abundances are shown in percent of the full scale
 constexpr int kMostTicks = 100;
 constexpr int kMinorFactors[] = {2, 3, 4, 6, 7, 8, 9};
+constexpr int kLeastMarginChars = 5;  // least left margin of a pane with a data set
 
 struct AxisRange {
   double low = 0, high = 0, full = 100, offset = 0;
@@ -130,4 +131,23 @@ int abundance_label_width(PlotView& view, const TextMetrics& m) {
     if (view.tick_labelled[i])
       widest = std::max(widest, m.text_width(abundance_tick_label(view, i)));
   return widest + 2 * m.average_char_width;
+}
+
+int popup_axis_margin(PlotView& view, const TextMetrics& m) {
+  if (view.plot_rect.bottom <= view.plot_rect.top) return 0;
+  const int least = view.points_only ? view.pane_rect.right - view.frame_rect.right
+                                     : kLeastMarginChars * m.average_char_width;
+  const int margin = std::max(least, abundance_label_width(view, m));
+  view.plot_rect.left = view.frame_rect.left = view.pane_rect.left + margin;
+  return margin;
+}
+
+int align_spectrum_axes(const TextMetrics& m, PlotView& upper, PlotView& lower) {
+  const int margin = std::max(popup_axis_margin(upper, m), popup_axis_margin(lower, m));
+  for (PlotView* pane : {&upper, &lower}) {
+    if (pane->plot_rect.bottom <= pane->plot_rect.top) continue;
+    pane->plot_rect.left = pane->frame_rect.left = pane->pane_rect.left + margin;
+  }
+  if (upper.display != nullptr) upper.display->extra_label_width = margin;
+  return margin;
 }

@@ -13,12 +13,14 @@
 #include "main/display/data_window_tiling.h"
 #include "main/display/elu_file.h"
 #include "main/display/manual_cursors.h"
+#include "main/display/manual_deconv_request.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_mouse.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/spectrum_panes.h"
+#include "main/display/spectrum_popup.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
@@ -111,6 +113,7 @@ void free_view_set(DataSet& set) {
   if (set.master == nullptr) return;
   alloc_component_arrays(kAllocFree, set.master.get());
   alloc_spectrum_pool(kAllocFree, set.master.get(), 1);
+  set.master->manual_request = alloc_manual_request(set.master->manual_request, kRequestFree);
   alloc_view_set(set.master, kAllocFree);
 }
 
@@ -294,8 +297,9 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
   master->data_set_slot = index;
   master->context = made.working.get();
   master->backup_context = made.backup.get();
+  master->manual_request = alloc_manual_request(nullptr, kRequestAllocate);
   if (alloc_component_arrays(kAllocNew, master) != 0 ||
-      alloc_spectrum_pool(kAllocNew, master, 1) == 0) {
+      alloc_spectrum_pool(kAllocNew, master, 1) == 0 || master->manual_request == nullptr) {
     free_view_set(made);
     return -1;
   }
@@ -600,6 +604,7 @@ void share_library_windows(int mode, PlotView* view) {
     case 3:
       if (library_window_hooks().point_library_window)
         library_window_hooks().point_library_window(view);
+      if (auto* popup = static_cast<SpectrumPopup*>(view->library_popup)) popup->take_links(*view);
       break;
     case 4:
       for_each_view_set([&](PlotView& other) { other.library_popup = view->library_popup; });

@@ -10,6 +10,7 @@
 #include "main/display/data_window_tiling.h"
 #include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
+#include "main/display/spectrum_popup.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/ini_access.h"
@@ -69,6 +70,10 @@ void send_key_to_data_window(QKeyEvent* key) {
 }
 
 bool route_syskey_to_pane(QWidget* under_cursor) {
+  if (SpectrumPopup* popup = spectrum_popup();
+      popup != nullptr && under_cursor != nullptr &&
+      (under_cursor == popup || popup->isAncestorOf(under_cursor)))
+    return popup->system_key() == 0;
   DataWindow* window = window_of(under_cursor);
   if (window == nullptr) return false;
   return window->send_message(kMessageSystemKey) == 0;

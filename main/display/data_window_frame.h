@@ -19,7 +19,8 @@ void save_child_window_state(DataWindow* window);
 // Sends the key to the data window activated last; nothing without one.
 void send_key_to_data_window(QKeyEvent* key);
 
-// A system key over a data window is asked of that window (4655) and swallowed when it answers 0.
+// A system key over a data window or the spectrum popup is asked of that window (4655) and
+// swallowed when it answers 0.
 // True when swallowed.
 bool route_syskey_to_pane(QWidget* under_cursor);
 

@@ -5,10 +5,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "main/display/chromatogram_traces.h"
 #include "main/display/classifier_dialog.h"
+#include "main/display/component_read_state.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/component_sheet.h"
 #include "main/display/mz_window.h"
@@ -27,8 +29,14 @@ namespace {
 constexpr int kStripRows = 3;
 constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
-constexpr int kManualSlot = 0;        // the library pane's manual component
-constexpr int kCleanedCopySlot = 3;   // the library pane's copy of it
+constexpr int kManualSlot = 0;        // fixed slot of the manual component
+constexpr int kCleanedCopySlot = 3;   // fixed slot of its copy
+constexpr int kSearchSlot = 4;        // fixed slot of the spectrum a search is given
+constexpr int kSavedCertainSlot = 5;  // fixed slots of the saved parts of the component
+constexpr int kSavedUncertainSlot = 6;
+constexpr int kShownSlot = 0;  // source slots: the shown component, its certain and uncertain part
+constexpr int kCertainSlot = 1;
+constexpr int kUncertainSlot = 2;
 constexpr int kClearedLibrarySlots = 4;
 
 PlotView& master_of(PlotView& view) {
@@ -308,6 +316,7 @@ int compute_from_marks(PlotView& master) {
   show_manual_spectra(d->mz_offset, master, 0);
   if (MzSpectrum* cleaned = library->fixed_spectra[kCleanedCopySlot])
     copy_spectrum(manual, cleaned);
+  save_component_parts(master);
   invalidate(master);
   return cancelled ? 1 : 0;
 }
@@ -321,31 +330,42 @@ void show_manual_spectra(int mz_offset, PlotView& view, int keep_sources) {
   PlotView* scan_pane = master.upper_view;
   if (d == nullptr || library == nullptr || scan_pane == nullptr) return;
   MzSpectrum* manual = library->fixed_spectra[kManualSlot];
-  if (manual == nullptr) return;
+  MzSpectrum* shown = library->source_spectra[kShownSlot];
+  if (manual == nullptr || shown == nullptr) return;
   int upper = manual->highest_slot + d->mz_offset;
   if (manual->largest <= 0 || upper < 1 || upper > kLastSlot) upper = kLastSlot;
   d->mz_offset = mz_offset;
   if (mz_offset >= upper) upper = kLastSlot;
-  manual->first_mz = mz_offset;
-  if (keep_sources == 0) {
-    for (int k : {0, 1})
-      if (library->source_spectra[k] != nullptr) copy_spectrum(manual, library->source_spectra[k]);
-    // The whole spectrum is the certain part.
-    clear_spectrum(library->source_spectra[2]);
-  }
+  copy_spectrum(manual, shown);
   // The shown component keeps its shape with 1 as its largest abundance; its largest field keeps
   // the scale the scan pane brings it back to.
   const float largest = manual->largest;
-  for (int k = 0; k < 3; ++k) {
-    MzSpectrum* source = library->source_spectra[k];
-    if (source == nullptr) continue;
-    if (!has_peak(manual)) {
-      source->largest = kMzSpectrumScale;
+  const bool empty = !has_peak(manual);
+  for (MzSpectrum* slot : {manual, shown, library->source_spectra[kCertainSlot],
+                           library->source_spectra[kUncertainSlot]}) {
+    if (slot == nullptr) continue;
+    slot->highest_slot = upper - mz_offset;
+    slot->first_mz = mz_offset;
+    if (slot == manual) continue;
+    if (empty) {
+      slot->largest = kMzSpectrumScale;
       continue;
     }
-    for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) source->abundance[slot] /= largest;
-    source->largest = largest;
+    for (int s = 0; s < kMzSpectrumUsedSlots; ++s) slot->abundance[s] /= largest;
+    slot->largest = largest;
   }
+  if (keep_sources == 0) {
+    // The whole spectrum is the certain part: no m/z is uncertain.
+    component_read_state().peak_flags.fill(kPeakFlagPlain);
+    for (MzSpectrum* copy :
+         {library->source_spectra[kCertainSlot], library->source_spectra[kUncertainSlot],
+          library->fixed_spectra[kSearchSlot], library->fixed_spectra[kSavedCertainSlot],
+          library->fixed_spectra[kSavedUncertainSlot]})
+      if (copy != nullptr) copy_spectrum(shown, copy);
+    if (MzSpectrum* uncertain = library->source_spectra[kUncertainSlot])
+      std::fill(uncertain->abundance, uncertain->abundance + kMzSpectrumSlots, 0.0f);
+  }
+  d->mz_extent[0] = upper;
   fit_abundance_range(*library);
   int end = std::max(d->mz_window[kMzWindowShownLast], upper - mz_offset);
   if (d->background_shown != 0)
@@ -358,4 +378,13 @@ void show_manual_spectra(int mz_offset, PlotView& view, int keep_sources) {
   invalidate(master);
   if (master.classifier_dialog != nullptr)
     fill_classifier_list(static_cast<QWidget*>(master.classifier_dialog), &master, 1);
+}
+
+void save_component_parts(PlotView& view) {
+  PlotView& master = master_of(view);
+  const std::pair<int, int> parts[] = {{kCertainSlot, kSavedCertainSlot},
+                                       {kUncertainSlot, kSavedUncertainSlot}};
+  for (auto [part, saved] : parts)
+    if (master.source_spectra[part] != nullptr && master.fixed_spectra[saved] != nullptr)
+      copy_spectrum(master.source_spectra[part], master.fixed_spectra[saved]);
 }

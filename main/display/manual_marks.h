@@ -53,6 +53,12 @@ int clear_manual_selection(PlotView& view);
 // without sum arrays.
 int compute_manual_component(PlotView& view);
 
-// Puts the manual component into the spectrum panes with the m/z offset: its copies as the shown
-// component (unless keep_sources), the m/z window and both panes' abundance ranges fitted to it.
+// Puts the manual component into the spectrum panes with the m/z offset: the shown component is
+// its copy, which with its certain and uncertain parts is scaled to a largest abundance of 1 (the
+// largest fields keep the component's scale). Unless keep_sources, the whole component becomes
+// the certain part, the copies a search and the saved parts take, and no m/z stays marked
+// uncertain. The m/z window and both panes' abundance ranges are fitted to it.
 void show_manual_spectra(int mz_offset, PlotView& view, int keep_sources);
+// The certain and uncertain parts of the shown component saved, as the shown spectrum is built
+// again from them.
+void save_component_parts(PlotView& view);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "main/display/data_window.h"
+#include "main/display/menu_table.h"
 #include "main/display/pane_mouse.h"
 #include "main/display/pane_widget.h"
 #include "main/display/spectrum_totals.h"
@@ -21,21 +22,7 @@
 
 namespace {
 
-// One line of the menu table: an item with its id, a separator, the start of a popup or its end,
-// or a "Show Mouse Position" popup with the ids of its three items.
-struct MenuLine {
-  enum Kind { Item, Separator, Popup, End, MousePosition } kind;
-  int id;
-  const char* text;
-  int top_id = 0;
-  int off_id = 0;
-};
-
 using K = MenuLine::Kind;
-
-constexpr MenuLine mouse_position(int cursor, int top, int off) {
-  return {K::MousePosition, cursor, "Show Mouse &Position", top, off};
-}
 
 // The sub-menus of "NEWPROJECT" that the panes show, each with its name; the blanks inside some
 // texts are part of them.
@@ -45,7 +32,7 @@ const std::vector<MenuLine>& sub_menu_table(int n) {
        {K::Item, 193, "&Unzoom"},
        {K::Item, 155, "Un&zoom All"},
        {K::Separator, 0, nullptr},
-       mouse_position(210, 217, 226),
+       mouse_position_line(210, 217, 226),
        {K::Separator, 0, nullptr},
        {K::Item, 180, "&Rescale"},
        {K::Item, 188, "&Autoscale"},
@@ -65,7 +52,7 @@ const std::vector<MenuLine>& sub_menu_table(int n) {
       {{K::Popup, 0, "1-b"},
        {K::Item, 164, "&Unzoom"},
        {K::Separator, 0, nullptr},
-       mouse_position(211, 220, 227),
+       mouse_position_line(211, 220, 227),
        {K::Separator, 0, nullptr},
        {K::Item, 187, "Show Compon&ent"},
        {K::Separator, 0, nullptr},
@@ -75,7 +62,7 @@ const std::vector<MenuLine>& sub_menu_table(int n) {
       {{K::Popup, 0, "2-c"},
        {K::Item, 175, "&Unzoom"},
        {K::Separator, 0, nullptr},
-       mouse_position(212, 221, 228),
+       mouse_position_line(212, 221, 228),
        {K::Separator, 0, nullptr},
        {K::Item, 174, "&Log Scale for Spectra"},
        {K::Separator, 0, nullptr},
@@ -100,7 +87,7 @@ const std::vector<MenuLine>& sub_menu_table(int n) {
       {{K::Popup, 0, "3-d"},
        {K::Item, 176, "&Unzoom"},
        {K::Separator, 0, nullptr},
-       mouse_position(213, 218, 232),
+       mouse_position_line(213, 218, 232),
        {K::Separator, 0, nullptr},
        {K::Item, 177, "&Log Scale for Spectra"},
        {K::Separator, 0, nullptr},
@@ -122,19 +109,32 @@ const std::vector<MenuLine>& sub_menu_table(int n) {
        {K::Item, 247, "Add &Component to Search List"},
        {K::Item, 156, "Go to &VORN MS Program"},
        {K::End, 0, nullptr}},
-      {{K::Popup, 0, "4-e"},          {K::Item, 194, "&Unzoom"},
-       {K::Item, 195, "Un&zoom All"}, {K::Separator, 0, nullptr},
-       mouse_position(214, 219, 229), {K::Separator, 0, nullptr},
-       {K::Item, 180, "&Rescale"},    {K::Item, 186, "&Autoscale"},
-       {K::Separator, 0, nullptr},    {K::Item, 267, "Show Compon&ent on Chromatogram"},
-       {K::Separator, 0, nullptr},    {K::Item, 1443, "&Manual On"},
-       {K::Item, 181, "Si&gnal"},     {K::Item, 182, "&Background"},
-       {K::Item, 183, "&Clear"},      {K::Item, 266, "Cl&ear All"},
-       {K::Separator, 0, nullptr},    {K::Item, 184, "&Log Scale for Chromatogram"},
-       {K::Separator, 0, nullptr},    {K::Item, 260, "Show &Window..."},
-       {K::Separator, 0, nullptr},    {K::Popup, 0, "File"},
-       {K::Item, 1218, "&Open..."},   {K::Item, 276, "&Add..."},
-       {K::Item, 277, "&Close"},      {K::End, 0, nullptr}},
+      {{K::Popup, 0, "4-e"},
+       {K::Item, 194, "&Unzoom"},
+       {K::Item, 195, "Un&zoom All"},
+       {K::Separator, 0, nullptr},
+       mouse_position_line(214, 219, 229),
+       {K::Separator, 0, nullptr},
+       {K::Item, 180, "&Rescale"},
+       {K::Item, 186, "&Autoscale"},
+       {K::Separator, 0, nullptr},
+       {K::Item, 267, "Show Compon&ent on Chromatogram"},
+       {K::Separator, 0, nullptr},
+       {K::Item, 1443, "&Manual On"},
+       {K::Item, 181, "Si&gnal"},
+       {K::Item, 182, "&Background"},
+       {K::Item, 183, "&Clear"},
+       {K::Item, 266, "Cl&ear All"},
+       {K::Separator, 0, nullptr},
+       {K::Item, 184, "&Log Scale for Chromatogram"},
+       {K::Separator, 0, nullptr},
+       {K::Item, 260, "Show &Window..."},
+       {K::Separator, 0, nullptr},
+       {K::Popup, 0, "File"},
+       {K::Item, 1218, "&Open..."},
+       {K::Item, 276, "&Add..."},
+       {K::Item, 277, "&Close"},
+       {K::End, 0, nullptr}},
   };
   return tables[n];
 }
@@ -268,49 +268,8 @@ int pane_menu_at(const PlotView& master, ViewPoint point) {
 }
 
 PaneMenu::PaneMenu(std::function<void(int command)> command) {
-  for (int n = 0; n < kPaneMenuCount; ++n) {
-    std::vector<QMenu*> open;
-    auto add_item = [&](QMenu* menu, int id, const char* text) {
-      QAction* action = menu->addAction(QString::fromLatin1(text));
-      action->setData(id);
-      // The command runs once the menu has closed, as a posted command would: it may close the
-      // data set and with it this menu.
-      QObject::connect(
-          action, &QAction::triggered, action, [command, id] { command(id); },
-          Qt::QueuedConnection);
-      actions_.emplace(id, action);
-    };
-    for (const MenuLine& line : sub_menu_table(n)) {
-      const QString text = QString::fromLatin1(line.text == nullptr ? "" : line.text);
-      switch (line.kind) {
-        case K::Popup:
-          if (open.empty()) {
-            menus_[n] = std::make_unique<QMenu>(text);
-            menus_[n]->setObjectName(text);
-            open.push_back(menus_[n].get());
-          } else {
-            open.push_back(open.back()->addMenu(text));
-          }
-          break;
-        case K::End:
-          open.pop_back();
-          break;
-        case K::Separator:
-          open.back()->addSeparator();
-          break;
-        case K::Item:
-          add_item(open.back(), line.id, line.text);
-          break;
-        case K::MousePosition: {
-          QMenu* popup = open.back()->addMenu(text);
-          add_item(popup, line.id, "On &Cursor");
-          add_item(popup, line.top_id, "On &Top");
-          add_item(popup, line.off_id, "&Off ");
-          break;
-        }
-      }
-    }
-  }
+  for (int n = 0; n < kPaneMenuCount; ++n)
+    menus_[n] = build_menu(sub_menu_table(n), command, actions_);
 }
 
 PaneMenu::~PaneMenu() = default;

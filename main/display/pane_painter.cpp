@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr const char* kPopupLogLabel = "Log   ";
+
 const QColor kPaneGrey(192, 192, 192);  // the panes' background
 constexpr const char* kTimeAxisTitle = "Time:";
 
@@ -165,6 +167,18 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
 
 // The axis title with the full scale and the scan title in the scan pane, the library title in
 // the library pane.
+// The popup's labels: "Log   " while on the log scale, then the title of the library spectrum it
+// shows, at the pane's top left.
+void draw_popup_labels(QPainter& painter, const TextMetrics& m, const PlotView& view) {
+  int offset = 1;
+  if (view.log_scale != 0) {
+    draw_text(painter, view.pane_rect.left + 1, view.pane_rect.top + 1, kPopupLogLabel, m);
+    offset += m.text_width(kPopupLogLabel);
+  }
+  draw_spectrum_title(painter, view, m.text_width(" Off "), offset, false, view.spectrum_title, m,
+                      QColor(Qt::black));
+}
+
 void draw_spectrum_header(QPainter& painter, const TextMetrics& m, const PlotView& view) {
   const int right_margin = m.text_width(" Off ");
   const QColor mark = pen_of(view, kPenTicWide, Qt::black).color();
@@ -180,6 +194,8 @@ void draw_spectrum_header(QPainter& painter, const TextMetrics& m, const PlotVie
                     printing, mark);
   } else if (view.pane_kind == kPaneLowerSpectrum) {
     draw_spectrum_title(painter, view, right_margin, 1, false, view.spectrum_title, m, mark);
+  } else if (view.pane_kind == kPaneLibraryPopup) {
+    draw_popup_labels(painter, m, view);
   }
 }
 
@@ -237,6 +253,36 @@ void draw_spectrum(QPainter& painter, const TextMetrics& m, PlotView& view) {
             zoom_marker(view), m);
 }
 
+// While the panes of a view set are drawn, both spectrum panes are laid out against one left
+// edge: the compact layout takes the display state's extra label width that the alignment set.
+class SharedSpectrumAxis {
+ public:
+  SharedSpectrumAxis(PlotView& master, const TextMetrics& m)
+      : upper_(master.upper_view), lower_(master.lower_view) {
+    if (upper_ == nullptr || lower_ == nullptr || upper_->display == nullptr ||
+        lower_->display == nullptr) {
+      upper_ = lower_ = nullptr;
+      return;
+    }
+    for (PlotView* pane : {upper_, lower_}) {
+      pane->compact_layout = 0;
+      layout_pane_plot(*pane, m);
+    }
+    align_spectrum_axes(m, *upper_, *lower_);
+    upper_->compact_layout = lower_->compact_layout = 1;
+  }
+  ~SharedSpectrumAxis() {
+    if (upper_ == nullptr || lower_ == nullptr) return;
+    upper_->compact_layout = lower_->compact_layout = 0;
+  }
+  SharedSpectrumAxis(const SharedSpectrumAxis&) = delete;
+  SharedSpectrumAxis& operator=(const SharedSpectrumAxis&) = delete;
+
+ private:
+  PlotView* upper_;
+  PlotView* lower_;
+};
+
 }  // namespace
 
 int layout_pane_plot(PlotView& view, const TextMetrics& m) {
@@ -262,6 +308,7 @@ int layout_pane_plot(PlotView& view, const TextMetrics& m) {
                        plot.bottom + view.label_offset + 3};
   view.frame_rect = plot;
   view.frame_rect.bottom += 1;
+  if (view.points_only != 0) popup_axis_margin(view, m);
   if (view.pane_kind == kPaneChromatogram) layout_mark_strip(view, m);
   return plot.left < plot.right && plot.top < plot.bottom ? 1 : 0;
 }
@@ -353,6 +400,7 @@ int draw_view_set(QPainter& painter, PlotView& master, PlotView* other, const QF
   fitted.setPixelSize(size);
   painter.setFont(fitted);
   const TextMetrics m = text_metrics_from(QFontMetrics(fitted), size);
+  const SharedSpectrumAxis shared_axis(master, m);
   PlotView* panes[5] = {master.lower_view, master.upper_view, master.profile_view, &master, other};
   for (PlotView* pane : panes) {
     if (pane == nullptr) continue;

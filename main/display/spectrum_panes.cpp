@@ -32,6 +32,11 @@ int largest_shared_slot(const MzSpectrum& scan, const MzSpectrum* component) {
   return best;
 }
 
+int library_pane_slot(const PlotView& pane) {
+  const bool manual = pane.display != nullptr && pane.display->manual_mode != 0;
+  return manual ? kManualComponentSlot : kLibraryHitSlot;
+}
+
 // The factor that brings the component spectra to the current scan.
 double scan_factor(const PlotView& pane) {
   const MzSpectrum* scan = scan_spectrum(pane, pane.current_scan_slot);
@@ -58,8 +63,11 @@ double scan_factor(const PlotView& pane) {
 }  // namespace
 
 const MzSpectrum* library_pane_spectrum(const PlotView& pane) {
-  const bool manual = pane.display != nullptr && pane.display->manual_mode != 0;
-  return pane.fixed_spectra[manual ? kManualComponentSlot : kLibraryHitSlot];
+  return pane.fixed_spectra[library_pane_slot(pane)];
+}
+
+MzSpectrum* library_pane_spectrum(PlotView& pane) {
+  return pane.fixed_spectra[library_pane_slot(pane)];
 }
 
 int build_pane_spectra(int mode, PlotView& pane) {

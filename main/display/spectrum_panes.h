@@ -8,6 +8,7 @@
 // The lower pane's own spectrum: the manual component in manual mode (fixed slot 0), otherwise
 // the library spectrum of the component's hit (fixed slot 2).
 const MzSpectrum* library_pane_spectrum(const PlotView& pane);
+MzSpectrum* library_pane_spectrum(PlotView& pane);
 
 // Mode 1: the four source spectra are copied into the four working spectra. Mode 0: they are
 // copied scaled by one factor that brings the component to the current scan: at the reference

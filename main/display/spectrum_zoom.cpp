@@ -175,6 +175,10 @@ void show_picked_scan(DataWindow* window, int scan, PlotView& master) {
   d.scan_mode_left = 0;
   set_current_component(&master, kPickedScanSlot);
   if (show_scan_in_pane(master, scan) != 0) return;
+  // The lower pane's own spectrum reaches the data's highest m/z.
+  if (master.lower_view != nullptr && master.header != nullptr)
+    if (MzSpectrum* own = library_pane_spectrum(*master.lower_view))
+      own->highest_slot = std::clamp(master.header->highest_mz - d.mz_offset, 0, kLastSlot);
   update_spectrum_panes(window, master);
   // The upper pane shows the scan from 0 to its largest abundance.
   if (PlotView* upper = master.upper_view) {

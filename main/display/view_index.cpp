@@ -59,7 +59,8 @@ std::string work_folder_for(const AnalysisContext& context) {
 
 int check_view_data(const PlotView* view) {
   if (view == nullptr) return -4;
-  if (view->header == nullptr) return -1;
+  // The spectrum popup shows a spectrum of its own, with no data file behind it.
+  if (view->header == nullptr && view->points_only == 0) return -1;
   if (view->traces == nullptr) return -2;
   if (view->traces->traces == nullptr) return -3;
   for (int t = 0; t < kViewTraceCount; ++t)

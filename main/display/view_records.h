@@ -190,6 +190,7 @@ struct DisplayState {
   std::int32_t mz_offset = 0;  // m/z of slot 0 of every spectrum of the data set
   std::int32_t mz_window[11] = {};
   std::int32_t popup_library = 0;
+  std::int32_t library_view_kind = 0;  // the spectrum popup below, right of or over the list
   std::int32_t opened_from_recent = 0;
   char recent_path[kDisplayPathLength] = {};
   char index_key[kDisplayPathLength] = {};  // key of the data set's index in BUILTINDEXFOR
@@ -319,6 +320,7 @@ struct PlotView {
   std::int32_t show_component = 0;
   std::int32_t log_scale = 0;
   std::int32_t bars = 0;
+  std::int32_t points_only = 0;  // the spectrum popup: a spectrum of its own, no data file
   std::int32_t show_mouse_position = 0;
   std::int32_t mouse_position_on_top = 0;
   std::int32_t coloured = 0;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -111,3 +113,78 @@ TEST(AbundanceTicks, EmptyRangeOrPlotHasNoTicks) {
 }
 
 }  // namespace
+
+// Metrics whose characters are narrower than their average: 4 pixels each.
+TextMetrics narrow_metrics() {
+  TextMetrics m = metrics();
+  m.width = [](std::string_view text) { return 4 * static_cast<int>(text.size()); };
+  return m;
+}
+
+// The width the labels of the fixture's range need: the widest and two average characters.
+int label_width(AxisFixture& f, const TextMetrics& m) {
+  compute_abundance_ticks(f.view, m);
+  std::size_t widest = 0;
+  for (const std::string& label : f.labels()) widest = std::max(widest, label.size());
+  return 4 * static_cast<int>(widest) + 2 * m.average_char_width;
+}
+
+// The left margin: the labels' width, at least 5 average characters (35 pixels), or for the
+// popup, which draws points only, at least its right margin; the plot and the frame move with
+// it. A plot without height keeps its edges and answers 0.
+TEST(AbundanceMargin, LabelsOrTheLeastMarginMoveThePlotsLeftEdge) {
+  struct Case {
+    const char* name;
+    int points_only;
+    int plot_height;
+    float low;
+    int pane_right;  // the frame ends at 400
+    bool labels_wider;
+    int least;
+  };
+  const Case cases[] = {
+      {"short labels", 0, 400, 0, 460, false, 35},
+      {"wide labels", 0, 400, 999.9f, 460, true, 35},
+      {"points only, wide right margin", 1, 400, 0, 460, false, 60},
+      {"points only, wide labels", 1, 400, 999.9f, 420, true, 20},
+      {"no plot height", 1, 0, 0, 460, false, 0},
+  };
+  const TextMetrics m = narrow_metrics();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxisFixture f(c.plot_height, c.low, 1000, 0);
+    f.view.pane_kind = kPaneUpperSpectrum;
+    f.view.bars = 1;
+    f.view.points_only = c.points_only;
+    f.view.pane_rect = {10, 0, c.pane_right, c.plot_height + 30};
+    f.view.frame_rect = f.view.plot_rect;
+    const int labels = c.plot_height > 0 ? label_width(f, m) : 0;
+    EXPECT_EQ(labels > c.least, c.labels_wider) << labels;
+    const int margin = c.plot_height > 0 ? std::max(labels, c.least) : 0;
+    EXPECT_EQ(popup_axis_margin(f.view, m), margin);
+    const int left = margin > 0 ? 10 + margin : 50;
+    EXPECT_EQ(f.view.plot_rect.left, left);
+    EXPECT_EQ(f.view.frame_rect.left, left);
+  }
+}
+
+// Two spectrum panes take the wider margin; the display state keeps it.
+TEST(AbundanceMargin, SpectrumPanesShareTheWiderMargin) {
+  const TextMetrics m = narrow_metrics();
+  DisplayState display;
+  AxisFixture upper(400, 999.9f, 1000, 0);
+  AxisFixture lower(400, 0, 1000, 0);
+  for (AxisFixture* f : {&upper, &lower}) {
+    f->view.bars = 1;
+    f->view.display = &display;
+    f->view.pane_rect = {10, 0, 420, 430};
+    f->view.frame_rect = f->view.plot_rect;
+  }
+  const int wide = label_width(upper, m);
+  ASSERT_GT(wide, 35);
+  EXPECT_EQ(align_spectrum_axes(m, upper.view, lower.view), wide);
+  EXPECT_EQ(upper.view.plot_rect.left, 10 + wide);
+  EXPECT_EQ(lower.view.plot_rect.left, 10 + wide);
+  EXPECT_EQ(lower.view.frame_rect.left, 10 + wide);
+  EXPECT_EQ(display.extra_label_width, wide);
+}

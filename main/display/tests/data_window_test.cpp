@@ -1,6 +1,7 @@
 // Tests of the data windows: their ten slots, attaching and closing data sets with their
 // contexts, the start switches, the result clean-up, the shared library windows and the tiling.
 #include "main/display/data_window.h"
+#include "main/display/manual_deconv_request.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,12 @@ TEST_F(DataWindowTest, AWindowTakesTwoDataSetsAndRefusesAThird) {
     EXPECT_EQ(display_program().view_sets[window->slot()][n], view);
   }
   EXPECT_NE(data_set_view(window, 0)->context, data_set_view(window, 1)->context);
+  // Each has its own manual deconvolution request, empty.
+  const ManualDeconvRequest* request = data_set_view(window, 0)->manual_request;
+  ASSERT_NE(request, nullptr);
+  EXPECT_NE(request, data_set_view(window, 1)->manual_request);
+  EXPECT_EQ(request->model_count, 0);
+  EXPECT_NE(request->result_spectra[0], nullptr);
 }
 
 TEST_F(DataWindowTest, SwitchingDataSetsBringsTheOtherContextIn) {

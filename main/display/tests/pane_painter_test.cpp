@@ -15,6 +15,7 @@
 
 #include "main/display/chromatogram_traces.h"
 #include "main/display/comparison_spectrum.h"
+#include "main/display/data_window.h"
 #include "main/display/pane_print.h"
 #include "main/display/pane_traces.h"
 #include "main/display/pane_widget.h"
@@ -413,6 +414,54 @@ TEST_F(PanePainterTest, SpectrumPaneKeepsItsHeaderWithoutBars) {
   }
   EXPECT_GT(top_text, 20);
   EXPECT_GT(bottom_text, 10);
+}
+
+// The first column from the pane's left edge that is dark over the plot's whole height: the
+// frame's left edge as painted; -1 when none.
+int painted_frame_left(const QImage& image, const PlotView& pane) {
+  for (int x = pane.pane_rect.left; x < pane.pane_rect.right; ++x) {
+    bool dark = true;
+    for (int y = pane.plot_rect.top + 2; dark && y < pane.plot_rect.bottom - 2; ++y)
+      dark = qGray(image.pixel(x, y)) < 64;
+    if (dark) return x;
+  }
+  return -1;
+}
+
+// The upper pane zoomed to a narrow abundance range has the wider labels; both panes are painted
+// with their frames' left edges in one column, the one those labels need.
+TEST_F(PanePainterTest, SpectrumPanesPaintTheirFramesFromOneLeftEdge) {
+  for (int i = 0; i < 4; ++i) master->display->requested_panes[i] = i < 2 ? 1 : 0;
+  master->display->target = 0;  // the target switch hides the library pane
+  PlotView& upper = *master->upper_view;
+  PlotView& lower = *master->lower_view;
+  // As a data window attaches them, the panes share the master's display state.
+  for (PlotView* pane : {&upper, &lower}) copy_view_links(master, pane);
+  upper.full_scale = lower.full_scale = 1000;
+  upper.y_low = 999.9f;
+  upper.y_high = 1000;
+  lower.y_low = 0;
+  lower.y_high = 1000;
+  QImage image(700, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QFont font = pane_font();
+  {
+    QPainter painter(&image);
+    PaneLayoutInput input;
+    input.client = {0, 0, 699, 599};
+    paint_view_set(painter, *master, input, font);
+    font.setPixelSize(painter.font().pixelSize());
+  }
+  ASSERT_GT(lower.plot_rect.bottom - lower.plot_rect.top, 50);
+  const int upper_left = painted_frame_left(image, upper);
+  EXPECT_EQ(upper_left, upper.plot_rect.left);
+  EXPECT_EQ(painted_frame_left(image, lower), upper_left);
+  EXPECT_EQ(upper_left - upper.pane_rect.left, master->display->extra_label_width);
+  EXPECT_EQ(upper.compact_layout + lower.compact_layout, 0) << "a printout lays them out anew";
+  // Alone, the lower pane's labels would need less.
+  const TextMetrics m = text_metrics_from(QFontMetrics(font), font.pixelSize());
+  layout_pane_plot(lower, m);
+  EXPECT_LT(lower.plot_rect.left, upper_left);
 }
 
 TEST_F(PanePainterTest, LibraryPaneWritesItsTitleOverThePlot) {

@@ -137,6 +137,9 @@ TEST_F(ViewIndexTest, CheckViewDataNamesWhatIsMissing) {
   EXPECT_EQ(check_view_data(master->profile_view), 0);
   PlotView bare;
   EXPECT_EQ(check_view_data(&bare), -1);
+  bare.points_only = 1;  // the spectrum popup has no data file
+  EXPECT_EQ(check_view_data(&bare), -2);
+  bare.points_only = 0;
   bare.header = master->header;
   EXPECT_EQ(check_view_data(&bare), -2);
   write_example();

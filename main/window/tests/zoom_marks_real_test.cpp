@@ -15,10 +15,12 @@
 #include "main/display/bench/real_runs.h"
 #include "main/display/chromatogram_traces.h"
 #include "main/display/component_panels.h"
+#include "main/display/component_read_state.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_mouse.h"
 #include "main/display/pane_widget.h"
+#include "main/display/spectrum_panes.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
@@ -120,6 +122,9 @@ TEST_F(ZoomMarksRealTest, ADragZoomsToItsTimesAndAClickPicksAScanTheKeysStep) {
   const MzSpectrum& shown = *view->upper_view->scan_spectra[kScanSpectrumSlots - 1];
   EXPECT_TRUE(std::equal(read->abundance, read->abundance + kMzSpectrumUsedSlots, shown.abundance));
   EXPECT_GT(read->largest, 0);
+  // The lower pane's own spectrum reaches the data's highest m/z.
+  EXPECT_EQ(library_pane_spectrum(*view->lower_view)->highest_slot,
+            view->header->highest_mz - view->display->mz_offset);
   QTest::keyClick(window->panes(), Qt::Key_Right);
   EXPECT_EQ(view->current_scan, scan + 1);
   QTest::keyClick(window->panes(), Qt::Key_Left);
@@ -163,8 +168,12 @@ TEST_F(ZoomMarksRealTest, ScansMarkedAroundAPeakGiveTheirMeanDifference) {
   }
   for (int scan : signal) EXPECT_EQ(view->display->scan_marks[scan], 1) << scan;
   for (int scan : background) EXPECT_EQ(view->display->scan_marks[scan], -1) << scan;
+  // The component loaded before left m/z marked uncertain; the manual one has none.
+  component_read_state().peak_flags.fill(kPeakFlagUncertain);
   QTest::keyClick(window->panes(), Qt::Key_Return);
   QCoreApplication::processEvents();
+  const auto& flags = component_read_state().peak_flags;
+  EXPECT_TRUE(std::all_of(flags.begin(), flags.end(), [](int f) { return f == kPeakFlagPlain; }));
 
   std::vector<double> expected(kMzSpectrumUsedSlots, 0.0);
   auto read = std::make_unique<MzSpectrum>();
@@ -183,6 +192,22 @@ TEST_F(ZoomMarksRealTest, ScansMarkedAroundAPeakGiveTheirMeanDifference) {
     peaks += manual.abundance[slot] > 0;
   }
   EXPECT_GT(peaks, 5);
+  // The shown component is the manual one at a largest abundance of 1; it is all certain, and
+  // the search's copy and the saved parts say so.
+  const MzSpectrum* const* fixed = view->fixed_spectra;
+  const MzSpectrum* const* source = view->source_spectra;
+  const MzSpectrum& shown_component = *source[0];
+  EXPECT_FLOAT_EQ(*std::max_element(shown_component.abundance,
+                                    shown_component.abundance + kMzSpectrumUsedSlots),
+                  1.0f);
+  for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot) {
+    const float v = manual.abundance[slot] / manual.largest;
+    ASSERT_FLOAT_EQ(shown_component.abundance[slot], v) << slot;
+    for (const MzSpectrum* copy : {source[1], fixed[4], fixed[5]})
+      ASSERT_FLOAT_EQ(copy->abundance[slot], v) << slot;
+    ASSERT_EQ(source[2]->abundance[slot], 0.0f) << slot;
+    ASSERT_EQ(fixed[6]->abundance[slot], 0.0f) << slot;
+  }
   EXPECT_DOUBLE_EQ(view->manual_time, view->traces->time_axis[peak]);
   window->panes()->grab();
   testing_support::save_screenshot(program.frame(), "MANUAL-MARKS-GC01");
