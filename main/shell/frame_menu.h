@@ -29,8 +29,8 @@ void update_menu_without_view(QMenuBar* bar);
 
 // The commands whose features are not built yet (the README lists them): greyed whatever the
 // menu state says, so that no enabled command does nothing.
-inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 162, 191, 192, 247,  260,
-                                                        261, 262, 269, 272, 1136, 1445};
+inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 162, 191, 192,  247, 260,
+                                                        261, 262, 269, 1136, 1445};
 // The panels' "View ..." waits for its dialog the same way, and the toolbar's "Deconv..." for the
 // manual deconvolution dialog.
 inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130, 1441};
