@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,8 +86,9 @@ CDoBatchDlg::CDoBatchDlg(brenix::BatchJobRequest& job, QWidget* parent)
   setObjectName("CDoBatchDlg");
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   apply_template(*this, "Build Job File", 360, 274);
-  add_static_text(*this, -1, "&Data files:", QRect(7, 7, 60, 8));
+  QLabel* files_label = add_static_text(*this, -1, "&Data files:", QRect(7, 7, 60, 8));
   m_lbDataFiles = new QListWidget(this);
+  files_label->setBuddy(m_lbDataFiles);
   m_lbDataFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_lbDataFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   place_control(m_lbDataFiles, kJobDataFilesList, 7, 17, 264, 90);
@@ -103,8 +105,9 @@ CDoBatchDlg::CDoBatchDlg(brenix::BatchJobRequest& job, QWidget* parent)
     add_radio(*this, m_analysisType, kJobSimpleRadio + code, kRadioTexts[code], 13, 142 + 12 * code,
               140, kJobSimpleRadio + code);
 
-  add_static_text(*this, -1, "&Instrument:", QRect(165, 130, 60, 8));
+  QLabel* instrument_label = add_static_text(*this, -1, "&Instrument:", QRect(165, 130, 60, 8));
   m_cbInstrument = new QComboBox(this);
+  instrument_label->setBuddy(m_cbInstrument);
   place_drop_down_list(m_cbInstrument, kJobInstrumentBox, 165, 140, 106);
   m_btnBuildReport = add_check_box(*this, kJobBuildReportBox, "Generate report", 165, 158, 80);
   m_btnOptions = add_push_button(*this, kJobOptionsButton, "Options", QRect(245, 156, 40, 14));

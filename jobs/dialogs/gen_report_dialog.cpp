@@ -2,6 +2,7 @@
 #include "jobs/dialogs/gen_report_dialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
@@ -39,8 +40,9 @@ CGenReport::CGenReport(brenix::ReportRequest& request, QWidget* parent)
   add_static_text(*this, -1, "GC/MS result:", QRect(7, 7, 60, 8));
   m_edResultFile = add_edit(*this, kResultFileEdit, QRect(7, 17, 236, 12), true);
   m_edResultFile->setMaxLength(kPathLength);
-  add_static_text(*this, -1, "Report &file:", QRect(7, 34, 60, 8));
+  QLabel* report_label = add_static_text(*this, -1, "Report &file:", QRect(7, 34, 60, 8));
   m_edReportFile = add_edit(*this, kReportFileEdit, QRect(7, 44, 212, 12));
+  report_label->setBuddy(m_edReportFile);
   m_edReportFile->setMaxLength(kPathLength);
   auto* choose = add_push_button(*this, kChooseReportFileButton, " ... ", QRect(222, 44, 21, 12));
   m_btnAppend = add_check_box(*this, kAppendReportBox, "&Append to report file", 7, 62, 120);

@@ -26,6 +26,7 @@
 #include "platform/profile.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 
 namespace report_dialogs_test {
@@ -165,24 +166,26 @@ TEST_F(GenReportTest, TheFileButtonAndHelpUseTheCommonDialogs) {
   EXPECT_EQ(dialogs.calls[1].topic, brenix::kReportHelpContext);
 }
 
-// The chooser's profile is the job library's own, in the test's configuration folder.
+// The chooser's profile is the job library's own, in a configuration folder of the test's own,
+// so that tests running at the same time do not share it.
 class FieldsOptionTest : public testing_support::ShownDialogsTest {
  protected:
   void SetUp() override {
     ShownDialogsTest::SetUp();
-    std::filesystem::remove(profile());
+    platform::make_private_folder(platform::config_folder());
   }
   static std::string profile() {
     return platform::join_path(platform::config_folder(), brenix::kApplicationProfile);
   }
   static void store(const std::vector<std::uint32_t>& columns) {
-    platform::make_private_folder(platform::config_folder());
     std::string text = "[Setting]\r\n";
     for (std::size_t k = 0; k < columns.size(); ++k)
       text +=
           platform::format_c("Option%d=%d\r\n", static_cast<int>(k), static_cast<int>(columns[k]));
     platform::replace_file_contents(profile(), text);
   }
+  testing_support::TempDir config;
+  testing_support::ScopedEnvironment config_home{"XDG_CONFIG_HOME", config.path().c_str()};
   static int stored(int k) {
     return platform::profile_read_int(profile(), "Setting", platform::format_c("Option%d", k), -2);
   }
