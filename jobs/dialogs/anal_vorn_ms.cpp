@@ -29,10 +29,6 @@ namespace {
 constexpr std::size_t kSeparatorRuleLength = 4;  // folder texts this long lose their separator
 constexpr unsigned kMaxProbability = 100;
 
-std::string latin1(const QString& text) {
-  return text.toLatin1().toStdString();
-}
-
 QString shown(const std::string& text) {
   return job_text(text);
 }
@@ -50,30 +46,10 @@ std::optional<unsigned> unsigned_value(const QLineEdit& edit) {
   return static_cast<unsigned>(value);
 }
 
-QRadioButton* add_radio(QDialog& dialog, QButtonGroup* group, int id, const char* text, int x,
-                        int y, int width, int value) {
-  auto* radio = new QRadioButton(job_text(text), &dialog);
-  place_control(radio, id, x, y, width, 10);
-  group->addButton(radio, value);
-  return radio;
-}
-
 QLineEdit* add_number_edit(QDialog& dialog, int id, int x, int y, int width) {
   auto* edit = new CFloatEdit(&dialog);
   place_control(edit, id, x, y, width, 12);
   return edit;
-}
-
-QCheckBox* add_check_box(QDialog& dialog, int id, const char* text, int x, int y, int width) {
-  auto* box = new QCheckBox(job_text(text), &dialog);
-  place_control(box, id, x, y, width, 10);
-  return box;
-}
-
-void add_group(QDialog& dialog, const char* title, QRect units) {
-  auto* group = new QGroupBox(job_text(title), &dialog);
-  group->setGeometry(dialog_units(dialog, units.x(), units.y(), units.width(), units.height()));
-  group->lower();
 }
 
 void warn(QWidget* owner, std::string_view text) {

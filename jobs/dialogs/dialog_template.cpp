@@ -1,10 +1,15 @@
 // Laying out the job library's dialogs from their templates.
 #include "jobs/dialogs/dialog_template.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "jobs/dialogs/control_ids.h"
 
@@ -71,6 +76,38 @@ QLabel* add_static_text(QDialog& dialog, int id, std::string_view text, QRect un
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
+}
+
+QRadioButton* add_radio(QDialog& dialog, QButtonGroup* group, int id, std::string_view text, int x,
+                        int y, int width, int value) {
+  auto* radio = new QRadioButton(job_text(text), &dialog);
+  place_control(radio, id, x, y, width, 10);
+  group->addButton(radio, value);
+  return radio;
+}
+
+QCheckBox* add_check_box(QDialog& dialog, int id, std::string_view text, int x, int y, int width) {
+  auto* box = new QCheckBox(job_text(text), &dialog);
+  place_control(box, id, x, y, width, 10);
+  return box;
+}
+
+QGroupBox* add_group(QDialog& dialog, std::string_view title, QRect units) {
+  auto* group = new QGroupBox(job_text(title), &dialog);
+  group->setGeometry(dialog_units(dialog, units.x(), units.y(), units.width(), units.height()));
+  group->lower();
+  return group;
+}
+
+QLineEdit* add_edit(QDialog& dialog, int id, QRect units, bool read_only) {
+  auto* edit = new QLineEdit(&dialog);
+  place_control(edit, id, units.x(), units.y(), units.width(), units.height());
+  edit->setReadOnly(read_only);
+  return edit;
+}
+
+std::string latin1(const QString& text) {
+  return text.toLatin1().toStdString();
 }
 
 QString job_text(std::string_view text) {

@@ -4,10 +4,13 @@
 #include <QApplication>
 
 #include "jobs/dialogs/anal_vorn_ms.h"
+#include "jobs/dialogs/batch_job_dialog.h"
 #include "jobs/dialogs/data_file_chooser.h"
 #include "jobs/dialogs/default_values_dialog.h"
+#include "jobs/dialogs/gen_report_dialog.h"
 #include "jobs/dialogs/message_box_dialogs.h"
 #include "jobs/dialogs/result_options_window.h"
+#include "jobs/dialogs/spc_to_lib_dialog.h"
 #include "jobs/services/job_strings.h"
 
 namespace {
@@ -59,6 +62,9 @@ brenix::JobDialogs job_dialogs() {
   dialogs.default_values = choose_default_values;
   dialogs.data_file = choose_data_files;
   dialogs.search_parameters = choose_search_parameters;
+  dialogs.generate_report = generate_report;
+  dialogs.batch_job = build_job_file;
+  dialogs.spectra_to_library = copy_spectra_to_library;
   return dialogs;
 }
 

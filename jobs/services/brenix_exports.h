@@ -1,6 +1,7 @@
 // The exports of the job library, with the export list that keeps each one's ordinal.
 //
 // Export list (ordinal: name; decorated Windows name where the export had one), as far as built:
+//    1: GetJobName
 //    2: OpenGCMSFile
 //    3: AnalyzeVORNMS
 //    4: SRDefaultDlg
@@ -8,7 +9,9 @@
 //    6: YesNo
 //    7: IsFileGood
 //    8: GetFileAtrib
+//    9: BuildReportForJob
 //   10: BuildOutputFileName
+//   11: GenerateReport
 //   12: SettingDeleteResults
 //   13: DeleteResults
 //   14: BuildFileName
@@ -16,11 +19,13 @@
 //   16: CheckMailSlotForHP
 //   17: GetParentDir
 //   18: FormatFromType
+//   19: CopySpec2Lib
 //   20: FitPathToCtrl (in the Qt control library, jobs/dialogs/fitted_path.h)
 //   21: GetPathVORNMSLib
 //   22: FreeNMLibs
 //   23: IsPerkinElmer
 //   24: OptionsUpdateParameter
+//   25: CreateReport
 //   26: BuildAndSearchVORN
 //   27: MergeFINs
 //   28: RenameResult
@@ -41,6 +46,8 @@
 
 #include "jobs/dialogs/search_parameters.h"
 #include "jobs/dialogs/unattended_search.h"
+#include "jobs/services/batch_job.h"
+#include "jobs/services/build_report.h"
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/dialog_exports.h"
 #include "jobs/services/elu_handle.h"
@@ -58,4 +65,5 @@
 #include "jobs/services/result_variants.h"
 #include "jobs/services/search_connection.h"
 #include "jobs/services/search_result_file.h"
+#include "jobs/services/spectra_to_library.h"
 #include "jobs/services/spectrum_from_text.h"

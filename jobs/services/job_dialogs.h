@@ -15,7 +15,10 @@
 
 namespace brenix {
 
+class BatchJobRequest;
+class ReportRequest;
 class SearchParameters;
+class SpectraToLibrary;
 
 // The three-button box: button 4, button 5 (hidden while its text is empty) and the cancel
 // button. The dialog answers the button that ended it: 4, 5, or 2 for Cancel and Esc.
@@ -63,6 +66,12 @@ struct JobDialogs {
   // The search parameters over `parent`: 1 after "&Analyze" with the choices in `parameters`, 2
   // after Cancel.
   std::function<int(SearchParameters& parameters, void* parent)> search_parameters;
+  // The Generate Report dialog; true after "&Generate" (which wrote the report).
+  std::function<bool(ReportRequest& request)> generate_report;
+  // The Build Job File dialog; true after "&Run" with the job path in the request.
+  std::function<bool(BatchJobRequest& request)> batch_job;
+  // The Add All Spectra dialog; true after "Add Spectra".
+  std::function<bool(SpectraToLibrary& request)> spectra_to_library;
 };
 
 // The job services the dialogs use, handed to the module when it is loaded.

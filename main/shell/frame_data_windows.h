@@ -29,6 +29,9 @@ struct FrameDataWindows {
   std::function<void(QWidget* frame)> watch_system_keys;
   // Where the frame sends the commands it does not take itself, with their parameter.
   std::function<void(QWidget* frame, int id, std::intptr_t parameter)> command;
+  // The master context takes the context of the active data window's active view, for the
+  // frame's commands that work on the shown result; nothing without one.
+  std::function<void(QWidget* frame)> take_active_context;
 };
 FrameDataWindows& frame_data_windows();
 

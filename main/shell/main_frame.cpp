@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "jobs/services/build_report.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/error_messages.h"
 #include "main/engine/ini_access.h"
@@ -138,6 +139,13 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
     case kCommandResultsDialog:
       run_results_dialog(static_cast<int>(parameter));
       break;
+    case kCommandGenerateReport: {
+      // An analysis in the active window leaves its new result in that view's context.
+      if (frame_data_windows().take_active_context) frame_data_windows().take_active_context(this);
+      const AnalysisContext& master = engine_state().context;
+      GenerateReport(this, master.ini_file, master.results_path);
+      break;
+    }
     case kCommandUnusableDataFile:
       offer_results_without_data();
       break;

@@ -23,6 +23,7 @@ constexpr int kCommandHelpContents = 153;
 constexpr int kCommandHelpOnCurrent = 154;
 constexpr int kCommandHelpKey = 1335;  // F1
 constexpr int kCommandWebSite = 1494;
+constexpr int kCommandGenerateReport = 272;  // "&Generate Report..." of the active result
 // Posted by start-up when the data file of the command line cannot be used: says so and offers
 // the results dialog, where Load Results opens a result without its data file.
 constexpr int kCommandUnusableDataFile = 3022;

@@ -17,6 +17,8 @@ int analysis_window_command(int command, std::intptr_t parameter, PlotView* view
 // The frame's commands with their parameter: to the active data window's active view when there is
 // one, else the frame's own handling without data (leaving, settings, open).
 void forward_frame_command(QWidget* frame, int command, std::intptr_t parameter);
+// The master context becomes that of the active data window's active view, when there is one.
+void take_active_view_context(QWidget* frame);
 
 // Closes, one by one, the area's data windows; the other windows in it stay.
 void close_all_mdi_children(QMdiArea* area);

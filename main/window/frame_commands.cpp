@@ -12,6 +12,7 @@
 #include "main/shell/settings_dialog.h"
 #include "main/shell/startup.h"
 #include "main/window/analysis_commands.h"
+#include "main/window/view_results.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ PlotView* active_frame_view(QWidget* frame) {
 }
 
 }  // namespace
+
+void take_active_view_context(QWidget* frame) {
+  if (PlotView* view = active_frame_view(frame)) copy_view_context_to_master(*view);
+}
 
 void forward_frame_command(QWidget* frame, int command, std::intptr_t parameter) {
   AnalysisContext& master = engine_state().context;

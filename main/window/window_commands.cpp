@@ -33,6 +33,7 @@ void install_window_commands() {
     analysis_window_command(command, 0, view);
   };
   frame_data_windows().command = forward_frame_command;
+  frame_data_windows().take_active_context = take_active_view_context;
   DataSetResultHooks& results = data_set_result_hooks();
   results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
   results.load_component = [](PlotView& view, int index, int hit) {

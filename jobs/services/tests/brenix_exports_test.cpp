@@ -18,7 +18,12 @@ TEST(BrenixExportsTest, BuiltExportsAreVisibleAndHelpersHidden) {
   if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
   platform::ModuleHandle library = platform::load_module(platform::join_path(*bin, "brenix32.dll"));
   ASSERT_NE(library, nullptr) << platform::module_error();
-  const char* const exports[] = {"AutoFix",
+  const char* const exports[] = {"GetJobName",
+                                 "BuildReportForJob",
+                                 "GenerateReport",
+                                 "CopySpec2Lib",
+                                 "CreateReport",
+                                 "AutoFix",
                                  "YesNo",
                                  "IsFileGood",
                                  "GetFileAtrib",
