@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "main/engine/library_loader.h"
 #include "main/engine/name_hash.h"
 #include "platform/paths.h"
 
@@ -178,7 +179,6 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries) {
-  entries.clear();
   Reader in(bytes);
   std::string_view magic;
   if (!in.bytes(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
@@ -200,39 +200,40 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
     return false;
   // A library without records is never kept, and the count must fit what is left.
   if (count == 0 || count > in.left() / kEntrySize || checksum(in.rest()) != sum) return false;
-  entries.resize(count);
-  for (LibraryEntry& entry : entries) {
-    if (!decode_entry(in, entry)) {
-      entries.clear();
-      return false;
-    }
+  // What was decoded is dropped again when the bytes fail, or memory does.
+  const std::size_t first = entries.size();
+  const auto drop_decoded = [&] {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+  };
+  bool decoded = true;
+  try {
+    reserve_library_entries(entries, first + count);
+    entries.resize(first + count);
+    for (std::size_t i = first; decoded && i < entries.size(); ++i)
+      decoded = decode_entry(in, entries[i]);
+  } catch (const std::bad_alloc&) {
+    drop_decoded();
+    throw;
   }
-  if (in.left() != 0) {
-    entries.clear();
-    return false;
-  }
-  return true;
+  if (decoded && in.left() == 0) return true;
+  drop_decoded();
+  return false;
 }
 
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                             std::vector<LibraryEntry>& entries) {
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    std::string bytes;
-    if (!path || !platform::read_private_file(*path, bytes)) return false;
-    return decode_library_cache(bytes, id, ri_column, entries);
+    return path && platform::read_private_file(*path, bytes);
   } catch (const std::bad_alloc&) {
-    entries.clear();
     return false;  // the library is parsed instead, as without a cache file
   }
 }
 
 bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                              std::span<const LibraryEntry> entries) {
+                              std::string_view bytes) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    return path &&
-           platform::write_private_file(*path, encode_library_cache(id, ri_column, entries));
+    return path && platform::write_private_file(*path, bytes);
   } catch (const std::bad_alloc&) {
     return false;
   }
