@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "main/engine/library_loader.h"
 #include "main/engine/name_hash.h"
@@ -78,7 +79,17 @@ class Reader {
     at_ += static_cast<std::size_t>(length);
     return value;
   }
-  std::int16_t i16() { return static_cast<std::int16_t>(little(2)); }
+  // The m/z and abundance of each peak, two int16 each, read in one run: the peaks are most of the
+  // bytes of a large library.
+  void peaks(std::span<LibraryPeak> peaks) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+    for (LibraryPeak& peak : peaks) {
+      peak.mz = static_cast<std::int16_t>(at[0] | at[1] << 8);
+      peak.abundance = static_cast<std::int16_t>(at[2] | at[3] << 8);
+      at += kPeakSize;
+    }
+    at_ += peaks.size() * kPeakSize;
+  }
   std::int32_t i32() { return static_cast<std::int32_t>(little(4)); }
   std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
   float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(little(4))); }
@@ -130,10 +141,7 @@ bool decode_entry(Reader& in, LibraryEntry& entry) {
   if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks) || in.left() < peaks * kPeakSize)
     return false;
   entry.peaks.resize(peaks);
-  for (LibraryPeak& peak : entry.peaks) {
-    peak.mz = in.i16();
-    peak.abundance = in.i16();
-  }
+  in.peaks(entry.peaks);
   return true;
 }
 
