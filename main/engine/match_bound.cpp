@@ -182,8 +182,10 @@ void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, 
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
 bool MatchBounds::query_peaks(const SearchHitList& list) {
+  // Only the places of the last query are cleared: the table is large and stays -1 elsewhere.
+  if (query_at_.empty()) query_at_.assign(kQuerySlots, -1);
+  for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = -1;
   query_.clear();
-  query_at_.assign(kQuerySlots, -1);
   for (int mz = kLowestQueryMz; mz < kSearchSpectrumLength; ++mz) {
     if (!in_search_range(list, mz)) continue;
     const double y = spectrum_at(list, mz);
