@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "main/engine/library_cache_file.h"
@@ -37,15 +38,14 @@ void set_library(LibraryStore& store, std::size_t first, int library, int revers
   }
 }
 
-// Appends the cached entries, growing the array as the loader does.
-int append_cached(LibraryStore& store, const CachedLibraryFile& file, int library,
-                  int reverse_only) {
-  auto& entries = store.entries;
-  const std::size_t first = entries.size();
-  reserve_library_entries(entries, first + file.entries.size());
-  entries.insert(entries.end(), file.entries.begin(), file.entries.end());
+// Appends the entries of cache bytes made for the file as it is now, growing the array as the
+// loader does; false, with the store as it was, when the bytes do not hold them.
+bool append_decoded(LibraryStore& store, std::string_view bytes, const FileIdentity& id,
+                    int ri_column, int library, int reverse_only) {
+  const std::size_t first = store.entries.size();
+  if (!decode_library_cache(bytes, id, ri_column, store.entries)) return false;
   set_library(store, first, library, reverse_only);
-  return store.total();
+  return true;
 }
 
 // Puts the file first in the cache, pushing out the one loaded longest ago.
@@ -55,15 +55,28 @@ void remember(LibraryCache& cache, CachedLibraryFile file) {
   files.insert(files.begin(), std::move(file));
 }
 
-// The entries of the file's cache file in the user's cache folder, kept in the process cache too;
-// false when there is no such file that fits the library file as it is now.
-bool read_cache_file(LibraryCache& cache, const FileIdentity& id, int ri_column) {
+CachedLibraryFile cached_file(const FileIdentity& id, int ri_column, std::string bytes) {
   CachedLibraryFile file;
-  if (!read_library_cache_file(id, ri_column, file.entries)) return false;
   file.resolved_path = id.resolved_path;
   file.status = id.status;
   file.ri_column = ri_column;
-  remember(cache, std::move(file));
+  file.bytes = std::move(bytes);
+  return file;
+}
+
+// Appends the entries of the file's cache file in the user's cache folder and keeps its bytes in
+// the process cache; false, with the store as it was, when there is no such file that fits the
+// library file as it is now, or no room for its entries.
+bool load_cache_file(LibraryStore& store, LibraryCache& cache, const FileIdentity& id,
+                     int ri_column, int library, int reverse_only) {
+  std::string bytes;
+  if (!read_library_cache_file(id, ri_column, bytes)) return false;
+  try {
+    if (!append_decoded(store, bytes, id, ri_column, library, reverse_only)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // the library is parsed instead, as without a cache file
+  }
+  remember(cache, cached_file(id, ri_column, std::move(bytes)));
   return true;
 }
 
@@ -78,17 +91,12 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
   const std::span<const LibraryEntry> parsed(
       store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
-    // Written before the copy is made, so that its bytes and the copy are never held together.
+    std::string bytes = encode_library_cache(id, ri_column, parsed);
     // A cache file that cannot be written only means that the next process parses again.
-    write_library_cache_file(id, ri_column, parsed);
-    CachedLibraryFile file;
-    file.resolved_path = id.resolved_path;
-    file.status = id.status;
-    file.ri_column = ri_column;
-    file.entries.assign(parsed.begin(), parsed.end());
-    remember(cache, std::move(file));
+    write_library_cache_file(id, ri_column, bytes);
+    remember(cache, cached_file(id, ri_column, std::move(bytes)));
   } catch (const std::bad_alloc&) {
-    // The load itself succeeded; without room for a copy the next load parses again.
+    // The load itself succeeded; without room for the bytes the next load parses again.
   }
 }
 
@@ -104,14 +112,14 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
     });
     if (hit != files.end()) {
       std::rotate(files.begin(), hit, hit + 1);
-      return append_cached(store, files.front(), library, reverse_only);
+      if (append_decoded(store, files.front().bytes, *id, ri_column, library, reverse_only))
+        return store.total();
     }
     // Whatever was kept of this file is out of date.
     std::erase_if(files, [&](const CachedLibraryFile& file) {
       return file.resolved_path == id->resolved_path;
     });
-    if (read_cache_file(cache, *id, ri_column))
-      return append_cached(store, files.front(), library, reverse_only);
+    if (load_cache_file(store, cache, *id, ri_column, library, reverse_only)) return store.total();
   }
 
   // Parsed without the reverse-only switch, so that the kept entries say what the records say.

@@ -1,7 +1,8 @@
-// The parsed entries of the library files loaded last, kept for the process: a load of a file that
-// is unchanged since (same resolved path, size, modification and change times, device and inode)
-// and read with the same RI column copies the entries instead of parsing the text again. Behind
-// it, the cache files of the user's cache folder keep parsed entries across processes.
+// The parsed entries of the library files loaded last, kept for the process in the bytes of their
+// cache files: a load of a file that is unchanged since (same resolved path, size, modification
+// and change times, device and inode) and read with the same RI column decodes them instead of
+// parsing the text again. Behind it, the cache files of the user's cache folder keep parsed
+// entries across processes.
 #pragma once
 
 #include <string>
@@ -13,10 +14,12 @@
 constexpr int kCachedLibraryFiles = 2;  // the target library and the internal-standard library
 
 struct CachedLibraryFile {
-  std::string resolved_path;          // the file once every symbolic link is followed
-  platform::FileStatus status;        // its size, times, device and inode when parsed
-  int ri_column = 0;                  // the retention keys were read from this column
-  std::vector<LibraryEntry> entries;  // as parsed: reverse only as the records say
+  std::string resolved_path;    // the file once every symbolic link is followed
+  platform::FileStatus status;  // its size, times, device and inode when parsed
+  int ri_column = 0;            // the retention keys were read from this column
+  // The entries as parsed (reverse only as the records say), encoded as in the cache file: one
+  // block instead of a peak list per entry, which is all that a load needs to copy.
+  std::string bytes;
 };
 
 struct LibraryCache {
@@ -25,7 +28,7 @@ struct LibraryCache {
 };
 
 // load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
-// copied from the process cache or read from the cache file when the file is unchanged, else
+// decoded from the process cache or from the cache file when the file is unchanged, else
 // parsed (and kept in both when the parse succeeded and the file did not change while it was
 // read). Same results as load_msl_library; the store's index runs get the kept index of the
 // entries, or none.

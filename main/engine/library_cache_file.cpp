@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
+#include "main/engine/library_loader.h"
 #include "main/engine/name_hash.h"
 #include "platform/paths.h"
 
@@ -77,7 +79,17 @@ class Reader {
     at_ += static_cast<std::size_t>(length);
     return value;
   }
-  std::int16_t i16() { return static_cast<std::int16_t>(little(2)); }
+  // The m/z and abundance of each peak, two int16 each, read in one run: the peaks are most of the
+  // bytes of a large library.
+  void peaks(std::span<LibraryPeak> peaks) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+    for (LibraryPeak& peak : peaks) {
+      peak.mz = static_cast<std::int16_t>(at[0] | at[1] << 8);
+      peak.abundance = static_cast<std::int16_t>(at[2] | at[3] << 8);
+      at += kPeakSize;
+    }
+    at_ += peaks.size() * kPeakSize;
+  }
   std::int32_t i32() { return static_cast<std::int32_t>(little(4)); }
   std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
   float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(little(4))); }
@@ -129,10 +141,7 @@ bool decode_entry(Reader& in, LibraryEntry& entry) {
   if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks) || in.left() < peaks * kPeakSize)
     return false;
   entry.peaks.resize(peaks);
-  for (LibraryPeak& peak : entry.peaks) {
-    peak.mz = in.i16();
-    peak.abundance = in.i16();
-  }
+  in.peaks(entry.peaks);
   return true;
 }
 
@@ -178,7 +187,6 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries) {
-  entries.clear();
   Reader in(bytes);
   std::string_view magic;
   if (!in.bytes(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
@@ -200,39 +208,40 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
     return false;
   // A library without records is never kept, and the count must fit what is left.
   if (count == 0 || count > in.left() / kEntrySize || checksum(in.rest()) != sum) return false;
-  entries.resize(count);
-  for (LibraryEntry& entry : entries) {
-    if (!decode_entry(in, entry)) {
-      entries.clear();
-      return false;
-    }
+  // What was decoded is dropped again when the bytes fail, or memory does.
+  const std::size_t first = entries.size();
+  const auto drop_decoded = [&] {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+  };
+  bool decoded = true;
+  try {
+    reserve_library_entries(entries, first + count);
+    entries.resize(first + count);
+    for (std::size_t i = first; decoded && i < entries.size(); ++i)
+      decoded = decode_entry(in, entries[i]);
+  } catch (const std::bad_alloc&) {
+    drop_decoded();
+    throw;
   }
-  if (in.left() != 0) {
-    entries.clear();
-    return false;
-  }
-  return true;
+  if (decoded && in.left() == 0) return true;
+  drop_decoded();
+  return false;
 }
 
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                             std::vector<LibraryEntry>& entries) {
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    std::string bytes;
-    if (!path || !platform::read_private_file(*path, bytes)) return false;
-    return decode_library_cache(bytes, id, ri_column, entries);
+    return path && platform::read_private_file(*path, bytes);
   } catch (const std::bad_alloc&) {
-    entries.clear();
     return false;  // the library is parsed instead, as without a cache file
   }
 }
 
 bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                              std::span<const LibraryEntry> entries) {
+                              std::string_view bytes) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    return path &&
-           platform::write_private_file(*path, encode_library_cache(id, ri_column, entries));
+    return path && platform::write_private_file(*path, bytes);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -27,18 +27,16 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
 std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
                                  std::span<const LibraryEntry> entries);
 
-// The entries of cache file bytes made for this identity and RI column. False, with `entries`
-// empty, for bytes of another format version, library file, file version or column, and for
-// truncated or damaged bytes.
+// Appends the entries of cache file bytes made for this identity and RI column, the array growing
+// as the loader grows it. False, with `entries` as it was, for bytes of another format version,
+// library file, file version or column, and for truncated or damaged bytes.
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries);
 
-// Reads the entries of the library's cache file; false when there is none that fits (see
-// decode_library_cache), it cannot be used, or there is no room for its entries.
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                             std::vector<LibraryEntry>& entries);
+// The bytes of the library's cache file, unchecked (decode_library_cache checks them); false when
+// there is none, it cannot be used, or there is no room for its bytes.
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes);
 
-// Writes the library's cache file whole or not at all; false when it could not be written (also
-// for want of memory).
-bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column,
-                              std::span<const LibraryEntry> entries);
+// Writes the bytes of encode_library_cache as the library's cache file, whole or not at all; false
+// when it could not be written.
+bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string_view bytes);

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr double kScreenLeastSquares = 0.1;  // least sum of squares of either side
-constexpr double kScreenLeastRatio = 0.2;    // least (sum y*l)^2 / (sum l^2 * sum y^2)
-constexpr double kLeastSpread = 1.0;         // peak spreads in [1, 1.5] are checked damped
+constexpr double kLeastSpread = 1.0;  // peak spreads in [1, 1.5] are checked damped
 constexpr double kMostSpread = 1.5;
 constexpr double kModelCountPenalty = 2;  // per model beyond the first
 constexpr double kPeakAdjustment = 5;     // for a "PEAK:" abundance the spectrum passes or not

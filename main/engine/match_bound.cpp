@@ -48,6 +48,9 @@ namespace {
 constexpr double kRoundingRoom = 1e-9;
 constexpr int kLowestQueryMz = 1;  // a peak at m/z 0 weighs nothing in any comparison
 constexpr int kAbundanceRoots = kLibraryAbundanceScale + 1;
+// A query place for every 16-bit m/z read as unsigned, so that a peak outside the query's m/z
+// finds -1 without a test of its range.
+constexpr std::size_t kQuerySlots = std::size_t{1} << 16;
 
 double with_room(double bound) {
   return bound + std::abs(bound) * kRoundingRoom + kRoundingRoom;
@@ -179,8 +182,10 @@ void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, 
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
 bool MatchBounds::query_peaks(const SearchHitList& list) {
+  // Only the places of the last query are cleared: the table is large and stays -1 elsewhere.
+  if (query_at_.empty()) query_at_.assign(kQuerySlots, -1);
+  for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = -1;
   query_.clear();
-  query_at_.assign(kSearchSpectrumLength, -1);
   for (int mz = kLowestQueryMz; mz < kSearchSpectrumLength; ++mz) {
     if (!in_search_range(list, mz)) continue;
     const double y = spectrum_at(list, mz);
@@ -236,8 +241,7 @@ void MatchBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) co
   const double* roots = abundance_roots().data();
   const std::int16_t* query_at = query_at_.data();
   for (const LibraryPeak& peak : peaks) {
-    if (peak.mz < kLowestQueryMz || peak.mz >= kSearchSpectrumLength) continue;
-    const int slot = query_at[peak.mz];
+    const int slot = query_at[static_cast<std::uint16_t>(peak.mz)];
     if (slot < 0) continue;
     const QueryPeak& q = query_[static_cast<std::size_t>(slot)];
     const int l = peak.abundance;

@@ -139,7 +139,7 @@ class MatchBounds {
   // the first bounds read the library in order.
   std::vector<LibraryPeak> heads_;
   std::vector<QueryPeak> query_;
-  std::vector<std::int16_t> query_at_;  // the query_ place of each m/z, -1 for none
+  std::vector<std::int16_t> query_at_;  // the query_ place of each 16-bit m/z, -1 for none
   QueryTotals totals_;
   Constants constants_;
   const SearchHitList* list_ = nullptr;  // of start(); none before

@@ -6,6 +6,13 @@
 #include "main/engine/library_store.h"
 #include "main/engine/search_hit_list.h"
 
+namespace {
+
+// Far more than the rounding of the screen's sums can move its ratio.
+constexpr double kScreenRatioRoom = 1e-9;
+
+}  // namespace
+
 ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high) {
   ScreenPeaks screen;
   for (const LibraryPeak& peak : entry.peaks) {
@@ -17,6 +24,26 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high) 
   return screen;
 }
 
+std::size_t screen_cover(const ScreenPeaks& screen) {
+  // With y = 0 outside a set S of the screen peaks, Cauchy-Schwarz gives (sum y l)^2 <=
+  // sum y^2 * sum_S l^2, so the screen's ratio is at most sum_S l^2 / sum l^2. The smallest peaks
+  // whose squares stay below the least ratio of the whole (with room for the rounding of the
+  // screen's sums) can never pass it alone: at least one of the others must be in the spectrum.
+  double whole = 0;
+  for (int k = 0; k < screen.count; ++k)
+    whole += static_cast<double>(screen.abundance[k]) * screen.abundance[k];
+  const double least = kScreenLeastRatio * whole * (1 - kScreenRatioRoom);
+  double left_out = 0;
+  std::size_t cover = static_cast<std::size_t>(screen.count);
+  while (cover > 1) {
+    const double l = screen.abundance[cover - 1];
+    if (left_out + l * l >= least) break;
+    left_out += l * l;
+    --cover;
+  }
+  return cover;
+}
+
 void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
   if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
   clear();
@@ -24,7 +51,8 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
   entries_by_mz_.resize(kSearchSpectrumLength);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ScreenPeaks& screen = screens_.emplace_back(screen_peaks_of(entries[i], low, high));
-    for (int k = 0; k < screen.count; ++k) {
+    const std::size_t cover = screen_cover(screen);
+    for (std::size_t k = 0; k < cover; ++k) {
       const int mz = screen.mz[k];
       // A peak can repeat its m/z only in an entry built by hand; list the entry once.
       if (mz < 0 || mz >= kSearchSpectrumLength) continue;

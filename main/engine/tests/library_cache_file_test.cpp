@@ -249,16 +249,23 @@ TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   std::vector<LibraryEntry> decoded;
   ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
   expect_identical(decoded, entries);
-  // Every shorter prefix is refused and leaves no entries behind.
+  // The entries are appended behind those there.
+  ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
+  std::vector<LibraryEntry> twice = entries;
+  twice.insert(twice.end(), entries.begin(), entries.end());
+  expect_identical(decoded, twice);
+  // Every shorter prefix is refused and leaves the entries there as they were.
+  decoded = entries;
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     ASSERT_FALSE(decode_library_cache(std::string_view(bytes).substr(0, length), id, 0, decoded))
         << length;
-    ASSERT_TRUE(decoded.empty());
+    expect_identical(decoded, entries);
   }
   EXPECT_FALSE(decode_library_cache(bytes, id, 1, decoded));  // made for another column
   LibraryFileIdentity moved = id;
   moved.resolved_path += ".old";
   EXPECT_FALSE(decode_library_cache(bytes, moved, 0, decoded));
+  expect_identical(decoded, entries);
 }
 
 TEST_F(LibraryCacheFileTest, AnUnusableCacheFolderOrFileIsLeftAlone) {

@@ -261,4 +261,41 @@ TEST_F(SearchIndexTest, AStoreLoadedWithoutTheCacheFindsWhatThePlainSearchFinds)
   }
 }
 
+// The cover leaves out only screen peaks that cannot pass the screen by themselves, even where the
+// spectrum matches them exactly, and no more: with the smallest peak of the cover they pass.
+TEST_F(SearchIndexTest, ScreenCoverLeavesOutOnlyPeaksThatCannotPassAlone) {
+  struct Case {
+    std::vector<std::int16_t> abundances;  // of the screen peaks, largest first
+    std::size_t cover;
+  } cases[] = {
+      {{999}, 1},
+      {{999, 500, 300, 200}, 2},
+      {{999, 999, 999, 999}, 4},
+      {{999, 100, 100, 100}, 1},
+      {{500, 500, 10, 1}, 2},
+      {{2, 1}, 2},  // the second alone gives a ratio of exactly 1/5, which passes
+      {{3, 1}, 1},  // 1/10 does not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.abundances));
+    ScreenPeaks screen;
+    for (std::int16_t l : c.abundances) {
+      screen.mz[screen.count] = static_cast<std::int16_t>(50 + 10 * screen.count);
+      screen.abundance[screen.count++] = l;
+    }
+    const std::size_t cover = screen_cover(screen);
+    EXPECT_EQ(cover, c.cover);
+    // The spectrum equal to the entry at the peaks from `first` on, 0 elsewhere.
+    auto passes_from = [&](std::size_t first) {
+      clear_search_list(*actual);
+      actual->high_mz = kSearchSpectrumLength;
+      for (std::size_t k = first; k < c.abundances.size(); ++k)
+        actual->spectrum[screen.mz[k]] = screen.abundance[k];
+      return screen_passes(screen, *actual);
+    };
+    if (cover < c.abundances.size()) EXPECT_FALSE(passes_from(cover));
+    EXPECT_TRUE(passes_from(cover - 1));
+  }
+}
+
 }  // namespace
