@@ -9,7 +9,6 @@
 #include "api/kelvo2.h"
 #include "api/tests/kelvo2_test_support.h"
 #include "main/engine/analysis_context.h"
-#include "platform/modules.h"
 #include "platform/testing/recording_ui.h"
 
 namespace {
@@ -248,26 +247,16 @@ TEST_F(ExampleRunFixture, IniScanRangeIsNotApplied) {
   EXPECT_EQ(elu(), whole);
 }
 
-// The report goes to the job library's CreateReport when that library has it, else it fails
-// (-1) and writes nothing; the library search is the job library's.
+// The report is the job library's; so is the library search.
 TEST_F(ExampleRunFixture, ServicesAreTheJobLibrarys) {
   ASSERT_EQ(KELVOAnalyze(context_, -1, -1), 0);
   const std::string fin = dir_.file("EXAMPLE.FIN");
   const std::string report = dir_.file("report.txt");
-  auto bin = testing_support::built_program_folder();
-  if (!bin) GTEST_SKIP() << "KELVO_BIN_DIR is not set";
-  platform::ModuleHandle library = platform::load_module(*bin + "/brenix32.dll");
-  ASSERT_NE(library, nullptr) << platform::module_error();
-  const bool has_report = platform::module_symbol(library, "CreateReport") != nullptr;
-  platform::free_module(library);
-  const int answer = KELVO_BuildReport(report.c_str(), fin.c_str(), ini_.c_str(), 0, 1, 0);
-  if (has_report) {
-    EXPECT_EQ(answer, 0);
-    EXPECT_FALSE(read_file(report).empty());
-  } else {
-    EXPECT_EQ(answer, -1);
-    EXPECT_FALSE(std::filesystem::exists(report));
-  }
+  EXPECT_EQ(KELVO_BuildReport(report.c_str(), fin.c_str(), ini_.c_str(), 0, 1, 0), 0);
+  EXPECT_FALSE(read_file(report).empty());
+  // A report that cannot be written fails and says so.
+  const std::string unwritable = dir_.file("no-such-folder/report.txt");
+  EXPECT_EQ(KELVO_BuildReport(unwritable.c_str(), fin.c_str(), ini_.c_str(), 0, 1, 0), -1);
   // No search library folder is set in the INI: the search does not run.
   EXPECT_EQ(KELVO_SearchVORN(fin.c_str(), ini_.c_str(), kelvo2_test::kSection), 0);
   EXPECT_EQ(KELVO_SearchVORN(data_.c_str(), ini_.c_str(), kelvo2_test::kSection), 0);
