@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "jobs/dialogs/control_ids.h"
+#include "main/display/float_menu.h"
 #include "main/display/view_data_header.h"
 #include "main/display/view_records.h"
 #include "main/engine/classification.h"
@@ -102,13 +103,6 @@ QListWidget* list_of(QWidget* dialog) {
   return dialog != nullptr ? find_control_as<QListWidget>(dialog, kClassifierList) : nullptr;
 }
 
-QPushButton* add_button(QWidget* dialog, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
-  set_control_id(button, id);
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 std::vector<ClassifierRow> classifier_rows(const ClassifierTable& table, int sort_order) {
@@ -169,10 +163,6 @@ void select_saved_classes(QWidget* dialog, PlotView* view) {
   }
 }
 
-void fill_classifier_float_menu(QMenu& menu) {
-  menu.addAction(QStringLiteral("&Save Selection"))->setData(kCommandSaveClassSelection);
-}
-
 ClassifierDialog::ClassifierDialog(PlotView* view, QWidget* owner)
     : QDialog(owner), view_(master_of(view)) {
   setObjectName(QStringLiteral("CLASSVARM"));
@@ -194,9 +184,9 @@ ClassifierDialog::ClassifierDialog(PlotView* view, QWidget* owner)
   list_->setMinimumSize(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('x')) * 52,
                         QFontMetrics(fixed).height() * 18);
   layout->addWidget(list_, 1, 0, 1, 3);
-  QPushButton* save = add_button(this, "&Save Selection", kCommandSaveClassSelection);
-  QPushButton* help = add_button(this, "&Help", kClassifierHelpButton);
-  QPushButton* close = add_button(this, "&Close", kClassifierCloseButton);
+  QPushButton* save = add_control_button(this, "&Save Selection", kCommandSaveSelection);
+  QPushButton* help = add_control_button(this, "&Help", kClassifierHelpButton);
+  QPushButton* close = add_control_button(this, "&Close", kClassifierCloseButton);
   layout->addWidget(save, 2, 0);
   layout->addWidget(help, 2, 1);
   layout->addWidget(close, 2, 2);
@@ -212,14 +202,14 @@ ClassifierDialog::ClassifierDialog(PlotView* view, QWidget* owner)
           [this](QListWidgetItem* item) { toggle_saved_class(item->data(kClassRole).toInt()); });
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& where) { show_float_menu(where); });
-  connect(save, &QPushButton::clicked, this, [this] { command(kCommandSaveClassSelection); });
+  connect(save, &QPushButton::clicked, this, [this] { command(kCommandSaveSelection); });
   connect(help, &QPushButton::clicked, this, [this] { command(kClassifierHelpButton); });
   connect(close, &QPushButton::clicked, this, [this] { command(kClassifierCloseButton); });
 }
 
 void ClassifierDialog::command(int id) {
   switch (id) {
-    case kCommandSaveClassSelection:
+    case kCommandSaveSelection:
       save_highlighted_classes();
       break;
     case kClassifierHelpButton:
@@ -289,9 +279,10 @@ void ClassifierDialog::save_highlighted_classes() {
 }
 
 void ClassifierDialog::show_float_menu(const QPoint& where) {
-  QMenu menu(this);
-  fill_classifier_float_menu(menu);
-  if (QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(where)))
+  // Sub-menu 6 of the floating menus; the chosen item is handled here, not posted.
+  const FloatMenu menu([](int) {});
+  if (const QAction* chosen =
+          menu.sub_menu(kFloatMenuClassifier)->exec(list_->viewport()->mapToGlobal(where)))
     command(chosen->data().toInt());
 }
 

@@ -8,13 +8,11 @@
 
 class QComboBox;
 class QListWidget;
-class QMenu;
 struct ClassifierTable;
 struct PlotView;
 
 constexpr int kClassifierSortCombo = 1345;
 constexpr int kClassifierList = 1451;
-constexpr int kCommandSaveClassSelection = 268;  // "&Save Selection"
 constexpr int kClassifierHelpButton = 38;
 constexpr int kClassifierCloseButton = 2;
 constexpr int kClassifierHelpContext = 1059;
@@ -49,9 +47,6 @@ void fill_classifier_list(QWidget* dialog, PlotView* view, int reclassify);
 
 // Highlights the rows whose class is in the view's classifier selection.
 void select_saved_classes(QWidget* dialog, PlotView* view);
-
-// The classifier list's right-click menu: "&Save Selection" (268).
-void fill_classifier_float_menu(QMenu& menu);
 
 class ClassifierDialog : public QDialog {
  public:

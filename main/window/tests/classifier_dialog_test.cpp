@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "main/display/float_menu.h"
 #include "main/display/view_data_header.h"
 #include "main/engine/classifier_table.h"
 #include "main/engine/ini_access.h"
@@ -164,13 +165,12 @@ TEST_F(ClassifierDialogTest, TwentyFiveHighlightedRowsKeepTheFirstTwentyAndSaveT
   EXPECT_EQ(list->selectedItems().size(), 25);
   EXPECT_EQ(view->display->classifier_selection_count, 20);
   EXPECT_EQ(view->display->classifier_selected_classes[19], 20);
-  QMenu menu;
-  fill_classifier_float_menu(menu);
-  ASSERT_EQ(menu.actions().size(), 1);
-  EXPECT_EQ(menu.actions()[0]->text(), "&Save Selection");
-  EXPECT_EQ(menu.actions()[0]->data().toInt(), kCommandSaveClassSelection);
-  QTest::mouseClick(find_control_as<QPushButton>(dialog, kCommandSaveClassSelection),
-                    Qt::LeftButton);
+  const FloatMenu menu([](int) {});
+  const QList<QAction*> items = menu.sub_menu(kFloatMenuClassifier)->actions();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), "&Save Selection");
+  EXPECT_EQ(items[0]->data().toInt(), kCommandSaveSelection);
+  QTest::mouseClick(find_control_as<QPushButton>(dialog, kCommandSaveSelection), Qt::LeftButton);
   EXPECT_EQ(saved_selection_key(), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
   // The highlighted classes stay highlighted after the refill.
   EXPECT_TRUE(list->item(19)->isSelected());
