@@ -1,6 +1,8 @@
 // Control ids on Qt widgets.
 #include "jobs/dialogs/control_ids.h"
 
+#include <QPushButton>
+
 namespace {
 
 constexpr const char* kIdProperty = "ctrlId";
@@ -14,6 +16,13 @@ bool has_id(const QObject* object, int id) {
 
 void set_control_id(QWidget* control, int id) {
   control->setProperty(kIdProperty, id);
+}
+
+QPushButton* add_control_button(QWidget* dialog, const char* text, int id) {
+  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
+  set_control_id(button, id);
+  button->setAutoDefault(false);
+  return button;
 }
 
 QWidget* find_control(QWidget* dialog, int id) {

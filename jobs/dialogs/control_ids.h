@@ -4,8 +4,14 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 // Gives the control its id.
 void set_control_id(QWidget* control, int id);
+
+// A push button of `dialog` carrying the id that never becomes the default button by taking the
+// focus, so that Enter presses only the dialog's own default.
+QPushButton* add_control_button(QWidget* dialog, const char* text, int id);
 
 // The control of `dialog` (itself or a child at any depth) that carries the id; null when none.
 QWidget* find_control(QWidget* dialog, int id);

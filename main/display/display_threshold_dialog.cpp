@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kReadCharacters = 6;
 
-QPushButton* add_button(QWidget* dialog, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
-  set_control_id(button, id);
-  button->setAutoDefault(false);
-  return button;
-}
-
 int last_component(const PlotView& view) {
   return std::min(view.highest_component, static_cast<int>(view.components.size()) - 1);
 }
@@ -93,10 +86,10 @@ DisplayThresholdDialog::DisplayThresholdDialog(PlotView* view, QWidget* owner)
       QString::fromLatin1(platform::format_c("%.3f", display_program().display_threshold).c_str()));
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = add_button(this, "OK", 1);
-  QPushButton* cancel = add_button(this, "Cancel", 2);
+  QPushButton* ok = add_control_button(this, "OK", 1);
+  QPushButton* cancel = add_control_button(this, "Cancel", 2);
   // The help button has no page to show.
-  QPushButton* help = add_button(this, "&Help", kThresholdHelpButton);
+  QPushButton* help = add_control_button(this, "&Help", kThresholdHelpButton);
   help->setEnabled(false);
   ok->setDefault(true);
   buttons->addButton(ok, QDialogButtonBox::AcceptRole);

@@ -8,15 +8,12 @@
 #include <numeric>
 
 #include "main/display/view_pens.h"
+#include "main/display/view_rect_qt.h"
 
 namespace {
 
 bool inside(const ViewRect& r, ViewPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-QRect qrect(const ViewRect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void draw_box(QPainter& painter, const ViewRect& box, const QColor& fill, const QColor& text_colour,

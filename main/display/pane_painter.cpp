@@ -21,6 +21,7 @@
 #include "main/display/view_fonts.h"
 #include "main/display/view_index.h"
 #include "main/display/view_pens.h"
+#include "main/display/view_rect_qt.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ constexpr const char* kPopupLogLabel = "Log   ";
 
 const QColor kPaneGrey(192, 192, 192);  // the panes' background
 constexpr const char* kTimeAxisTitle = "Time:";
-
-QRect qrect(const ViewRect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 QPen pen_of(const PlotView& view, int slot, const QColor& fallback) {
   if (view.pens != nullptr && view.pens->pens[slot].style() != Qt::NoPen)
@@ -420,4 +417,13 @@ int draw_view_set(QPainter& painter, PlotView& master, PlotView* other, const QF
     draw_pane(painter, m, *pane, name);
   }
   return size;
+}
+
+void draw_readout_box(QPainter& painter, const ViewRect& box, const std::string& text) {
+  const QRect rect = qrect(box);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.setPen(QColor(0, 0, 128));
+  painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(text.c_str()));
 }

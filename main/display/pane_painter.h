@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <string>
 
 #include "main/display/pane_header.h"
 #include "main/display/pane_layout.h"
@@ -45,3 +46,6 @@ int paint_view_set(QPainter& painter, PlotView& master, const PaneLayoutInput& i
 // drawn. The pixel size drawn with.
 int draw_view_set(QPainter& painter, PlotView& master, PlotView* other, const QFont& font,
                   int fitted_pixels = 0);
+
+// The mouse position read-out: `text` in dark blue inside a black-framed white box.
+void draw_readout_box(QPainter& painter, const ViewRect& box, const std::string& text);

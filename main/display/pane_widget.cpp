@@ -20,13 +20,10 @@
 #include "main/display/panel_placement.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
+#include "main/display/view_rect_qt.h"
 #include "main/display/zoom_history.h"
 
 namespace {
-
-QRect qrect(const ViewRect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 QRect band_rect(ViewPoint a, ViewPoint b) {
   return QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized();
@@ -99,8 +96,8 @@ void PaneWidget::paintEvent(QPaintEvent* event) {
   const QRegion overlay = overlay_region_;
   overlay_region_ = QRegion();
   // Pixels are kept for the overlays' repaints; a device that records the drawing gets it whole.
-  const bool pixels = painter.paintEngine() != nullptr &&
-                      painter.paintEngine()->type() == QPaintEngine::Raster;
+  const bool pixels =
+      painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
   if (!pixels) {
     drawn_panes_ = QPixmap();
     draw_panes(painter);
@@ -124,14 +121,8 @@ void PaneWidget::paintEvent(QPaintEvent* event) {
     painter.drawRect(band_rect(start, corner));
   }
   if (readout_text_.empty()) return;
-  const QRect box = qrect(readout_rect_);
   painter.setFont(QGuiApplication::font());
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(Qt::white);
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setPen(QColor(0, 0, 128));
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(readout_text_.c_str()));
+  draw_readout_box(painter, readout_rect_, readout_text_);
 }
 
 void PaneWidget::update_band(ViewPoint start, ViewPoint corner) {
@@ -154,8 +145,8 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void PaneWidget::keyPressEvent(QKeyEvent* event) {
   if (master_ == nullptr || master_->display == nullptr ||
-      !on_key_down(static_cast<DataWindow*>(master_->data_window), event->key(),
-                   event->modifiers(), *master_))
+      !on_key_down(static_cast<DataWindow*>(master_->data_window), event->key(), event->modifiers(),
+                   *master_))
     QWidget::keyPressEvent(event);
 }
 

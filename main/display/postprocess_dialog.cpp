@@ -28,13 +28,6 @@ constexpr const char* kChoiceNames[4] = {"Structural class&ifier", "&CW classifi
 constexpr int kStructural = 0;
 constexpr int kCompare = 3;
 
-QPushButton* add_button(QWidget* dialog, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
-  set_control_id(button, id);
-  button->setAutoDefault(false);
-  return button;
-}
-
 ClassifierTable* table_of(const PlotView& view) {
   return view.header != nullptr ? view.header->classifier_table : nullptr;
 }
@@ -76,9 +69,9 @@ PostprocessDialog::PostprocessDialog(PlotView* view, QWidget* owner) : QDialog(o
   install_decimal_filter(min_sn_);
   layout->addWidget(min_sn_, 5, 1);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = add_button(this, "OK", 1);
-  QPushButton* cancel = add_button(this, "Cancel", 2);
-  QPushButton* help = add_button(this, "&Help", kPostprocessHelpButton);
+  QPushButton* ok = add_control_button(this, "OK", 1);
+  QPushButton* cancel = add_control_button(this, "Cancel", 2);
+  QPushButton* help = add_control_button(this, "&Help", kPostprocessHelpButton);
   ok->setDefault(true);
   buttons->addButton(ok, QDialogButtonBox::AcceptRole);
   buttons->addButton(cancel, QDialogButtonBox::RejectRole);

@@ -17,17 +17,6 @@
 #include "main/display/view_records.h"
 #include "main/shell/help.h"
 
-namespace {
-
-QPushButton* add_button(QWidget* dialog, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
-  set_control_id(button, id);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
-
 ShowSpectraDialog::ShowSpectraDialog(PlotView* view, QWidget* owner) : QDialog(owner), view_(view) {
   setObjectName(QStringLiteral("SHOWSPECTRA"));
   setWindowTitle(QStringLiteral("Options of showing of spectra"));
@@ -39,8 +28,8 @@ ShowSpectraDialog::ShowSpectraDialog(PlotView* view, QWidget* owner) : QDialog(o
   coloured_->setChecked(d.coloured_selection != 0);
   layout->addWidget(coloured_);
   auto* row = new QHBoxLayout;
-  QPushButton* font = add_button(this, "&Font ...", kShowSpectraFontButton);
-  QPushButton* colors = add_button(this, "Co&lors...", kShowSpectraColorsButton);
+  QPushButton* font = add_control_button(this, "&Font ...", kShowSpectraFontButton);
+  QPushButton* colors = add_control_button(this, "Co&lors...", kShowSpectraColorsButton);
   row->addWidget(font);
   row->addWidget(colors);
   layout->addLayout(row);
@@ -55,9 +44,9 @@ ShowSpectraDialog::ShowSpectraDialog(PlotView* view, QWidget* owner) : QDialog(o
   layout->addWidget(group);
   group->hide();
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = add_button(this, "&OK", 1);
-  QPushButton* cancel = add_button(this, "&Cancel", 2);
-  QPushButton* help = add_button(this, "&Help", kShowSpectraHelpButton);
+  QPushButton* ok = add_control_button(this, "&OK", 1);
+  QPushButton* cancel = add_control_button(this, "&Cancel", 2);
+  QPushButton* help = add_control_button(this, "&Help", kShowSpectraHelpButton);
   ok->setDefault(true);
   for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
   layout->addLayout(buttons);

@@ -26,6 +26,7 @@
 #include "main/display/text_metrics.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_pens.h"
+#include "main/display/view_rect_qt.h"
 #include "main/display/zoom_history.h"
 #include "main/shell/command_event.h"
 
@@ -40,10 +41,6 @@ constexpr double kHighestEditorAbundance = 9999;
 QPointer<SpectrumPopup>& popup_handle() {
   static QPointer<SpectrumPopup> popup;
   return popup;
-}
-
-QRect qrect(const ViewRect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 bool in_rect(const ViewRect& r, ViewPoint p) {
@@ -333,13 +330,7 @@ void SpectrumPopup::paintEvent(QPaintEvent*) {
             .normalized());
   }
   if (readout_text_.empty()) return;
-  const QRect box = qrect(readout_rect_);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(Qt::white);
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setPen(QColor(0, 0, 128));
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(readout_text_.c_str()));
+  draw_readout_box(painter, readout_rect_, readout_text_);
 }
 
 void SpectrumPopup::update_readout(QPoint p, bool left_button) {

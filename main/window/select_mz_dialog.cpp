@@ -34,13 +34,6 @@ std::string format(const char* pattern, Values... values) {
   return text;
 }
 
-QPushButton* add_button(QWidget* dialog, const char* text, int id) {
-  auto* button = new QPushButton(QString::fromLatin1(text), dialog);
-  set_control_id(button, id);
-  button->setAutoDefault(false);
-  return button;
-}
-
 // The entry's m/z, relative value plus offset, for lines the table traces; empty otherwise.
 QString entry_text(const IonTraceTable* table, int k, int offset) {
   if (table == nullptr || k - 1 >= table->traced_count) return {};
@@ -105,10 +98,10 @@ SelectMzDialog::SelectMzDialog(PlotView* view, QWidget* owner) : QDialog(owner),
       });
     }
   }
-  auto* copy_right = add_button(ions, ">-All->", kCopyAllRight);
-  auto* copy_left = add_button(ions, "<-All-<", kCopyAllLeft);
-  auto* clear_left = add_button(ions, "<-Clear", kClearLeft);
-  auto* clear_right = add_button(ions, "Clear->", kClearRight);
+  auto* copy_right = add_control_button(ions, ">-All->", kCopyAllRight);
+  auto* copy_left = add_control_button(ions, "<-All-<", kCopyAllLeft);
+  auto* clear_left = add_control_button(ions, "<-Clear", kClearLeft);
+  auto* clear_right = add_control_button(ions, "Clear->", kClearRight);
   grid->addWidget(copy_right, 1, 3);
   grid->addWidget(copy_left, 2, 3);
   grid->addWidget(clear_left, 3, 3);
@@ -140,9 +133,9 @@ SelectMzDialog::SelectMzDialog(PlotView* view, QWidget* owner) : QDialog(owner),
   layout->addWidget(comment_);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = add_button(this, "OK", 1);
-  QPushButton* cancel = add_button(this, "Cancel", 2);
-  QPushButton* help = add_button(this, "&Help", kSelectMzHelpButton);
+  QPushButton* ok = add_control_button(this, "OK", 1);
+  QPushButton* cancel = add_control_button(this, "Cancel", 2);
+  QPushButton* help = add_control_button(this, "&Help", kSelectMzHelpButton);
   ok->setDefault(true);
   buttons->addButton(ok, QDialogButtonBox::AcceptRole);
   buttons->addButton(cancel, QDialogButtonBox::RejectRole);
