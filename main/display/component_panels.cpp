@@ -22,10 +22,11 @@
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/data_window.h"
-#include "main/display/pane_widget.h"
+#include "main/display/manual_input_dialog.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_keys.h"
 #include "main/display/pane_mouse.h"
+#include "main/display/pane_widget.h"
 #include "main/display/panel_placement.h"
 #include "main/display/rt_list_model.h"
 #include "main/display/view_index.h"
@@ -500,6 +501,10 @@ void ToolbarPanel::command(int id) {
     if (auto* window = static_cast<DataWindow*>(view_->data_window);
         window != nullptr && window->mdiArea() != nullptr)
       window->mdiArea()->setFocus();
+    return;
+  }
+  if (id == kToolbarDeconvButton) {
+    open_manual_dialog(*view_);
     return;
   }
   if (!panel_command_hook()) return;

@@ -31,6 +31,10 @@ class CharacterFilter : public QValidator {
 
 }  // namespace
 
+void install_digit_filter(QLineEdit* edit) {
+  edit->setValidator(new CharacterFilter(edit, {}));
+}
+
 void install_decimal_filter(QLineEdit* edit) {
   edit->setValidator(new CharacterFilter(edit, QStringLiteral(".")));
 }

@@ -3,6 +3,8 @@
 
 class QLineEdit;
 
+// Digits only.
+void install_digit_filter(QLineEdit* edit);
 // Digits and ".".
 void install_decimal_filter(QLineEdit* edit);
 // Digits and blanks.

@@ -31,9 +31,8 @@ void update_menu_without_view(QMenuBar* bar);
 // menu state says, so that no enabled command does nothing.
 inline constexpr int kCommandsAwaitingTheirFeature[] = {156, 162, 191, 192, 247,  260,
                                                         261, 262, 269, 272, 1136, 1445};
-// The panels' "View ..." waits for its dialog the same way, and the toolbar's "Deconv..." for the
-// manual deconvolution dialog.
-inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130, 1441};
+// The panels' "View ..." waits for its dialog the same way.
+inline constexpr int kPanelButtonsAwaitingTheirFeature[] = {1130};
 void grey_commands_awaiting_their_feature(QMenuBar* bar);
 // True for a command that the rule above greys now; the panes' menus follow it too.
 bool awaits_its_feature(int id);
