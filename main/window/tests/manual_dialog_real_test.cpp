@@ -1,6 +1,6 @@
-// The manual deconvolution dialog on the real GC01 run analysed in the program's frame: its scan
-// range and model rows driven as a user drives them, and Calculate with an m/z model and with a
-// profile drawn on the chromatogram.
+// The manual deconvolution dialog on the real GC01 run and on the example run, analysed in the
+// program's frame: its scan range and model rows driven as a user drives them, and Calculate with
+// an m/z model, with a profile drawn on the chromatogram and on a co-eluting pair.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -26,6 +26,7 @@
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
+#include "tools/example/example_run.h"
 
 namespace manual_dialog_real_test {
 
@@ -293,6 +294,36 @@ TEST_F(ManualDialogRealTest, CalculateOverAPeakShowsTheSpectrumOfAnMzAndOfADrawn
   EXPECT_GT(row_two[at], row_two[at + 3]);
   window->panes()->grab();
   testing_support::save_screenshot(program.frame(), "MANUALINP-DRAWN-GC01");
+  click(kManualClose);
+}
+
+// The example run's compounds A (base peak m/z 57, apex scan 80) and B (m/z 105, apex 81.8)
+// co-elute: with the main model on B's m/z 105 the result is B's spectrum.
+TEST_F(ManualDialogRealTest, CalculateOnACoElutingPairGivesTheSpectrumOfTheMainModelsCompound) {
+  testing_support::ProgramFrame program(dir);
+  ASSERT_TRUE(program.use_example_run(example_library_text(example_compounds())));
+  ASSERT_NE(program.open(1400, 950), nullptr);
+  ASSERT_EQ(program.analyse_from_menu(), std::vector<QString>{"STARTANALYZE"});
+  window = active_data_window();
+  view = active_window_view(window);
+  program.action(kManualCommand)->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->display->manual_mode, 1);
+  ASSERT_NE(open_dialog(), nullptr);
+  type(kManualFirstScan, "71");  // scans 70-93, 1-based
+  type(kManualLastScan, "94");
+  select_row(0);
+  type(kManualMz, "105");
+  ASSERT_TRUE(enabled(kManualCalculate));
+  click(kManualCalculate);
+  QCoreApplication::processEvents();
+  const float* result = view->manual_request->result_spectra[0];
+  const int base = static_cast<int>(std::max_element(result, result + kManualSpectrumMz) - result);
+  EXPECT_EQ(base + 1, 105);
+  EXPECT_GT(result[77 - 1], 0);                  // B's
+  EXPECT_LT(result[57 - 1], result[base] / 10);  // A's base peak stays out
+  EXPECT_FALSE(text(kManualIonsCount).isEmpty());
+  EXPECT_FALSE(text(kManualAmount).isEmpty());
   click(kManualClose);
 }
 
