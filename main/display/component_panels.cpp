@@ -22,6 +22,7 @@
 #include "main/display/component_classes.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/data_window.h"
+#include "main/display/manual_input_dialog.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_keys.h"
 #include "main/display/pane_mouse.h"
@@ -503,6 +504,10 @@ void ToolbarPanel::command(int id) {
     if (auto* window = static_cast<DataWindow*>(view_->data_window);
         window != nullptr && window->mdiArea() != nullptr)
       window->mdiArea()->setFocus();
+    return;
+  }
+  if (id == kToolbarDeconvButton) {
+    open_manual_dialog(*view_);
     return;
   }
   if (!panel_command_hook()) return;

@@ -28,8 +28,12 @@ int profile_origin(const PlotView& view, const ComponentEntry& c) {
   return view.pane_kind == kPaneChromatogram ? c.first_scan : 0;
 }
 
-// The solid pen of the TIC and component colour.
-QPen profile_pen(const PlotView& view) {
+// The solid pen of the TIC and component colour; in manual mode the drawn profiles of components
+// 5-9 take the pens of the traces 1-5.
+QPen profile_pen(const PlotView& view, int component) {
+  const bool manual = view.display != nullptr && view.display->manual_mode != 0;
+  if (manual && component >= kManualTracePenFirst && component <= kManualTracePenLast)
+    return ion_pen(view, component - kManualTracePenFirst + 1);
   if (view.pens != nullptr && view.pens->pens[kPenTicWide].style() != Qt::NoPen)
     return view.pens->pens[kPenTicWide];
   return QPen(QColor(0, 0, 255), 1);
@@ -81,7 +85,6 @@ int draw_component_profiles(QPainter& painter, PlotView& view, bool all, double 
                             double y_intercept, double log_offset) {
   PlotView& owner = component_owner(view);
   if (!frame_inside_pane(view) || owner.highest_component < 0) return 0;
-  painter.setPen(profile_pen(view));
   int drawn = 0;
   if (all) {
     double previous = -1;
@@ -89,11 +92,13 @@ int draw_component_profiles(QPainter& painter, PlotView& view, bool all, double 
         std::min(owner.highest_component, static_cast<int>(owner.component_times.size()) - 1);
     for (int c = 0; c <= highest; ++c) {
       if (component_shown(owner, c) < 0 || owner.component_times[c] == previous) continue;
+      painter.setPen(profile_pen(view, c));
       drawn += draw_component_profile(painter, view, c, y_slope, y_intercept, log_offset);
       previous = owner.component_times[c];
     }
   }
   const int current = view.current_component;
+  painter.setPen(profile_pen(view, current));
   if (component_shown(owner, current) >= 0)
     drawn += draw_component_profile(painter, view, current, y_slope, y_intercept, log_offset);
   return drawn;
@@ -102,7 +107,15 @@ int draw_component_profiles(QPainter& painter, PlotView& view, bool all, double 
 void draw_pane_component_profiles(QPainter& painter, PlotView& view, double y_slope,
                                   double y_intercept, double log_offset) {
   const DisplayState* d = view.display;
-  if (d == nullptr || d->manual_mode) return;
+  if (d == nullptr) return;
+  if (d->manual_mode) {
+    // The manual deconvolution's computed and drawn profiles over the chromatogram.
+    const PlotView& owner = component_owner(view);
+    const PlotView& master = owner.master != nullptr ? *owner.master : owner;
+    if (view.pane_kind == kPaneChromatogram && master.manual_dialog != nullptr)
+      draw_component_profiles(painter, view, true, y_slope, y_intercept, log_offset);
+    return;
+  }
   if (view.pane_kind == kPaneChromatogram && d->component_lines) {
     draw_component_profiles(painter, view, d->all_components != 0, y_slope, y_intercept,
                             log_offset);

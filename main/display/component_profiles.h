@@ -7,6 +7,9 @@ class QPainter;
 
 // Component profiles of 100 points or more inside the shown range are not drawn.
 constexpr int kMostProfilePoints = 100;
+// In manual mode these components take the pens of the traces.
+constexpr int kManualTracePenFirst = 5;
+constexpr int kManualTracePenLast = 9;
 
 // The pane points of component `c`'s profile inside the shown range: the chromatogram counts the
 // component's scans, the profile pane its profile values from point 0. False when nothing of it

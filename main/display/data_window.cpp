@@ -14,6 +14,7 @@
 #include "main/display/elu_file.h"
 #include "main/display/manual_cursors.h"
 #include "main/display/manual_deconv_request.h"
+#include "main/display/manual_input_dialog.h"
 #include "main/display/manual_marks.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_mouse.h"
@@ -489,6 +490,7 @@ void update_manual_mode(PlotView* view) {
     compute_manual_component(*view);
     update_spectrum_panes(view->data_window, *view);
   }
+  if (d.manual_mode == 0) close_manual_dialog(*view);
   auto* window = static_cast<DataWindow*>(view->data_window);
   if (window == nullptr) return;
   // The panes are laid out anew in or out of manual mode, and a docked panel follows them.

@@ -29,14 +29,7 @@ namespace {
 constexpr int kStripRows = 3;
 constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
-constexpr int kManualSlot = 0;        // fixed slot of the manual component
-constexpr int kCleanedCopySlot = 3;   // fixed slot of its copy
-constexpr int kSearchSlot = 4;        // fixed slot of the spectrum a search is given
-constexpr int kSavedCertainSlot = 5;  // fixed slots of the saved parts of the component
-constexpr int kSavedUncertainSlot = 6;
-constexpr int kShownSlot = 0;  // source slots: the shown component, its certain and uncertain part
-constexpr int kCertainSlot = 1;
-constexpr int kUncertainSlot = 2;
+
 constexpr int kClearedLibrarySlots = 4;
 
 PlotView& master_of(PlotView& view) {
@@ -106,6 +99,16 @@ void reset_manual_marks(PlotView& view) {
   d->mark_band = {frame.left, frame.bottom - d->band_height, frame.right, view.pane_rect.bottom};
   d->mark_strip = {frame.left, frame.bottom, frame.right, frame.bottom + kStripRows};
   d->mark_selection = {};
+  // The open manual deconvolution dialog's range is the signal; the selection spans it.
+  const ManualDialogState& range = d->manual_dialog;
+  if (master_of(view).manual_dialog == nullptr || range.first_scan < 0 ||
+      range.last_scan < range.first_scan || range.last_scan >= scan_count(view))
+    return;
+  std::fill(d->scan_marks.begin(), d->scan_marks.end(), 0);
+  std::fill(d->scan_marks.begin() + range.first_scan, d->scan_marks.begin() + range.last_scan + 1,
+            1);
+  d->mark_selection.top = frame.top;
+  d->mark_selection.bottom = view.pane_rect.bottom;
 }
 
 void draw_manual_marks(QPainter& painter, PlotView& view) {
@@ -171,8 +174,7 @@ int manual_mark_drag(int phase, int x, int y, int first, int last, PlotView& vie
   if (phase != 3 || d->mark_drag_pressed[0] == 0 || d->mark_drag_pressed[1] == 0) return 0;
   d->mark_drag_pressed[0] = d->mark_drag_pressed[1] = 0;
   if (first < 0 || first > last || last >= scan_count(view)) return 0;
-  std::fill(d->scan_marks.begin() + first, d->scan_marks.begin() + last + 1,
-            d->marking_direction);
+  std::fill(d->scan_marks.begin() + first, d->scan_marks.begin() + last + 1, d->marking_direction);
   invalidate(view);
   ask_for_sum(view);
   return 1;

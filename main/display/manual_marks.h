@@ -9,6 +9,15 @@ class QPainter;
 constexpr const char* kManualProgressCaption = "Computation of the manual component..";
 constexpr int kManualQuietMarks = 20;  // more marked scans than this show the progress window
 constexpr int kCommandSum = 1142;      // the toolbar's "Sum"
+// The library pane's spectrum slots of the manual component.
+constexpr int kManualSlot = 0;        // fixed slot of the manual component
+constexpr int kCleanedCopySlot = 3;   // fixed slot of its copy
+constexpr int kSearchSlot = 4;        // fixed slot of the spectrum a search is given
+constexpr int kSavedCertainSlot = 5;  // fixed slots of the saved parts of the component
+constexpr int kSavedUncertainSlot = 6;
+constexpr int kShownSlot = 0;  // source slots: the shown component, its certain and uncertain part
+constexpr int kCertainSlot = 1;
+constexpr int kUncertainSlot = 2;
 
 // The marking band (the frame's width, from the band height above the frame's bottom down to the
 // pane's bottom; height pane bottom - plot top while Manual-On is pressed, else 0), the bar strip

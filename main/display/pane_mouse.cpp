@@ -15,6 +15,7 @@
 #include "main/display/data_window.h"
 #include "main/display/ion_legend.h"
 #include "main/display/manual_cursors.h"
+#include "main/display/manual_input_dialog.h"
 #include "main/display/manual_marks.h"
 #include "main/display/mouse_readout.h"
 #include "main/display/pane_traces.h"
@@ -130,6 +131,7 @@ void zoom_by_drag(PlotView& pane, int x1, int x2, int y1, int y2) {
   set_x_mapping(&pane);
   repaint(pane);
   if (chromatogram) sync_time_scale(&pane, 1);
+  if (chromatogram) show_screen_range(pane, 0);
 }
 
 // The component whose mark lies under the release becomes the one shown; true when one did.
@@ -247,6 +249,11 @@ void on_left_button_down(DataWindow* window, ViewPoint point, PlotView& master) 
     window->mdiArea()->setActiveSubWindow(window);
   DisplayState& d = *master.display;
   if (window != nullptr) window->panes()->setFocus();
+  // A point of a profile drawn for the manual deconvolution takes the whole click.
+  if (draw_profile_click(master, point) == 1) {
+    d.click_consumed = 1;
+    return;
+  }
   d.mouse_button_down = 1;
   activate_pane_of_pair(point, master);
   drag().dragging = 1;
@@ -441,8 +448,9 @@ int toggle_ion_at_click(DataWindow* window, ViewPoint point, int slot, int table
   IonTraceTable* table = table_choice == 0 ? master.ion_table : profile->ion_table;
   if (table == nullptr) return -1;
   auto& entries = table->entries;
-  const auto traced = std::find_if(entries.begin() + 1, entries.begin() + 1 + kSelectableIons,
-                                   [&](const IonTableEntry& e) { return e.selected_mz == candidate; });
+  const auto traced =
+      std::find_if(entries.begin() + 1, entries.begin() + 1 + kSelectableIons,
+                   [&](const IonTableEntry& e) { return e.selected_mz == candidate; });
   if (traced != entries.begin() + 1 + kSelectableIons) {
     traced->selected_mz = 0;
     entries[kIonMemoryEntry].selected_mz = candidate;
@@ -453,6 +461,8 @@ int toggle_ion_at_click(DataWindow* window, ViewPoint point, int slot, int table
     free->selected_mz = candidate;
     entries[kIonMemoryEntry].selected_mz = 0;
   }
+  // An m/z picked in a spectrum pane becomes the ion of the manual model being edited.
+  if (slot == 0) show_screen_range(master, 1, candidate + d.mz_offset);
   align_ion_order(1, &master, profile);
   profile->y_low = 0;
   profile->y_high = profile->full_scale;

@@ -136,6 +136,20 @@ constexpr int kTitleModeComponent = 1;
 constexpr int kTitleModeNoChromatogram = 2;
 constexpr int kTitleModeManual = 3;
 
+// The manual deconvolution dialog's rows: 0-2 the models I, II and III, 3 the "Inactive" line.
+constexpr int kManualDialogRows = 4;
+constexpr int kManualModelRows = 3;
+struct ManualDialogState {
+  std::int32_t main_row = 0;  // 0-2
+  std::int32_t use[kManualDialogRows] = {};
+  std::int32_t edited_row = 0;      // 0-2
+  std::int32_t drawing_active = 0;  // a row is selected for editing
+  std::int32_t first_scan = 0;      // 0-based
+  std::int32_t last_scan = 0;
+  std::int32_t model_mz[kManualDialogRows] = {};
+  std::int32_t drawn[kManualDialogRows] = {};  // 1: the row uses a drawn profile, 0: its m/z
+};
+
 // The state the four panes of a data set share.
 struct DisplayState {
   void* panel_window = nullptr;
@@ -195,17 +209,18 @@ struct DisplayState {
   char recent_path[kDisplayPathLength] = {};
   char index_key[kDisplayPathLength] = {};  // key of the data set's index in BUILTINDEXFOR
   std::int32_t scan_pair[2] = {};
-  std::int32_t manual_button = 0;        // "Manual-On" pressed
-  std::int32_t background_shown = 0;     // the scan pane shows the mean background
-  std::int32_t marking_direction = 0;    // +1 signal, -1 background, 0 none
-  std::int32_t mark_click_pressed = 0;   // the press of a click lay in the marking band
+  std::int32_t manual_button = 0;     // "Manual-On" pressed
+  std::int32_t background_shown = 0;  // the scan pane shows the mean background
+  ManualDialogState manual_dialog;
+  std::int32_t marking_direction = 0;      // +1 signal, -1 background, 0 none
+  std::int32_t mark_click_pressed = 0;     // the press of a click lay in the marking band
   std::int32_t mark_drag_pressed[2] = {};  // the press and the release of a drag lay in the band
   std::int32_t signal_count = 0;
   std::int32_t background_count = 0;
   std::int32_t band_height = 0;
-  ViewRect mark_band;       // takes the mark clicks
-  ViewRect mark_strip;      // where the bars are drawn
-  ViewRect mark_selection;  // the span of the signal bars
+  ViewRect mark_band;                    // takes the mark clicks
+  ViewRect mark_strip;                   // where the bars are drawn
+  ViewRect mark_selection;               // the span of the signal bars
   ViewPoint press_point{-1, -1};         // the rubber band's press, (-1, -1) without one
   std::int32_t last_profile_index = -1;  // the profile scan a click selected last
   std::int32_t scan_mode_left = 0;       // the next profile click selects even the same scan

@@ -166,8 +166,8 @@ void grey_commands_awaiting_their_feature(QMenuBar* bar) {
 }
 
 bool awaits_its_feature(int id) {
-  const auto listed = [id](const auto& ids) { return std::ranges::find(ids, id) != std::end(ids); };
-  return listed(kCommandsAwaitingTheirFeature) || listed(kPanelButtonsAwaitingTheirFeature);
+  return std::ranges::find(kCommandsAwaitingTheirFeature, id) !=
+         std::end(kCommandsAwaitingTheirFeature);
 }
 
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {

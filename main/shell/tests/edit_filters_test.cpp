@@ -27,6 +27,8 @@ TEST_F(EditFiltersTest, OnlyTheCharactersOfTheKindGetIn) {
     const char* text;
   };
   const Case cases[] = {
+      {"digits, typed", install_digits_filter, "1 0.8-a", "", "108"},
+      {"digits, pasted", install_digits_filter, "", "m/z 73.", "73"},
       {"decimal, typed", install_decimal_filter, "1a2.5 -e3", "", "12.53"},
       {"decimal, pasted", install_decimal_filter, "", "x0.25 mm", "0.25"},
       {"digits and blanks, typed", install_digits_blank_filter, "1 2.3,4", "", "1 234"},

@@ -483,14 +483,14 @@ TEST_F(ComponentModeTest, AOneScanRunShowsItsScanAtItsTime) {
   }
   EXPECT_GT(columns, 20);
   EXPECT_GT(tallest, (plot.bottom - plot.top) * 9 / 10);
-  // Both manual buttons show; Deconv... is greyed until its dialog exists.
+  // Both manual buttons show and can be clicked.
   auto* toolbar = static_cast<QWidget*>(view.display->toolbar_window);
   ASSERT_NE(toolbar, nullptr);
   for (int id : {kToolbarManualButton, kToolbarDeconvButton}) {
     QWidget* button = find_control(toolbar, id);
     ASSERT_NE(button, nullptr) << id;
     EXPECT_TRUE(button->isVisible()) << id;
-    EXPECT_EQ(button->isEnabled(), id == kToolbarManualButton) << id;
+    EXPECT_TRUE(button->isEnabled()) << id;
   }
   testing_support::save_screenshot(program.frame(), "ONE-SCAN-RUN");
 }

@@ -496,9 +496,9 @@ TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) 
   ASSERT_EQ(view->display->manual_mode, 1);
   EXPECT_FALSE(manual->isHidden());
   EXPECT_FALSE(deconv->isHidden());
-  // Manual-On is not pressed yet; Deconv... is greyed until its dialog exists.
+  // Manual-On is not pressed yet; Deconv... opens the manual deconvolution dialog.
   EXPECT_TRUE(manual->isEnabled());
-  EXPECT_FALSE(deconv->isEnabled());
+  EXPECT_TRUE(deconv->isEnabled());
   EXPECT_EQ(static_cast<QPushButton*>(manual)->text(), "Manual-On");
 }
 
