@@ -40,12 +40,9 @@ class DisplayDialogsRealTest : public ::testing::Test {
 
   // GC01 opened and analysed from the menu; its view, or null.
   PlotView* analysed_gc01(testing_support::ProgramFrame& program) {
-    const testing_support::RealRun& run = testing_support::kRealRuns[0];
-    if (!program.copy_real_run(run.source, run.copy, run.type)) return nullptr;
-    if (program.open(1400, 950) == nullptr) return nullptr;
-    if (program.analyse_from_menu() != std::vector<QString>{"STARTANALYZE"}) return nullptr;
+    PlotView* view = program.analyse_real_run(testing_support::kRealRuns[0]);
     window = active_data_window();
-    return window == nullptr ? nullptr : active_window_view(window);
+    return view;
   }
   // The relative abundance of m/z `mz` in the shown component spectrum, 0 when it has none.
   static double relative(const PlotView& view, int mz) {

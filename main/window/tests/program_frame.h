@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "main/display/bench/real_runs.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/data_window_frame.h"
@@ -116,6 +117,16 @@ class ProgramFrame {
     show(width, height);
     QCoreApplication::postEvent(frame_.get(), new QEvent(kEventOpenDataWindow));
     QCoreApplication::processEvents();
+    DataWindow* window = active_data_window();
+    return window == nullptr ? nullptr : active_window_view(window);
+  }
+
+  // Copies the real run, opens it in a data window of a 1400 × 950 frame and analyses it from the
+  // menu; the window's view, or null when a step failed.
+  PlotView* analyse_real_run(const RealRun& run) {
+    if (!copy_real_run(run.source, run.copy, run.type)) return nullptr;
+    if (open(1400, 950) == nullptr) return nullptr;
+    if (analyse_from_menu() != std::vector<QString>{"STARTANALYZE"}) return nullptr;
     DataWindow* window = active_data_window();
     return window == nullptr ? nullptr : active_window_view(window);
   }

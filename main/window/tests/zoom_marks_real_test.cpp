@@ -37,12 +37,8 @@ class ZoomMarksRealTest : public ::testing::Test {
 
   // GC01 opened and analysed from the menu; its view, or null.
   PlotView* analysed(testing_support::ProgramFrame& program) {
-    const testing_support::RealRun& run = testing_support::kRealRuns[0];
-    if (!program.copy_real_run(run.source, run.copy, run.type)) return nullptr;
-    if (program.open(1400, 950) == nullptr) return nullptr;
-    if (program.analyse_from_menu() != std::vector<QString>{"STARTANALYZE"}) return nullptr;
+    view = program.analyse_real_run(testing_support::kRealRuns[0]);
     window = active_data_window();
-    view = window == nullptr ? nullptr : active_window_view(window);
     if (view != nullptr) window->panes()->grab();
     return view;
   }
