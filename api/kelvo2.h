@@ -191,7 +191,7 @@ KELVO2_API int KELVO_SearchVORN(const char* result_path, const char* ini_file, c
 /* Result files by handle, shared by every context of the process. */
 KELVO2_API int KELVO_OpenResFile(int* handle, const char* path);
 KELVO2_API int KELVO_CloseResFile(int handle);
-KELVO2_API int KELVO_ReadResFileSpec(int handle, int index, ResFileSpec* spec);
+KELVO2_API int KELVO_ReadResFileSpec(int handle, int index, ResFileSpec* component);
 KELVO2_API void KELVO_CloseAllOpenedResult(void);
 
 #endif /* KELVO2_H */

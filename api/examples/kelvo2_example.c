@@ -38,16 +38,17 @@ static int list_components(AnalysisContext* context, const char* elu) {
   int count = KELVO_OpenResFile(&handle, elu);
   if (count < 0) return fail(context, "cannot open the component file", count);
   printf("Components: %d\n", count);
-  ResFileSpec* spec = malloc(sizeof *spec);
-  if (spec == NULL) return fail(context, "out of memory", -5);
+  ResFileSpec* component = malloc(sizeof *component);
+  if (component == NULL) return fail(context, "out of memory", -5);
   for (int i = 0; i < count; ++i) {
-    if (KELVO_ReadResFileSpec(handle, i, spec) != 1) {
-      free(spec);
+    if (KELVO_ReadResFileSpec(handle, i, component) != 1) {
+      free(component);
       return fail(context, "cannot read a component", i);
     }
-    printf("%d\t%.4f\t%s\t%d\n", spec->scan, spec->retention_time, spec->model, spec->peak_count);
+    printf("%d\t%.4f\t%s\t%d\n", component->scan, component->retention_time, component->model,
+           component->peak_count);
   }
-  free(spec);
+  free(component);
   KELVO_CloseResFile(handle);
   return 0;
 }

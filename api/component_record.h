@@ -8,6 +8,6 @@
 namespace kelvo2 {
 
 // Zero-fills the record, then fills it from the record text in the tagged component form.
-void fill_res_file_spec(std::string_view record_text, ResFileSpec& spec);
+void fill_component_record(std::string_view record_text, ResFileSpec& component);
 
 }  // namespace kelvo2

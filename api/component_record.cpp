@@ -1,5 +1,5 @@
 // The fields, "RE" values and peaks of a component record in the fixed ResFileSpec layout.
-#include "api/res_file_spec.h"
+#include "api/component_record.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,50 +59,50 @@ void getter_value(int (brenix::CLibRecordText::*getter)(std::string&) const,
   if ((record.*getter)(value) > 0) real_value(value, out);
 }
 
-void read_peaks(const brenix::CLibRecordText& record, ResFileSpec& spec) {
+void read_peaks(const brenix::CLibRecordText& record, ResFileSpec& component) {
   auto peaks = std::make_unique<brenix::PeakList>();
   const int count = std::clamp(record.ReadPeaks(peaks.get()), 0, KELVO_MAX_RESULT_PEAKS);
-  spec.peak_count = count;
+  component.peak_count = count;
   for (int i = 0; i < count; ++i) {
-    spec.mz[i] = peaks->mz[i];
-    spec.abundance[i] = peaks->abundance[i];
-    spec.peak_flag[i] = static_cast<uint8_t>(peaks->note[i]);
-    spec.flag_value[i] = peaks->note_value[i];
+    component.mz[i] = peaks->mz[i];
+    component.abundance[i] = peaks->abundance[i];
+    component.peak_flag[i] = static_cast<uint8_t>(peaks->note[i]);
+    component.flag_value[i] = peaks->note_value[i];
   }
 }
 
-void read_profile(const brenix::CLibRecordText& record, ResFileSpec& spec) {
+void read_profile(const brenix::CLibRecordText& record, ResFileSpec& component) {
   brenix::ProfileValues values;
   const int count = std::clamp(record.ReadReBlock(&values), 0, KELVO_MAX_RESULT_VALUES);
-  spec.value_count = count;
-  std::copy_n(values.value, count, spec.values);
+  component.value_count = count;
+  std::copy_n(values.value, count, component.values);
 }
 
 }  // namespace
 
-void fill_res_file_spec(std::string_view record_text, ResFileSpec& spec) {
-  std::memset(&spec, 0, sizeof spec);
+void fill_component_record(std::string_view record_text, ResFileSpec& component) {
+  std::memset(&component, 0, sizeof component);
   brenix::CLibRecordText record;
   record.SetText(brenix::kComponentRecordKind, record_text);
-  read_peaks(record, spec);
-  integer_field(record, "|SC", spec.scan);
-  integer_field(record, "|CN", spec.component_number);
-  integer_field(record, "|OR", spec.or_value);
-  real_field(record, "|AM", spec.base_peak);
-  real_field(record, "|PC", spec.purity);
-  real_field(record, "|WD", spec.width);
-  real_field(record, "|TA", spec.tailing);
-  real_field(record, "|TR", spec.tr_value);
-  real_field(record, "|MN", spec.minimum_abundance);
-  real_field(record, "|RA", spec.amount);
-  getter_value(&brenix::CLibRecordText::GetSN, record, spec.signal_to_noise);
-  getter_value(&brenix::CLibRecordText::GetRetentionTime, record, spec.retention_time);
-  getter_value(&brenix::CLibRecordText::GetRetentionIndex, record, spec.retention_index);
-  text_field(record, "|MP", spec.model);
-  text_field(record, "|MO", spec.models);
-  pair_field(record, "|FR", spec.fr_pair);
-  pair_field(record, "|EW", spec.extra_width);
-  read_profile(record, spec);
+  read_peaks(record, component);
+  integer_field(record, "|SC", component.scan);
+  integer_field(record, "|CN", component.component_number);
+  integer_field(record, "|OR", component.or_value);
+  real_field(record, "|AM", component.base_peak);
+  real_field(record, "|PC", component.purity);
+  real_field(record, "|WD", component.width);
+  real_field(record, "|TA", component.tailing);
+  real_field(record, "|TR", component.tr_value);
+  real_field(record, "|MN", component.minimum_abundance);
+  real_field(record, "|RA", component.amount);
+  getter_value(&brenix::CLibRecordText::GetSN, record, component.signal_to_noise);
+  getter_value(&brenix::CLibRecordText::GetRetentionTime, record, component.retention_time);
+  getter_value(&brenix::CLibRecordText::GetRetentionIndex, record, component.retention_index);
+  text_field(record, "|MP", component.model);
+  text_field(record, "|MO", component.models);
+  pair_field(record, "|FR", component.fr_pair);
+  pair_field(record, "|EW", component.extra_width);
+  read_profile(record, component);
 }
 
 }  // namespace kelvo2
