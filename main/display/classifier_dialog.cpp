@@ -22,6 +22,7 @@
 #include "main/shell/classifier_settings.h"
 #include "main/shell/help.h"
 #include "platform/ascii_text.h"
+#include "platform/c_locale.h"
 
 namespace {
 
@@ -51,26 +52,20 @@ const char* row_letter(int answer) {
   return answer == 1 ? "Y" : answer == -1 ? "N" : "?";
 }
 
-std::string format(const char* pattern, auto... values) {
-  char text[160];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
-}
-
 std::string sort_key(const ClassifierTable& table, int q, int order) {
   const char* name = table.names[q];
   const int answer = table.answers[q][1];
   const double rest = 100.0 - table.values[q][1];
   switch (order) {
     case kClassifierSortByName:
-      return format("%-13s    \t %s  \t  %5.2f", name, key_letter(answer), rest);
+      return platform::format_c("%-13s    \t %s  \t  %5.2f", name, key_letter(answer), rest);
     case kClassifierSortByValue:
-      return format("%s  \t  %5.2f \t %-13s", key_letter(answer), rest, name);
+      return platform::format_c("%s  \t  %5.2f \t %-13s", key_letter(answer), rest, name);
     case kClassifierSortBySelection:
-      return format("%s %s  \t  %5.2f \t %-13s", saved(table, q) ? "A" : "B", key_letter(answer),
-                    rest, name);
+      return platform::format_c("%s %s  \t  %5.2f \t %-13s", saved(table, q) ? "A" : "B",
+                                key_letter(answer), rest, name);
     default:
-      return format("%4d", q);
+      return platform::format_c("%4d", q);
   }
 }
 
@@ -120,9 +115,9 @@ std::vector<ClassifierRow> classifier_rows(const ClassifierTable& table, int sor
   std::vector<ClassifierRow> rows;
   rows.reserve(keyed.size());
   for (const Keyed& k : keyed)
-    rows.push_back({k.q, format("%-16s    \t %s  \t  %5.2f \t%s", table.names[k.q],
-                                row_letter(table.answers[k.q][1]), table.values[k.q][1],
-                                saved(table, k.q) ? "Selected" : "      ")});
+    rows.push_back({k.q, platform::format_c("%-16s    \t %s  \t  %5.2f \t%s", table.names[k.q],
+                                            row_letter(table.answers[k.q][1]), table.values[k.q][1],
+                                            saved(table, k.q) ? "Selected" : "      ")});
   return rows;
 }
 

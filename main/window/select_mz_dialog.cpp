@@ -20,19 +20,13 @@
 #include "main/results/component_traces.h"
 #include "main/shell/edit_filters.h"
 #include "main/shell/help.h"
+#include "platform/c_locale.h"
 
 namespace {
 
 constexpr int kLastMz = kMzSpectrumUsedSlots - 1;
 constexpr int kReadCharacters = 6;  // a line is read as at most six characters
 constexpr int kComponentScanSlots = kScanSpectrumSlots - 1;  // the picked scan's slot is not one
-
-template <typename... Values>
-std::string format(const char* pattern, Values... values) {
-  char text[200];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
-}
 
 // The entry's m/z, relative value plus offset, for lines the table traces; empty otherwise.
 QString entry_text(const IonTraceTable* table, int k, int offset) {
@@ -66,7 +60,8 @@ SelectMzDialog::SelectMzDialog(PlotView* view, QWidget* owner) : QDialog(owner),
   highest_ = highest_selectable_mz(*view_);
   auto* layout = new QVBoxLayout(this);
   auto* range = new QLabel(
-      QString::fromLatin1(format("Enter m/z between %d and %d", d.mz_offset, highest_)), this);
+      QString::fromLatin1(platform::format_c("Enter m/z between %d and %d", d.mz_offset, highest_)),
+      this);
   set_control_id(range, kSelectMzRangeText);
   layout->addWidget(range);
 
@@ -78,7 +73,7 @@ SelectMzDialog::SelectMzDialog(PlotView* view, QWidget* owner) : QDialog(owner),
   const IonTraceTable* component =
       view_->profile_view != nullptr ? view_->profile_view->ion_table : nullptr;
   for (int line = 0; line < kSelectMzLines; ++line) {
-    auto* label = new QLabel(QString::fromLatin1(format("%d m/z", line + 1)), ions);
+    auto* label = new QLabel(QString::fromLatin1(platform::format_c("%d m/z", line + 1)), ions);
     set_control_id(label, kSelectMzLabels[line]);
     label->setAutoFillBackground(true);
     QPalette colours = label->palette();
@@ -168,11 +163,11 @@ std::string SelectMzDialog::comment_for(bool right, int line) const {
   const int n = line + 1;
   switch (check_line(right, line, false)) {
     case MzLine::TooLow:
-      return format("Comments: Mass is too low in line %d", n);
+      return platform::format_c("Comments: Mass is too low in line %d", n);
     case MzLine::TooHigh:
-      return format("Comments: Mass is too high in line %d", n);
+      return platform::format_c("Comments: Mass is too high in line %d", n);
     case MzLine::NoAbundance:
-      return format(
+      return platform::format_c(
           "Comments: All abundances for mass in line %d are equal to 0. Mass %d will not be "
           "selected.",
           n, value(right, line));
@@ -180,7 +175,7 @@ std::string SelectMzDialog::comment_for(bool right, int line) const {
       for (int other = 0; other < kSelectMzLines; ++other)
         if (other != line && !edit(right, other)->text().isEmpty() &&
             value(right, other) == value(right, line))
-          return format(
+          return platform::format_c(
               "Comments: Mass in line %d is equal to mass in line %d and one of them will be "
               "ignored.",
               n, other + 1);
