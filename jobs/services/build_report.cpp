@@ -12,7 +12,6 @@
 namespace brenix {
 namespace {
 
-constexpr const char* kSetting = "Setting";
 constexpr const char* kParms = "DA-ZIDO PARMS";
 constexpr std::string_view kHeaderMark = "\tCAS\t";
 constexpr std::string_view kJobSwitchStart = " /";
@@ -42,7 +41,7 @@ bool open_report(std::fstream& file, const std::string& path, bool append) {
 }
 
 int setting(const char* ini_file, const char* key, int default_value) {
-  return platform::profile_read_int(ini_file, kSetting, key, default_value);
+  return platform::profile_read_int(ini_file, kApplicationSection, key, default_value);
 }
 
 }  // namespace
@@ -200,8 +199,8 @@ void GenerateReport(void* window, const char* ini_file, const char* result_path)
   if (!dialogs->generate_report(request)) return;
   platform::profile_write_string(ini, kParms, "ReportFile",
                                  request.m_strReportFile.substr(0, kReportFileLength));
-  platform::profile_write_string(ini, kSetting, "ReportAllHits",
+  platform::profile_write_string(ini, kApplicationSection, "ReportAllHits",
                                  request.m_bReportAllHits != 0 ? "1" : "0");
-  platform::profile_write_string(ini, kSetting, "HitsReort",
+  platform::profile_write_string(ini, kApplicationSection, "HitsReort",
                                  platform::format_c("%d", static_cast<int>(request.m_nHits)));
 }

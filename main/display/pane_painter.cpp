@@ -162,8 +162,6 @@ void draw_chromatogram(QPainter& painter, const TextMetrics& m, PlotView& view) 
             m);
 }
 
-// The axis title with the full scale and the scan title in the scan pane, the library title in
-// the library pane.
 // The popup's labels: "Log   " while on the log scale, then the title of the library spectrum it
 // shows, at the pane's top left.
 void draw_popup_labels(QPainter& painter, const TextMetrics& m, const PlotView& view) {
@@ -176,6 +174,8 @@ void draw_popup_labels(QPainter& painter, const TextMetrics& m, const PlotView& 
                       QColor(Qt::black));
 }
 
+// The axis title with the full scale and the scan title in the scan pane, the library title in
+// the library pane.
 void draw_spectrum_header(QPainter& painter, const TextMetrics& m, const PlotView& view) {
   const int right_margin = m.text_width(" Off ");
   const QColor mark = pen_of(view, kPenTicWide, Qt::black).color();

@@ -30,7 +30,6 @@ struct LibraryCache {
 // load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
 // decoded from the process cache or from the cache file when the file is unchanged, else
 // parsed (and kept in both when the parse succeeded and the file did not change while it was
-// read). Same results as load_msl_library; the store's index runs get the kept index of the
-// entries, or none.
+// read). Same results as load_msl_library.
 int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
                         int library, int ri_column, int reverse_only);

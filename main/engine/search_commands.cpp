@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kSearchSection = "VORNMS";
 constexpr const char* kRecentSection = "LIST_FILE_NAMES";
 constexpr std::size_t kPathLength = 260;  // characters of a path
 constexpr int kNoiseLinesSearched = 10;
@@ -36,7 +35,7 @@ constexpr int kMergedVariant = 2;  // RenameResult: the merged result becomes th
 constexpr int kCancelled = 1;      // write_vornms_final_result: the callback cancelled
 
 int read_key(const char* ini, const char* key, int fallback) {
-  return platform::profile_read_int(ini, kSearchSection, key, fallback);
+  return platform::profile_read_int(ini, brenix::kSearchKeysSection, key, fallback);
 }
 
 // The result name of a data path as the job library names it; empty when it has none.

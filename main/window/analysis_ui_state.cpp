@@ -95,7 +95,7 @@ void apply_panel_controls(PlotView& view, const AnalysisUiInput& in) {
   show_control(toolbar, kToolbarManualButton, state.manual_buttons_shown);
   show_control(toolbar, kToolbarDeconvButton, state.manual_buttons_shown);
   if (QWidget* button = find_control(toolbar, kToolbarManualButton))
-    button->setEnabled(state.manual_button_enabled && !awaits_its_feature(kToolbarManualButton));
+    button->setEnabled(state.manual_button_enabled);
 }
 
 }  // namespace

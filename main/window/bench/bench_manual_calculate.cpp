@@ -32,11 +32,7 @@ void BM_ManualCalculate(benchmark::State& state) {
     const testing_support::RealRun& run = testing_support::kRealRuns[0];
     testing_support::TempDir dir;
     testing_support::ProgramFrame program(dir);
-    PlotView* view = nullptr;
-    if (program.copy_real_run(run.source, run.copy, run.type) &&
-        program.open(1400, 950) != nullptr &&
-        program.analyse_from_menu() == std::vector<QString>{"STARTANALYZE"})
-      view = active_window_view(active_data_window());
+    PlotView* view = program.analyse_real_run(run);
     if (view == nullptr) {
       state.SkipWithError("no test data");
     } else {
