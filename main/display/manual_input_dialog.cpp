@@ -170,7 +170,7 @@ void ManualInputDialog::build_controls() {
     connect(use, &QCheckBox::clicked, this, [this, row] { command(kUseIds[row]); });
   }
   auto* clear_draw =
-      place(kManualClearDraw, {8, 208, 110, 24}, new QPushButton("C&lear Draw", this));
+      place(kManualClearDraw, {8, 208, 110, 24}, new QPushButton("Clear &Draw", this));
   auto* clear_all = place(kManualClearAll, {124, 208, 90, 24}, new QPushButton("Clear &All", this));
   label(this, "Amount:", {8, 242, 60, 18});
   place(kManualAmount, {70, 240, 80, 20}, new QLineEdit(this))->setReadOnly(true);
