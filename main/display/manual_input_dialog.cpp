@@ -14,6 +14,7 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
+#include "main/display/chromatogram_traces.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_read_state.h"
 #include "main/display/manual_deconv_request.h"
@@ -90,6 +91,17 @@ QLabel* label(QWidget* dialog, const char* text, QRect where, int id = 0) {
 QColor model_colour(const PlotView& view, int row) {
   if (view.pens == nullptr) return Qt::black;
   return view.pens->colors[kColorFirstIon + std::clamp(row, 0, kManualModelRows - 1)];
+}
+
+// The scan whose point the chromatogram draws nearest to column x: through the pane's time mapping,
+// which places its traces and profiles, else the point position rounded.
+int scan_under(const PlotView& view, int x) {
+  if (view.x_mapping.kind == kLineSloped && view.traces != nullptr &&
+      view.traces->time_axis != nullptr) {
+    const int scan = nearest_time_index(&view, line_inverse(view.x_mapping, x));
+    if (scan >= 0) return scan;
+  }
+  return static_cast<int>(position_to_point(view, x) + 0.5);
 }
 
 QColor colour_of(unsigned bgr) {
@@ -505,7 +517,7 @@ int draw_profile_click(PlotView& view, ViewPoint point) {
   if (s.drawing_active == 0 || s.drawn[s.edited_row] == 0 || point.x < r.left ||
       point.x >= r.right || point.y < r.top || point.y >= r.bottom)
     return 0;
-  const int scan = static_cast<int>(position_to_point(master, point.x) + 0.5);
+  const int scan = scan_under(master, point.x);
   if (set_drawn_point(master, scan, pixel_to_profile_value(master, point.y), s.edited_row) == 0)
     return 0;
   show_drawn_profile(master, kDrawnSlotFirst + s.edited_row);

@@ -129,8 +129,7 @@ void fill_range_slot(PlotView& view, int slot, int row) {
   entry.last_scan = s.last_scan;
   entry.scan = (s.first_scan + s.last_scan) / 2;
   entry.scan_count = std::clamp(range_scans(s), 0, kManualRangeScans);
-  // A range of more scans than a slot's profile takes keeps no profile, as the data's own do.
-  if (alloc_component_slot(slot, kSlotArrays, kManualDialogSlots, master) != 0) return;
+  if (alloc_component_slot(slot, kSlotRangeArrays, kManualDialogSlots, master) != 0) return;
   for (int j = 0; j < entry.scan_count; ++j) {
     if (slot >= kDrawnSlotFirst && slot < kDrawnSlotFirst + kManualModelSlots)
       entry.profile[j] = request->drawn_profiles[slot - kDrawnSlotFirst][j];
