@@ -154,7 +154,7 @@ void ManualInputDialog::build_controls() {
   label(this, "", {150, 52, 56, 18}, kManualScreenLast);
   label(this, "", {214, 28, 56, 18}, kManualRangeSize);
   label(this, "", {214, 52, 56, 18}, kManualScreenSize);
-  auto* copy = place(kManualCopy, {280, 38, 100, 24}, new QPushButton("&<=Copy", this));
+  auto* copy = place(0, {280, 38, 100, 24}, add_control_button(this, "&<=Copy", kManualCopy));
   label(this, "", {8, 76, 376, 18}, kManualMaximumRange);
   label(this, "Selection:", {8, 100, 80, 18});
   auto* list = place(kManualModelList, {8, 120, 110, 80}, new QListWidget(this));
@@ -182,15 +182,17 @@ void ManualInputDialog::build_controls() {
     connect(use, &QCheckBox::clicked, this, [this, row] { command(kUseIds[row]); });
   }
   auto* clear_draw =
-      place(kManualClearDraw, {8, 208, 110, 24}, new QPushButton("Clear &Draw", this));
-  auto* clear_all = place(kManualClearAll, {124, 208, 90, 24}, new QPushButton("Clear &All", this));
+      place(0, {8, 208, 110, 24}, add_control_button(this, "Clear &Draw", kManualClearDraw));
+  auto* clear_all =
+      place(0, {124, 208, 90, 24}, add_control_button(this, "Clear &All", kManualClearAll));
   label(this, "Amount:", {8, 242, 60, 18});
   place(kManualAmount, {70, 240, 80, 20}, new QLineEdit(this))->setReadOnly(true);
   label(this, "Ions count:", {160, 242, 70, 18});
   place(kManualIonsCount, {232, 240, 100, 20}, new QLineEdit(this))->setReadOnly(true);
-  auto* calculate = place(kManualCalculate, {8, 280, 110, 26}, new QPushButton("C&alculate", this));
-  auto* close = place(kManualClose, {140, 280, 110, 26}, new QPushButton("&Close", this));
-  auto* help = place(kManualHelp, {272, 280, 110, 26}, new QPushButton("&Help", this));
+  auto* calculate =
+      place(0, {8, 280, 110, 26}, add_control_button(this, "C&alculate", kManualCalculate));
+  auto* close = place(0, {140, 280, 110, 26}, add_control_button(this, "&Close", kManualClose));
+  auto* help = place(0, {272, 280, 110, 26}, add_control_button(this, "&Help", kManualHelp));
   for (int id : {kManualFirstScan, kManualLastScan})
     connect(qobject_cast<QLineEdit*>(find_control(this, id)), &QLineEdit::textChanged, this,
             [this, id] { command(id); });
@@ -470,6 +472,10 @@ void ManualInputDialog::customEvent(QEvent* event) {
 
 void ManualInputDialog::closeEvent(QCloseEvent* event) {
   event->ignore();
+  command(kManualClose);
+}
+
+void ManualInputDialog::reject() {
   command(kManualClose);
 }
 

@@ -220,6 +220,22 @@ TEST_F(ManualDialogRealTest, TheRangeAndTheModelRowsEnableCalculateAsTheyAreVali
   EXPECT_TRUE(find_control(toolbar(), kToolbarManualButton)->isEnabled());
   EXPECT_EQ(std::count(view->display->scan_marks.begin(), view->display->scan_marks.end(), 0),
             static_cast<long>(view->display->scan_marks.size()));
+  // Enter in a field presses no button; Escape is Close.
+  QWidget* again = open_dialog();
+  ASSERT_NE(again, nullptr);
+  type(kManualFirstScan, "1");
+  type(kManualLastScan, "50");
+  select_row(0);
+  type(kManualMz, "73");
+  ASSERT_TRUE(enabled(kManualCalculate));
+  QTest::keyClick(control(kManualMz), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(text(kManualIonsCount).isEmpty());
+  EXPECT_EQ(view->manual_dialog, again);
+  QTest::keyClick(control(kManualMz), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->manual_dialog, nullptr);
+  EXPECT_TRUE(find_control(toolbar(), kToolbarManualButton)->isEnabled());
   ASSERT_NE(open_dialog(), nullptr);
   program.action(kComponentCommand)->trigger();
   QCoreApplication::processEvents();
