@@ -407,6 +407,7 @@ void ManualInputDialog::calculate() {
   clear_request_results(*view_);
   if (fill_manual_request(*view_) > 0) {
     analyze_selected_component(view_->manual_request, view_->header);
+    show_result_apex_scan(*view_);
     show_manual_result();
     show_model_profile(*view_, 0);
   }

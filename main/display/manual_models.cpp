@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "main/display/chromatogram_traces.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/manual_deconv_request.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/view_alloc.h"
@@ -216,4 +218,20 @@ double manual_ions_count(const PlotView& view) {
   double sum = 0;
   for (int j = 0; j < scans; ++j) sum += request->computed_profiles[j][0];
   return sum;
+}
+
+void show_result_apex_scan(PlotView& view) {
+  PlotView& master = master_of(view);
+  const ManualDeconvRequest* request = master.manual_request;
+  if (request == nullptr) return;
+  const int scans = std::clamp(request->last_scan - request->first_scan + 1, 0, kManualRangeScans);
+  int apex = -1;
+  for (int j = 0; j < scans; ++j)
+    if (request->computed_profiles[j][0] > 0 &&
+        (apex < 0 || request->computed_profiles[j][0] > request->computed_profiles[apex][0]))
+      apex = j;
+  master.manual_time = 0;
+  if (apex < 0) return;
+  const int scan = request->first_scan + apex;
+  if (show_scan_in_pane(master, scan) == 0) master.manual_time = point_time(&master, scan);
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "main/display/mouse_readout.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
+#include "main/display/spectrum_title.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
@@ -374,7 +376,19 @@ TEST_F(ManualDialogRealTest, CalculateOverAPeakShowsTheSpectrumOfAnMzAndOfADrawn
   const int axis_end = view->upper_view->last_shown + offset;
   EXPECT_GE(axis_end, highest);
   EXPECT_LT(axis_end, highest + 100);
+  // The scan pane shows the scan where the computed profile peaks, inside the range, and its
+  // title names that scan and the result's time.
   window->panes()->grab();
+  const PlotView& scan_pane = *view->upper_view;
+  const int shown_scan = scan_pane.current_scan;
+  EXPECT_GE(shown_scan, state().first_scan);
+  EXPECT_LE(shown_scan, state().last_scan);
+  const double time = view->traces->time_axis[shown_scan];
+  char expected_title[128];
+  std::snprintf(expected_title, sizeof expected_title,
+                "| Scan %d (%.3f min) and Manually | Extracted spectrum (%.3f min)", shown_scan + 1,
+                time, time);
+  EXPECT_EQ(scan_pane_title(scan_pane), expected_title);
   dialog->grab();
   testing_support::save_screenshot(*dialog, "MANUALINP");
   testing_support::save_screenshot(program.frame(), "MANUALINP-GC01");
