@@ -1,6 +1,7 @@
 // The manual deconvolution dialog on the real GC01 run and on the example run, analysed in the
-// program's frame: its scan range and model rows driven as a user drives them, and Calculate with
-// an m/z model, with a profile drawn on the chromatogram and on a co-eluting pair.
+// program's frame: its scan range and model rows driven as a user drives them, the Screen fields
+// over zooms and unzooms, the cursors and a picked m/z of an edited row, and Calculate with an m/z
+// model, with a profile drawn on the chromatogram, over 108 scans and on a co-eluting pair.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
