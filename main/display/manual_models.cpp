@@ -231,7 +231,8 @@ void show_result_apex_scan(PlotView& view) {
         (apex < 0 || request->computed_profiles[j][0] > request->computed_profiles[apex][0]))
       apex = j;
   master.manual_time = 0;
-  if (apex < 0) return;
-  const int scan = request->first_scan + apex;
-  if (show_scan_in_pane(master, scan) == 0) master.manual_time = point_time(&master, scan);
+  const int scan =
+      apex >= 0 ? request->first_scan + apex : (request->first_scan + request->last_scan) / 2;
+  if (show_scan_in_pane(master, scan) == 0 && apex >= 0)
+    master.manual_time = point_time(&master, scan);
 }

@@ -52,7 +52,7 @@ double pixel_to_profile_value(const PlotView& view, int y);
 
 // After a calculation: the scan where the main model's computed profile peaks is read into the
 // scan pane and its time becomes the manual time, as the middle marked scan does for the marks'
-// sum; without a profile the manual time is 0 and the scan pane keeps its scan.
+// sum; without a profile the scan pane shows the range's centre scan and the manual time is 0.
 void show_result_apex_scan(PlotView& view);
 
 // The ions of the main model's computed profile: its sum over the range.

@@ -405,6 +405,13 @@ TEST_F(ManualDialogRealTest, CalculateOverAPeakShowsTheSpectrumOfAnMzAndOfADrawn
   QCoreApplication::processEvents();
   EXPECT_TRUE(text(kManualIonsCount).isEmpty());
   EXPECT_TRUE(text(kManualAmount).isEmpty());
+  // The scan pane shows the range's centre scan, and no result time.
+  const int centre = (state().first_scan + state().last_scan) / 2;
+  EXPECT_EQ(scan_pane.current_scan, centre);
+  std::snprintf(expected_title, sizeof expected_title,
+                "| Scan %d (%.3f min) and Manually | Extracted spectrum", centre + 1,
+                view->traces->time_axis[centre]);
+  EXPECT_EQ(scan_pane_title(scan_pane), expected_title);
   const QImage after_nothing = painted_bars();
   click(kManualClearAll);
   const QImage cleared = painted_bars();
