@@ -24,6 +24,7 @@ void prepare_component_sheet(PlotView& master) {
   const double scan_time = point_time(&master, scan);
   for (PlotView* pane : {upper, lower}) {
     pane->component_time = component_time;
+    pane->manual_time = master.manual_time;
     pane->current_scan = scan;
     pane->current_scan_time = scan_time;
     build_pane_traces(pane, library_pane_spectrum(*lower));

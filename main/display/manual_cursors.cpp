@@ -15,11 +15,13 @@
 namespace {
 
 constexpr int kSize = 32;
+constexpr int kDrawingCursors = 3;  // cursors 3-5 draw the profile of model I-III
+constexpr int kPickingCursors = 6;  // cursors 6-8 pick the m/z of model I-III
 constexpr int kHotSpot = 15;
 
 struct CursorTable {
   std::array<std::unique_ptr<QCursor>, kManualCursorCount> cursors;
-  bool over_band = false;
+  bool shown = false;  // one of the table's cursors is on the panes
 };
 
 CursorTable& table() {
@@ -30,8 +32,8 @@ CursorTable& table() {
 // A cross hair with a sign beside it: the marking direction, the model being drawn ("I", "II",
 // "III") or a picking bracket with the model.
 QCursor make_cursor(int n) {
-  static const char* const signs[kManualCursorCount] = {"-", "0", "+", "I", "II", "III",
-                                                        "[I]", "[II]", "[III]"};
+  static const char* const signs[kManualCursorCount] = {"-",   "0",   "+",    "I",    "II",
+                                                        "III", "[I]", "[II]", "[III]"};
   QPixmap pixmap(kSize, kSize);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -50,9 +52,27 @@ QCursor make_cursor(int n) {
   return QCursor(pixmap, kHotSpot, kHotSpot);
 }
 
-bool in_band(const DisplayState& d, ViewPoint p) {
-  const ViewRect& r = d.mark_band;
+bool inside(const ViewRect& r, ViewPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The cursor a mouse move at `point` shows in manual mode: the marking direction's over the band;
+// while the manual deconvolution dialog edits a model row, the row's drawing cursor over the
+// chromatogram's selection for a drawn row, its picking cursor over the scan pane for an m/z row;
+// else null (the arrow).
+const QCursor* follow_cursor(const CursorTable& cursors, const PlotView& master, ViewPoint point) {
+  const DisplayState& d = *master.display;
+  if (inside(d.mark_band, point))
+    return cursors.cursors[std::clamp(d.marking_direction, -1, 1) + 1].get();
+  const ManualDialogState& s = d.manual_dialog;
+  if (master.manual_dialog == nullptr || s.drawing_active == 0) return nullptr;
+  const int row = std::clamp(s.edited_row, 0, kManualModelRows - 1);
+  if (s.drawn[row] != 0)
+    return inside(d.mark_selection, point) ? cursors.cursors[kDrawingCursors + row].get() : nullptr;
+  const PlotView* scan_pane = master.upper_view;
+  return scan_pane != nullptr && inside(scan_pane->frame_rect, point)
+             ? cursors.cursors[kPickingCursors + row].get()
+             : nullptr;
 }
 
 }  // namespace
@@ -63,27 +83,26 @@ int drag_with_cursor(DataWindow* window, ViewPoint point, int mode, PlotView& ma
   switch (mode) {
     case kCursorLoad:
       for (int n = 0; n < kManualCursorCount; ++n)
-        if (cursors.cursors[n] == nullptr) cursors.cursors[n] = std::make_unique<QCursor>(make_cursor(n));
+        if (cursors.cursors[n] == nullptr)
+          cursors.cursors[n] = std::make_unique<QCursor>(make_cursor(n));
       break;
     case kCursorFree:
       for (auto& cursor : cursors.cursors) cursor.reset();
-      cursors.over_band = false;
+      cursors.shown = false;
       break;
     case kCursorArrow:
       if (panes != nullptr) panes->unsetCursor();
-      cursors.over_band = false;
+      cursors.shown = false;
       break;
     case kCursorFollowMouse: {
       const DisplayState* d = master.display;
       if (panes == nullptr || d == nullptr || d->manual_mode == 0) break;
-      const bool over = in_band(*d, point);
-      if (over) {
-        const int n = std::clamp(d->marking_direction, -1, 1) + 1;
-        if (cursors.cursors[n] != nullptr) panes->setCursor(*cursors.cursors[n]);
-      } else if (cursors.over_band) {
+      const QCursor* cursor = follow_cursor(cursors, master, point);
+      if (cursor != nullptr)
+        panes->setCursor(*cursor);
+      else if (cursors.shown)
         panes->unsetCursor();
-      }
-      cursors.over_band = over;
+      cursors.shown = cursor != nullptr;
       break;
     }
     default:

@@ -14,6 +14,7 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
+#include "main/display/chromatogram_traces.h"
 #include "main/display/component_panels.h"
 #include "main/display/component_read_state.h"
 #include "main/display/manual_deconv_request.h"
@@ -92,6 +93,17 @@ QColor model_colour(const PlotView& view, int row) {
   return view.pens->colors[kColorFirstIon + std::clamp(row, 0, kManualModelRows - 1)];
 }
 
+// The scan whose point the chromatogram draws nearest to column x: through the pane's time mapping,
+// which places its traces and profiles, else the point position rounded.
+int scan_under(const PlotView& view, int x) {
+  if (view.x_mapping.kind == kLineSloped && view.traces != nullptr &&
+      view.traces->time_axis != nullptr) {
+    const int scan = nearest_time_index(&view, line_inverse(view.x_mapping, x));
+    if (scan >= 0) return scan;
+  }
+  return static_cast<int>(position_to_point(view, x) + 0.5);
+}
+
 QColor colour_of(unsigned bgr) {
   return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
 }
@@ -142,7 +154,7 @@ void ManualInputDialog::build_controls() {
   label(this, "", {150, 52, 56, 18}, kManualScreenLast);
   label(this, "", {214, 28, 56, 18}, kManualRangeSize);
   label(this, "", {214, 52, 56, 18}, kManualScreenSize);
-  auto* copy = place(kManualCopy, {280, 38, 100, 24}, new QPushButton("&<=Copy", this));
+  auto* copy = place(0, {280, 38, 100, 24}, add_control_button(this, "&<=Copy", kManualCopy));
   label(this, "", {8, 76, 376, 18}, kManualMaximumRange);
   label(this, "Selection:", {8, 100, 80, 18});
   auto* list = place(kManualModelList, {8, 120, 110, 80}, new QListWidget(this));
@@ -170,15 +182,17 @@ void ManualInputDialog::build_controls() {
     connect(use, &QCheckBox::clicked, this, [this, row] { command(kUseIds[row]); });
   }
   auto* clear_draw =
-      place(kManualClearDraw, {8, 208, 110, 24}, new QPushButton("Clear &Draw", this));
-  auto* clear_all = place(kManualClearAll, {124, 208, 90, 24}, new QPushButton("Clear &All", this));
+      place(0, {8, 208, 110, 24}, add_control_button(this, "Clear &Draw", kManualClearDraw));
+  auto* clear_all =
+      place(0, {124, 208, 90, 24}, add_control_button(this, "Clear &All", kManualClearAll));
   label(this, "Amount:", {8, 242, 60, 18});
   place(kManualAmount, {70, 240, 80, 20}, new QLineEdit(this))->setReadOnly(true);
   label(this, "Ions count:", {160, 242, 70, 18});
   place(kManualIonsCount, {232, 240, 100, 20}, new QLineEdit(this))->setReadOnly(true);
-  auto* calculate = place(kManualCalculate, {8, 280, 110, 26}, new QPushButton("C&alculate", this));
-  auto* close = place(kManualClose, {140, 280, 110, 26}, new QPushButton("&Close", this));
-  auto* help = place(kManualHelp, {272, 280, 110, 26}, new QPushButton("&Help", this));
+  auto* calculate =
+      place(0, {8, 280, 110, 26}, add_control_button(this, "C&alculate", kManualCalculate));
+  auto* close = place(0, {140, 280, 110, 26}, add_control_button(this, "&Close", kManualClose));
+  auto* help = place(0, {272, 280, 110, 26}, add_control_button(this, "&Help", kManualHelp));
   for (int id : {kManualFirstScan, kManualLastScan})
     connect(qobject_cast<QLineEdit*>(find_control(this, id)), &QLineEdit::textChanged, this,
             [this, id] { command(id); });
@@ -393,6 +407,7 @@ void ManualInputDialog::calculate() {
   clear_request_results(*view_);
   if (fill_manual_request(*view_) > 0) {
     analyze_selected_component(view_->manual_request, view_->header);
+    show_result_apex_scan(*view_);
     show_manual_result();
     show_model_profile(*view_, 0);
   }
@@ -461,6 +476,10 @@ void ManualInputDialog::closeEvent(QCloseEvent* event) {
   command(kManualClose);
 }
 
+void ManualInputDialog::reject() {
+  command(kManualClose);
+}
+
 ManualInputDialog* open_manual_dialog(PlotView& view) {
   PlotView& master = master_of(view);
   if (master.display == nullptr || master.manual_request == nullptr) return nullptr;
@@ -505,7 +524,7 @@ int draw_profile_click(PlotView& view, ViewPoint point) {
   if (s.drawing_active == 0 || s.drawn[s.edited_row] == 0 || point.x < r.left ||
       point.x >= r.right || point.y < r.top || point.y >= r.bottom)
     return 0;
-  const int scan = static_cast<int>(position_to_point(master, point.x) + 0.5);
+  const int scan = scan_under(master, point.x);
   if (set_drawn_point(master, scan, pixel_to_profile_value(master, point.y), s.edited_row) == 0)
     return 0;
   show_drawn_profile(master, kDrawnSlotFirst + s.edited_row);

@@ -50,6 +50,8 @@ class ManualInputDialog : public QDialog {
   void show_screen_range(int mode, int picked_mz);
   // The main model's ions count and amount.
   void show_manual_result();
+  // Escape is Close, as the window's own close is.
+  void reject() override;
 
  protected:
   void customEvent(QEvent* event) override;

@@ -369,7 +369,10 @@ void show_manual_spectra(int mz_offset, PlotView& view, int keep_sources) {
   }
   d->mz_extent[0] = upper;
   fit_abundance_range(*library);
-  int end = std::max(d->mz_window[kMzWindowShownLast], upper - mz_offset);
+  // An empty spectrum leaves the window as it is: its upper m/z of 1999 would widen the axis
+  // for good, and every later spectrum would stand at its left end.
+  int end = empty ? d->mz_window[kMzWindowShownLast]
+                  : std::max(d->mz_window[kMzWindowShownLast], upper - mz_offset);
   if (d->background_shown != 0)
     if (const MzSpectrum* kept = scan_pane->scan_spectra[kPickedScanSlot - 1])
       end = std::max(end, kept->highest_mz - mz_offset);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "main/display/chromatogram_traces.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/manual_deconv_request.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/view_alloc.h"
@@ -129,8 +131,7 @@ void fill_range_slot(PlotView& view, int slot, int row) {
   entry.last_scan = s.last_scan;
   entry.scan = (s.first_scan + s.last_scan) / 2;
   entry.scan_count = std::clamp(range_scans(s), 0, kManualRangeScans);
-  // A range of more scans than a slot's profile takes keeps no profile, as the data's own do.
-  if (alloc_component_slot(slot, kSlotArrays, kManualDialogSlots, master) != 0) return;
+  if (alloc_component_slot(slot, kSlotRangeArrays, kManualDialogSlots, master) != 0) return;
   for (int j = 0; j < entry.scan_count; ++j) {
     if (slot >= kDrawnSlotFirst && slot < kDrawnSlotFirst + kManualModelSlots)
       entry.profile[j] = request->drawn_profiles[slot - kDrawnSlotFirst][j];
@@ -217,4 +218,21 @@ double manual_ions_count(const PlotView& view) {
   double sum = 0;
   for (int j = 0; j < scans; ++j) sum += request->computed_profiles[j][0];
   return sum;
+}
+
+void show_result_apex_scan(PlotView& view) {
+  PlotView& master = master_of(view);
+  const ManualDeconvRequest* request = master.manual_request;
+  if (request == nullptr) return;
+  const int scans = std::clamp(request->last_scan - request->first_scan + 1, 0, kManualRangeScans);
+  int apex = -1;
+  for (int j = 0; j < scans; ++j)
+    if (request->computed_profiles[j][0] > 0 &&
+        (apex < 0 || request->computed_profiles[j][0] > request->computed_profiles[apex][0]))
+      apex = j;
+  master.manual_time = 0;
+  const int scan =
+      apex >= 0 ? request->first_scan + apex : (request->first_scan + request->last_scan) / 2;
+  if (show_scan_in_pane(master, scan) == 0 && apex >= 0)
+    master.manual_time = point_time(&master, scan);
 }

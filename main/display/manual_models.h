@@ -50,5 +50,10 @@ void clear_request_results(PlotView& view);
 // The abundance of the TIC scale of the current zoom level at pane row y, never below 0.
 double pixel_to_profile_value(const PlotView& view, int y);
 
+// After a calculation: the scan where the main model's computed profile peaks is read into the
+// scan pane and its time becomes the manual time, as the middle marked scan does for the marks'
+// sum; without a profile the scan pane shows the range's centre scan and the manual time is 0.
+void show_result_apex_scan(PlotView& view);
+
 // The ions of the main model's computed profile: its sum over the range.
 double manual_ions_count(const PlotView& view);

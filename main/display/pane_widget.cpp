@@ -2,7 +2,6 @@
 // off-screen bitmap, and asking for a pane's repaint is an update of its rectangle.
 #include "main/display/pane_widget.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,48 +11,16 @@
 
 #include "main/display/data_window.h"
 
-#include "main/display/mouse_readout.h"
 #include "main/display/pane_keys.h"
 #include "main/display/pane_mouse.h"
 #include "main/display/pane_painter.h"
 #include "main/display/pane_print.h"
+#include "main/display/pane_readout.h"
 #include "main/display/panel_placement.h"
 #include "main/display/view_fonts.h"
 #include "main/display/view_pens.h"
 #include "main/display/view_rect_qt.h"
 #include "main/display/zoom_history.h"
-
-namespace {
-
-QRect band_rect(ViewPoint a, ViewPoint b) {
-  return QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized();
-}
-
-bool in_columns(const PlotView& view, QPoint p) {
-  return p.x() >= view.frame_rect.left && p.x() < view.frame_rect.right &&
-         p.y() >= view.pane_rect.top && p.y() < view.pane_rect.bottom &&
-         view.pane_rect.bottom > view.pane_rect.top;
-}
-
-// The read-out of `view` at p, or empty when it shows none there.
-std::string readout_of(const PlotView& view, QPoint p) {
-  if (!view.show_mouse_position || !in_columns(view, p)) return {};
-  const bool on_top = view.mouse_position_on_top != 0;
-  const double abundance = position_to_abundance(view, p.y());
-  if (view.bars)
-    return spectrum_readout_text(view.pane_kind, mz_at_position(p.x(), view), abundance, on_top);
-  const bool hit = p.y() >= view.plot_rect.top;
-  const int scan = position_to_index(view, p.x());
-  const TraceSet* set = view.traces;
-  const int point = scan - (view.pane_kind == kPaneProfile ? view.range_first_scan : 0);
-  const double time =
-      set != nullptr && set->time_axis != nullptr && point >= 0 && point < set->point_count
-          ? set->time_axis[point]
-          : -1;
-  return chromatogram_readout_text(scan, time, abundance, on_top, hit);
-}
-
-}  // namespace
 
 PaneWidget::PaneWidget(PlotView* master, QWidget* parent) : QWidget(parent), master_(master) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -114,12 +81,7 @@ void PaneWidget::paintEvent(QPaintEvent* event) {
   }
   if (master_ == nullptr || master_->display == nullptr) return;
   ViewPoint start, corner;
-  if (rubber_band_corners(start, corner)) {
-    const ViewPens* pens = master_->pens;
-    painter.setPen(pens != nullptr ? pens->pens[kPenRubberBand] : QPen(QColor(160, 160, 160)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(band_rect(start, corner));
-  }
+  if (rubber_band_corners(start, corner)) draw_rubber_band(painter, master_->pens, start, corner);
   if (readout_text_.empty()) return;
   painter.setFont(QGuiApplication::font());
   draw_readout_box(painter, readout_rect_, readout_text_);
@@ -162,14 +124,11 @@ void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
   for (PlotView* view :
        {master_->profile_view, master_->upper_view, master_->lower_view, master_}) {
     if (view == nullptr) continue;
-    readout_text_ = readout_of(*view, p);
-    if (readout_text_.empty()) continue;
-    const QFontMetrics metrics(QGuiApplication::font());
-    const int w = metrics.horizontalAdvance(QString::fromLatin1(readout_text_.c_str())) + 1;
-    const int h = metrics.height() + 1;
-    readout_rect_ =
-        readout_box(view->pane_rect, view->frame_rect, {p.x(), p.y()}, w, h,
-                    view->mouse_position_on_top != 0, (event->buttons() & Qt::LeftButton) != 0);
+    const PaneReadout readout =
+        pane_readout(*view, {p.x(), p.y()}, (event->buttons() & Qt::LeftButton) != 0);
+    if (readout.text.empty()) continue;
+    readout_text_ = readout.text;
+    readout_rect_ = readout.box;
     break;
   }
   update_overlay(qrect(old));

@@ -20,6 +20,7 @@
 #include "main/display/float_menu.h"
 #include "main/display/mouse_readout.h"
 #include "main/display/pane_painter.h"
+#include "main/display/pane_readout.h"
 #include "main/display/pane_traces.h"
 #include "main/display/spectrum_panes.h"
 #include "main/display/spectrum_zoom.h"
@@ -322,13 +323,7 @@ void SpectrumPopup::paintEvent(QPaintEvent*) {
   const ViewRect client{0, 0, width(), height()};
   layout_plot_area(view, m, client);
   draw_pane(painter, m, view);
-  if (band_start_.x >= 0) {
-    painter.setPen(pens_->pens[kPenRubberBand]);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(
-        QRect(QPoint(band_start_.x, band_start_.y), QPoint(band_corner_.x, band_corner_.y))
-            .normalized());
-  }
+  if (band_start_.x >= 0) draw_rubber_band(painter, pens_.get(), band_start_, band_corner_);
   if (readout_text_.empty()) return;
   draw_readout_box(painter, readout_rect_, readout_text_);
 }
@@ -336,16 +331,10 @@ void SpectrumPopup::paintEvent(QPaintEvent*) {
 void SpectrumPopup::update_readout(QPoint p, bool left_button) {
   const ViewRect old = readout_rect_;
   readout_text_.clear();
-  const PlotView& view = *view_;
-  if (view.show_mouse_position != 0 && rect().contains(p) && p.x() >= view.frame_rect.left &&
-      p.x() < view.frame_rect.right) {
-    const bool on_top = view.mouse_position_on_top != 0;
-    readout_text_ = spectrum_readout_text(view.pane_kind, mz_at_position(p.x(), view),
-                                          position_to_abundance(view, p.y()), on_top);
-    const QFontMetrics metrics(QGuiApplication::font());
-    const int w = metrics.horizontalAdvance(QString::fromLatin1(readout_text_.c_str())) + 1;
-    readout_rect_ = readout_box(view.pane_rect, view.frame_rect, {p.x(), p.y()}, w,
-                                metrics.height() + 1, on_top, left_button);
+  if (rect().contains(p)) {
+    const PaneReadout readout = pane_readout(*view_, {p.x(), p.y()}, left_button);
+    readout_text_ = readout.text;
+    readout_rect_ = readout.box;
   }
   update(qrect(old));
   if (!readout_text_.empty()) update(qrect(readout_rect_));

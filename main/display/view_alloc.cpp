@@ -348,7 +348,8 @@ int alloc_component_arrays(int mode, PlotView* view) {
 }
 
 int alloc_component_slot(int index, int command, int capacity, PlotView& view) {
-  constexpr int kProfileLimit = 100;  // a component of more scans keeps no profile
+  constexpr int kProfileLimit = 100;       // a component of more scans keeps no profile
+  constexpr int kRangeProfileLimit = 108;  // the scans of a manual deconvolution range
   if (capacity > static_cast<int>(view.components.size()) || index < 0 || index >= capacity)
     return -1;
   std::unique_ptr<ComponentEntry>& slot = view.components[index];
@@ -359,8 +360,10 @@ int alloc_component_slot(int index, int command, int capacity, PlotView& view) {
     case kSlotNew:
       slot.reset();
       return try_build([&] { slot = std::make_unique<ComponentEntry>(); }) ? 0 : -1;
-    case kSlotArrays: {
-      if (!slot || slot->scan_count < 1 || slot->scan_count > kProfileLimit) return -1;
+    case kSlotArrays:
+    case kSlotRangeArrays: {
+      const int limit = command == kSlotArrays ? kProfileLimit : kRangeProfileLimit;
+      if (!slot || slot->scan_count < 1 || slot->scan_count > limit) return -1;
       ComponentEntry& entry = *slot;
       if (try_build([&] {
             entry.profile.assign(entry.scan_count, 0.0f);

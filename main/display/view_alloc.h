@@ -56,10 +56,11 @@ enum ComponentSlotCommand : int {
   kSlotFree = 0,         // frees the slot with its arrays
   kSlotNew = 1,          // a new zeroed entry in place of the slot's
   kSlotArrays = 2,       // the entry's profile and scan-time arrays, for 1 to 100 scans
+  kSlotRangeArrays = 3,  // the same for 1 to 108 scans: a manual deconvolution range
   kSlotEmptyFresh = 10,  // a fresh view's slots: all empty
   kSlotFreeAll = 11,     // frees every slot
 };
 // Works on component slot `index` (0 .. capacity - 1) of the view, capacity being at most the
 // view's slot count. 0 done; -1 for a bad index, a failed allocation, an entry without 1 to 100
-// scans for kSlotArrays, or another command.
+// scans for kSlotArrays (1 to 108 for kSlotRangeArrays), or another command.
 int alloc_component_slot(int index, int command, int capacity, PlotView& view);

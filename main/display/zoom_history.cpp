@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "main/display/chromatogram_traces.h"
+#include "main/display/manual_input_dialog.h"
 #include "main/display/plot_geometry.h"
 #include "main/display/view_set_table.h"
 
@@ -111,6 +112,7 @@ bool unzoom_one_level(PlotView& view) {
   }
   set_x_mapping(&view);
   invalidate(view);
+  if (view.pane_kind == kPaneChromatogram) show_screen_range(view, 0);
   return true;
 }
 
@@ -187,4 +189,5 @@ void scroll_zoom_window(int direction, int component, PlotView& view) {
     if (display_program().same_time_scale) sync_time_scale(&view, 1);
   }
   if (moved || shifted) invalidate(view);
+  if (moved && view.pane_kind == kPaneChromatogram) show_screen_range(view, 0);
 }

@@ -8,6 +8,7 @@
 #include "jobs/services/result_variants.h"
 #include "main/engine/deconvolution.h"
 #include "main/engine/engine_state.h"
+#include "main/engine/least_squares.h"
 #include "main/engine/run_driver.h"
 #include "main/engine/scan_rows.h"
 
@@ -65,7 +66,9 @@ int fit_selected_ions(ManualDeconvRequest* request, const ViewDataHeader* view, 
 
   const int centre = (r.first_scan + r.last_scan) / 2;
   const int left = centre - r.first_scan;
-  const int right = r.last_scan - centre;
+  // The least-squares fit takes at most kMaxFitPoints scans: a range of 108 leaves its last scan
+  // out of the fit rather than every m/z.
+  const int right = std::min(r.last_scan - centre, kMaxFitPoints - 1 - left);
   ModelPeak key;
   key.kind = kModelTargeted;
   key.model_mz = set.rows[0].model_mz;

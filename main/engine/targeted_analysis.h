@@ -24,8 +24,9 @@ int analyze_selected_component(ManualDeconvRequest* request, const ViewDataHeade
 int run_targeted_fit(float* const* rows, int row_length, AnalysisParameters* parameters,
                      int range_start, int range_end);
 
-// Fits the first kManualModelsUsed models of the request around the centre of its range: the
-// number of clean ions of the main model's component, or kTargetedNotFitted. Only a model that
+// Fits the first kManualModelsUsed models of the request around the centre of its range, over
+// at most kMaxFitPoints of its scans (a range of 108 leaves its last scan out): the number of
+// clean ions of the main model's component, or kTargetedNotFitted. Only a model that
 // uses a drawn row 0..kManualModelSlots - 1, or whose m/z lies in 1 .. row_length - 1, is used;
 // each used model keeps its own data. The scans read lie in 1 .. the view's scan count - 1, the
 // others count as 0.

@@ -247,13 +247,15 @@ TEST_F(ViewAllocTest, ComponentSlotsByCommand) {
       {"arrays for one scan", 5, kSlotArrays, 1, 0, true, true},
       {"arrays for 100 scans", 5, kSlotArrays, 100, 0, true, true},
       {"no arrays for 101 scans", 5, kSlotArrays, 101, -1, true, false},
+      {"range arrays for 108 scans", 5, kSlotRangeArrays, 108, 0, true, true},
+      {"no range arrays for 109 scans", 5, kSlotRangeArrays, 109, -1, true, false},
       {"no arrays for no scan", 5, kSlotArrays, -3, -1, true, false},
       {"no arrays for an empty slot", 5, kSlotArrays, 0, -1, false, false},
       {"freed", 5, kSlotFree, 7, 0, false, false},
       {"the last index", kCapacity - 1, kSlotNew, 0, 0, true, false},
       {"beyond the capacity", kCapacity, kSlotNew, 0, -1, false, false},
       {"below 0", -1, kSlotNew, 0, -1, false, false},
-      {"an unknown command", 5, 3, 7, -1, true, false},
+      {"an unknown command", 5, 4, 7, -1, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -196,7 +196,9 @@ TEST_F(TargetedAnalysisTest, CentreAndReachOfTheRange) {
     int first, last;
     int entries;  // left + right + 1
     int apex;     // the centre's entry
-  } cases[] = {{10, 20, 11, 5}, {74, 86, 13, 6}, {75, 86, 12, 5}, {74, 87, 14, 6}};
+  } cases[] = {
+      {10, 20, 11, 5},    {74, 86, 13, 6},   {75, 86, 12, 5}, {74, 87, 14, 6},
+      {27, 133, 107, 53}, {27, 134, 107, 53}};  // 108 scans: the fit's 107 leave the last one out
   for (const Case& c : cases) {
     Request request(c.first, c.last, {kMzA, kMzB, kMzC});
     request.fill_outputs();
