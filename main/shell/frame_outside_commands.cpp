@@ -1,5 +1,7 @@
 // The frame's commands from outside: mailslot commands at the idle tick, and batch jobs.
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "jobs/services/batch_job.h"
@@ -14,11 +16,13 @@
 #include "main/shell/command_mailslot.h"
 #include "main/shell/command_options.h"
 #include "main/shell/commanded_data.h"
+#include "main/shell/frame_menu.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/recent_files.h"
 #include "main/shell/report_printing.h"
 #include "main/shell/startup.h"
 #include "main/shell/window_placement.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -107,6 +111,11 @@ void MainFrame::bring_program_forward() {
   timer->start();
 }
 
+void MainFrame::refresh_last_job_command() {
+  if (QAction* item = find_menu_action(menuBar(), kCommandShowLastJob))
+    item->setEnabled(platform::can_open_regular_file(job_log_path()));
+}
+
 void MainFrame::run_job() {
   AnalysisContext& context = master();
   context.run_flags = 1;
@@ -124,6 +133,7 @@ void MainFrame::run_job() {
   run_batch_job_file(this, job_path, context, analyze_, recent_files_.get());
   context.run_flags = 0;
   BuildReportForJob(job_path, context.ini_file);
+  refresh_last_job_command();
   if (is_auto_exit() != 0) return close_data_windows(true);
   setEnabled(true);
   raise();

@@ -101,6 +101,10 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   addAction(help_key);
   apply_keep_no_gcms_menu(menuBar(), ini());
   update_menu_without_view(menuBar());
+  refresh_last_job_command();
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+    if (menu->actions().contains(find_menu_action(menuBar(), kCommandShowLastJob)))
+      connect(menu, &QMenu::aboutToShow, this, &MainFrame::refresh_last_job_command);
   show_pattern_when_empty();
   idle_tick_ = std::make_unique<IdleTick>(this);
   if (frame_data_windows().watch_system_keys) frame_data_windows().watch_system_keys(this);

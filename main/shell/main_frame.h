@@ -80,6 +80,8 @@ class MainFrame : public QMainWindow {
   void run_mailslot_command(std::string text);
   void bring_program_forward();
   void run_job();
+  // Show Results of Last Job is enabled while the job log can be read.
+  void refresh_last_job_command();
   void ask_default_instrument(Qt::ApplicationState state);
   void leave_program();
   void open_data_window();
