@@ -370,7 +370,6 @@ TEST_F(CommandsFromOutsideTest, PrintSpectraOffersThePlotsTheViewCanPrint) {
   QString warning;
   bool stayed = false;
   program.answer("PRINTSPSET", [&](QDialog& dialog) {
-    testing_support::save_screenshot(dialog, "PRINTSPSET");
     for (int id : {kPrintChromatogramBox, kPrintProfileBox, kPrintScanBox, kPrintExtractedBox,
                    kPrintLibraryBox}) {
       auto* box = find_control_as<QAbstractButton>(&dialog, id);
@@ -493,6 +492,16 @@ TEST_F(CommandsFromOutsideTest, RealRunCommandedAndRunAsAJob) {
   ASSERT_TRUE(wait_until([&] {
     return std::string(shown_view()->context->data_path) == dir.file("GC01.D/DATA.MS");
   }));
+
+  // Print Spectra over GC01, as the user sees it before choosing.
+  bool shown = false;
+  program.answer("PRINTSPSET", [&](QDialog& dialog) {
+    shown = true;
+    testing_support::save_screenshot(dialog, "PRINTSPSET");
+    dialog.reject();
+  });
+  program.action(kCommandPrintSpectra)->trigger();
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace frame_commands_from_outside_test
