@@ -7,9 +7,9 @@
 struct AnalysisContext;
 
 // One-shot keys that a "/G" switch arms and the next commanded analysis consumes.
-constexpr const char* kAutoReportKey = "AUTOGENREPORT";     // "A" to a named file, "D" beside
-constexpr const char* kAutoReportFileKey = "FILEGENREPORT";  // the report file of "A"
-constexpr const char* kAutoPrintReportKey = "AUTOPRINTDEFAULT";  // "P": print the text report
+constexpr const char* kAutoReportKey = "AUTOGENREPORT";           // "A" to a named file, "D" beside
+constexpr const char* kAutoReportFileKey = "FILEGENREPORT";       // the report file of "A"
+constexpr const char* kAutoPrintReportKey = "AUTOPRINTDEFAULT";   // "P": print the text report
 constexpr const char* kAutoPrintSpectraKey = "AUTOPRINTSPECTRA";  // "S": print the spectra
 
 // Handles the switches of a command in place (they are cut out of `text`) on the program-wide

@@ -56,9 +56,9 @@ bool has_targets(const PlotView& view) {
 }
 
 bool has_peak(const MzSpectrum* spectrum) {
-  return spectrum != nullptr && std::any_of(std::begin(spectrum->abundance),
-                                            std::end(spectrum->abundance),
-                                            [](float abundance) { return abundance > 0; });
+  return spectrum != nullptr &&
+         std::any_of(std::begin(spectrum->abundance), std::end(spectrum->abundance),
+                     [](float abundance) { return abundance > 0; });
 }
 
 // The frame that owns the window, if any.

@@ -10,11 +10,11 @@
 #include "main/results/component_data.h"
 #include "main/results/elu_components.h"
 #include "main/shell/frame_data_windows.h"
-#include "main/shell/settings_pages.h"
 #include "main/shell/report_printing.h"
+#include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
-#include "main/window/print_spectra_dialog.h"
 #include "main/window/analysis_ui_state.h"
+#include "main/window/print_spectra_dialog.h"
 #include "main/window/results_panel.h"
 
 namespace {

@@ -49,10 +49,28 @@ TEST_F(CommandOptionsTest, CommandSwitchesSetTheContextAndLeaveTheDataPath) {
     Keys keys;  // keys of the INI afterwards
   };
   const Case cases[] = {
-      {"equal scans leave the range off", "", "run.D /R=5:5", "run.D", 1, -1, false, 0, 0, false,
+      {"equal scans leave the range off",
+       "",
+       "run.D /R=5:5",
+       "run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
        {}},
-      {"a first scan above the last leaves it off", "", "/R=10:5 run.D", "run.D", 1, -1, false, 0,
-       0, false, {}},
+      {"a first scan above the last leaves it off",
+       "",
+       "/R=10:5 run.D",
+       "run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {}},
       {"no numbers leave it off", "", "run.D /R", "run.D", 1, -1, false, 0, 0, false, {}},
       {"a range in order is on", "", "run.D /R=0:100", "run.D", 1, -1, true, 0, 100, false, {}},
       {"three report switches arm all three",
@@ -69,21 +87,84 @@ TEST_F(CommandOptionsTest, CommandSwitchesSetTheContextAndLeaveTheDataPath) {
         {kAutoReportFileKey, "report.txt"},
         {kAutoPrintReportKey, "P"},
         {kAutoPrintSpectraKey, "S"}}},
-      {"an absolute report path stays whole", "", "/GA:/tmp/r.txt run.D", "run.D", 1, -1, false, 0,
-       0, false, {{kAutoReportKey, "A"}, {kAutoReportFileKey, "/tmp/r.txt"}}},
-      {"/Z calibrates never and leaves by itself", "ANALMODE=4\r\nSAFEANALMODE=6\r\n",
-       "/Z run.D", "run.D", 1, 6, false, 0, 0, true, {{"ANALMODE", "6"}, {"AUTOEXIT", "1"}}},
-      {"/E is only removed", "AUTOEXIT=0\r\n", "/E /A /D /B run.D", "run.D", 1, -1, false, 0, 0,
-       false, {{"AUTOEXIT", "0"}}},
+      {"an absolute report path stays whole",
+       "",
+       "/GA:/tmp/r.txt run.D",
+       "run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {{kAutoReportKey, "A"}, {kAutoReportFileKey, "/tmp/r.txt"}}},
+      {"/Z calibrates never and leaves by itself",
+       "ANALMODE=4\r\nSAFEANALMODE=6\r\n",
+       "/Z run.D",
+       "run.D",
+       1,
+       6,
+       false,
+       0,
+       0,
+       true,
+       {{"ANALMODE", "6"}, {"AUTOEXIT", "1"}}},
+      {"/E is only removed",
+       "AUTOEXIT=0\r\n",
+       "/E /A /D /B run.D",
+       "run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {{"AUTOEXIT", "0"}}},
       {"/M is manual", "", "/m run.D", "run.D", 0, -1, false, 0, 0, false, {}},
-      {"/N after /S in the order gives type 3", "", "/N /S run.D", "run.D", 1, 3, false, 0, 0,
-       false, {}},
-      {"/o works as /O", "AUTO_ANALYSIS=1\r\n", "/o:" + options + " run.D", "run.D", 1, -1, false,
-       0, 0, false, {{"MINMF", "650"}, {"OPTIONSUPDATEPARAMETER", "1"}}},
-      {"/O reloads the automatic flag", "AUTO_ANALYSIS=0\r\n", "run.D /O:" + options, "run.D", 0,
-       -1, false, 0, 0, false, {{"MINMF", "650"}}},
-      {"start-up switches are no command switches", "", "/P /F:x.ini run.D", "/P /F:x.ini run.D",
-       1, -1, false, 0, 0, false, {}},
+      {"/N after /S in the order gives type 3",
+       "",
+       "/N /S run.D",
+       "run.D",
+       1,
+       3,
+       false,
+       0,
+       0,
+       false,
+       {}},
+      {"/o works as /O",
+       "AUTO_ANALYSIS=1\r\n",
+       "/o:" + options + " run.D",
+       "run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {{"MINMF", "650"}, {"OPTIONSUPDATEPARAMETER", "1"}}},
+      {"/O reloads the automatic flag",
+       "AUTO_ANALYSIS=0\r\n",
+       "run.D /O:" + options,
+       "run.D",
+       0,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {{"MINMF", "650"}}},
+      {"start-up switches are no command switches",
+       "",
+       "/P /F:x.ini run.D",
+       "/P /F:x.ini run.D",
+       1,
+       -1,
+       false,
+       0,
+       0,
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +177,9 @@ TEST_F(CommandOptionsTest, CommandSwitchesSetTheContextAndLeaveTheDataPath) {
     EXPECT_EQ(apply_command_options(text, context()), c.rest);
     EXPECT_EQ(text, c.rest);
     EXPECT_EQ(context().automatic_analysis, c.automatic);
-    if (c.type >= 0) EXPECT_EQ(context().analysis_type, c.type);
+    if (c.type >= 0) {
+      EXPECT_EQ(context().analysis_type, c.type);
+    }
     EXPECT_EQ(context().settings.scan_range_on, c.range_on ? 1 : 0);
     EXPECT_EQ(context().settings.range_start, c.first);
     EXPECT_EQ(context().settings.range_end, c.last);
@@ -145,7 +228,9 @@ TEST_F(CommandOptionsTest, DataPathsResolveToDataFiles) {
     SCOPED_TRACE(c.text);
     std::string path = c.text;
     ASSERT_EQ(resolve_data_path(path), c.accepted);
-    if (c.accepted) EXPECT_EQ(path, c.path);
+    if (c.accepted) {
+      EXPECT_EQ(path, c.path);
+    }
   }
 }
 

@@ -22,8 +22,8 @@
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/mailslot.h"
-#include "platform/profile.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
@@ -324,7 +324,11 @@ TEST_F(ProgramRunTest, MailslotCommandsWithZEndTheProgramWithTheirOutcome) {
     process.waitForFinished(-1);
     EXPECT_EQ(process.exitCode(), c.exit_code);
     const std::string errors = process.readAllStandardError().toStdString();
-    if (*c.error_text != '\0') EXPECT_NE(errors.find(c.error_text), std::string::npos) << errors;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(errors.find("failed"), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find(c.error_text), std::string::npos) << errors;
+    }
   }
   EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
 }

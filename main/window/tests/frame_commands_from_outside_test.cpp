@@ -282,10 +282,10 @@ TEST_F(CommandsFromOutsideTest, JobLinesAreLoggedWithTheirCodesAndTheProgramsIni
   // A failing line is logged with its code and the job goes on; a line naming no data file is
   // logged with -15; a long line is one command; "/O" lines run with their settings file.
   const std::string padding(380, ' ');
-  const std::string job = dir.write(
-      "run.job", dir.file("EXAMPLE.D") + " /S\r\n" + dir.file("SECOND.D") + " /S /O:\"" + broken +
-                     "\"\r\n" + dir.file("NOWHERE.D") + " /S\r\n" + dir.file("AFTER.D") +
-                     padding + "/O:\"" + ini_copy + "\"\r\n");
+  const std::string job =
+      dir.write("run.job", dir.file("EXAMPLE.D") + " /S\r\n" + dir.file("SECOND.D") + " /S /O:\"" +
+                               broken + "\"\r\n" + dir.file("NOWHERE.D") + " /S\r\n" +
+                               dir.file("AFTER.D") + padding + "/O:\"" + ini_copy + "\"\r\n");
   runner.runs = 0;
   EXPECT_EQ(run_batch_job_file(&frame, job, engine_state().context, analyze, nullptr), 0);
   std::vector<std::string> lines = log_lines();
@@ -332,7 +332,8 @@ TEST_F(CommandsFromOutsideTest, PrintSpectraOffersThePlotsTheViewCanPrint) {
     SpectraPrintFlags offered;
   };
   const Case cases[] = {
-      {"no toolbar panel: no chromatogram", [&] { d.toolbar_window = nullptr; },
+      {"no toolbar panel: no chromatogram",
+       [&] { d.toolbar_window = nullptr; },
        {0, 1, 1, 1, 1, 0}},
       {"with the toolbar panel", [&] { d.toolbar_window = &toolbar; }, {1, 1, 1, 1, 1, 0}},
       {"manual mode: no profile, no library spectrum",
@@ -448,8 +449,8 @@ TEST_F(CommandsFromOutsideTest, RealRunCommandedAndRunAsAJob) {
   ASSERT_TRUE(program.frame().has_mailslot());
   const std::string report = dir.file("gc01 report.txt");
   send("\"/GA:" + report + "\" " + dir.file("GC01.D"));
-  ASSERT_TRUE(wait_until([&] { return shown_view() != nullptr && platform::file_exists(report); },
-                         120000));
+  ASSERT_TRUE(
+      wait_until([&] { return shown_view() != nullptr && platform::file_exists(report); }, 120000));
   EXPECT_EQ(std::string(shown_view()->context->data_path), dir.file("GC01.D/DATA.MS"));
   const std::string fin = dir.read("GC01.FIN");
   const std::vector<std::string> names = identified_names(fin);
@@ -489,9 +490,8 @@ TEST_F(CommandsFromOutsideTest, RealRunCommandedAndRunAsAJob) {
   set_context_path(shown_view()->context->data_path, dir.file("elsewhere").c_str());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
-  ASSERT_TRUE(wait_until([&] {
-    return std::string(shown_view()->context->data_path) == dir.file("GC01.D/DATA.MS");
-  }));
+  ASSERT_TRUE(wait_until(
+      [&] { return std::string(shown_view()->context->data_path) == dir.file("GC01.D/DATA.MS"); }));
 
   // Print Spectra over GC01, as the user sees it before choosing.
   bool shown = false;

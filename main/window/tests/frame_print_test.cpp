@@ -140,7 +140,8 @@ class FramePrintTest : public ::testing::Test {
     install_printer_provider(std::make_unique<testing_support::PdfFilePrinter>(&pdf));
     // The print dialogs print with the choices they show.
     for (const char* name : {"PRINTDIALOG", "PRINTSPSET"})
-      program.answer(name, [](QDialog& dialog) { find_control_as<QAbstractButton>(&dialog, 1)->click(); });
+      program.answer(
+          name, [](QDialog& dialog) { find_control_as<QAbstractButton>(&dialog, 1)->click(); });
     return view;
   }
 
