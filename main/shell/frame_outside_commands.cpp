@@ -48,10 +48,11 @@ void MainFrame::open_mailslot() {
   mailslot_ = CommandMailslot::open();
 }
 
-// One waiting command, read without waiting; a command that arrives while one runs (the progress
-// window pumps the loop) waits for the next tick after it.
+// One waiting command, read without waiting. A command that arrives while a command or a job runs
+// (the progress window pumps the loop) or while a modal dialog is open waits in the mailslot for a
+// tick of the idle frame.
 void MainFrame::poll_mailslot() {
-  if (!mailslot_ || running_command_) return;
+  if (!mailslot_ || running_command_ || QApplication::activeModalWidget() != nullptr) return;
   std::optional<std::string> text = mailslot_->take();
   if (!text) return;
   running_command_ = true;
@@ -130,7 +131,9 @@ void MainFrame::run_job() {
   confirm_delete_results_setting(this, kMainSection, context.ini_file);
   setEnabled(false);
   write_string_setting(context.ini_file, kMainSection, kLastJobKey, job_path);
+  running_command_ = true;
   run_batch_job_file(this, job_path, context, analyze_, recent_files_.get());
+  running_command_ = false;
   context.run_flags = 0;
   BuildReportForJob(job_path, context.ini_file);
   refresh_last_job_command();

@@ -101,7 +101,7 @@ void LastJobResultsDialog::resizeEvent(QResizeEvent* event) {
 void LastJobResultsDialog::open_line(int row) {
   QListWidgetItem* item = list_->item(row);
   if (item == nullptr) return;
-  const std::string path = item->text().toStdString();
+  const std::string path = item->text().toLatin1().toStdString();
   if (!platform::file_exists(path)) {
     platform::user_interface().show_message(this, "Error", "Result is not available",
                                             platform::MessageIcon::Warning);

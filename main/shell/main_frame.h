@@ -97,7 +97,7 @@ class MainFrame : public QMainWindow {
   std::unique_ptr<IdleTick> idle_tick_;
   std::unique_ptr<RecentFiles> recent_files_;
   std::unique_ptr<CommandMailslot> mailslot_;
-  bool running_command_ = false;  // a mailslot command runs: the next waits for its end
+  bool running_command_ = false;  // a mailslot command or a job runs: commands wait for its end
   std::string pending_recent_path_;
   bool save_placement_ = false;
   // 0 normal, 1 while the default instrument is asked for, -1 once the program is left from the
