@@ -290,6 +290,8 @@ TEST_F(ProgramRunTest, MailslotCommandsWithZEndTheProgramWithTheirOutcome) {
   dir.write("SHORT.D/DATA.MS", generated_run(5));
   const std::string runtime = dir.file("runtime");
   ASSERT_TRUE(platform::make_private_folder(runtime));
+  // A known instrument: the frame asks for none, and no question keeps the commands waiting.
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "INFILE", "0");
   struct Case {
     const char* name;
     std::string data;
