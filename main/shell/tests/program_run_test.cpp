@@ -335,6 +335,41 @@ TEST_F(ProgramRunTest, MailslotCommandsWithZEndTheProgramWithTheirOutcome) {
   EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
 }
 
+// LASTMODE 1 starts in a data window: no results dialog holds the commands of the mailslot, and
+// the command's data window takes the next command's file.
+TEST_F(ProgramRunTest, AStartAfterADataWindowOpensOneAndTakesCommandsAtOnce) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  dir.write("RUN2.D/DATA.MS", generated_run(200));
+  const std::string runtime = dir.file("runtime");
+  ASSERT_TRUE(platform::make_private_folder(runtime));
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "INFILE", "0");
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "LASTMODE", "1");
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(program_folder + "/kelvo_32"),
+                {QString::fromStdString("/F:" + ini), QString::fromStdString(dir.file("RUN1.D"))});
+  qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.c_str()));
+  bool sent = false;
+  for (int tries = 0; tries < 500 && !sent; ++tries) {
+    sent = platform::mailslot_write("\\\\.\\mailslot\\Kelvo32\\HP\\InpQ.MLS",
+                                    "/Z " + dir.file("RUN2.D")) == platform::MailslotError::none;
+    if (!sent) process.waitForFinished(20);
+  }
+  ASSERT_TRUE(sent);
+  const bool ended = process.waitForFinished(kHangGuardMs);
+  if (!ended) process.kill();
+  process.waitForFinished(-1);
+  EXPECT_TRUE(ended) << "a results dialog waits for a person";
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN2.FIN")));
+  EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN"))) << "the start-up file is only shown";
+  EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "LASTMODE", ""), "1");
+}
+
 // The real ChemStation run against the MassBank library: the program finishes and writes both
 // texts.
 TEST_F(ProgramRunTest, AnalysesTheRealAgilentRunWithTheMassBankLibrary) {
