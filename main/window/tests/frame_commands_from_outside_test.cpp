@@ -226,12 +226,15 @@ TEST_F(CommandsFromOutsideTest, CommandedReportAndSpectraPrintHoldEveryIdentifie
   platform::profile_write_string(ini, kMain, "PRINT_ALL_TARGETSBESTHITS", "1");
   platform::profile_write_string(ini, kMain, "PRINT_FLAGS", "0 1 1 1 1 0");
   pdf = dir.file("spectra.pdf");
+  ASSERT_NE(shown_view(), nullptr);
+  shown_view()->display->target = 1;  // component mode, which "/GS" turns off for its print
   send("/GS " + dir.file("EXAMPLE.D"));
   ASSERT_TRUE(wait_until([&] { return platform::file_exists(pdf); }));
   ASSERT_TRUE(wait_until([&] { return key(kAutoPrintSpectraKey).empty(); }));
   const std::optional<std::string> spectra = pdf_text(dir, pdf);
   ASSERT_TRUE(spectra);
   EXPECT_EQ(page_count(*spectra), static_cast<int>(names.size()));
+  EXPECT_EQ(shown_view()->display->target, 0);
   for (const std::string& name : names)
     EXPECT_NE(without_blanks(*spectra).find(without_blanks(name)), std::string::npos) << name;
   for (const QString& seen : program.dialogs_seen())
