@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/engine/analysis_settings.h"
+#include "platform/command_words.h"
 #include "platform/files.h"
 
 namespace {
@@ -69,41 +70,68 @@ void read_scan_range(std::string_view value, CommandLine& line) {
 constexpr std::string_view kTypeLetters = "CKSTXIN";
 constexpr int kTypeOfLetter[] = {4, 5, 0, 6, 1, 2, 3};
 
-// Handles `word` when it is a switch; false when it is not one.
-bool take_switch(const std::string& word, CommandLine& line, int& type_rank) {
+bool is_type_letter(char letter) {
+  return kTypeLetters.find(letter) != std::string_view::npos;
+}
+
+// The single letters each reader takes; "/V", "/G", "/R" and the words with a colon are below.
+bool reader_takes_letter(SwitchReader reader, char letter) {
+  switch (reader) {
+    case SwitchReader::start_up:
+      return std::string_view("DBPAEZM").find(letter) != std::string_view::npos ||
+             is_type_letter(letter);
+    case SwitchReader::command:
+      return std::string_view("DBAEZM").find(letter) != std::string_view::npos ||
+             is_type_letter(letter);
+    case SwitchReader::job_line:
+      return is_type_letter(letter);
+  }
+  return false;
+}
+
+// Handles `word` when it is a switch of the reader; false when it is not one.
+bool take_switch(const std::string& word, SwitchReader reader, CommandLine& line, int& type_rank) {
   if (word.size() < 2 || (word[0] != '/' && word[0] != '-')) return false;
   if (platform::file_exists(word) || platform::folder_exists(word)) return false;
   std::string_view body = std::string_view(word).substr(1);
-  // Values of "/R", "/V" and "/G" ended at the next "/": a word with one is a path, not a switch.
+  // Values of "/R" and "/V" ended at the next "/": a word with one is a path, not a switch.
   bool single_value_word = body.find('/') == std::string_view::npos;
+  const bool start_up = reader == SwitchReader::start_up;
+  const bool job_line = reader == SwitchReader::job_line;
 
-  if (starts_with_nocase(body, "F:")) {
+  if (starts_with_nocase(body, "O")) {
+    line.options_words.push_back(word);
+    return true;
+  }
+  if (start_up && starts_with_nocase(body, "F:")) {
     line.ini_file = trimmed(body.substr(2));  // whole: start-up refuses one too long to keep
     return true;
   }
-  if (starts_with_nocase(body, "PATH:")) {
+  if (start_up && starts_with_nocase(body, "PATH:")) {
     line.path_folder = folder_value(body.substr(5));
     return true;
   }
-  if (starts_with_nocase(body, "DEST:")) {
+  if (start_up && starts_with_nocase(body, "DEST:")) {
     line.dest_folder = folder_value(body.substr(5));
     return true;
   }
-  if (single_value_word && starts_with_nocase(body, "R")) {
+  if (!job_line && single_value_word && starts_with_nocase(body, "R")) {
     read_scan_range(body.substr(1), line);
     return true;
   }
-  if (single_value_word && body[0] == 'V') {
+  if (!job_line && single_value_word && body[0] == 'V') {
     line.has_override_text = true;
     line.override_text = limited(trimmed(body.substr(1)), kOtherValueLimit);
     return true;
   }
-  if ((single_value_word && starts_with_nocase(body, "G")) || starts_with_nocase(body, "O")) {
-    line.unapplied_switches.push_back(word);
+  // A report file of "/G" may be an absolute path: its value runs to the end of the word.
+  if (!job_line && starts_with_nocase(body, "G")) {
+    line.view_values.push_back(limited(trimmed(body.substr(1)), kOtherValueLimit));
     return true;
   }
   if (body.size() != 1) return false;
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(body[0])));
+  if (!reader_takes_letter(reader, letter)) return false;
   switch (letter) {
     case 'D':
       line.direct_data_window = true;
@@ -118,16 +146,19 @@ bool take_switch(const std::string& word, CommandLine& line, int& type_rank) {
       line.analyse = true;
       return true;
     case 'E':
+      // A command only removes "/E": the program leaves by itself only for "/Z" there.
+      if (start_up) line.auto_exit = true;
+      return true;
     case 'Z':
       line.auto_exit = true;
       return true;
     case 'M':
-      return true;  // no effect at start-up: the automatic flag is kept
+      line.manual = true;  // start-up keeps its automatic flag whatever this says
+      return true;
     default:
       break;
   }
   std::size_t rank = kTypeLetters.find(letter);
-  if (rank == std::string_view::npos) return false;
   if (static_cast<int>(rank) >= type_rank) {
     type_rank = static_cast<int>(rank);
     line.analysis_type = kTypeOfLetter[rank];
@@ -135,15 +166,12 @@ bool take_switch(const std::string& word, CommandLine& line, int& type_rank) {
   return true;
 }
 
-}  // namespace
-
-CommandLine parse_command_line(const std::vector<std::string>& words) {
-  CommandLine line;
-  int type_rank = -1;
+// The data path (the first of the words that are no switch) and the sample fields behind it: the
+// name, then the type after the first "~".
+void read_data_words(const std::vector<std::string>& words, CommandLine& line) {
   std::string sample_text;
   bool have_path = false;
   for (const std::string& word : words) {
-    if (take_switch(word, line, type_rank)) continue;
     if (!have_path) {
       line.data_path = trimmed(word);
       have_path = !line.data_path.empty();
@@ -158,5 +186,37 @@ CommandLine parse_command_line(const std::vector<std::string>& words) {
     std::string_view rest = std::string_view(sample_text).substr(first_tilde + 1);
     line.sample_type = trimmed(rest.substr(0, rest.find('~')));
   }
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& words, SwitchReader reader) {
+  CommandLine line;
+  int type_rank = -1;
+  std::vector<std::string> others;
+  for (const std::string& word : words)
+    if (!take_switch(word, reader, line, type_rank)) others.push_back(word);
+  read_data_words(others, line);
   return line;
+}
+
+CommandLine parse_command_text(std::string_view text, SwitchReader reader,
+                               std::vector<SwitchSpan>* spans) {
+  CommandLine line;
+  int type_rank = -1;
+  std::vector<std::string> others;
+  for (const platform::CommandWord& word : platform::split_command_words(text)) {
+    if (!take_switch(word.text, reader, line, type_rank)) {
+      others.push_back(word.text);
+    } else if (spans != nullptr) {
+      spans->push_back({word.begin, word.end});
+    }
+  }
+  read_data_words(others, line);
+  return line;
+}
+
+bool is_options_switch(std::string_view word) {
+  return word.size() >= 2 && (word[0] == '/' || word[0] == '-') &&
+         (word[1] == 'O' || word[1] == 'o');
 }

@@ -32,6 +32,8 @@ struct FrameDataWindows {
   // The master context takes the context of the active data window's active view, for the
   // frame's commands that work on the shown result; nothing without one.
   std::function<void(QWidget* frame)> take_active_context;
+  // The working context of the active data window's active view; null without one.
+  std::function<AnalysisContext*(QWidget* frame)> active_context;
 };
 FrameDataWindows& frame_data_windows();
 

@@ -20,12 +20,14 @@
 #include "main/engine/shell_services.h"
 #include "main/shell/about_dialog.h"
 #include "main/shell/command_event.h"
+#include "main/shell/command_mailslot.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/help.h"
 #include "main/shell/idle_tick.h"
 #include "main/shell/instrument_dialog.h"
+#include "main/shell/last_job_results_dialog.h"
 #include "main/shell/program_icons.h"
 #include "main/shell/recent_files.h"
 #include "main/shell/results_dialog_hook.h"
@@ -99,6 +101,10 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
   addAction(help_key);
   apply_keep_no_gcms_menu(menuBar(), ini());
   update_menu_without_view(menuBar());
+  refresh_last_job_command();
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+    if (menu->actions().contains(find_menu_action(menuBar(), kCommandShowLastJob)))
+      connect(menu, &QMenu::aboutToShow, this, &MainFrame::refresh_last_job_command);
   show_pattern_when_empty();
   idle_tick_ = std::make_unique<IdleTick>(this);
   if (frame_data_windows().watch_system_keys) frame_data_windows().watch_system_keys(this);
@@ -111,6 +117,7 @@ MainFrame::MainFrame(AnalysisRunner analyze) : analyze_(std::move(analyze)) {
 }
 
 MainFrame::~MainFrame() {
+  mailslot_.reset();
   // The data windows still close after this body, and their area must not call back into a frame
   // that is no longer one.
   disconnect(mdi_area_, nullptr, this, nullptr);
@@ -149,6 +156,12 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
     case kCommandUnusableDataFile:
       offer_results_without_data();
       break;
+    case kCommandRunJob:
+      run_job();
+      break;
+    case kCommandShowLastJob:
+      show_last_job_results(this);
+      break;
     case kCommandExit:
       if (!has_data_windows()) return forward_frame_command(id);
       // Leaving from a data window asks first, unless the frame is closed after the results.
@@ -175,14 +188,15 @@ bool MainFrame::open_recent_file(int id) {
 }
 
 void MainFrame::open_recent_path(int base, const std::string& path) {
-  if (!data_window_commands_) return open_data_without_view(path.c_str(), 1);
+  if (!data_window_commands_ || !has_data_windows())
+    return open_data_without_view(path.c_str(), 1, true);
   pending_recent_path_ = path;
   data_window_commands_(base == kOpenRecentBase ? kCommandOpen : kCommandOpenInActive, 0);
 }
 
 // The path (or, without one, a file the user picks) becomes the master context's data file and
 // a data window is asked for.
-void MainFrame::open_data_without_view(const char* path, int keep_previous) {
+void MainFrame::open_data_without_view(const char* path, int keep_previous, bool now) {
   AnalysisContext& master = engine_state().context;
   int new_window = 0;
   if (choose_data_file(this, path, &master, keep_previous, recent_files_.get(), &new_window) == 0)
@@ -193,11 +207,17 @@ void MainFrame::open_data_without_view(const char* path, int keep_previous) {
     return;
   }
   clear_selection(master);
+  if (now) {
+    QEvent open(kEventOpenDataWindow);
+    QCoreApplication::sendEvent(this, &open);
+    return;
+  }
   QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
 }
 
 void MainFrame::customEvent(QEvent* event) {
   if (event->type() == kEventOpenDataWindow) return open_data_window();
+  if (event->type() == kEventIdleTick) return poll_mailslot();
   if (event->type() == kEventLeaveProgram || event->type() == kEventBackToResults)
     return close_data_windows(event->type() == kEventLeaveProgram);
   if (event->type() != CommandEvent::type()) return QMainWindow::customEvent(event);

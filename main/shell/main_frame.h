@@ -1,6 +1,7 @@
 // The main frame window "RODIVEDI": the menu "CONFIRMMENU1" with its accelerators, the data
 // windows' area with its "&Window" list and, while no data window is open, the pattern behind
-// it, the idle tick, the frame's own commands, and the results dialog (command 185).
+// it, the idle tick with the commands of the mailslot, the batch jobs, the frame's own commands,
+// and the results dialog (command 185).
 #pragma once
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 #include "main/shell/automatic_analysis.h"
 
+class CommandMailslot;
 class IdleTick;
 class RecentFiles;
 class QMdiArea;
@@ -24,6 +26,9 @@ constexpr int kCommandHelpOnCurrent = 154;
 constexpr int kCommandHelpKey = 1335;  // F1
 constexpr int kCommandWebSite = 1494;
 constexpr int kCommandGenerateReport = 272;  // "&Generate Report..." of the active result
+constexpr int kCommandRunJob = 262;          // "Create and Run &Job..."
+constexpr int kCommandShowLastJob = 269;     // "Show Results of &Last Job"
+constexpr int kCommandPrintSpectra = 161;    // "&Print Spectra..." of the active data window
 // Posted by start-up when the data file of the command line cannot be used: says so and offers
 // the results dialog, where Load Results opens a result without its data file.
 constexpr int kCommandUnusableDataFile = 3022;
@@ -40,6 +45,10 @@ class MainFrame : public QMainWindow {
   void dispatch_command(int id, std::intptr_t parameter = 0);
 
   IdleTick& idle_tick() { return *idle_tick_; }
+  // Opens the command mailslot; a second program runs without one. Closed with the frame.
+  void open_mailslot();
+  bool has_mailslot() const { return mailslot_ != nullptr; }
+  bool has_data_windows() const;
   // While set, moving or sizing the frame writes its placement.
   void set_save_placement(bool save) { save_placement_ = save; }
   // Where the commands the frame does not take itself go: the data windows' dispatcher.
@@ -65,10 +74,16 @@ class MainFrame : public QMainWindow {
   void forward_frame_command(int id, std::intptr_t parameter = 0);
   bool open_recent_file(int id);
   void open_recent_path(int base, const std::string& path);
-  void open_data_without_view(const char* path, int keep_previous);
+  // With `now` the data window opens before this returns, else once the loop runs again.
+  void open_data_without_view(const char* path, int keep_previous, bool now = false);
+  void poll_mailslot();
+  void run_mailslot_command(std::string text);
+  void bring_program_forward();
+  void run_job();
+  // Show Results of Last Job is enabled while the job log can be read.
+  void refresh_last_job_command();
   void ask_default_instrument(Qt::ApplicationState state);
   void leave_program();
-  bool has_data_windows() const;
   void open_data_window();
   void close_data_windows(bool leave);
   void fill_window_list();
@@ -81,6 +96,8 @@ class MainFrame : public QMainWindow {
   QMenu* window_menu_ = nullptr;
   std::unique_ptr<IdleTick> idle_tick_;
   std::unique_ptr<RecentFiles> recent_files_;
+  std::unique_ptr<CommandMailslot> mailslot_;
+  bool running_command_ = false;  // a mailslot command or a job runs: commands wait for its end
   std::string pending_recent_path_;
   bool save_placement_ = false;
   // 0 normal, 1 while the default instrument is asked for, -1 once the program is left from the

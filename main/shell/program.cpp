@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 #include "main/engine/engine_state.h"
 #include "main/engine/shell_services.h"
@@ -31,7 +32,11 @@ void report_failure(const std::string& text) {
 
 bool runs_without_windows(const std::vector<std::string>& words) {
   select_platform_without_display();
-  return qgetenv("QT_QPA_PLATFORM") == "offscreen" && parse_command_line(words).auto_exit;
+  const CommandLine line = parse_command_line(words);
+  // Printing needs the GUI application, also on the offscreen platform.
+  for (const std::string& value : line.view_values)
+    if (!value.empty() && std::strchr("PpSs", value[0]) != nullptr) return false;
+  return qgetenv("QT_QPA_PLATFORM") == "offscreen" && line.auto_exit;
 }
 
 int run_program(int argc, char** argv, const AnalysisRunner& analyze,

@@ -27,7 +27,7 @@ using ProgramRoadMaker = std::function<std::unique_ptr<ProgramRoad>(int& argc, c
 
 // Selects Qt's offscreen platform when there is no display (a platform the caller chose is kept)
 // and answers whether the run needs no window: an unattended run ("/E", "/Z") on the offscreen
-// platform shows nothing to anybody.
+// platform shows nothing to anybody, unless it is to print ("/GP", "/GS").
 bool runs_without_windows(const std::vector<std::string>& words);
 
 // Runs the program with its command line on the road `make_road` makes: 0 after a normal run,

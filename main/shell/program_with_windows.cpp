@@ -34,14 +34,16 @@ class ProgramWithWindows final : public ProgramRoad {
     const ShellState& shell = shell_state();
     MainFrame frame(analyze);
     if (check_ini_writable(&frame) < 0) return false;
-    // The mailslot stays closed: commands from outside come only on the command line for now.
+    frame.open_mailslot();
     if (shell.no_data || shell.direct_data_window)
       restore_window_placement(&frame, engine_state().context.ini_file, kFramePlacementName);
     if (shell.no_data && !shell.command_line.data_path.empty())
       post_command(&frame, kCommandUnusableDataFile);
-    if (!shell.no_data) {
-      // Data windows do not exist yet; a direct start takes the results dialog as their fallback.
-      post_command(&frame, kCommandResultsDialog, shell.direct_data_window ? 1 : 0);
+    if (!shell.no_data && shell.direct_data_window) {
+      clear_selection(engine_state().context);
+      QCoreApplication::postEvent(&frame, new QEvent(kEventOpenDataWindow));
+    } else if (!shell.no_data) {
+      post_command(&frame, kCommandResultsDialog, 0);
     }
     QApplication::exec();
     code = frame.analysis_code();

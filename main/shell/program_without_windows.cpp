@@ -1,10 +1,11 @@
-// The road of a run that nobody sees: it needs no widgets, so it starts only Qt's core and
-// reports through the headless user-interface service.
+// The road of a run that nobody sees: it needs no widgets, so it starts only Qt's core, reports
+// through the headless user-interface service and writes the automatic report, printing nothing.
 #include "main/shell/program_without_windows.h"
 
 #include <QCoreApplication>
 
 #include "main/engine/engine_state.h"
+#include "main/shell/report_printing.h"
 #include "main/shell/results_dialog_steps.h"
 #include "main/shell/startup.h"
 
@@ -17,7 +18,11 @@ class ProgramWithoutWindows final : public ProgramRoad {
   bool run(const AnalysisRunner& analyze, std::optional<int>& code) override {
     if (check_ini_writable(nullptr) < 0) return false;
     if (!begin_results_dialog(nullptr)) return true;
-    code = run_unattended_analysis(engine_state().context, nullptr, analyze);
+    AnalysisContext& context = engine_state().context;
+    code = run_unattended_analysis(context, nullptr, analyze);
+    ReportPrinting& printing = report_printing();
+    printing.auto_generate_report(*code, nullptr, &context);
+    printing.auto_print_spectra(*code, nullptr, nullptr);
     end_results_dialog(nullptr);
     return true;
   }

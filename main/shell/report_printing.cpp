@@ -1,6 +1,9 @@
-// The report printing of a program without a report printer.
+// The report printing of a program without a report printer: the automatic report is written,
+// nothing is printed.
 #include "main/shell/report_printing.h"
 
+#include "main/engine/engine_state.h"
+#include "main/shell/automatic_report.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -9,8 +12,11 @@ ReportPrinting without_printer() {
   return {
       .run_print_dialog = [](QWidget*) { return static_cast<int>(platform::kAnswerCancel); },
       .print_text_report = [](QWidget*) { return 0; },
-      .auto_generate_report = [](int, QWidget*, AnalysisContext*) { return 0; },
-      .auto_print_spectra = [](int, QWidget*, void*) { return 0; },
+      .auto_generate_report = auto_generate_report,
+      .auto_print_spectra =
+          [](int, QWidget*, void*) {
+            return auto_print_spectra_without_view(engine_state().context.ini_file);
+          },
       .run_print_spectra_dialog = [](QWidget*, void*) { return 0; },
   };
 }

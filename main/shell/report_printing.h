@@ -1,7 +1,7 @@
 // The text report and the spectra printed after a run, and the print dialogs of the report and
 // the spectra: the results dialog, the frame and the analysis window call them here. Until a
-// report printer is installed the dialog answers as one the user cancels and nothing is written
-// or printed.
+// report printer is installed the dialog answers as one the user cancels and nothing is printed;
+// the automatic report is written all the same.
 #pragma once
 
 #include <array>

@@ -14,6 +14,7 @@
 #include "main/engine/library_type.h"
 #include "main/engine/shell_services.h"
 #include "main/libraries/site_record.h"
+#include "main/shell/command_options.h"
 #include "main/shell/instrument_settings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -74,9 +75,8 @@ std::optional<std::string> ini_refusal(const std::string& path) {
   return std::nullopt;
 }
 
-// Why the data path cannot be used, before it is opened: a path longer than its field, or
-// something that is neither a regular file nor a folder (a data set such as RUN1.D stands for its
-// files).
+}  // namespace
+
 std::optional<std::string> data_path_refusal(const std::string& path) {
   if (path.size() > kLongestPath)
     return "The data file name is longer than " + std::to_string(kLongestPath) +
@@ -86,6 +86,8 @@ std::optional<std::string> data_path_refusal(const std::string& path) {
     return "The data file is not a regular file:\r\n" + path;
   return std::nullopt;
 }
+
+namespace {
 
 // The files the program places in the "/PATH:" folder, and its library in the "/DEST:" folder; the
 // schedule and the library (like "dazido.CID" and "dazido.dat") have the longest names of each.
@@ -114,12 +116,15 @@ bool is_readable(const std::string& path) {
   return platform::folder_exists(path) || platform::can_open_regular_file(path);
 }
 
-// A ".D" folder (or any folder) holding DATA.MS stands for that file.
+}  // namespace
+
 std::string data_file_of(const std::string& path) {
   if (!platform::folder_exists(path)) return path;
   auto inside = platform::find_in_folder_nocase(path, kDefaultDataName);
   return inside ? *inside : path;
 }
+
+namespace {
 
 void build_paths(ShellState& shell) {
   ProgramPaths& p = shell.paths;
@@ -141,8 +146,10 @@ void build_paths(ShellState& shell) {
   write_string_setting(ini(), kMainSection, "PATHTOHELP", p.help_file.c_str());
 }
 
-// The settings of the INI; a LIB key replaces the program's own target library.
-void load_settings(ShellState& shell) {
+}  // namespace
+
+void load_program_settings() {
+  ShellState& shell = shell_state();
   AnalysisContext& context = master();
   const std::string own_library = context.lib_path;
   load_analysis_settings(kMainSection);
@@ -165,8 +172,23 @@ void apply_safe_analysis_type() {
   }
 }
 
-// The switches of the command line, in the program's order.
-void apply_switches(ShellState& shell) {
+namespace {
+
+// Each word as a shell would read it back: in double quotes, a double quote in apostrophes.
+std::string quoted_words(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    text += '"';
+    for (char c : word) text += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+    text += '"';
+  }
+  return text;
+}
+
+// The switches of the command line, in the program's order: start-up's own, then the whole line
+// as a command, with the automatic flag that start-up's switches left.
+void apply_switches(ShellState& shell, const std::vector<std::string>& words) {
   const CommandLine& line = shell.command_line;
   AnalysisContext& context = master();
   int lastmode = 0;
@@ -185,12 +207,10 @@ void apply_switches(ShellState& shell) {
     apply_safe_analysis_type();
     shell.direct_data_window = false;
   }
-  if (line.analysis_type != kNoAnalysisTypeSwitch) context.analysis_type = line.analysis_type;
-  AnalysisSettings& settings = context.settings;
-  settings.scan_range_on = line.scan_range_on ? 1 : 0;
-  settings.range_start = line.first_scan;
-  settings.range_end = line.last_scan;
-  if (line.has_override_text) set_context_path(settings.scan_set_text, line.override_text.c_str());
+  const int automatic = context.automatic_analysis;
+  std::string text = quoted_words(words);
+  apply_command_options(text, context);
+  context.automatic_analysis = automatic;
   write_int_setting(ini(), kMainSection, "ANALMODE", context.analysis_type);
 }
 
@@ -318,9 +338,9 @@ int init_program_settings(const std::string& program_folder,
   }
   shell.security_level = site_record().security_level;
 
-  load_settings(shell);
+  load_program_settings();
   apply_safe_analysis_type();
-  apply_switches(shell);
+  apply_switches(shell, words);
 
   shell.sample_type = is_calibration_type(context.analysis_type) ? "Calibration" : "";
   shell.sample_name.clear();

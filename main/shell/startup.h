@@ -2,6 +2,7 @@
 // file made current in the program-wide analysis context.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,21 @@ bool check_temp_folder(const std::string& program_folder, std::string& work_fold
 // folder (platform::user_state_folder), where its lock file lies too and no other user can plant
 // or read either.
 int check_ini_writable(void* owner);
+
+// Loads the settings of the current INI into the program-wide context; a LIB key replaces the
+// program's own target library, whose compound file then follows it.
+void load_program_settings();
+
+// The analysis types 4 and 5 and one out of range become SAFEANALMODE (default 0), written back
+// as ANALMODE: a run that leaves by itself never calibrates.
+void apply_safe_analysis_type();
+
+// A folder (a ".D" data set) holding DATA.MS stands for that file; any other path stays.
+std::string data_file_of(const std::string& path);
+
+// Why a data path cannot be used, before it is opened: a path longer than its field, or something
+// that is neither a regular file nor a folder. Nothing when it can be tried.
+std::optional<std::string> data_path_refusal(const std::string& path);
 
 // What start-up says of a data file it cannot use: 'KELVO: no usable data file: "path"'.
 std::string unusable_data_file_text(const std::string& path);

@@ -454,7 +454,7 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 235:
       print_text_report_command(view);
-      break;
+      return false;
     case 186:
     case 188:
       toggle(d.automatic_rescale);

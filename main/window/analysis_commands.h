@@ -6,6 +6,7 @@
 
 class QMdiArea;
 class QWidget;
+struct AnalysisContext;
 struct PlotView;
 
 constexpr int kCommandModeSwitch = 11001;  // the target-only switch of a view
@@ -19,6 +20,8 @@ int analysis_window_command(int command, std::intptr_t parameter, PlotView* view
 void forward_frame_command(QWidget* frame, int command, std::intptr_t parameter);
 // The master context becomes that of the active data window's active view, when there is one.
 void take_active_view_context(QWidget* frame);
+// The working context of the frame's active data window's active view; null without one.
+AnalysisContext* active_view_context(QWidget* frame);
 
 // Closes, one by one, the area's data windows; the other windows in it stay.
 void close_all_mdi_children(QMdiArea* area);

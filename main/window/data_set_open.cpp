@@ -8,8 +8,11 @@
 #include "main/display/data_window.h"
 #include "main/display/pane_widget.h"
 #include "main/display/view_index.h"
+#include "main/display/view_settings.h"
 #include "main/engine/engine_state.h"
+#include "main/engine/ini_access.h"
 #include "main/shell/command_event.h"
+#include "main/shell/command_options.h"
 #include "main/shell/data_file_choice.h"
 #include "main/shell/main_frame.h"
 #include "main/shell/startup.h"
@@ -51,6 +54,9 @@ int open_data_in_window(std::intptr_t, PlotView* view, int mode) {
   AnalysisContext& working = *view->context;
   auto* frame = dynamic_cast<MainFrame*>(frame_of(window));
   const std::string pending = frame != nullptr ? frame->take_pending_recent_path() : std::string();
+  // An automatic spectra print shows the component mode its switch asked for.
+  if (!pending.empty() && automatic_spectra_print_asked(working.ini_file))
+    read_int_setting(working.ini_file, kViewSection, "TARGET", &view->display->target, 0);
   const int keep_previous =
       mode == kOpenNewWindow || mode == kOpenAdd || count_data_file_views(view) != 1 ? 1 : 0;
   int new_window = mode == kOpenReplace && find_free_window_slot() >= 0 && pending.empty() ? 1 : 0;

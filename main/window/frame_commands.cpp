@@ -32,6 +32,11 @@ PlotView* active_frame_view(QWidget* frame) {
 
 }  // namespace
 
+AnalysisContext* active_view_context(QWidget* frame) {
+  PlotView* view = active_frame_view(frame);
+  return view != nullptr ? view->context : nullptr;
+}
+
 void take_active_view_context(QWidget* frame) {
   if (PlotView* view = active_frame_view(frame)) copy_view_context_to_master(*view);
 }

@@ -10,9 +10,11 @@
 #include "main/results/component_data.h"
 #include "main/results/elu_components.h"
 #include "main/shell/frame_data_windows.h"
+#include "main/shell/report_printing.h"
 #include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/analysis_ui_state.h"
+#include "main/window/print_spectra_dialog.h"
 #include "main/window/results_panel.h"
 
 namespace {
@@ -34,6 +36,9 @@ void install_window_commands() {
   };
   frame_data_windows().command = forward_frame_command;
   frame_data_windows().take_active_context = take_active_view_context;
+  frame_data_windows().active_context = active_view_context;
+  report_printing().run_print_spectra_dialog = run_print_spectra_dialog;
+  report_printing().auto_print_spectra = auto_print_spectra;
   DataSetResultHooks& results = data_set_result_hooks();
   results.load_results = [](PlotView& view) { return load_qaqc_results(0, view); };
   results.load_component = [](PlotView& view, int index, int hit) {

@@ -207,6 +207,8 @@ TEST_F(MainFrameTest, RecentFilesOfTheIniFillBothPopupsAndOpenThroughTheDataWind
   ASSERT_EQ(add_menu->actions().size(), 2);
   EXPECT_EQ(open_menu->actions().at(1)->text(), QStringLiteral("2 /d/b.cdf"));
   EXPECT_FALSE(add_menu->menuAction()->isEnabled());  // no data set to add to
+  // The entries go to the data windows while one is open.
+  frame->findChild<QMdiArea*>()->addSubWindow(new QWidget);
 
   struct Case {
     int entry_command;

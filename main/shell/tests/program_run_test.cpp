@@ -21,7 +21,9 @@
 #include "datafiles/core/records.h"
 #include "main/engine/tests/library_search_support.h"
 #include "platform/files.h"
+#include "platform/mailslot.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
@@ -260,6 +262,112 @@ TEST_F(ProgramRunTest, FailuresEndUnattendedRunsWithTheirText) {
     EXPECT_NE(result.errors.find(c.error_text), std::string::npos) << result.errors;
     EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN")));
   }
+}
+
+// The report and print switches of an unattended start: the report is written, spectra cannot
+// print without a data window and the run says so.
+TEST_F(ProgramRunTest, UnattendedRunsWriteTheReportTheirSwitchAsksFor) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  const std::string report = dir.file("report.txt");
+  RunResult result = run({"/A", "/E", "/F:" + ini, "/GA:" + report, dir.file("RUN1.D")});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  const std::string text = dir.read("report.txt");
+  EXPECT_NE(text.find(dir.file("RUN1.FIN") + "\t"), std::string::npos) << text;
+  for (const ExampleCompound& compound : kCompounds)
+    EXPECT_NE(text.find(compound.name), std::string::npos) << compound.name;
+  EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "AUTOGENREPORT", "x"), "");
+
+  RunResult spectra = run({"/A", "/E", "/F:" + ini, "/GS", dir.file("RUN1.D")});
+  EXPECT_EQ(spectra.exit_code, 0) << spectra.errors;
+  EXPECT_NE(spectra.errors.find("KELVO: no spectra printed: no data window"), std::string::npos)
+      << spectra.errors;
+}
+
+// A running program takes commands from its mailslot; "/Z" makes it leave with the command's
+// outcome.
+TEST_F(ProgramRunTest, MailslotCommandsWithZEndTheProgramWithTheirOutcome) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  dir.write("SHORT.D/DATA.MS", generated_run(5));
+  const std::string runtime = dir.file("runtime");
+  ASSERT_TRUE(platform::make_private_folder(runtime));
+  // A known instrument: the frame asks for none, and no question keeps the commands waiting.
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "INFILE", "0");
+  struct Case {
+    const char* name;
+    std::string data;
+    int exit_code;
+    const char* error_text;
+  };
+  const Case cases[] = {
+      {"an analysed command", dir.file("RUN1.D"), 0, ""},
+      {"a failed analysis", dir.file("SHORT.D"), 1, "the analysis failed with code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    process.setProcessEnvironment(environment);
+    // Without a data file the frame waits for commands.
+    process.start(QString::fromStdString(program_folder + "/kelvo_32"),
+                  {QString::fromStdString("/F:" + ini)});
+    qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.c_str()));
+    const std::string command = "/Z " + c.data;
+    bool sent = false;
+    for (int tries = 0; tries < 500 && !sent; ++tries) {
+      sent = platform::mailslot_write("\\\\.\\mailslot\\Kelvo32\\HP\\InpQ.MLS", command) ==
+             platform::MailslotError::none;
+      if (!sent) process.waitForFinished(20);
+    }
+    ASSERT_TRUE(sent);
+    if (!process.waitForFinished(kHangGuardMs)) process.kill();
+    process.waitForFinished(-1);
+    EXPECT_EQ(process.exitCode(), c.exit_code);
+    const std::string errors = process.readAllStandardError().toStdString();
+    if (c.exit_code == 0) {
+      EXPECT_EQ(errors.find("failed"), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find(c.error_text), std::string::npos) << errors;
+    }
+  }
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN1.FIN")));
+}
+
+// LASTMODE 1 starts in a data window: no results dialog holds the commands of the mailslot, and
+// the command's data window takes the next command's file.
+TEST_F(ProgramRunTest, AStartAfterADataWindowOpensOneAndTakesCommandsAtOnce) {
+  dir.write("RUN1.D/DATA.MS", generated_run(200));
+  dir.write("RUN2.D/DATA.MS", generated_run(200));
+  const std::string runtime = dir.file("runtime");
+  ASSERT_TRUE(platform::make_private_folder(runtime));
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "INFILE", "0");
+  platform::profile_write_string(ini, "DA-ZIDO PARMS", "LASTMODE", "1");
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KELVO_WININI", QString::fromStdString(dir.file("win.ini")));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(program_folder + "/kelvo_32"),
+                {QString::fromStdString("/F:" + ini), QString::fromStdString(dir.file("RUN1.D"))});
+  qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.c_str()));
+  bool sent = false;
+  for (int tries = 0; tries < 500 && !sent; ++tries) {
+    sent = platform::mailslot_write("\\\\.\\mailslot\\Kelvo32\\HP\\InpQ.MLS",
+                                    "/Z " + dir.file("RUN2.D")) == platform::MailslotError::none;
+    if (!sent) process.waitForFinished(20);
+  }
+  ASSERT_TRUE(sent);
+  const bool ended = process.waitForFinished(kHangGuardMs);
+  if (!ended) process.kill();
+  process.waitForFinished(-1);
+  EXPECT_TRUE(ended) << "a results dialog waits for a person";
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(platform::file_exists(dir.file("RUN2.FIN")));
+  EXPECT_FALSE(platform::file_exists(dir.file("RUN1.FIN"))) << "the start-up file is only shown";
+  EXPECT_EQ(platform::profile_read_string(ini, "DA-ZIDO PARMS", "LASTMODE", ""), "1");
 }
 
 // The real ChemStation run against the MassBank library: the program finishes and writes both

@@ -138,6 +138,10 @@ class FramePrintTest : public ::testing::Test {
     PlotView* view = window != nullptr ? active_window_view(window) : nullptr;
     if (view != nullptr) platform::read_whole_file(view->context->results_path, fin);
     install_printer_provider(std::make_unique<testing_support::PdfFilePrinter>(&pdf));
+    // The print dialogs print with the choices they show.
+    for (const char* name : {"PRINTDIALOG", "PRINTSPSET"})
+      program.answer(
+          name, [](QDialog& dialog) { find_control_as<QAbstractButton>(&dialog, 1)->click(); });
     return view;
   }
 
@@ -290,7 +294,7 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
   // Cancel as soon as the cancel window takes events.
   pdf = dir.file("cancelled.pdf");
   bool clicked = false;
-  QTimer::singleShot(0, [&] {
+  const auto cancel = [&] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window->objectName() != "AbortDlg" || !window->isVisible()) continue;
       testing_support::save_screenshot(*window, "AbortDlg");
@@ -299,6 +303,11 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
       QTest::mouseClick(find_control(window, 2), Qt::LeftButton);
       clicked = true;
     }
+  };
+  // The cancel window comes once the print dialog has been answered.
+  program.answer("PRINTDIALOG", [&](QDialog& print_dialog) {
+    QTimer::singleShot(0, cancel);
+    find_control_as<QAbstractButton>(&print_dialog, 1)->click();
   });
   QTest::mouseClick(print, Qt::LeftButton);
   EXPECT_TRUE(clicked);

@@ -92,8 +92,8 @@ TEST_F(FrameReportTest, GenerateReportWritesALineForEachComponentUnderOneHeader)
   QAction* generate = program.action(kCommandGenerateReport);
   ASSERT_NE(generate, nullptr);
   ASSERT_TRUE(generate->isEnabled());
-  EXPECT_FALSE(program.action(262)->isEnabled());  // batch jobs are not run yet
-  EXPECT_FALSE(program.action(269)->isEnabled());
+  EXPECT_TRUE(program.action(262)->isEnabled());   // batch jobs run with or without a result
+  EXPECT_FALSE(program.action(269)->isEnabled());  // no job has left its log yet
 
   const std::string report = dir.file("report.txt");
   bool first = true;
