@@ -161,23 +161,31 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
   return rejected_early(bound, list, entry.reverse_only != 0);
 }
 
-void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+                          platform::ThreadPool& pool) {
+  constexpr std::size_t kEntriesPerPart = 1024;  // fewer are not worth handing to another thread
   entries_ = &entries;
   list_ = nullptr;
-  abundances_in_range_ = true;
-  weights_.clear();
-  weights_.reserve(entries.size());
+  weights_.assign(entries.size(), EntryWeights());
   heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
-  auto head = heads_.begin();
-  for (const LibraryEntry& entry : entries) {
-    EntryWeights& weights = weights_.emplace_back(entry_weights(entry, low, high));
-    weights.reverse_only = entry.reverse_only != 0;
-    for (const LibraryPeak& peak : entry.peaks)
-      if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
-        abundances_in_range_ = false;
-    std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks), head);
-    head += kHeadPeaks;
-  }
+  // One flag a part, as char: the parts write their own side by side.
+  std::vector<char> in_range(
+      static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerPart)), 1);
+  pool.run_ranges(entries.size(), kEntriesPerPart,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                      const LibraryEntry& entry = entries[i];
+                      EntryWeights& weights = weights_[i] = entry_weights(entry, low, high);
+                      weights.reverse_only = entry.reverse_only != 0;
+                      for (const LibraryPeak& peak : entry.peaks)
+                        if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
+                          in_range[static_cast<std::size_t>(part)] = 0;
+                      std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks),
+                                  heads_.begin() + static_cast<std::ptrdiff_t>(i * kHeadPeaks));
+                    }
+                  });
+  abundances_in_range_ =
+      std::all_of(in_range.begin(), in_range.end(), [](char in) { return in != 0; });
 }
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
