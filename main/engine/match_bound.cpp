@@ -121,13 +121,14 @@ bool distinct_mz(const std::vector<LibraryPeak>& peaks) {
 }  // namespace
 
 EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
-  double total = 0, head = 0, tail = 0;
+  // The weights are whole numbers: summed exactly as integers, then rounded once.
+  std::int64_t total = 0, head = 0, tail = 0;
   int tail_top = 0;
-  double at_level[kWeightLevels + 1] = {};
+  std::int64_t at_level[kWeightLevels + 1] = {};
   for (std::size_t i = 0; i < entry.peaks.size(); ++i) {
     const LibraryPeak& peak = entry.peaks[i];
     if (!(peak.mz >= low && peak.mz <= high)) continue;  // as the search tests its range
-    const double lw = static_cast<double>(peak.mz) * peak.mz * peak.abundance;
+    const std::int64_t lw = std::int64_t{peak.mz} * peak.mz * peak.abundance;
     total += lw;
     at_level[weight_level_of(peak.abundance)] += lw;
     if (i < kHeadPeaks) {
@@ -138,15 +139,15 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
     }
   }
   EntryWeights weights;
-  weights.total = rounded_down(total);
-  double up_to = 0;
+  weights.total = rounded_down(static_cast<double>(total));
+  std::int64_t up_to = 0;
   for (int k = 0; k < kWeightLevels; ++k) {
     up_to += at_level[k];
-    weights.up_to[k] = rounded_up(up_to);
+    weights.up_to[k] = rounded_up(static_cast<double>(up_to));
   }
-  weights.head = rounded_down(head);
-  weights.tail_low = rounded_down(tail);
-  weights.tail_high = rounded_up(tail);
+  weights.head = rounded_down(static_cast<double>(head));
+  weights.tail_low = rounded_down(static_cast<double>(tail));
+  weights.tail_high = rounded_up(static_cast<double>(tail));
   weights.tail_top = static_cast<std::int16_t>(tail_top);
   weights.distinct = distinct_mz(entry.peaks);
   return weights;
