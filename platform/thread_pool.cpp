@@ -75,6 +75,22 @@ void ThreadPool::run(int parts, const std::function<void(int)>& part) {
   parts_ = 0;
 }
 
+int ThreadPool::range_count(std::size_t count, std::size_t least) const {
+  constexpr std::size_t kRangesPerThread = 4;  // small ranges even out the threads' loads
+  const std::size_t most = static_cast<std::size_t>(threads()) * kRangesPerThread;
+  return static_cast<int>(
+      std::clamp<std::size_t>(count / std::max<std::size_t>(least, 1), 1, most));
+}
+
+void ThreadPool::run_ranges(std::size_t count, std::size_t least,
+                            const std::function<void(int, std::size_t, std::size_t)>& range) {
+  const std::size_t ranges = static_cast<std::size_t>(range_count(count, least));
+  run(static_cast<int>(ranges), [&](int part) {
+    const std::size_t p = static_cast<std::size_t>(part);
+    range(part, count * p / ranges, count * (p + 1) / ranges);
+  });
+}
+
 ThreadPool& shared_thread_pool() {
   static ThreadPool pool(configured_thread_count());
   return pool;

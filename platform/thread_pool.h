@@ -33,6 +33,13 @@ class KELVO_PLATFORM_API ThreadPool {
   // workers, and returns when every part is done. Parts must not throw. One run at a time.
   void run(int parts, const std::function<void(int)>& part);
 
+  // How many consecutive ranges run_ranges() splits `count` items into: ranges of at least
+  // `least` items (one for a shorter count), at most a few per thread.
+  int range_count(std::size_t count, std::size_t least) const;
+  // Calls range(part, begin, end) through run() for each of the range_count() ranges of [0, count).
+  void run_ranges(std::size_t count, std::size_t least,
+                  const std::function<void(int, std::size_t, std::size_t)>& range);
+
  private:
   void work();
   // Takes and runs parts of the current run until none is left.

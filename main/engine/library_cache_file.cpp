@@ -40,11 +40,17 @@ std::uint64_t checksum(std::string_view bytes) {
   return sum;
 }
 
+// Writes fields into bytes sized for them beforehand, one store a byte instead of a growing
+// string's checks: the peaks of a large library are tens of megabytes.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
-  void bytes(std::string_view text) { out_.append(text); }
-  void u8(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
+  explicit Writer(std::string& out) : begin_(out.data()), at_(out.data()) {}
+  std::size_t written() const { return static_cast<std::size_t>(at_ - begin_); }
+  void bytes(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void u8(std::uint8_t value) { *at_++ = static_cast<char>(value); }
   void u16(std::uint16_t value) { little(value, 2); }
   void u32(std::uint32_t value) { little(value, 4); }
   void u64(std::uint64_t value) { little(value, 8); }
@@ -54,9 +60,10 @@ class Writer {
 
  private:
   void little(std::uint64_t value, int length) {
-    for (int i = 0; i < length; ++i) out_.push_back(static_cast<char>(value >> (8 * i)));
+    for (int i = 0; i < length; ++i) *at_++ = static_cast<char>(value >> (8 * i));
   }
-  std::string& out_;
+  char* begin_;
+  char* at_;
 };
 
 // Reads fields from the bytes; every read is checked against what is left.
@@ -162,8 +169,7 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
                                  std::span<const LibraryEntry> entries) {
   std::size_t size = kHeaderSize + id.resolved_path.size();
   for (const LibraryEntry& entry : entries) size += kEntrySize + entry.peaks.size() * kPeakSize;
-  std::string out;
-  out.reserve(size);
+  std::string out(size, '\0');
   Writer header(out);
   header.bytes(std::string_view(kMagic, sizeof kMagic));
   header.u32(kFormatVersion);
@@ -175,10 +181,10 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   header.u64(id.status.inode);
   header.u32(static_cast<std::uint32_t>(id.resolved_path.size()));
   header.u32(static_cast<std::uint32_t>(entries.size()));
-  const std::size_t checksum_at = out.size();
+  const std::size_t checksum_at = header.written();
   header.u64(0);
   header.bytes(id.resolved_path);
-  const std::size_t body_at = out.size();
+  const std::size_t body_at = header.written();
   for (const LibraryEntry& entry : entries) encode_entry(header, entry);
   const std::uint64_t sum = checksum(std::string_view(out).substr(body_at));
   for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));

@@ -355,45 +355,74 @@ bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part,
   return true;
 }
 
-// Raises the best factors as a comparison of the skipped entries would have: an entry whose bound
-// does not exceed a best factor cannot raise it; the others are compared after all, highest bound
-// first, until the bounds of the rest no longer exceed the best factors. A bound from an entry's
-// largest peaks alone is made whole before the entry is compared, which costs less and often
-// spares the comparison.
+// The best factors of a search as far as it has come.
+struct BestFactors {
+  double net = 0;
+  double reverse = 0;
+};
+
+// Raises the best factors as a comparison of the skipped entries [first, last) would have: an
+// entry whose bound does not exceed a best factor cannot raise it; the others are compared after
+// all, highest bound first, until the bounds of the rest no longer exceed the best factors. A
+// bound from an entry's largest peaks alone is made whole before the entry is compared, which
+// costs less and often spares the comparison.
 void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
-                           SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
-                           const SpectrumSummary& summary, const MatchOptions& options) {
+                           const SearchHitList& list, SkippedEntry* first, SkippedEntry* last,
+                           BestFactors& best, int first_mz, const SpectrumSummary& summary,
+                           const MatchOptions& options) {
   auto compare = [&](SkippedEntry& s) {
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(s.entry)];
     SearchHit hit;
-    ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, options);
-    judge_hit(&hit, *list, entry, figures, first_mz, options);  // gives the entry up early
-    raise_best_factors(list, hit.net_factor, hit.reverse_factor);
+    ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
+    judge_hit(&hit, list, entry, figures, first_mz, options);  // gives the entry up early
+    best.net = std::max(best.net, hit.net_factor);
+    best.reverse = std::max(best.reverse, hit.reverse_factor);
     s.compared = true;
   };
-  // Compares the entries whose `bound` exceeds `best`, highest first, while it does.
-  auto compare_while_above = [&](double MatchBound::*bound, const double& best) {
+  // Compares the entries whose `bound` exceeds `factor` (a best factor), highest first, while it
+  // does.
+  auto compare_while_above = [&](double MatchBound::*bound, const double& factor) {
     auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
       return a.bound.*bound < b.bound.*bound;
     };
-    const auto above = std::partition(skipped.begin(), skipped.end(),
-                                      [&](const SkippedEntry& s) { return s.bound.*bound > best; });
-    std::make_heap(skipped.begin(), above, lower);
+    const auto above =
+        std::partition(first, last, [&](const SkippedEntry& s) { return s.bound.*bound > factor; });
+    std::make_heap(first, above, lower);
     auto end = above;
-    while (end != skipped.begin() && skipped.front().bound.*bound > best) {
-      std::pop_heap(skipped.begin(), end, lower);
+    while (end != first && first->bound.*bound > factor) {
+      std::pop_heap(first, end, lower);
       --end;
       if (!end->bound.head_only) {
         compare(*end);
       } else {
         end->bound = bounds.bound(end->entry);
-        if (end->bound.*bound > best) std::push_heap(skipped.begin(), ++end, lower);
+        if (end->bound.*bound > factor) std::push_heap(first, ++end, lower);
       }
     }
-    std::erase_if(skipped, [](const SkippedEntry& s) { return s.compared; });
+    last = std::remove_if(first, last, [](const SkippedEntry& s) { return s.compared; });
   };
-  compare_while_above(&MatchBound::net, list->best_net_factor);
-  compare_while_above(&MatchBound::reverse, list->best_reverse_factor);
+  compare_while_above(&MatchBound::net, best.net);
+  compare_while_above(&MatchBound::reverse, best.reverse);
+}
+
+// complete_best_factors over runs of the skipped entries side by side. Each run stops at its own
+// best factors, which never exceed those of all: the highest of the runs' is the same as one run
+// over every entry gives.
+void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
+                           SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
+                           const SpectrumSummary& summary, const MatchOptions& options,
+                           platform::ThreadPool& pool) {
+  constexpr std::size_t kSkippedPerPart = 4096;  // fewer are not worth handing to another thread
+  thread_local std::vector<BestFactors> kept_best;
+  std::vector<BestFactors>& best = kept_best;
+  best.assign(static_cast<std::size_t>(pool.range_count(skipped.size(), kSkippedPerPart)),
+              {list->best_net_factor, list->best_reverse_factor});
+  pool.run_ranges(
+      skipped.size(), kSkippedPerPart, [&](int part, std::size_t begin, std::size_t end) {
+        complete_best_factors(store, bounds, *list, skipped.data() + begin, skipped.data() + end,
+                              best[static_cast<std::size_t>(part)], first_mz, summary, options);
+      });
+  for (const BestFactors& part : best) raise_best_factors(list, part.net, part.reverse);
 }
 
 }  // namespace
@@ -406,7 +435,7 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
   if (list->hit_count >= max_hits) return list->hit_count;
 
-  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1]);
+  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1], pool);
   // Kept by the calling thread, as the parts' scratch is. The parts reach them through these
   // references: a thread_local named in the parts would be the worker's own.
   thread_local std::vector<std::int32_t> kept_candidates;
@@ -442,6 +471,6 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   for (const SearchPart& part : found)
     for (const SkippedEntry& entry : part.skipped)
       if (entry.entry < last) skipped.push_back(entry);
-  complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped);
+  complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped, pool);
   return list->hit_count;
 }

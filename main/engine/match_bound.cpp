@@ -121,13 +121,14 @@ bool distinct_mz(const std::vector<LibraryPeak>& peaks) {
 }  // namespace
 
 EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
-  double total = 0, head = 0, tail = 0;
+  // The weights are whole numbers: summed exactly as integers, then rounded once.
+  std::int64_t total = 0, head = 0, tail = 0;
   int tail_top = 0;
-  double at_level[kWeightLevels + 1] = {};
+  std::int64_t at_level[kWeightLevels + 1] = {};
   for (std::size_t i = 0; i < entry.peaks.size(); ++i) {
     const LibraryPeak& peak = entry.peaks[i];
     if (!(peak.mz >= low && peak.mz <= high)) continue;  // as the search tests its range
-    const double lw = static_cast<double>(peak.mz) * peak.mz * peak.abundance;
+    const std::int64_t lw = std::int64_t{peak.mz} * peak.mz * peak.abundance;
     total += lw;
     at_level[weight_level_of(peak.abundance)] += lw;
     if (i < kHeadPeaks) {
@@ -138,15 +139,15 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
     }
   }
   EntryWeights weights;
-  weights.total = rounded_down(total);
-  double up_to = 0;
+  weights.total = rounded_down(static_cast<double>(total));
+  std::int64_t up_to = 0;
   for (int k = 0; k < kWeightLevels; ++k) {
     up_to += at_level[k];
-    weights.up_to[k] = rounded_up(up_to);
+    weights.up_to[k] = rounded_up(static_cast<double>(up_to));
   }
-  weights.head = rounded_down(head);
-  weights.tail_low = rounded_down(tail);
-  weights.tail_high = rounded_up(tail);
+  weights.head = rounded_down(static_cast<double>(head));
+  weights.tail_low = rounded_down(static_cast<double>(tail));
+  weights.tail_high = rounded_up(static_cast<double>(tail));
   weights.tail_top = static_cast<std::int16_t>(tail_top);
   weights.distinct = distinct_mz(entry.peaks);
   return weights;
@@ -161,23 +162,31 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
   return rejected_early(bound, list, entry.reverse_only != 0);
 }
 
-void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+                          platform::ThreadPool& pool) {
+  constexpr std::size_t kEntriesPerPart = 1024;  // fewer are not worth handing to another thread
   entries_ = &entries;
   list_ = nullptr;
-  abundances_in_range_ = true;
-  weights_.clear();
-  weights_.reserve(entries.size());
+  weights_.assign(entries.size(), EntryWeights());
   heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
-  auto head = heads_.begin();
-  for (const LibraryEntry& entry : entries) {
-    EntryWeights& weights = weights_.emplace_back(entry_weights(entry, low, high));
-    weights.reverse_only = entry.reverse_only != 0;
-    for (const LibraryPeak& peak : entry.peaks)
-      if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
-        abundances_in_range_ = false;
-    std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks), head);
-    head += kHeadPeaks;
-  }
+  // One flag a part, as char: the parts write their own side by side.
+  std::vector<char> in_range(
+      static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerPart)), 1);
+  pool.run_ranges(entries.size(), kEntriesPerPart,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                      const LibraryEntry& entry = entries[i];
+                      EntryWeights& weights = weights_[i] = entry_weights(entry, low, high);
+                      weights.reverse_only = entry.reverse_only != 0;
+                      for (const LibraryPeak& peak : entry.peaks)
+                        if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
+                          in_range[static_cast<std::size_t>(part)] = 0;
+                      std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks),
+                                  heads_.begin() + static_cast<std::ptrdiff_t>(i * kHeadPeaks));
+                    }
+                  });
+  abundances_in_range_ =
+      std::all_of(in_range.begin(), in_range.end(), [](char in) { return in != 0; });
 }
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.

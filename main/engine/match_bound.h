@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/thread_pool.h"
+
 struct LibraryEntry;
 struct LibraryPeak;
 struct SearchHitList;
@@ -64,9 +66,10 @@ class MatchBounds {
     double flagged_absent_library = 0;  // lw over flagged m/z the spectrum lacks
   };
 
-  // Keeps the entries and their weights for the range [low, high]; the entries must outlive the
-  // bounds' use.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
+  // Keeps the entries and their weights for the range [low, high], weighed on the pool's threads;
+  // the entries must outlive the bounds' use.
+  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+               platform::ThreadPool& pool = platform::shared_thread_pool());
 
   // Sets up the bounds against the list's query. False, with no bounds to give, when a prepared
   // entry holds an abundance outside 1..999 (which no loaded library holds) or the spectrum a

@@ -44,15 +44,23 @@ std::size_t screen_cover(const ScreenPeaks& screen) {
   return cover;
 }
 
-void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high) {
+void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+                          platform::ThreadPool& pool) {
+  constexpr std::size_t kEntriesPerPart = 1024;  // fewer are not worth handing to another thread
   if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
   clear();
-  screens_.reserve(entries.size());
+  screens_.resize(entries.size());
+  std::vector<std::uint8_t> covers(entries.size());
+  pool.run_ranges(entries.size(), kEntriesPerPart, [&](int, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      screens_[i] = screen_peaks_of(entries[i], low, high);
+      covers[i] = static_cast<std::uint8_t>(screen_cover(screens_[i]));
+    }
+  });
   entries_by_mz_.resize(kSearchSpectrumLength);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const ScreenPeaks& screen = screens_.emplace_back(screen_peaks_of(entries[i], low, high));
-    const std::size_t cover = screen_cover(screen);
-    for (std::size_t k = 0; k < cover; ++k) {
+    const ScreenPeaks& screen = screens_[i];
+    for (std::size_t k = 0; k < covers[i]; ++k) {
       const int mz = screen.mz[k];
       // A peak can repeat its m/z only in an entry built by hand; list the entry once.
       if (mz < 0 || mz >= kSearchSpectrumLength) continue;
@@ -62,7 +70,7 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
     }
   }
   marks_.assign(entries.size(), 0);
-  bounds_.prepare(entries, low, high);
+  bounds_.prepare(entries, low, high, pool);
   built_ = true;
   entry_count_ = entries.size();
   low_ = low;

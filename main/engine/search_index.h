@@ -32,9 +32,10 @@ std::size_t screen_cover(const ScreenPeaks& screen);
 
 class SearchIndex {
  public:
-  // Builds the index for the entries and the range unless it holds them already. Whoever changes
-  // the entries clears the index.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high);
+  // Builds the index for the entries and the range unless it holds them already, on the pool's
+  // threads. Whoever changes the entries clears the index.
+  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+               platform::ThreadPool& pool = platform::shared_thread_pool());
   void clear() { *this = SearchIndex(); }
 
   const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }

@@ -7,8 +7,10 @@
 #include "main/shell/program.h"
 #include "main/shell/program_without_windows.h"
 #include "main/shell/windows_module.h"
+#include "platform/heap.h"
 
 int main(int argc, char** argv) {
+  platform::share_one_heap();
   if (runs_without_windows(std::vector<std::string>(argv + 1, argv + argc)))
     return run_program(argc, argv, analyze_data_file, make_program_without_windows);
   return run_windows_module(argc, argv);

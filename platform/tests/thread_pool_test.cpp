@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,36 @@ TEST(ThreadPoolTest, RunsEveryPartOnceInEveryRun) {
       for (int part = 0; part < c.parts; ++part)
         ASSERT_EQ(calls[static_cast<std::size_t>(part)], 1) << "run " << run << " part " << part;
     }
+  }
+}
+
+TEST(ThreadPoolTest, RangesCoverEveryItemOnceInOrder) {
+  struct Case {
+    int threads;
+    std::size_t count;
+    std::size_t least;
+    int ranges;
+  };
+  // One range below twice the least; never more than four a thread.
+  for (Case c : {Case{4, 0, 10, 1}, Case{4, 19, 10, 1}, Case{4, 20, 10, 2}, Case{2, 1000, 10, 8},
+                 Case{1, 1000, 10, 4}, Case{4, 35, 0, 16}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.count) + " items");
+    platform::ThreadPool pool(c.threads);
+    ASSERT_EQ(pool.range_count(c.count, c.least), c.ranges);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(static_cast<std::size_t>(c.ranges));
+    std::atomic<int> calls{0};
+    pool.run_ranges(c.count, c.least, [&](int part, std::size_t begin, std::size_t end) {
+      ranges[static_cast<std::size_t>(part)] = {begin, end};
+      ++calls;
+    });
+    ASSERT_EQ(calls, c.ranges);
+    std::size_t next = 0;
+    for (const auto& [begin, end] : ranges) {
+      EXPECT_EQ(begin, next);
+      EXPECT_TRUE(end >= begin && (end - begin >= c.least || c.ranges == 1));
+      next = end;
+    }
+    EXPECT_EQ(next, c.count);
   }
 }
 

@@ -262,7 +262,26 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
     return peaks;
   };
   const std::vector<Peak> clean_of_flagged = peaks_of(flagged, 0);
+  // The first bound counts only the query m/z that an entry's largest peaks leave for the others.
+  auto scaled = [](std::vector<Peak> peaks, double scale) {
+    for (Peak& peak : peaks)
+      peak.abundance = std::clamp(static_cast<int>(peak.abundance * scale), 1, 999);
+    return peaks;
+  };
+  const std::vector<Peak> below_flagged = query_peaks_where(
+      *list, [](int mz) { return mz % 11 == 0 && mz % 7 != 0; }, 0.3);
+  const std::vector<Peak> clean_first(clean.begin(),
+                                      clean.begin() + (kHeadPeaks - below_flagged.size()));
+  const std::vector<Peak> clean_rest(clean.begin() + (kHeadPeaks - below_flagged.size()),
+                                     clean.end());
   const LongCase cases[] = {
+      {"first, peaks below the query's at its flagged m/z and its largest clean ones; the other "
+       "clean ones after them",
+       joined(joined(below_flagged, clean_first), clean_rest)},
+      {"first, faint peaks at the query's largest m/z; its other values after them",
+       joined(scaled(own_head, 0.05), own_tail)},
+      {"first, the query's largest peaks; its others after them at their own values, twice over",
+       joined(own_head, scaled(own_tail, 2))},
       {"the query's own peaks", own},
       {"its largest peaks elsewhere, the query's after them",
        joined(run_of_peaks(200, kHeadPeaks, 999, 5), query_peaks_where(*list, any, 0.8))},
