@@ -164,7 +164,6 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
 
 void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
                           platform::ThreadPool& pool) {
-  constexpr std::size_t kEntriesPerPart = 1024;  // fewer are not worth handing to another thread
   entries_ = &entries;
   list_ = nullptr;
   weights_.assign(entries.size(), EntryWeights());

@@ -22,6 +22,9 @@ constexpr int kWeightLevel[kWeightLevels] = {0, 1, 3, 7, 15, 31, 63, 127, 255, 5
 // The peaks at the front of an entry's list (its largest) that a first, looser bound reads; the
 // others it bounds from their weight and largest abundance alone.
 constexpr std::size_t kHeadPeaks = 16;
+// Entries of one part when a library's per-entry tables are built on the pool: fewer are not
+// worth handing to another thread.
+constexpr std::size_t kEntriesPerPart = 1024;
 
 // An entry's weighted library sums (m/z squared times abundance) over its peaks in a search range.
 struct EntryWeights {

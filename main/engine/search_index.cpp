@@ -46,7 +46,6 @@ std::size_t screen_cover(const ScreenPeaks& screen) {
 
 void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
                           platform::ThreadPool& pool) {
-  constexpr std::size_t kEntriesPerPart = 1024;  // fewer are not worth handing to another thread
   if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
   clear();
   screens_.resize(entries.size());
