@@ -65,7 +65,6 @@ TEST_F(LibraryDialogsTest, NotesWithAKeyOfTheRecordAreRefused) {
     auto* notes = find_control_as<QLineEdit>(&editor, kEditorNotes);
     EXPECT_EQ(notes->text().toStdString(), "End product");
     EXPECT_EQ(find_control_as<QLineEdit>(&editor, kEditorIndex)->text().toStdString(), "650");
-    testing_support::save_screenshot(editor, QStringLiteral("EDITCMPND"));
     notes->setText(QStringLiteral("made |Sx of"));
     QTest::mouseClick(find_control_as<QPushButton>(&editor, kEditorSave), Qt::LeftButton);
     EXPECT_TRUE(editor.isVisible());
@@ -102,7 +101,6 @@ TEST_F(LibraryDialogsTest, ANewIdIsConfirmedBeforeTheEditorShowsIt) {
   when_shown<NewCasDialog>([](NewCasDialog& dialog) {
     EXPECT_EQ(find_control_as<QLineEdit>(&dialog, kNewIdEdit)->selectedText().toStdString(),
               "71-43-2");
-    testing_support::save_screenshot(dialog, QStringLiteral("NEWCAS"));
     QTest::keyClicks(find_control_as<QLineEdit>(&dialog, kNewIdEdit), "108883");
     QTest::keyClick(&dialog, Qt::Key_Return);
   });
