@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "main/libraries/dialogs/new_cas_dialog.h"
 #include "main/libraries/library_list.h"
 #include "main/shell/command_event.h"
+#include "main/shell/qt_common_dialogs.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
@@ -159,6 +161,35 @@ TEST_F(LibraryFileChoiceTest, ACopyStoppedByAFullDiskKeepsTheSlotsPath) {
   ASSERT_TRUE(dialogs->calls[0].suffix_for_filter);
   EXPECT_EQ(dialogs->calls[0].suffix_for_filter("Simple MS File(*.MSP ) (*.MSP)"), "MSP ");
   EXPECT_EQ(dialogs->calls[0].suffix_for_filter("All Files (*.*)"), "");
+}
+
+TEST_F(LibraryFileChoiceTest, SaveComponentAsHasItsHelpButtonAndWritesOneRecord) {
+  platform::install_common_dialogs(std::make_unique<QtCommonDialogs>());
+  MzSpectrum component{};
+  component.abundance[57] = 300;
+  component.abundance[71] = 600;
+  view.working_spectra[1] = &component;
+  engine_state().context.selected_component = 0;
+  view.context = &engine_state().context;
+  const std::string target = dir.file("component.msp");
+  bool help_button = false;
+  when_shown<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Save Component As");
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+      help_button = help_button || button->text().contains(QStringLiteral("Help"));
+    EXPECT_EQ(dialog.defaultSuffix().toStdString(), "msp");
+    EXPECT_EQ(dialog.selectedNameFilter().toStdString(), "Spectrum File (*.msp)");
+    testing_support::save_screenshot(dialog, QStringLiteral("library-save"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(target));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  EXPECT_EQ(choose_library_file(nullptr, "Save Component As", kSaveComponent, 0, view), 1);
+  EXPECT_TRUE(help_button);
+  const std::string written = dir.read("component.msp");
+  EXPECT_NE(written.find("NUM PEAKS:  2"), std::string::npos) << written;
+  EXPECT_NE(written.find("( 57  500) ( 71  999)"), std::string::npos) << written;
 }
 
 // The commands a Files dialog hands its owner, in order, whether sent or posted.
