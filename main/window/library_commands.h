@@ -16,8 +16,8 @@ constexpr int kCommandSaveComponent = 191;
 void go_to_search_program(PlotView& view);
 // 191: "There is no component to write" without a peak, else "Save Component As".
 void save_component_spectrum(PlotView& view);
-// 247: appends the current spectrum to the search list, shows the list's count in the menu and
-// reloads the search list where a library window shows it.
+// 247: appends the current spectrum to the search list (a failure is told), shows the list's
+// count in the menu and reloads the search list where a library window shows it.
 void add_to_search_list(PlotView& view);
 // The text of 247 in the frame's menu: "Add &Component/Scan to Search List (n)", n the spectra in
 // the context's search list plus 1.

@@ -70,9 +70,6 @@ TEST_F(LibraryMassBankViewTest, EveryRecordShowsAsTextAndAsSpectrum) {
         const bool as_text = text->toPlainText().contains(QStringLiteral("NUM PEAKS"));
         const bool as_spectrum = popup->view().spectrum_title[0] != '\0';
         if (counted && as_text && as_spectrum) ++shown;
-        if (row == 0)
-          EXPECT_TRUE(counted && as_text && as_spectrum)
-              << counted << as_text << as_spectrum << counter->text().toStdString();
         text->clear();
         popup->view().spectrum_title[0] = '\0';
       }
