@@ -79,6 +79,7 @@ void BM_ScrollLibraryView(benchmark::State& state) {
   LibraryViewSetup setup(path);
   LibraryViewDialog dialog(nullptr, *setup.view, -1);
   dialog.show();
+  QCoreApplication::processEvents();
   auto* list = find_control_as<QListView>(&dialog, kLibraryViewList);
   QScrollBar* bar = list->verticalScrollBar();
   RecordTextCache& cache = dialog.widgets().delegates[0]->cache();
@@ -88,7 +89,7 @@ void BM_ScrollLibraryView(benchmark::State& state) {
     cache.clear();
     for (int value = 0;; value += bar->pageStep()) {
       bar->setValue(value);
-      list->viewport()->repaint();
+      benchmark::DoNotOptimize(list->viewport()->grab());
       if (value >= bar->maximum()) break;
     }
     reads = cache.reads();
