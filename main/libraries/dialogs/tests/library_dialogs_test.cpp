@@ -16,6 +16,7 @@
 #include "main/libraries/dialogs/compound_editor_dialog.h"
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_files_dialog.h"
+#include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/dialogs/new_cas_dialog.h"
 #include "main/libraries/library_list.h"
 #include "main/shell/command_event.h"
@@ -190,6 +191,18 @@ TEST_F(LibraryFileChoiceTest, SaveComponentAsHasItsHelpButtonAndWritesOneRecord)
   const std::string written = dir.read("component.msp");
   EXPECT_NE(written.find("NUM PEAKS:  2"), std::string::npos) << written;
   EXPECT_NE(written.find("( 57  500) ( 71  999)"), std::string::npos) << written;
+}
+
+TEST_F(LibraryDialogsTest, ATargetIsWritableOrTheUserIsToldWhy) {
+  EXPECT_EQ(check_library_writable(nullptr, request.library_path), 0);
+  EXPECT_EQ(check_library_writable(nullptr, dir.file("new.MSL")), 0);
+  EXPECT_EQ(dir.read("new.MSL"), "") << "a missing library is made empty";
+  EXPECT_EQ(check_library_writable(nullptr, dir.file("none/new.MSL")), -1);
+  EXPECT_EQ(check_library_writable(nullptr, dir.path()), -1);
+  EXPECT_EQ(ui->message_texts(),
+            (std::vector<std::string>{
+                "Target library file does not exist. Use 'Files' button to create new library.",
+                "Permission denied."}));
 }
 
 // The commands a Files dialog hands its owner, in order, whether sent or posted.
