@@ -92,6 +92,9 @@ class ResultPagesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (QApplication::instance() == nullptr) testing_support::TestApplication::start();
   }
+  // Ended before the exit's destructors, which would otherwise free the mouse device a click made
+  // after the list it is registered in.
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     reset_engine_state();
     platform::profile_clear_cache();
