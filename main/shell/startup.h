@@ -80,6 +80,10 @@ std::string data_file_of(const std::string& path);
 // that is neither a regular file nor a folder. Nothing when it can be tried.
 std::optional<std::string> data_path_refusal(const std::string& path);
 
+// Copies the outside search program's location from WIN.INI into the program's INI (VORNMSPATH,
+// AUTOIMP, AUTOIMPPATH).
+void read_search_program_path();
+
 // What start-up says of a data file it cannot use: 'KELVO: no usable data file: "path"'.
 std::string unusable_data_file_text(const std::string& path);
 
