@@ -8,7 +8,7 @@
 #include "main/display/component_tags.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
-#include "main/libraries/cid_record.h"
+#include "main/libraries/cid_entry.h"
 #include "main/libraries/component_entry.h"
 #include "main/libraries/library_file_index.h"
 #include "main/libraries/record_rewrite.h"
@@ -46,22 +46,6 @@ std::string record_bytes(const MzSpectrum& spectrum, const LibraryRecordFields& 
   return out.str();
 }
 
-// The CID record of a new compound: the entry's chemical ID, formula, RI list, RT, RC and RF and
-// one name.
-std::string cid_bytes(const LibraryRecordFields& fields, std::string_view name) {
-  CidRecord record;
-  set_cid_text(record.id, platform::trim_blanks(fields.cas));
-  set_cid_text(record.formula, platform::trim_blanks(fields.formula));
-  split_retention_list(fields.ri, record.retention_indices);
-  set_cid_text(record.retention_time, platform::trim_blanks(fields.rt));
-  set_cid_text(record.concentration, platform::trim_blanks(fields.rc));
-  set_cid_text(record.response_factor, platform::trim_blanks(fields.rf));
-  add_cid_name(record, platform::trim_blanks(name));
-  std::ostringstream out;
-  if (write_cid_record(out, record) < 0) return {};
-  return out.str();
-}
-
 // Appends the record and, when `cid` is not empty, the CID record; a failed write is shown and
 // leaves both files as they were.
 int append_record(platform::WindowRef owner, LibrarySlot& slot, const std::string& record,
@@ -73,10 +57,10 @@ int append_record(platform::WindowRef owner, LibrarySlot& slot, const std::strin
     return -1;
   }
   forget_library_state(slot);
-  std::string cid_path;
-  if (!cid.empty() && cid_path_for_library(slot.path, cid_path) &&
-      !platform::append_file_contents(cid_path, cid)) {
+  if (!cid.empty() && !append_to_library_cid(slot.path, cid)) {
     platform::truncate_file(slot.path, before);
+    std::string cid_path;
+    cid_path_for_library(slot.path, cid_path);
     report_library_not_written(owner, cid_path);
     return -1;
   }
@@ -149,7 +133,7 @@ int add_spectrum_to_library(platform::WindowRef owner, LibrarySlot& slot, const 
   if (with_cid) {
     const std::string name =
         entry.fields.name.empty() ? format_component_label({}, view) : entry.fields.name;
-    cid = cid_bytes(entry.fields, name);
+    cid = cid_record_bytes(cid_record_of_fields(entry.fields, name));
   }
   return append_record(owner, slot, record_bytes(*spectrum, entry.fields, slot.path), cid);
 }
