@@ -97,6 +97,7 @@ int write_unselected_records(platform::WindowRef owner, LibrarySlot& slot) {
   std::string bytes;
   std::string kept;
   bool ok = read_library(owner, slot, bytes);
+  kept.reserve(bytes.size());
   for (int i = 0; ok && i < slot.selected_count; ++i) {
     std::size_t begin = 0;
     std::size_t end = 0;
