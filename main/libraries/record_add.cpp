@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kLastComponent = 7999;
+constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
 
 const AnalysisContext& context_of(const PlotView& view) {
   return view.context != nullptr ? *view.context : engine_state().context;
@@ -103,7 +104,7 @@ int component_to_add(const PlotView& view) {
 int add_spectrum_to_library(platform::WindowRef owner, LibrarySlot& slot, const PlotView& view,
                             const AddSpectrumDialogs& dialogs) {
   const int component = component_to_add(view);
-  const MzSpectrum* extracted = view.fixed_spectra[0];
+  const MzSpectrum* extracted = view.working_spectra[kComponentWorkingSlot];
   if (component < 0 || extracted == nullptr) return -1;
   std::string cid_path;
   const bool with_cid = cid_path_for_library(slot.path, cid_path);

@@ -39,7 +39,7 @@ class RecordAddTest : public LibraryEditTest {
     set_context_path(context_.results_path, fin.c_str());
     std::snprintf(view_->label_texts[kLabelTextRi], kLabelTextLength, "%s", "1234.5");
     view_->current_component_time = 5.1;
-    MzSpectrum& extracted = *view_->fixed_spectra[0];
+    MzSpectrum& extracted = *view_->working_spectra[1];
     extracted = MzSpectrum{};
     extracted.mz_offset = 1;
     extracted.abundance[42] = 700;  // m/z 43
@@ -78,6 +78,28 @@ class RecordAddTest : public LibraryEditTest {
   int spectrum_choice = kSpectrumExtracted;
   int change_id = kDuplicateReplicate;
 };
+
+TEST_F(RecordAddTest, TheComponentLabelFollowsRiAndManualMode) {
+  struct Case {
+    const char* prefix;
+    const char* ri;
+    int manual;
+    double manual_time;
+    const char* label;
+  } cases[] = {
+      {"&Add:", "1234.5", 0, 0, "&Add: [RI=1234.5,   5.1000 min RUN01]"},
+      {"&Add:", "0", 0, 0, "&Add: [  5.1000 min RUN01]"},
+      {"", "", 0, 0, " [  5.1000 min RUN01.FIN]"},
+      {"&Add:", "1234.5", 1, 7.25, "&Add: [  7.2500 min Manual RUN01]"},
+      {"&Add:", "", 1, 0, "&Add: [Manual RUN01]"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(view_->label_texts[kLabelTextRi], kLabelTextLength, "%s", c.ri);
+    view_->display->manual_mode = c.manual;
+    view_->manual_time = c.manual_time;
+    EXPECT_EQ(format_component_label(c.prefix, *view_), c.label);
+  }
+}
 
 TEST_F(RecordAddTest, ANewCompoundGoesToTheLibraryAndItsCid) {
   open_library(target, target_list, "t.MSL", test_library_text({{"Water", "7732-18-5", 18}}));
