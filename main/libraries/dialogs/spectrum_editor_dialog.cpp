@@ -15,6 +15,7 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
+#include "main/display/spectrum_popup.h"
 #include "main/engine/library_type.h"
 #include "main/libraries/dialogs/calibration_editor_dialog.h"
 #include "main/libraries/spectrum_record_edit.h"
@@ -96,8 +97,8 @@ std::vector<std::string> record_synonyms(std::string_view record_text) {
 }
 
 SpectrumEditorDialog::SpectrumEditorDialog(QWidget* owner, LibrarySlot& slot, MzSpectrum& spectrum,
-                                           std::function<void()> peaks_changed)
-    : QDialog(owner), slot_(slot), spectrum_(spectrum), peaks_changed_(std::move(peaks_changed)) {
+                                           PlotView* view)
+    : QDialog(owner), slot_(slot), spectrum_(spectrum), view_(view) {
   setObjectName(QStringLiteral("EDITSPECTRUM2"));
   kind_ = library_type_from_extension(slot.path.c_str());
   setWindowTitle(QString::fromLatin1(spectrum_editor_title(kind_)));
@@ -184,6 +185,50 @@ SpectrumEditorDialog::SpectrumEditorDialog(QWidget* owner, LibrarySlot& slot, Mz
   connect(abundance_, &QLineEdit::textChanged, this, [this] { peak_edited(); });
   connect(replace_add_, &QPushButton::clicked, this, [this] { set_peak(); });
   connect(delete_, &QPushButton::clicked, this, [this] { delete_peak(); });
+  if (view_ != nullptr) {
+    center_dialog(this);
+    create_spectrum_popup(this, 3, *view_);
+    refresh_popup();
+  }
+}
+
+SpectrumEditorDialog::~SpectrumEditorDialog() {
+  if (popup() != nullptr) create_spectrum_popup(this, 1, *view_);
+}
+
+QWidget* SpectrumEditorDialog::popup() const {
+  if (view_ == nullptr) return nullptr;
+  auto* shown = static_cast<SpectrumPopup*>(view_->library_popup);
+  return shown != nullptr && shown->dialog() == this ? shown : nullptr;
+}
+
+void SpectrumEditorDialog::refresh_popup() {
+  if (auto* shown = static_cast<SpectrumPopup*>(popup()))
+    shown->show_spectrum(&spectrum_, slot_.fields.name);
+}
+
+void SpectrumEditorDialog::done(int result) {
+  if (popup() != nullptr) create_spectrum_popup(this, 1, *view_);
+  QDialog::done(result);
+}
+
+void SpectrumEditorDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (QWidget* shown = popup()) {
+    place_window_beside(shown, this,
+                        view_->display != nullptr ? view_->display->library_view_kind : 0);
+    shown->show();
+  }
+}
+
+void SpectrumEditorDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QWidget* shown = popup()) shown->show();
+}
+
+void SpectrumEditorDialog::hideEvent(QHideEvent* event) {
+  if (QWidget* shown = popup()) shown->hide();
+  QDialog::hideEvent(event);
 }
 
 void SpectrumEditorDialog::show_name_or_synonyms() {
@@ -270,7 +315,7 @@ void SpectrumEditorDialog::set_peak() {
       peaks_->setCurrentRow(position);
       delete_->setEnabled(true);
     }
-    if (peaks_changed_) peaks_changed_();
+    refresh_popup();
   }
   setFocus();
 }
@@ -280,7 +325,7 @@ void SpectrumEditorDialog::delete_peak() {
   if (slot >= 0 && slot < kEditorPeakSlots) {
     spectrum_.abundance[slot] = 0;
     fill_peak_list();
-    if (peaks_changed_) peaks_changed_();
+    refresh_popup();
   }
   delete_->setEnabled(false);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <string>
 
 #include "main/libraries/library_slot.h"
@@ -13,6 +12,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+struct PlotView;
 
 enum SpectrumEditorControl : int {
   kNameRadio = 1001,
@@ -48,14 +48,18 @@ std::vector<std::string> record_synonyms(std::string_view record_text);
 
 class SpectrumEditorDialog : public QDialog {
  public:
-  // Edits the slot's current record, whose peaks `spectrum` holds (slot 0 at its m/z offset);
-  // `peaks_changed` runs after every peak change (the popup shows the spectrum).
+  // Edits the slot's current record, whose peaks `spectrum` holds (slot 0 at its m/z offset).
+  // With a view, the editor has the view's spectrum popup for itself: it shows the spectrum as
+  // it is edited, follows the editor's moves and shows and hides with it, and goes when the
+  // editor ends.
   SpectrumEditorDialog(QWidget* owner, LibrarySlot& slot, MzSpectrum& spectrum,
-                       std::function<void()> peaks_changed = {});
+                       PlotView* view = nullptr);
+  ~SpectrumEditorDialog() override;
 
   // Save: for a calibration/standards library the RI calibration editor first (Cancel there
   // keeps the editor open); then the record is composed and rewritten. Ends with IDOK.
   void accept() override;
+  void done(int result) override;
   // 2 when the save made a new CID entry (the caller offers the compound editor), else 0.
   int edit_result() const { return edit_result_; }
 
@@ -67,10 +71,18 @@ class SpectrumEditorDialog : public QDialog {
   void delete_peak();
   int entered_slot() const;
   void show_name_or_synonyms();
+  void refresh_popup();
+  QWidget* popup() const;
 
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
   LibrarySlot& slot_;
   MzSpectrum& spectrum_;
-  std::function<void()> peaks_changed_;
+  PlotView* view_;
   int kind_ = 0;
   LibraryRecordFields opening_fields_;
   int edit_result_ = 0;

@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include "jobs/dialogs/control_ids.h"
+#include "main/display/spectrum_popup.h"
+#include "main/display/view_alloc.h"
+#include "main/display/view_fonts.h"
 #include "main/libraries/dialogs/calibration_editor_dialog.h"
 #include "main/libraries/tests/library_edit_fixture.h"
 #include "main/shell/tests/screenshot.h"
@@ -25,7 +28,10 @@ using library_edit_testing::LibraryEditTest;
 
 class SpectrumEditorTest : public LibraryEditTest {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void SetUpTestSuite() {
+    testing_support::TestApplication::start();
+    init_default_fonts();
+  }
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   // A library of one record with peaks at m/z 41 and 69 (999), shown in the target slot.
@@ -81,8 +87,20 @@ TEST_F(SpectrumEditorTest, TitlesAndControlsFollowTheLibraryKind) {
 
 TEST_F(SpectrumEditorTest, PeakEditsFollowWhatTheSlotHolds) {
   open("lib.MSP");
-  int refreshed = 0;
-  SpectrumEditorDialog dialog(nullptr, target, spectrum, [&refreshed] { ++refreshed; });
+  std::unique_ptr<PlotView> view;
+  ASSERT_NE(alloc_view_set(view, kAllocNew), nullptr);
+  ASSERT_EQ(alloc_spectrum_pool(kAllocNew, view.get(), 1), 1);
+  auto dialog_owned = std::make_unique<SpectrumEditorDialog>(nullptr, target, spectrum, view.get());
+  SpectrumEditorDialog& dialog = *dialog_owned;
+  dialog.show();
+  auto* popup = static_cast<SpectrumPopup*>(view->library_popup);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->dialog(), &dialog);
+  EXPECT_TRUE(popup->isVisible());
+  dialog.move(dialog.pos() + QPoint(30, 20));
+  EXPECT_EQ(popup->geometry().top(), dialog.frameGeometry().bottom() + 1);
+  dialog.hide();
+  EXPECT_FALSE(popup->isVisible());
   dialog.show();
   auto* peaks = find_control_as<QListWidget>(&dialog, kPeakList);
   ASSERT_EQ(peaks->count(), 2);
@@ -107,7 +125,6 @@ TEST_F(SpectrumEditorTest, PeakEditsFollowWhatTheSlotHolds) {
   QTest::mouseClick(replace, Qt::LeftButton);
   ASSERT_EQ(peaks->count(), 3);
   EXPECT_EQ(peaks->item(2)->text(), " 2001 \t  300");
-  EXPECT_EQ(refreshed, 1);
   type(&dialog, kEditorMzEdit, "2002");
   EXPECT_FALSE(replace->isEnabled());
   QTest::mouseClick(find_control(&dialog, 1), Qt::LeftButton);
@@ -120,6 +137,11 @@ TEST_F(SpectrumEditorTest, PeakEditsFollowWhatTheSlotHolds) {
   EXPECT_TRUE(remove->isEnabled());
   QTest::mouseClick(remove, Qt::LeftButton);
   EXPECT_EQ(peaks->count(), 2);
+  // The editor ended: its popup goes with it.
+  EXPECT_EQ(view->library_popup, nullptr);
+  dialog_owned.reset();
+  alloc_spectrum_pool(kAllocFree, view.get(), 1);
+  alloc_view_set(view, kAllocFree);
 }
 
 TEST_F(SpectrumEditorTest, ACalibrationLibrarySavesThroughTheCalibrationEditor) {
