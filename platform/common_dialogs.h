@@ -23,12 +23,18 @@ struct FontChoice {
 };
 
 // What a file dialog shows: its title, the name filters ("Data (*.cdf *.ms);;All (*)"), the
-// file or folder it starts at, and the filter shown first (empty: the first of the list).
+// file or folder it starts at, and the filter shown first (empty: the first of the list). With a
+// help context the dialog has a Help button that shows the help of that context. A name typed
+// without an extension gets the default suffix; with `suffix_for_filter` the suffix follows the
+// filter the user picks (empty: none).
 struct FileRequest {
   std::string title;
   std::string filters;
   std::string start;
   std::string selected_filter;
+  int help_context = 0;
+  std::string default_suffix;
+  std::function<std::string(std::string_view filter)> suffix_for_filter;
 };
 
 // A test of the folder dialog: true when the folder may be chosen (OK follows it).

@@ -133,6 +133,15 @@ bool regular_file_exists(std::string_view path) {
   return status && status->is_regular;
 }
 
+bool is_executable_file(std::string_view path) {
+  return regular_file_exists(path) && ::access(to_native_separators(path).c_str(), X_OK) == 0;
+}
+
+bool is_symbolic_link(std::string_view path) {
+  struct stat info;
+  return ::lstat(to_native_separators(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool is_owned_by_user(std::string_view path, OwnedKind kind, unsigned forbidden_mode,
                       bool follow_links) {
   std::string native = to_native_separators(path);

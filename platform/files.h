@@ -44,6 +44,11 @@ KELVO_PLATFORM_API bool regular_file_exists(std::string_view path);
 // What `path` must be for is_owned_by_user.
 enum class OwnedKind { folder, regular_file };
 
+// A regular file (or one a link names) that the calling user may run.
+KELVO_PLATFORM_API bool is_executable_file(std::string_view path);
+// True when `path` itself is a symbolic link, whether or not it leads anywhere.
+KELVO_PLATFORM_API bool is_symbolic_link(std::string_view path);
+
 // True when `path` is a folder or regular file (as `kind` says) of the calling (effective) user
 // that has none of the permission bits `forbidden_mode` set: 022 where no one else may write it,
 // 077 where no one else may even look into it. A symbolic link is followed, or refused when

@@ -5,6 +5,20 @@
 
 namespace platform {
 
+namespace {
+
+DialogCall file_call(DialogCall::Kind kind, const FileRequest& request) {
+  DialogCall call{kind, request.title, request.start};
+  call.filters = request.filters;
+  call.selected_filter = request.selected_filter;
+  call.help_context = request.help_context;
+  call.default_suffix = request.default_suffix;
+  call.suffix_for_filter = request.suffix_for_filter;
+  return call;
+}
+
+}  // namespace
+
 std::optional<std::string> RecordingCommonDialogs::next_path() {
   if (paths.empty()) return std::nullopt;
   std::optional<std::string> path = std::move(paths.front());
@@ -14,15 +28,13 @@ std::optional<std::string> RecordingCommonDialogs::next_path() {
 
 std::optional<std::string> RecordingCommonDialogs::open_file(WindowRef,
                                                              const FileRequest& request) {
-  calls.push_back({DialogCall::OpenFile, request.title, request.start, 0, request.filters,
-                   request.selected_filter});
+  calls.push_back(file_call(DialogCall::OpenFile, request));
   return next_path();
 }
 
 std::optional<std::string> RecordingCommonDialogs::save_file(WindowRef,
                                                              const FileRequest& request) {
-  calls.push_back({DialogCall::SaveFile, request.title, request.start, 0, request.filters,
-                   request.selected_filter});
+  calls.push_back(file_call(DialogCall::SaveFile, request));
   return next_path();
 }
 

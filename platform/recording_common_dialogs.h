@@ -19,6 +19,9 @@ struct DialogCall {
   std::string filters;          // a file dialog's name filters
   std::string selected_filter;  // and the one it shows first
   FolderTest folder_test{};     // the folder dialog's test
+  int help_context = 0;         // a file dialog's Help button
+  std::string default_suffix;
+  std::function<std::string(std::string_view filter)> suffix_for_filter{};
 };
 
 class KELVO_PLATFORM_API RecordingCommonDialogs : public CommonDialogs {

@@ -32,6 +32,7 @@
 #include "main/engine/ini_access.h"
 #include "main/engine/result_options.h"
 #include "main/engine/shell_services.h"
+#include "main/libraries/library_operation.h"
 #include "main/shell/command_event.h"
 #include "main/shell/program_icons.h"
 #include "main/shell/results_window_title.h"
@@ -584,6 +585,11 @@ void share_library_windows(int mode, PlotView* view) {
         other.library_list_state[0] = view->library_list_state[0];
         other.library_list_state[1] = view->library_list_state[1];
         other.library_popup = view->library_popup;
+        other.library_slots[0] = view->library_slots[0];
+        other.library_slots[1] = view->library_slots[1];
+        other.library_dialog_kind = view->library_dialog_kind;
+        other.edit_choice = view->edit_choice;
+        other.edit_result = view->edit_result;
       });
       break;
     case 1:
@@ -601,6 +607,9 @@ void share_library_windows(int mode, PlotView* view) {
       view->library_list_state[0] = source->library_list_state[0];
       view->library_list_state[1] = source->library_list_state[1];
       view->library_popup = source->library_popup;
+      view->library_slots[0] = source->library_slots[0];
+      view->library_slots[1] = source->library_slots[1];
+      view->library_dialog_kind = source->library_dialog_kind;
       break;
     }
     case 3:
@@ -614,6 +623,18 @@ void share_library_windows(int mode, PlotView* view) {
     default:
       break;
   }
+}
+
+void update_library_windows(PlotView& view) {
+  if (auto* window = static_cast<QWidget*>(view.data_window)) {
+    const int busy = library_operation_flag();
+    library_operation_flag() = 0;
+    window->repaint();
+    library_operation_flag() = busy;
+  }
+  if (view.library_window != nullptr && *view.library_window != nullptr)
+    static_cast<QWidget*>(*view.library_window)->repaint();
+  if (auto* popup = static_cast<QWidget*>(view.library_popup)) popup->repaint();
 }
 
 std::string search_list_file_path(const AnalysisContext* context) {

@@ -172,6 +172,10 @@ int count_data_file_views(const PlotView* view);
 // library window at the view, 4 gives every view the view's popup.
 void share_library_windows(int mode, PlotView* view);
 
+// Paints at once the view's data window (the library windows' busy flag cleared meanwhile), its
+// library dialog and its spectrum popup, those that exist.
+void update_library_windows(PlotView& view);
+
 // The path of the context's search-list file: "SEARCHMS.TMP" in the display's work folder.
 std::string search_list_file_path(const AnalysisContext* context);
 // Mode 1: the number of lines beginning "NA" in the search-list file minus 1 (-1 when it cannot

@@ -12,9 +12,31 @@ class QAction;
 class QMenu;
 class QWidget;
 
-constexpr int kFloatMenuPopup = 0;       // the spectrum popup's context menu
-constexpr int kFloatMenuSpectrum = 1;    // the library dialogs' spectrum view
-constexpr int kFloatMenuClassifier = 6;  // the structural classifiers' list
+constexpr int kFloatMenuPopup = 0;          // the spectrum popup's context menu
+constexpr int kFloatMenuSpectrum = 1;       // the library dialogs' spectrum view
+constexpr int kFloatMenuTargetList = 2;     // a library dialog's target list
+constexpr int kFloatMenuSourceList = 3;     // the Library Transfer dialog's source list
+constexpr int kFloatMenuLibraryView = 4;    // the Library View's list
+constexpr int kFloatMenuSearchProgram = 5;  // the panels' lists: the search program, Undock
+constexpr int kFloatMenuClassifier = 6;     // the structural classifiers' list
+
+// The library dialogs' commands.
+constexpr int kFloatExit = 237;
+constexpr int kFloatHideAll = 238;
+constexpr int kFloatShowSpectrum = 239;
+constexpr int kFloatShowText = 240;
+constexpr int kFloatEditSpectrum = 241;
+constexpr int kFloatDeleteSpectra = 242;
+constexpr int kFloatTransferSpectra = 243;
+constexpr int kFloatSortTargetByName = 248;
+constexpr int kFloatSortTargetById = 236;
+constexpr int kFloatSortTargetByRi = 249;
+constexpr int kFloatSortSourceByName = 250;
+constexpr int kFloatSortSourceById = 244;
+constexpr int kFloatSortSourceByRi = 251;
+constexpr int kFloatAddToSearchList = 247;
+constexpr int kFloatGoToSearchProgram = 156;
+constexpr int kFloatUndock = 270;
 
 // The popup's commands.
 constexpr int kPopupUnzoom = 196;
@@ -51,6 +73,7 @@ class FloatMenu {
   std::multimap<int, QAction*> actions_;
 };
 
-// Shows sub-menu `n` of FLOATMENU at the screen point, as it stands, and posts the chosen
-// command to `owner`. False for a sub-menu not built.
-bool show_float_menu(QWidget* owner, QPoint screen_point, int n);
+// Shows sub-menu `n` of FLOATMENU at the screen point, its marks and greyed items set by
+// `prepare` when given, and posts the chosen command to `owner`. False for a sub-menu not built.
+bool show_float_menu(QWidget* owner, QPoint screen_point, int n,
+                     const std::function<void(FloatMenu& menu)>& prepare = {});

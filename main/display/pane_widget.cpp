@@ -22,6 +22,7 @@
 #include "main/display/view_pens.h"
 #include "main/display/view_rect_qt.h"
 #include "main/display/zoom_history.h"
+#include "main/libraries/library_operation.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void PaneWidget::draw_panes(QPainter& painter) {
 void PaneWidget::paintEvent(QPaintEvent* event) {
   // While its panes print, the window draws nothing; the print repaints it afterwards.
   if (master_ != nullptr && is_print_mode(*master_)) return;
+  // Nor while a library window works on its lists.
+  if (library_operation_flag() != 0) return;
   QPainter painter(this);
   const qreal ratio = devicePixelRatioF();
   const QRegion overlay = overlay_region_;

@@ -33,8 +33,10 @@
 namespace {
 
 constexpr int kLastPoint = kMzSpectrumSlots - 1;
-constexpr int kClickPixels = 5;  // a drag moves further than this in x or y
-constexpr int kPopupTraces = 4;  // traces in use: the envelope, the spectrum and two parts
+constexpr int kClickPixels = 5;      // a drag moves further than this in x or y
+constexpr int kListCutMargin = 4;    // fit_dialog_to_list 0: pixels of list 1489 kept
+constexpr int kListShownMargin = 7;  // fit_dialog_to_list 1: pixels below list 1489
+constexpr int kPopupTraces = 4;      // traces in use: the envelope, the spectrum and two parts
 constexpr int kHighestEditorMz = 999;
 constexpr double kHighestEditorAbundance = 9999;
 
@@ -250,6 +252,8 @@ SpectrumPopup::SpectrumPopup(QWidget* dialog, PlotView& owner)
   view.library_transfer = owner.library_transfer;
   view.library_list_state[0] = owner.library_list_state[0];
   view.library_list_state[1] = owner.library_list_state[1];
+  view.library_slots[0] = owner.library_slots[0];
+  view.library_slots[1] = owner.library_slots[1];
   view.pens = pens_.get();
   create_view_pens(0, 1, &view, pens_.get());
   init_popup_view(view, nullptr);
@@ -449,7 +453,9 @@ void place_window_beside(QWidget* popup, QWidget* dialog, int kind) {
   const QRect frame = dialog->frameGeometry();
   QWidget* list = find_control(dialog, kControlLibraryList);
   if (kind == kPopupOverList && list != nullptr) {
-    popup->setGeometry(QRect(list->mapToGlobal(QPoint(0, 0)), list->size()));
+    // Inset by one pixel, so that the list's frame stays visible around it.
+    const QRect over(list->mapToGlobal(QPoint(0, 0)), list->size());
+    popup->setGeometry(over.adjusted(1, 1, -1, -1));
   } else if (kind == kPopupRight) {
     popup->setGeometry(frame.right() + 1, frame.top(), frame.width(), frame.height());
   } else {
@@ -460,6 +466,9 @@ void place_window_beside(QWidget* popup, QWidget* dialog, int kind) {
 void fit_dialog_to_list(QWidget* dialog, int direction) {
   QWidget* list = dialog != nullptr ? find_control(dialog, kControlLibraryList) : nullptr;
   if (list == nullptr) return;
-  const int bottom = direction == 1 ? list->geometry().bottom() + 1 : list->geometry().top();
+  // Left, top and width stay: the record area ends 4 pixels into the list, or the list is shown
+  // whole with 7 pixels below it.
+  const int bottom = direction == 1 ? list->geometry().bottom() + 1 + kListShownMargin
+                                    : list->geometry().top() + kListCutMargin;
   dialog->resize(dialog->width(), std::max(bottom, 1));
 }

@@ -281,6 +281,7 @@ struct ScanStorage {
   std::vector<char> marks;
 };
 
+struct LibrarySlot;
 struct PlotView;
 
 // What a master owns for its view set; the data header's classifier table goes with it.
@@ -451,6 +452,11 @@ struct PlotView {
   ComponentTraces component_traces;
   void* library_transfer = nullptr;
   std::int32_t library_list_state[2] = {};
+  // The library dialog's two slots (target, source), shared by every data set like its window.
+  LibrarySlot* library_slots[2] = {};
+  std::int32_t library_dialog_kind = 0;  // 0 Library Transfer, 1 Library window
+  std::int32_t edit_choice = 0;          // the editor an Edit opens: 1 spectrum, 2 compound
+  std::int32_t edit_result = 0;          // what the editor reported: 2 a new chemical ID
   ManualDeconvRequest* manual_request = nullptr;
   AnalysisContext* context = nullptr;         // the data set's working context
   AnalysisContext* backup_context = nullptr;  // its backup copy

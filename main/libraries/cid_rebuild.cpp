@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "jobs/services/library_line_reader.h"
+#include "main/engine/engine_state.h"
 #include "main/engine/tagged_lines.h"
 #include "main/libraries/cid_record.h"
+#include "main/libraries/library_file_index.h"
 #include "main/libraries/record_offset_index.h"
 #include "main/results/result_texts.h"
 #include "platform/ascii_text.h"
@@ -104,9 +106,20 @@ int remove_compounds(const std::string& path, std::string_view first_id,
                      std::string_view second_id) {
   std::optional<std::string> cid_path = cid_path_of(path);
   if (!cid_path) return 0;
+  const std::optional<std::string> kept = cid_text_without(path, first_id, second_id);
+  if (!kept) return 0;
+  return platform::replace_file_contents(*cid_path, *kept) ? 1 : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> cid_text_without(const std::string& path, std::string_view first_id,
+                                            std::string_view second_id) {
+  std::optional<std::string> cid_path = cid_path_of(path);
+  if (!cid_path) return std::nullopt;
   std::ifstream cid;
   platform::open_regular_file(*cid_path, cid);
-  if (!cid) return 0;
+  if (!cid) return std::nullopt;
   std::string first(first_id);
   std::string second(second_id);
   format_cas_number(first);
@@ -130,23 +143,26 @@ int remove_compounds(const std::string& path, std::string_view first_id,
       reader.emplace(cid, line_start + static_cast<std::int64_t>(line.size()));
       continue;
     }
-    if (id != first && id != second && append_file_range(cid, kept, position, length) < 0) return 0;
+    if (id != first && id != second && append_file_range(cid, kept, position, length) < 0)
+      return std::nullopt;
     handled = position + length;
     cid.clear();
     cid.seekg(handled);
     reader.emplace(cid, handled);
   }
-  cid.close();
-  return platform::replace_file_contents(*cid_path, kept.str()) ? 1 : 0;
+  return kept.str();
 }
-
-}  // namespace
 
 int rebuild_cid_file(const std::string& library_path, const std::string& second_source) {
   std::string cid_path;
   if (library_path.empty() || !platform::regular_file_exists(library_path) ||
       !cid_path_for_library(library_path, cid_path) || !cid_needs_rebuild(library_path, cid_path))
     return kRebuildNotNeeded;
+  // The loaded da-zido compounds of this library are let go, so that its next load reads the
+  // rebuilt file.
+  if (platform::iequals(library_path, engine_state().context.lib_path) &&
+      !target_library_index().compounds.empty())
+    free_dazido_database();
   std::ifstream walk;
   platform::open_regular_file(library_path, walk);
   std::ifstream library;

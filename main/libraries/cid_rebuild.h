@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ int rebuild_cid_file(const std::string& library_path, const std::string& second_
 int remove_cid_compound(const std::string& path, std::string_view id);
 int remove_two_cid_compounds(const std::string& path, std::string_view first_id,
                              std::string_view second_id);
+
+// The CID file's text of a library or CID path without the records of both IDs; nothing when it
+// cannot be read.
+std::optional<std::string> cid_text_without(const std::string& path, std::string_view first_id,
+                                            std::string_view second_id);
 
 // Appends `length` bytes at `position` of `source` to the end of `destination`; the position they
 // were appended at, -1 when they cannot be read or written.

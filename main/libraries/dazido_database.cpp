@@ -245,8 +245,11 @@ int load_dazido_library(const char* title, const std::string& path) {
   LibraryFileIndex& index = target_library_index();
   std::optional<platform::FileStatus> status = platform::file_status(path);
   if (platform::iequals(path, current.path) && index.record_count != 0 && status &&
-      current.time >= modification_seconds(*status))
+      current.time >= modification_seconds(*status)) {
+    // The library is kept, but the context follows its kind all the same.
+    state.context.library_type = library_type_from_extension(path.c_str());
     return index.record_count;
+  }
 
   current.path = path;
   write_string_setting(ini, kMainSection, kLibraryKey, path.c_str());

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "main/display/view_records.h"
+#include "main/engine/tagged_lines.h"
 #include "main/libraries/cid_record.h"
 #include "main/libraries/library_record.h"
+#include "platform/c_locale.h"
 #include "platform/files.h"
 
 namespace {
@@ -31,6 +34,45 @@ int record_in_order(const LibraryFileIndex& index, int sort_order, int i) {
       return from(index.by_name);
   }
 }
+
+// The slots the library dialogs allocate, owned here while the views point at them.
+std::vector<std::unique_ptr<LibrarySlot>>& allocated_slots() {
+  static std::vector<std::unique_ptr<LibrarySlot>> slots;
+  return slots;
+}
+
+void free_slot(LibrarySlot*& slot) {
+  if (slot == nullptr) return;
+  library_index_buffers(0, *slot);
+  auto& slots = allocated_slots();
+  std::erase_if(slots,
+                [&](const std::unique_ptr<LibrarySlot>& held) { return held.get() == slot; });
+  slot = nullptr;
+}
+
+struct InfoLabel {
+  const char* label;
+  std::string LibraryRecordFields::*field;
+};
+constexpr InfoLabel kInfoLabels[] = {
+    {"Name: ", &LibraryRecordFields::name},
+    {"Formula: ", &LibraryRecordFields::formula},
+    {"Chemical ID: ", &LibraryRecordFields::cas},
+    {"RI = ", &LibraryRecordFields::ri},
+    {"RT = ", &LibraryRecordFields::rt},
+    {"RW = ", &LibraryRecordFields::rw},
+    {"Ref.Ion = ", &LibraryRecordFields::rsn},
+    {"Comments: ", &LibraryRecordFields::comment},
+    {"Peak: ", &LibraryRecordFields::peak},
+    {"Log: ", &LibraryRecordFields::log},
+    {"RI Calibration: ", &LibraryRecordFields::calib},
+    {"RC = ", &LibraryRecordFields::rc},
+    {"RF = ", &LibraryRecordFields::rf},
+};
+
+constexpr const char* kKindTitles[] = {"Library ", "Calibration/Standards Library ",
+                                       "Target Library ", "Internal Standards Library ",
+                                       "Simple MS File "};
 
 void select_item(LibraryList& list, int position) {
   list.selected[position] = 1;
@@ -107,4 +149,82 @@ int apply_sort_order(platform::WindowRef owner, LibraryList& list, LibrarySlot& 
   load_library_list(owner, list, slot.capacity, slot, slot.sort_order);
   select_record_in_list(owner, list, slot, record, first_mz, spectrum);
   return slot.sort_order;
+}
+
+int count_nonzero_peaks(const MzSpectrum& spectrum) {
+  int count = 0;
+  for (int i = 0; i < kMzSpectrumUsedSlots; ++i)
+    if (spectrum.abundance[i] > 0) ++count;
+  return count;
+}
+
+int library_window_buffers(int mode, PlotView& view) {
+  if (mode == 1) {
+    for (LibrarySlot*& slot : view.library_slots) {
+      if (slot != nullptr) continue;
+      auto made = std::make_unique<LibrarySlot>();
+      if (library_index_buffers(1, *made) != 0) {
+        for (LibrarySlot*& held : view.library_slots) free_slot(held);
+        return -1;
+      }
+      slot = made.get();
+      allocated_slots().push_back(std::move(made));
+    }
+    return 0;
+  }
+  if (mode == 0)
+    for (LibrarySlot*& slot : view.library_slots) free_slot(slot);
+  return 0;
+}
+
+void assign_slot_controls(PlotView& view) {
+  for (int i = 0; i < 2; ++i) {
+    LibrarySlot* slot = view.library_slots[i];
+    if (slot == nullptr) continue;
+    slot->list_id = kSlotControlIds[i].list;
+    slot->path_id = kSlotControlIds[i].path;
+    slot->caption_id = kSlotControlIds[i].caption;
+    slot->sort_id = kSlotControlIds[i].sort;
+    slot->counter_id = kSlotControlIds[i].counter;
+  }
+}
+
+void clear_record_fields(LibraryRecordFields& fields) {
+  const std::int32_t first = fields.reserved;
+  fields = LibraryRecordFields{};
+  fields.reserved = first;
+}
+
+void deselect_all_records(LibraryList& list, LibrarySlot& slot) {
+  std::fill(list.selected.begin(), list.selected.end(), 0);
+  slot.current_record = -1;
+}
+
+std::ifstream* open_slot_file(LibrarySlot& slot) {
+  if (slot.open_file != nullptr && slot.open_file->is_open()) return slot.open_file.get();
+  if (slot.path.empty()) return nullptr;
+  auto file = std::make_unique<std::ifstream>();
+  if (!platform::open_regular_file(slot.path, *file)) return nullptr;
+  slot.open_file = std::move(file);
+  return slot.open_file.get();
+}
+
+std::string record_counter_text(int position, int record_count) {
+  return platform::format_c("#%d of %d", position + 1, std::max(record_count, 0));
+}
+
+std::vector<std::string> record_info_lines(const LibraryRecordFields& fields, bool without_name) {
+  std::vector<std::string> lines;
+  for (const InfoLabel& info : kInfoLabels) {
+    if (without_name && info.field == &LibraryRecordFields::name) continue;
+    std::string line = std::string(info.label) + fields.*info.field;
+    trim_line(line);
+    if (line.size() > std::string_view(info.label).size()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+const char* library_kind_title(int kind) {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindTitles)) ? kKindTitles[kind]
+                                                                      : kKindTitles[0];
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "main/libraries/library_slot.h"
@@ -46,3 +48,41 @@ void select_record_in_list(platform::WindowRef owner, LibraryList& list, Library
 // caret. The sort order.
 int apply_sort_order(platform::WindowRef owner, LibraryList& list, LibrarySlot& slot,
                      double first_mz, MzSpectrum& spectrum);
+
+struct PlotView;
+
+// The number of the 2,000 used abundance slots above 0.
+int count_nonzero_peaks(const MzSpectrum& spectrum);
+
+// Mode 1 gives each of the view's two slots, when it has none, a slot with its tables: 0, or -1
+// with both slots freed when one cannot be had. Mode 0 frees both slots and their tables.
+int library_window_buffers(int mode, PlotView& view);
+
+// Control ids of the two slots' list, path edit, caption static, sort combo and counter static.
+struct SlotControlIds {
+  int list, path, caption, sort, counter;
+};
+inline constexpr SlotControlIds kSlotControlIds[2] = {{1291, 1301, 1307, 1345, 1302},
+                                                      {1295, 1305, 1303, 1346, 1306}};
+// Writes the ids above into both slots of the view.
+void assign_slot_controls(PlotView& view);
+
+// Clears the fields but their first word.
+void clear_record_fields(LibraryRecordFields& fields);
+
+// No item selected; the slot's current record becomes -1.
+void deselect_all_records(LibraryList& list, LibrarySlot& slot);
+
+// The slot's open library file; when none is open and the slot has a path, the file is opened
+// for reading and kept. Null when it cannot be opened.
+std::ifstream* open_slot_file(LibrarySlot& slot);
+
+// "#%d of %d": the list position + 1 and the record count (0 when negative).
+std::string record_counter_text(int position, int record_count);
+
+// The information lines of a record: each label followed by its field, trimmed, when longer than
+// the label alone; the name line is left out with `without_name`.
+std::vector<std::string> record_info_lines(const LibraryRecordFields& fields, bool without_name);
+
+// The title of a library kind (library_type_from_extension 0 to 4), "Library " for any other.
+const char* library_kind_title(int kind);

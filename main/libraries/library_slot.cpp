@@ -7,6 +7,7 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
+#include "main/libraries/library_operation.h"
 #include "platform/files.h"
 
 namespace {
@@ -85,6 +86,7 @@ int grow_library_index(LibrarySlot& slot, int new_capacity) {
 }
 
 int index_library_file(const std::string& path, LibrarySlot& slot) {
+  raise_library_generation();
   LibraryFileIndex& index = slot.file_index;
   index.file = std::move(slot.open_file);
   const int count =

@@ -10,12 +10,11 @@
 #include "main/engine/engine_state.h"
 #include "main/libraries/cid_entry.h"
 #include "main/libraries/component_entry.h"
-#include "main/libraries/library_file_index.h"
 #include "main/libraries/record_rewrite.h"
+#include "main/libraries/result_file_names.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -78,9 +77,7 @@ void mark_library_spectrum(std::string& comment) {
 }  // namespace
 
 std::string format_component_label(std::string_view prefix, const PlotView& view) {
-  const std::string results = context_of(view).results_path;
-  const std::string name = prefix.empty() ? results.substr(platform::file_name_start(results))
-                                          : result_serial_prefix(results);
+  const std::string name = prefix.empty() ? data_file_name(view) : short_data_file_title(view);
   const std::string lead(prefix);
   if (manual_mode(view))
     return view.manual_time > 0 ? platform::format_c("%s [%8.4f min Manual %s]", lead.c_str(),

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "main/libraries/cid_rebuild.h"
-#include "main/libraries/cid_rebuild_report.h"
+#include "main/libraries/library_files.h"
+#include "main/libraries/library_operation.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -72,6 +73,7 @@ int replace_current_record(platform::WindowRef owner, MzSpectrum& spectrum, doub
 }  // namespace
 
 void forget_library_state(LibrarySlot& slot) {
+  raise_library_generation();
   slot.open_file.reset();
   slot.modification_time = 0;
 }
@@ -111,6 +113,6 @@ int write_unselected_records(platform::WindowRef owner, LibrarySlot& slot) {
     invert_record_selection(slot);
     return -1;
   }
-  report_cid_rebuild(owner, rebuild_cid_file(slot.path, ""), slot.path);
+  report_cid_rebuild(rebuild_cid_file(slot.path, ""), slot.path);
   return 0;
 }

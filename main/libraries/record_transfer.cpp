@@ -7,10 +7,10 @@
 #include <string>
 
 #include "main/libraries/cid_rebuild.h"
-#include "main/libraries/cid_rebuild_report.h"
 #include "main/libraries/cid_record.h"
-#include "main/libraries/library_file_index.h"
+#include "main/libraries/library_files.h"
 #include "main/libraries/record_rewrite.h"
+#include "main/libraries/result_file_names.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -36,7 +36,7 @@ int transfer_selected_records(platform::WindowRef owner, LibrarySlot& source, Li
     report_source_unreadable(owner, source.path);
     return kTransferSourceUnreadable;
   }
-  const std::string title = result_serial_prefix(source.path);
+  const std::string title = file_title_of(source.path);
   std::ostringstream records;
   for (int i = 0; i < source.selected_count; ++i) {
     const int record = source.selection[i];
@@ -58,7 +58,7 @@ int transfer_selected_records(platform::WindowRef owner, LibrarySlot& source, Li
   forget_library_state(target);
   std::string source_cid;
   cid_path_for_library(source.path, source_cid);
-  report_cid_rebuild(owner, rebuild_cid_file(target.path, source_cid), target.path);
+  report_cid_rebuild(rebuild_cid_file(target.path, source_cid), target.path);
   return 0;
 }
 

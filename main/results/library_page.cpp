@@ -114,8 +114,9 @@ LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTempl
   QLineEdit* cwtv = add_edit(this, kLibraryCwtvText, {340, 126, 80, 18});
   cwtv->setReadOnly(true);
   cwtv->hide();
-  // The library view it opens is not part of the program yet.
-  add_button(this, kLibraryViewButton, "View", {432, 124, 60, 22})->setEnabled(false);
+  QPushButton* view = add_button(this, kLibraryViewButton, "View", {432, 124, 60, 22});
+  view->setEnabled(static_cast<bool>(library_view_opener()));
+  connect(view, &QPushButton::clicked, this, [this] { open_library_view(); });
   show_class_field();
 }
 
@@ -132,6 +133,7 @@ void LibraryPage::fill() {
   delegate_->cache().clear();
   std::string library;
   const int loaded = load_result_library(this, get_result_file_name(), &library);
+  library_path_ = library;
   // Loading sets the library kind, so the field follows the library just loaded.
   show_class_field();
   const int records = target_library_index().record_count;
@@ -217,6 +219,18 @@ void LibraryPage::select_compound(std::string_view compound) {
   }
   selecting_ = false;
   selection_changed();
+}
+
+void LibraryPage::open_library_view() {
+  if (!library_view_opener()) return;
+  const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+  const int record = selected.isEmpty() ? -1 : items_->record(selected.front().row());
+  library_view_opener()(this, library_path_, record);
+}
+
+LibraryViewOpener& library_view_opener() {
+  static LibraryViewOpener opener;
+  return opener;
 }
 
 void fill_library_page(QWidget* page) {

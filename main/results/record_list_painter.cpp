@@ -8,6 +8,7 @@
 
 #include "main/engine/tagged_lines.h"
 #include "main/libraries/library_file_index.h"
+#include "main/libraries/library_operation.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 
@@ -116,9 +117,12 @@ std::array<std::string, 2> record_item_texts(const std::string* text, int record
 const std::string* RecordTextCache::text(const RecordLocation& location, int record) {
   if (location.file == nullptr || record < 0) return nullptr;
   Slot& slot = slots_[static_cast<std::uint64_t>(location.position) % kSlots];
-  if (slot.file != location.file || slot.position != location.position) {
+  const std::uint64_t generation = library_generation();
+  if (slot.file != location.file || slot.position != location.position ||
+      slot.generation != generation) {
     slot.file = location.file;
     slot.position = location.position;
+    slot.generation = generation;
     slot.text = read_listed_record_text(location.file, location.position, record);
     ++reads_;
   }

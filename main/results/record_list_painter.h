@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "main/libraries/dazido_database.h"
+#include "main/libraries/library_record.h"  // kRecordNameLimit: the characters of a name shown
 
 class QAbstractItemView;
 class QPainter;
 
 constexpr std::size_t kRecordTextStart = 2001;  // bytes first set aside for a record text
-constexpr std::size_t kRecordNameLimit = 520;   // characters of a name shown
 constexpr int kRecordNameIndent = 100;          // pixels from the item text to the name line
 
 // What one item of a record list shows.
@@ -55,7 +55,8 @@ struct RecordLocation {
 };
 
 // The record texts last read, a fixed number of slots looked up by position, so that repainting a
-// list does not read the file again for every item.
+// list does not read the file again for every item. A text holds only while the libraries are in
+// the generation it was read in (library_generation): a rewrite elsewhere makes it be read again.
 class RecordTextCache {
  public:
   static constexpr std::size_t kSlots = 256;
@@ -68,6 +69,7 @@ class RecordTextCache {
   struct Slot {
     std::istream* file = nullptr;
     std::int64_t position = -1;
+    std::uint64_t generation = 0;
     std::optional<std::string> text;
   };
   std::array<Slot, kSlots> slots_;
@@ -103,6 +105,7 @@ class RecordListDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void set_item_height(int height) { item_height_ = height; }
+  void set_mode(int mode) { mode_ = mode; }
   // The record's text through the cache.
   const std::string* record_text(int record) const;
   RecordTextCache& cache() const { return cache_; }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "main/display/data_window.h"
 #include "main/display/mz_window.h"
 #include "main/display/pane_print.h"
 #include "main/engine/engine_state.h"
@@ -93,6 +94,7 @@ int print_results(QWidget* owner, PlotView& view) {
   if (!running.started()) return 0;
   const bool calibration =
       view.context != nullptr && is_calibration_type(view.context->analysis_type);
+  update_library_windows(view);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<QPrinter> printer = setup_printer(owner);
   if (!printer || view.context == nullptr) {

@@ -139,15 +139,20 @@ class LibrariesPage : public SettingsPage {
       show_controls(this, kCheckBoxes, false, false);
       find_control(this, kSelectNew)->setEnabled(true);
     }
-    // The libraries' view is not in this program yet: only the calibration data can be viewed.
-    find_control(this, kView)->setEnabled(entry == kCalibrationEntry);
+    find_control(this, kView)->setEnabled(static_cast<bool>(view_of(entry)));
+  }
+
+  // What View opens for the entry: the Calibration Data dialog or the Library View.
+  static const CalibrationDataView& view_of(int entry) {
+    return entry == kCalibrationEntry ? calibration_data_view() : library_file_view();
   }
 
   // The calibration file the field shows: the page copy, or the local file of the results folder.
   void view_entry() {
-    if (list_->currentRow() != kCalibrationEntry || !calibration_data_view()) return;
-    calibration_data_view()(
-        window(), find_control_as<QLineEdit>(this, kPathField)->text().toLatin1().toStdString());
+    const int entry = list_->currentRow();
+    if (entry < 0 || !view_of(entry)) return;
+    view_of(entry)(window(),
+                   find_control_as<QLineEdit>(this, kPathField)->text().toLatin1().toStdString());
   }
 
   // A local calibration library is the results folder's own: no choice of folder or file.
@@ -190,6 +195,11 @@ class LibrariesPage : public SettingsPage {
 }  // namespace
 
 CalibrationDataView& calibration_data_view() {
+  static CalibrationDataView view;
+  return view;
+}
+
+CalibrationDataView& library_file_view() {
   static CalibrationDataView view;
   return view;
 }

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <string>
 
+#include "main/shell/help.h"
 #include "platform/files.h"
 
 namespace {
@@ -44,6 +45,46 @@ QPushButton* folder_dialog_ok(QFileDialog& dialog) {
   return nullptr;
 }
 
+// A file dialog of its own: with a Help button, a default suffix or one that follows the filter.
+std::optional<std::string> run_file_dialog(QWidget* owner, const platform::FileRequest& request,
+                                           QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(owner, latin1(request.title));
+  dialog.setObjectName(QString::fromLatin1(kFileDialogName));
+  dialog.setOptions(kFileOptions);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setNameFilters(latin1(request.filters).split(QStringLiteral(";;")));
+  if (!request.selected_filter.empty()) dialog.selectNameFilter(latin1(request.selected_filter));
+  const QString start = latin1(request.start);
+  const qsizetype cut = start.lastIndexOf(QLatin1Char('/'));
+  if (cut >= 0) dialog.setDirectory(start.left(cut + 1));
+  dialog.selectFile(cut >= 0 ? start.mid(cut + 1) : start);
+  dialog.setDefaultSuffix(latin1(request.default_suffix));
+  if (request.suffix_for_filter) {
+    const auto rule = request.suffix_for_filter;
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, rule](const QString& filter) {
+                       dialog.setDefaultSuffix(latin1(rule(filter.toLatin1().toStdString())));
+                     });
+  }
+  if (request.help_context != 0) {
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+      const int context = request.help_context;
+      QObject::connect(help, &QPushButton::clicked, &dialog,
+                       [&dialog, context] { show_help(&dialog, nullptr, kHelpTopic, context); });
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return chosen(dialog.selectedFiles().constFirst());
+}
+
+bool needs_own_dialog(const platform::FileRequest& request) {
+  return request.help_context != 0 || !request.default_suffix.empty() ||
+         request.suffix_for_filter != nullptr;
+}
+
 QString anchor_of(int topic) {
   return QStringLiteral("topic%1").arg(topic);
 }
@@ -56,6 +97,8 @@ QtCommonDialogs::~QtCommonDialogs() {
 
 std::optional<std::string> QtCommonDialogs::open_file(platform::WindowRef owner,
                                                       const platform::FileRequest& request) {
+  if (needs_own_dialog(request))
+    return run_file_dialog(as_widget(owner), request, QFileDialog::AcceptOpen);
   QString selected = latin1(request.selected_filter);
   return chosen(QFileDialog::getOpenFileName(
       as_widget(owner), latin1(request.title), latin1(request.start), latin1(request.filters),
@@ -64,6 +107,8 @@ std::optional<std::string> QtCommonDialogs::open_file(platform::WindowRef owner,
 
 std::optional<std::string> QtCommonDialogs::save_file(platform::WindowRef owner,
                                                       const platform::FileRequest& request) {
+  if (needs_own_dialog(request))
+    return run_file_dialog(as_widget(owner), request, QFileDialog::AcceptSave);
   QString selected = latin1(request.selected_filter);
   return chosen(QFileDialog::getSaveFileName(
       as_widget(owner), latin1(request.title), latin1(request.start), latin1(request.filters),

@@ -11,6 +11,7 @@ class QTextBrowser;
 
 constexpr const char* kHelpWindowName = "KELVO_HELP";      // the object name of a help window
 constexpr const char* kFolderDialogName = "ChooseFolder";  // the object name of the folder dialog
+constexpr const char* kFileDialogName = "ChooseFile";  // a file dialog with Help or a suffix rule
 
 class QtCommonDialogs : public platform::CommonDialogs {
  public:

@@ -24,3 +24,6 @@ void select_library_of_code(SettingsPage* libraries_page, int code);
 // page's View does nothing.
 using CalibrationDataView = std::function<void(QWidget* owner, const std::string& path)>;
 CalibrationDataView& calibration_data_view();
+// Shows a library of the page (target, internal standards, calibration/standards) in the Library
+// View, which lives with the library dialogs; the program fills the hook.
+CalibrationDataView& library_file_view();

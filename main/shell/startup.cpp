@@ -48,20 +48,6 @@ std::string in_folder(const std::string& folder, const char* name) {
   return platform::join_path(folder, name);
 }
 
-// The outside search program's location from WIN.INI, copied into the INI.
-void read_search_program_path() {
-  const std::string win_ini = platform::win_ini_path();
-  std::string path32 = platform::profile_read_string(win_ini, kSearchProgramSection, "Path32", "");
-  if (!path32.empty())
-    write_string_setting(ini(), kSearchProgramSection, "VORNMSPATH",
-                         (path32 + "VORNMS$.EXE /INSTRUMENT").c_str());
-  std::string work = platform::profile_read_string(win_ini, kSearchProgramSection, "WorkDir32",
-                                                   kDefaultWorkFolder);
-  write_string_setting(ini(), kSearchProgramSection, "AUTOIMP", "AUTOIMP.MSD");
-  write_string_setting(ini(), kSearchProgramSection, "AUTOIMPPATH",
-                       work == kDefaultWorkFolder ? "" : work.c_str());
-}
-
 // Why the INI file cannot be used, before it is read or written: a path longer than its field
 // would be cut into another path, and a FIFO or device would block or never end. A file that does
 // not exist yet is fine (the first write creates it).
@@ -369,4 +355,17 @@ int require_security_level(void* owner, int required_level, int, int) {
   platform::user_interface().show_message(owner, kSecurityCaption, kSecurityNotice,
                                           platform::MessageIcon::Warning);
   return -1;
+}
+
+void read_search_program_path() {
+  const std::string win_ini = platform::win_ini_path();
+  std::string path32 = platform::profile_read_string(win_ini, kSearchProgramSection, "Path32", "");
+  if (!path32.empty())
+    write_string_setting(ini(), kSearchProgramSection, "VORNMSPATH",
+                         (path32 + "VORNMS$.EXE /INSTRUMENT").c_str());
+  std::string work = platform::profile_read_string(win_ini, kSearchProgramSection, "WorkDir32",
+                                                   kDefaultWorkFolder);
+  write_string_setting(ini(), kSearchProgramSection, "AUTOIMP", "AUTOIMP.MSD");
+  write_string_setting(ini(), kSearchProgramSection, "AUTOIMPPATH",
+                       work == kDefaultWorkFolder ? "" : work.c_str());
 }

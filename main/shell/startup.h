@@ -64,6 +64,10 @@ bool check_temp_folder(const std::string& program_folder, std::string& work_fold
 // or read either.
 int check_ini_writable(void* owner);
 
+// Copies the outside search program's location from WIN.INI into the program's INI (VORNMSPATH,
+// AUTOIMP, AUTOIMPPATH).
+void read_search_program_path();
+
 // What start-up says of a data file it cannot use: 'KELVO: no usable data file: "path"'.
 std::string unusable_data_file_text(const std::string& path);
 

@@ -58,6 +58,7 @@
 #include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"
 #include "main/window/data_set_open.h"
+#include "main/window/library_commands.h"
 #include "main/window/results_panel.h"
 #include "main/window/select_mz_dialog.h"
 #include "main/window/variant_menu.h"
@@ -448,6 +449,15 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 190:
       show_aux_info(view);
+      break;
+    case kCommandGoToSearchProgram:
+      go_to_search_program(view);
+      break;
+    case kCommandSaveComponent:
+      save_component_spectrum(view);
+      break;
+    case kCommandAddToSearchList:
+      add_to_search_list(view);
       break;
     case 161:
       report_printing().run_print_spectra_dialog(owner_of(view), &view);

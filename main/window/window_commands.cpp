@@ -6,9 +6,12 @@
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/pane_menu.h"
+#include "main/engine/engine_state.h"
+#include "main/libraries/dialogs/library_view_dialog.h"
 #include "main/results/calibration_data_dialog.h"
 #include "main/results/component_data.h"
 #include "main/results/elu_components.h"
+#include "main/results/library_page.h"
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
@@ -46,6 +49,12 @@ void install_window_commands() {
   result_display_hooks().window_command = window_command;
   calibration_data_view() = [](QWidget* owner, const std::string& path) {
     run_calibration_data_dialog(owner, path);
+  };
+  library_file_view() = [](QWidget* owner, const std::string& path) {
+    run_library_view(owner, kLibraryViewTemplate, path, -1, &engine_state().context);
+  };
+  library_view_opener() = [](QWidget* owner, const std::string& path, int record) {
+    return run_library_view(owner, kLibraryViewTemplate, path, record, &engine_state().context);
   };
   data_set_menu_refresh() = [](PlotView& view) {
     update_analysis_ui_state(0, &view, frame_menu_bar(static_cast<DataWindow*>(view.data_window)));

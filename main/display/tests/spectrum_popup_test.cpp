@@ -312,12 +312,17 @@ TEST_F(SpectrumPopupTest, AnActivatedDataSetLendsThePopupItsLinks) {
   other->library_popup = nullptr;
 }
 
+// The record area ends 4 pixels into list 1489, or shows the list whole with 7 pixels below it;
+// over the list the popup stands inset by one pixel.
 TEST_F(SpectrumPopupTest, ThePopupStandsByItsDialogAsItsKindSays) {
   set_peaks({{73, 999}});
   dialog->move(100, 100);
   dialog->show();
+  const QRect placed = dialog->geometry();
   fit_dialog_to_list(dialog.get(), 0);
-  EXPECT_EQ(dialog->height(), list->geometry().top());
+  EXPECT_EQ(dialog->height(), list->geometry().top() + 4);
+  EXPECT_EQ(dialog->geometry().topLeft(), placed.topLeft());
+  EXPECT_EQ(dialog->width(), placed.width());
   for (int kind : {kPopupBelow, kPopupRight, kPopupOverList}) {
     SCOPED_TRACE(kind);
     master->display->library_view_kind = kind;
@@ -328,12 +333,12 @@ TEST_F(SpectrumPopupTest, ThePopupStandsByItsDialogAsItsKindSays) {
     if (kind == kPopupBelow) EXPECT_EQ(at.top(), frame.bottom() + 1);
     if (kind == kPopupRight) EXPECT_EQ(at.left(), frame.right() + 1);
     if (kind == kPopupOverList) {
-      EXPECT_EQ(at.topLeft(), list->mapToGlobal(QPoint(0, 0)));
-      EXPECT_EQ(at.size(), list->size());
-      EXPECT_EQ(dialog->height(), list->geometry().bottom() + 1);
+      EXPECT_EQ(at.topLeft(), list->mapToGlobal(QPoint(1, 1)));
+      EXPECT_EQ(at.size(), list->size() - QSize(2, 2));
+      EXPECT_EQ(dialog->height(), list->geometry().bottom() + 1 + 7);
     }
     create_spectrum_popup(dialog.get(), 1, *master);
-    EXPECT_EQ(dialog->height(), list->geometry().top());
+    EXPECT_EQ(dialog->height(), list->geometry().top() + 4);
   }
 }
 
@@ -405,7 +410,7 @@ TEST_F(SpectrumPopupTest, TheClassifierMenuPostsSaveSelectionToItsOwner) {
   EXPECT_TRUE(show_float_menu(&owner, QPoint(50, 50), kFloatMenuClassifier));
   QCoreApplication::processEvents();
   EXPECT_EQ(seen.ids, std::vector<int>{kCommandSaveSelection});
-  EXPECT_FALSE(show_float_menu(&owner, QPoint(50, 50), 3)) << "sub-menu 3 is not built";
+  EXPECT_FALSE(show_float_menu(&owner, QPoint(50, 50), 7)) << "FLOATMENU has no sub-menu 7";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -131,6 +133,33 @@ TEST_F(DazidoDatabaseTest, AnUnchangedLibraryIsNotLoadedAgain) {
   ui->events.clear();
   EXPECT_EQ(load_dazido_library("Loading Data", library), 2);
   EXPECT_EQ(ui->count(platform::UiEvent::ProgressOpen), 0);
+}
+
+TEST_F(DazidoDatabaseTest, AnUnchangedLibraryLoadedAgainStillSetsTheContextsKind) {
+  const std::string library = dir.write("t.MSP", "Name: Ethanol\nNum Peaks: 1\n45 999\n\n");
+  ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
+  engine_state().context.library_type = kLibraryMsl;  // another library's kind meanwhile
+  ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
+  EXPECT_EQ(engine_state().context.library_type, kLibraryMsp);
+}
+
+TEST_F(DazidoDatabaseTest, ARebuiltCidOfTheLoadedLibraryIsReadAtTheNextLoad) {
+  const std::string library =
+      dir.write("t.MSL", "NAME: benzene\r\nCAS: 71-43-2\r\nNUM PEAKS: 1\r\n(78 999)\r\n");
+  ASSERT_EQ(rebuild_cid_file(library, ""), kRebuildDone);
+  set_context_path(engine_state().context.lib_path, library.c_str());
+  ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
+  ASSERT_FALSE(target_library_index().compounds.empty());
+  // The CID file becomes older than the library, so it is built again.
+  dir.write("t.MSL", "NAME: toluene\r\nCAS: 108-88-3\r\nNUM PEAKS: 1\r\n(91 999)\r\n");
+  std::filesystem::last_write_time(
+      dir.file("t.CID"), std::filesystem::last_write_time(library) - std::chrono::hours(1));
+  ASSERT_EQ(rebuild_cid_file(library, ""), kRebuildDone);
+  EXPECT_TRUE(target_library_index().compounds.empty()) << "the old compounds are let go";
+  ui->events.clear();
+  ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
+  EXPECT_EQ(ui->count(platform::UiEvent::ProgressOpen), 1) << "loaded again";
+  EXPECT_NE(show_dazido_record_text(0).find("toluene"), std::string::npos);
 }
 
 TEST_F(DazidoDatabaseTest, OnlyCalibrationTargetAndSpectrumLibrariesAreLoaded) {

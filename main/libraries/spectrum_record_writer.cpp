@@ -1,0 +1,42 @@
+// Writing a spectrum of a data window as one library record.
+#include "main/libraries/spectrum_record_writer.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "main/display/view_records.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
+#include "main/libraries/component_entry.h"
+#include "platform/files.h"
+
+int write_spectrum_record(MzSpectrum& spectrum, const std::string& path, int source,
+                          int slot_number, int append, PlotView& view) {
+  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_state().context;
+  const bool manual = view.display != nullptr && view.display->manual_mode != 0;
+  const int component = manual ? 0 : context.selected_component;
+  if (component < 0 || component > kLastComponentNumber) return 0;
+  LibrarySlot own_slot;
+  LibrarySlot* slot =
+      slot_number >= 0 && slot_number < 2 ? view.library_slots[slot_number] : nullptr;
+  if (slot == nullptr) slot = &own_slot;
+  ComponentRecordEntry entry;
+  std::unique_ptr<MzSpectrum> hit_spectrum;
+  if (source == kSourceComponentEntry)
+    build_component_entry(component, *slot, hit_spectrum, view, entry);
+  else
+    entry.fields = slot->fields;
+  std::ostringstream record;
+  const int written =
+      write_library_record(record, spectrum, spectrum.mz_offset, entry.fields, path, {});
+  if (append == 1) {
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    if (!file) return kRecordFileNotOpened;
+    const std::string text = record.str();
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return file.flush() ? written : kRecordFileNotOpened;
+  }
+  if (!platform::replace_file_contents(path, record.str())) return kRecordFileNotOpened;
+  return written;
+}

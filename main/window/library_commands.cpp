@@ -1,0 +1,63 @@
+// The data window's commands that reach library management.
+#include "main/window/library_commands.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include "main/display/data_window.h"
+#include "main/display/pane_menu.h"
+#include "main/display/pane_widget.h"
+#include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/search_program_start.h"
+#include "main/libraries/library_list.h"
+#include "main/libraries/search_handoff.h"
+#include "main/shell/frame_menu.h"
+#include "platform/c_locale.h"
+#include "platform/user_interface.h"
+
+namespace {
+
+constexpr int kComponentWorkingSlot = 1;  // working slot of the current component spectrum
+constexpr const char* kSearchListItem = "Add &Component/Scan to Search List";
+
+DataWindow* window_of(const PlotView& view) {
+  return static_cast<DataWindow*>(view.data_window);
+}
+
+}  // namespace
+
+void go_to_search_program(PlotView& view) {
+  DataWindow* window = window_of(view);
+  if (window != nullptr && view.display != nullptr && view.display->tic_chart != 0 &&
+      window->panes() != nullptr)
+    window->panes()->repaint();
+  if (window != nullptr) window->setFocus();
+  start_search_program(window, view);
+  update_search_list_menu(frame_menu_bar(window), view.context);
+}
+
+void save_component_spectrum(PlotView& view) {
+  const MzSpectrum* component = view.working_spectra[kComponentWorkingSlot];
+  if (component == nullptr || count_nonzero_peaks(*component) == 0) {
+    platform::user_interface().show_message(
+        window_of(view), "Error", "There is no component to write", platform::MessageIcon::Error);
+    return;
+  }
+  choose_library_file(window_of(view), "Save Component As", kSaveComponent, 0, view);
+}
+
+void add_to_search_list(PlotView& view) {
+  DataWindow* window = window_of(view);
+  write_search_spectrum(0, 1, view, component_ri_text(panel_of(view)), main_window_handle(window));
+  update_search_list_menu(frame_menu_bar(window), view.context);
+  reload_search_list_libraries(&view);
+}
+
+void update_search_list_menu(QMenuBar* bar, const AnalysisContext* context) {
+  if (bar == nullptr || context == nullptr) return;
+  QAction* action = find_menu_action(bar, kCommandAddToSearchList);
+  if (action == nullptr) return;
+  const int count = search_list_count_or_clear(1, context) + 1;
+  action->setText(
+      QString::fromLatin1(platform::format_c("%s (%d)", kSearchListItem, count).c_str()));
+}

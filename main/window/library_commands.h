@@ -1,0 +1,24 @@
+// The data window's commands that reach library management: the hand-off to the outside search
+// program (156), the search list (247) and saving the current component as a spectrum file (191).
+#pragma once
+
+#include "main/display/pane_menu.h"  // kCommandAddToSearchList
+
+class QMenuBar;
+struct AnalysisContext;
+struct PlotView;
+
+constexpr int kCommandGoToSearchProgram = 156;
+constexpr int kCommandSaveComponent = 191;
+
+// 156: repaints the chromatogram when it is shown, focuses the data window and starts the
+// search program with the current spectrum.
+void go_to_search_program(PlotView& view);
+// 191: "There is no component to write" without a peak, else "Save Component As".
+void save_component_spectrum(PlotView& view);
+// 247: appends the current spectrum to the search list, shows the list's count in the menu and
+// reloads the search list where a library window shows it.
+void add_to_search_list(PlotView& view);
+// The text of 247 in the frame's menu: "Add &Component/Scan to Search List (n)", n the spectra in
+// the context's search list plus 1.
+void update_search_list_menu(QMenuBar* bar, const AnalysisContext* context);
