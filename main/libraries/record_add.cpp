@@ -94,7 +94,7 @@ std::string format_component_label(std::string_view prefix, const PlotView& view
 
 int component_to_add(const PlotView& view) {
   if (manual_mode(view)) return 0;
-  const int component = context_of(view).selected_component;
+  const int component = view.selected_component;
   return component >= 0 && component <= kLastComponent ? component : -1;
 }
 

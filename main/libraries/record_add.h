@@ -37,8 +37,8 @@ struct AddSpectrumDialogs {
 // extension.
 std::string format_component_label(std::string_view prefix, const PlotView& view);
 
-// The component the library dialogs add: 0 in manual mode, else the context's selected one; -1
-// when that lies outside 0 .. 7,999.
+// The component the library dialogs add: 0 in manual mode, else the one the data window has
+// selected; -1 when that lies outside 0 .. 7,999.
 int component_to_add(const PlotView& view);
 
 // Adds the view's current component to the slot's library (Add-> of the library dialogs). An .MSL

@@ -43,7 +43,7 @@ class RecordAddTest : public LibraryEditTest {
     extracted = MzSpectrum{};
     extracted.mz_offset = 1;
     extracted.abundance[42] = 700;  // m/z 43
-    context_.selected_component = 0;
+    view_->selected_component = 0;
     dialogs.add_choice = [this](bool replicate_enabled) {
       asked.push_back(replicate_enabled ? "ADDINGCHOICE1 replicate" : "ADDINGCHOICE1");
       return add_choice;
@@ -156,7 +156,7 @@ TEST_F(RecordAddTest, TheSameIdShowsChangeIdAndItsAnswerDecides) {
 
 TEST_F(RecordAddTest, ASearchProgramHitOffersItsSpectrum) {
   open_library(target, target_list, "t.ISL", test_library_text({{"Water", "7732-18-5", 18}}));
-  context_.selected_component = 1;
+  view_->selected_component = 1;
   spectrum_choice = kSpectrumFromLibrary;
   EXPECT_EQ(add(), 0);
   EXPECT_EQ(asked, std::vector<std::string>{"WHATSPSAVE"});
