@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/libraries/cid_rebuild.h"
+#include "main/libraries/library_operation.h"
 #include "main/results/result_texts.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -114,7 +115,9 @@ int rewrite_library_for_compound(const CidRecord& record, const CompoundEditorRe
   std::string library;
   if (!platform::read_whole_file(request.library_path, library)) return -1;
   const std::string rewritten = rewrite_library_text(library, record, request.chemical_id);
-  return platform::replace_file_contents(request.library_path, rewritten) ? 0 : -1;
+  if (!platform::replace_file_contents(request.library_path, rewritten)) return -1;
+  raise_library_generation();
+  return 0;
 }
 
 int replace_cid_compound(CidRecord& record, const CompoundEditorRequest& request) {

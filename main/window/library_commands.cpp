@@ -58,7 +58,10 @@ void close_library_windows() {
 
 void add_to_search_list(PlotView& view) {
   DataWindow* window = window_of(view);
-  write_search_spectrum(0, 1, view, component_ri_text(panel_of(view)), main_window_handle(window));
+  // A spectrum that could not be added is told, so that the command never fails unseen.
+  report_hand_off_failure(window,
+                          write_search_spectrum(0, 1, view, component_ri_text(panel_of(view)),
+                                                main_window_handle(window)));
   update_search_list_menu(frame_menu_bar(window), view.context);
   reload_search_list_libraries(&view);
 }

@@ -18,8 +18,8 @@ constexpr int kCommandBuildOneLibrary = 192;
 void go_to_search_program(PlotView& view);
 // 191: "There is no component to write" without a peak, else "Save Component As".
 void save_component_spectrum(PlotView& view);
-// 247: appends the current spectrum to the search list, shows the list's count in the menu and
-// reloads the search list where a library window shows it.
+// 247: appends the current spectrum to the search list (a failure is told), shows the list's
+// count in the menu and reloads the search list where a library window shows it.
 void add_to_search_list(PlotView& view);
 // 192: opens the Library window for the view (nothing while it has a library dialog).
 void build_one_library(PlotView& view);

@@ -53,6 +53,14 @@ std::string trimmed(const QString& text, std::size_t limit = kFieldLimit) {
   return value.substr(0, limit);
 }
 
+// An edit with its label, which names it for the label's mnemonic.
+QLineEdit* labelled_edit(QWidget* dialog, const char* label, QRect label_at, int id, QRect at) {
+  QLabel* shown = add_label(dialog, label, label_at);
+  QLineEdit* made = add_edit(dialog, id, at);
+  shown->setBuddy(made);
+  return made;
+}
+
 QLineEdit* edit(QWidget* dialog, int id) {
   return find_control_as<QLineEdit>(dialog, id);
 }
@@ -95,35 +103,29 @@ CompoundEditorDialog::CompoundEditorDialog(QWidget* owner, const CompoundEditorR
   setObjectName(QStringLiteral("EDITCMPND"));
   setWindowTitle(QStringLiteral("Compound Information Editor"));
   resize(470, 330);
-  add_label(this, "C&hemical ID:", {10, 12, 90, 20});
-  add_edit(this, kEditorChemicalId, {100, 10, 140, 22})->setReadOnly(true);
-  add_button(this, kEditorNewId, "&New...", {246, 10, 60, 22});
-  add_label(this, "&Formula:", {10, 42, 90, 20});
-  add_edit(this, kEditorFormula, {100, 40, 140, 22});
-  add_label(this, "&Chemical class:", {10, 72, 90, 20});
-  add_edit(this, kEditorClass, {100, 70, 140, 22});
-  add_label(this, "Re&f. Ion", {10, 102, 90, 20});
-  install_digits_filter(add_edit(this, kEditorReferenceIon, {100, 100, 60, 22}));
+  labelled_edit(this, "C&hemical ID:", {10, 12, 100, 20}, kEditorChemicalId, {110, 10, 140, 22})
+      ->setReadOnly(true);
+  add_button(this, kEditorNewId, "&New...", {256, 10, 60, 22});
+  labelled_edit(this, "&Formula:", {10, 42, 100, 20}, kEditorFormula, {110, 40, 140, 22});
+  labelled_edit(this, "&Chemical class:", {10, 72, 100, 20}, kEditorClass, {110, 70, 140, 22});
+  install_digits_filter(labelled_edit(this, "Re&f. Ion", {10, 102, 100, 20}, kEditorReferenceIon,
+                                      {110, 100, 60, 22}));
   add_label(this, "Retention:", {10, 132, 90, 20});
-  QLabel* column_label = add_label(this, "C&olumn:", {250, 42, 60, 20});
+  QLabel* column_label = add_label(this, "C&olumn:", {260, 42, 60, 20});
   column_label->hide();
-  columns_ = add_list(this, kEditorColumns, {310, 40, 150, 60});
+  columns_ = add_list(this, kEditorColumns, {320, 40, 140, 60});
+  column_label->setBuddy(columns_);
   columns_->hide();
   columns_->setEnabled(false);
-  add_label(this, "&Index:", {100, 132, 40, 20});
-  add_edit(this, kEditorIndex, {140, 130, 60, 22});
-  add_label(this, "&Window:", {206, 132, 50, 20});
-  add_edit(this, kEditorWindow, {256, 130, 60, 22});
-  add_label(this, "&Time  (RT):", {10, 162, 90, 20});
-  add_edit(this, kEditorTime, {100, 160, 60, 22});
-  add_label(this, "&Ref. conc:", {166, 162, 70, 20});
-  add_edit(this, kEditorConcentration, {236, 160, 60, 22});
-  add_label(this, "R&esp. factor:", {302, 162, 80, 20});
-  add_edit(this, kEditorResponse, {382, 160, 60, 22});
-  add_label(this, "No&tes:", {10, 192, 90, 20});
-  add_edit(this, kEditorNotes, {100, 190, 360, 22});
-  add_label(this, "N&ames and synonyms:", {10, 220, 140, 20});
+  labelled_edit(this, "&Index:", {110, 132, 45, 20}, kEditorIndex, {155, 130, 60, 22});
+  labelled_edit(this, "&Window:", {225, 132, 55, 20}, kEditorWindow, {280, 130, 60, 22});
+  labelled_edit(this, "&Time  (RT):", {10, 162, 100, 20}, kEditorTime, {110, 160, 60, 22});
+  labelled_edit(this, "&Ref. conc:", {176, 162, 70, 20}, kEditorConcentration, {246, 160, 60, 22});
+  labelled_edit(this, "R&esp. factor:", {312, 162, 90, 20}, kEditorResponse, {400, 160, 60, 22});
+  labelled_edit(this, "No&tes:", {10, 192, 100, 20}, kEditorNotes, {110, 190, 350, 22});
+  QLabel* names_label = add_label(this, "N&ames and synonyms:", {10, 220, 160, 20});
   names_ = new QPlainTextEdit(this);
+  names_label->setBuddy(names_);
   set_control_id(names_, kEditorNames);
   names_->setGeometry(10, 240, 360, 80);
   QPushButton* save = add_button(this, kEditorSave, "&Save", {380, 240, 80, 24});

@@ -17,6 +17,7 @@
 #include "main/libraries/dialogs/change_id_dialog.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/compound_editor_dialog.h"
+#include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/dialogs/new_cas_dialog.h"
 #include "main/libraries/dialogs/spectrum_editor_dialog.h"
 #include "main/libraries/library_operation.h"
@@ -49,23 +50,6 @@ bool manual_mode(const PlotView& view) {
 }
 
 }  // namespace
-
-int check_library_writable(QWidget* dialog, const std::string& path) {
-  const std::optional<platform::FileStatus> status = platform::file_status(path);
-  if (status && status->is_regular && status->writable) return 0;
-  if (!status && platform::append_file_contents(path, "")) return 0;
-  const char* text = !status ? "Target library file does not exist. Use 'Files' button to create "
-                               "new library."
-                     : status->is_regular ? "Target file is 'read only'."
-                                          : "Permission denied.";
-  platform::user_interface().show_message(dialog, "Warning", text,
-                                          platform::MessageIcon::Information);
-  return -1;
-}
-
-void enable_spectrum_popup(bool enable, PlotView& view) {
-  if (auto* popup = static_cast<QWidget*>(view.library_popup)) popup->setEnabled(enable);
-}
 
 AddSpectrumDialogs add_spectrum_questions(QWidget* owner) {
   AddSpectrumDialogs dialogs;

@@ -1,21 +1,14 @@
-// The editing commands of the library dialogs over their shared widgets: the writability check,
-// Add-> with its questions, Edit with its choice and editors, Delete, and the Add candidate.
+// The editing commands of the library dialogs over their shared widgets: Add-> with its
+// questions, Edit with its choice and editors, Delete, and the Add candidate.
 #pragma once
 
 #include <string>
 
 #include "main/libraries/dialogs/library_dialog.h"
+#include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/record_add.h"
 
 class QWidget;
-
-// 0 when the library can be written (a missing file is created empty), else -1 after "Target
-// library file does not exist. Use 'Files' button to create new library.", "Target file is 'read
-// only'." or "Permission denied." (title "Warning").
-int check_library_writable(QWidget* dialog, const std::string& path);
-
-// Enables or disables the view's spectrum popup.
-void enable_spectrum_popup(bool enable, PlotView& view);
 
 // The add's questions as the Qt dialogs ask them, over `owner`.
 AddSpectrumDialogs add_spectrum_questions(QWidget* owner);

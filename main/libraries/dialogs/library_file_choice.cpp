@@ -59,8 +59,10 @@ int choose_library_file(QWidget* dialog, const char* title, int mode, int slot_n
   LibrarySlot* slot = slot_of(view, slot_number);
   const std::string slot_path = slot != nullptr ? slot->path : std::string();
   const std::string extension = path_extension(slot_path);
-  const LibraryFilterChoice filters = library_filter_choice(
-      mode == kSaveComponent ? kComponentFilterText : kLibraryFilterText, slot_path);
+  // The component's file is a spectrum file whatever library the slot shows: its one filter.
+  const LibraryFilterChoice filters = mode == kSaveComponent
+                                          ? library_filter_choice(kComponentFilterText, "*.msp")
+                                          : library_filter_choice(kLibraryFilterText, slot_path);
 
   platform::FileRequest request;
   request.title = title != nullptr ? title : "";

@@ -213,10 +213,11 @@ void LibraryViewDialog::list_changed(int notification) {
   if (active_list_ == 1) deselect_all_records(widgets_, kSourceSlot, view_);
   active_list_ = 0;
   show_selected_record(widgets_, notification, kTargetSlot, 1, view_);
-  if (notification != kSelectionChanged || owner_ == nullptr) return;
+  if (notification != kSelectionChanged) return;
   if (auto* popup = static_cast<SpectrumPopup*>(view_.library_popup))
     if (MzSpectrum* spectrum = library_spectrum(view_))
       popup->show_spectrum(spectrum, view_.library_slots[kTargetSlot]->fields.name);
+  if (owner_ == nullptr) return;
   RefreshPageEvent chosen(view_.library_slots[kTargetSlot]->fields.cas);
   QCoreApplication::sendEvent(owner_, &chosen);
 }

@@ -2,6 +2,7 @@
 #include "main/libraries/dialogs/new_cas_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,13 +41,15 @@ NewCasDialog::NewCasDialog(QWidget* owner, NewIdRecord& record, NewIdUse use)
   setObjectName(QStringLiteral("NEWCAS"));
   setWindowTitle(QStringLiteral("Set New Chemical ID"));
   resize(300, 110);
-  add_label(this, "&Original ID (CAS #):", {10, 12, 130, 20});
+  QLabel* original_label = add_label(this, "&Original ID (CAS #):", {10, 12, 130, 20});
   original_ = add_edit(this, kOriginalIdEdit, {140, 10, 150, 22});
   original_->setReadOnly(true);
-  add_label(this, "&New ID (CAS #):", {10, 42, 130, 20});
+  original_label->setBuddy(original_);
+  QLabel* new_label = add_label(this, "&New ID (CAS #):", {10, 42, 130, 20});
   new_id_ = add_edit(this, kNewIdEdit, {140, 40, 150, 22});
-  QPushButton* ok = add_button(this, QDialogButtonBox::Ok, "OK", {130, 76, 75, 24});
-  QPushButton* cancel = add_button(this, QDialogButtonBox::Cancel, "Cancel", {215, 76, 75, 24});
+  new_label->setBuddy(new_id_);
+  QPushButton* ok = add_button(this, platform::kAnswerOk, "OK", {130, 76, 75, 24});
+  QPushButton* cancel = add_button(this, platform::kAnswerCancel, "Cancel", {215, 76, 75, 24});
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

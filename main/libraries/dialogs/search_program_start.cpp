@@ -51,6 +51,10 @@ std::string hand_off_message(int code) {
 
 }  // namespace
 
+int report_hand_off_failure(QWidget* owner, int code) {
+  return code == kHandOffDone ? 0 : tell_error(owner, hand_off_message(code));
+}
+
 std::uint64_t main_window_handle(QWidget* owner) {
   QWidget* main = owner != nullptr ? owner->window() : nullptr;
   return main != nullptr ? static_cast<std::uint64_t>(main->winId()) : 0;

@@ -25,5 +25,9 @@ std::string component_ri_text(QWidget* panel);
 // asked to locate the program (PATHTOVORNMS), whose "&Start VORN MS" tries again.
 int start_search_program(QWidget* owner, PlotView& view);
 
+// Tells the user why a hand-off failed ("Unable to write spectrum. Error code %d", with the
+// reason for -1 and -2); nothing for kHandOffDone. The message's answer, or 0.
+int report_hand_off_failure(QWidget* owner, int code);
+
 // The main window's handle as the search program is told it.
 std::uint64_t main_window_handle(QWidget* owner);

@@ -57,11 +57,11 @@ TEST_F(CompoundRewriteTest, ANewIdRewritesBothSpectraAndMovesTheCidRecord) {
   ASSERT_EQ(rewrite_library_for_compound(record, request), 0);
   const std::string header =
       "NAME:methanal\r\nFORM:CH2O\r\nCASNO:64-17-5\r\nRI:110\r\nRW:\r\nRSN:30\r\n";
-  EXPECT_EQ(dir.read("lib.MSL"),
-            header + "COMMENT: first\r\nNUM PEAKS: 1\r\n(30 999)\r\n" + header +
-                "NUM PEAKS: 1\r\n(29 999)\r\n"
-                "NAME: benzene\r\nCAS: 71-43-2\r\nNUM PEAKS: 1\r\n(78 999)\r\n"
-                "NAME: unknown\r\nNUM PEAKS: 1\r\n(41 999)\r\n");
+  EXPECT_EQ(dir.read("lib.MSL"), header + "COMMENT: first\r\nNUM PEAKS: 1\r\n(30 999)\r\n" +
+                                     header +
+                                     "NUM PEAKS: 1\r\n(29 999)\r\n"
+                                     "NAME: benzene\r\nCAS: 71-43-2\r\nNUM PEAKS: 1\r\n(78 999)\r\n"
+                                     "NAME: unknown\r\nNUM PEAKS: 1\r\n(41 999)\r\n");
   ASSERT_EQ(replace_cid_compound(record, request), 0);
   std::ifstream cid(dir.file("lib.CID"), std::ios::binary);
   CidRecord read;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "main/libraries/library_operation.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
@@ -66,6 +67,22 @@ TEST(RecordListPainterTest, ReadsARecordLongerThanTheFirstBufferWhole) {
   const auto text = read_listed_record_text(&library, 0, 0);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, record);
+}
+
+// A library rewritten where a list keeps its file open, its record at the same place: the cached
+// text holds until the libraries' generation is raised, then the new text is read.
+TEST(RecordListPainterTest, ACachedTextHoldsOnlyForTheLibraryGenerationItWasReadIn) {
+  std::istringstream file("NAME: benzene\r\nNUM PEAKS: 1\r\n");
+  RecordTextCache cache;
+  ASSERT_NE(cache.text({&file, 0}, 0), nullptr);
+  EXPECT_EQ(cache.text({&file, 0}, 0)->substr(0, 13), "NAME: benzene");
+  file.str("NAME: toluene\r\nNUM PEAKS: 1\r\n");
+  file.clear();
+  EXPECT_EQ(cache.text({&file, 0}, 0)->substr(0, 13), "NAME: benzene");  // still cached
+  EXPECT_EQ(cache.reads(), 1);
+  raise_library_generation();
+  EXPECT_EQ(cache.text({&file, 0}, 0)->substr(0, 13), "NAME: toluene");
+  EXPECT_EQ(cache.reads(), 2);
 }
 
 TEST(RecordListPainterTest, NameLinesCarryTheEditorsFlags) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
@@ -91,6 +92,9 @@ class ResultPagesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (QApplication::instance() == nullptr) testing_support::TestApplication::start();
   }
+  // Ended before the exit's destructors, which would otherwise free the mouse device a click made
+  // after the list it is registered in.
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     reset_engine_state();
     platform::profile_clear_cache();
@@ -133,8 +137,33 @@ TEST_F(ResultPagesTest, RegistersEveryPageUnderItsTemplate) {
     EXPECT_EQ(page->objectName(), QString::fromLatin1(name));
   }
   EXPECT_NE(find_control(host.add(kLibraryPageTemplate), kLibraryRecordList), nullptr);
-  // The library view is not part of the program yet.
+  // Without the program's Library View, View stays greyed.
   EXPECT_FALSE(find_control(host.add(kLibraryPageTemplate), kLibraryViewButton)->isEnabled());
+}
+
+// View opens the Library View on the page's library at the record of the selected line.
+TEST_F(ResultPagesTest, LibraryPageViewOpensTheLibraryAtTheSelectedRecord) {
+  testing_support::prepare_example_run(dir, "kelvo.ini");
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  target_library_index() = LibraryFileIndex();
+  std::vector<std::pair<std::string, int>> opened;
+  QWidget* asked_by = nullptr;
+  library_view_opener() = [&](QWidget* owner, const std::string& path, int record) {
+    asked_by = owner;
+    opened.emplace_back(path, record);
+    return 0;
+  };
+  QWidget* page = host.add(kLibraryPageTemplate);
+  fill_library_page(page);
+  auto* view = find_control_as<QPushButton>(page, kLibraryViewButton);
+  ASSERT_TRUE(view->isEnabled());
+  QTest::mouseClick(view, Qt::LeftButton);
+  show_library_page_record(page, 3);
+  QTest::mouseClick(view, Qt::LeftButton);
+  library_view_opener() = nullptr;
+  const std::string library = dir.file("targets.msl");
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{library, -1}, {library, 3}}));
+  EXPECT_EQ(asked_by, page) << "the page hears of the records chosen there";
 }
 
 // The library of the engine's result of the example run fills the list, one line a record.

@@ -1,0 +1,143 @@
+// Tests of the hand-off to the outside search program, with a script standing in for its
+// executable that records the words it is started with.
+#include "main/libraries/dialogs/search_program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "main/display/data_window.h"
+#include "main/display/view_records.h"
+#include "main/engine/engine_state.h"
+#include "main/libraries/search_handoff.h"
+#include "main/shell/tests/test_application.h"
+#include "platform/profile.h"
+#include "platform/testing/recording_ui.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SearchProgramStartTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
+  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  void SetUp() override {
+    reset_engine_state();
+    AnalysisContext& context = engine_state().context;
+    std::snprintf(context.ini_file, sizeof context.ini_file, "%s",
+                  dir.write("kelvo.ini", "").c_str());
+    std::snprintf(context.program_folder, sizeof context.program_folder, "%s", dir.path().c_str());
+    std::snprintf(context.data_path, sizeof context.data_path, "%s", "/data/run1.cdf");
+    context.selected_component = 0;
+    view.context = &context;
+    view.display = &display;
+    spectrum.abundance[41] = 200;
+    spectrum.abundance[43] = 400;
+    view.working_spectra[1] = &spectrum;
+  }
+  // The view holds the component's record: the spectra get their name lines.
+  void hold_component() {
+    view.components.push_back(std::make_unique<ComponentEntry>());
+    view.components.back()->scan = 120;
+    view.current_component_time = 4.25;
+  }
+  // The stand-in program, which writes its words into "args.txt" beside it.
+  void install_program() {
+    const std::string program =
+        dir.write("VORNMS$.EXE",
+                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+    set_command(program + "  /INSTRUMENT");
+  }
+  void set_command(const std::string& command) {
+    platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+                                   command);
+  }
+  std::string wait_for_arguments() {
+    for (int i = 0; i < 200 && !fs::exists(dir.file("args.txt")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(dir.file("args.txt")) ? dir.read("args.txt") : std::string();
+  }
+
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  DisplayState display;
+  PlotView view;
+  MzSpectrum spectrum{};
+};
+
+TEST_F(SearchProgramStartTest, StartsTheProgramWithItsWordsAndTheScaledSpectrum) {
+  install_program();
+  EXPECT_EQ(start_search_program(nullptr, view), kSearchProgramStarted);
+  EXPECT_EQ(wait_for_arguments(), "/INSTRUMENT|");
+  EXPECT_EQ(dir.read("SPECTRUM.TMP"), "Num Peaks:  2 \n( 41  500) ( 43  999) \n");
+  hold_component();
+  ASSERT_EQ(write_search_spectrum(0, 0, view, "1234", 0), kHandOffDone);
+  EXPECT_EQ(dir.read("SPECTRUM.TMP").substr(0, 81),
+            "NAME: Component at scan 120 (4.250 min) [] in /data/run1.cdf \nCOMMENT: |RI:1234|\n");
+  // The auto-import file names TEST.MSD, which names the spectrum file.
+  EXPECT_EQ(dir.read("AUTOIMP.MSD"), dir.file("TEST.MSD") + "\n");
+  EXPECT_EQ(dir.read("TEST.MSD").rfind(dir.file("SPECTRUM.TMP") + " APPEND \n0 0 \n", 0), 0u);
+}
+
+TEST_F(SearchProgramStartTest, NoPeakIsToldAndNothingStarts) {
+  install_program();
+  spectrum = MzSpectrum{};
+  EXPECT_EQ(write_search_spectrum(0, 0, view, "", 0), kHandOffNoPeaks);
+  start_search_program(nullptr, view);
+  ASSERT_EQ(ui->message_texts().size(), 1u);
+  EXPECT_EQ(ui->message_texts()[0], "Unable to write spectrum. Error code -1. No valuable peaks.");
+  EXPECT_FALSE(fs::exists(dir.file("args.txt")));
+}
+
+TEST_F(SearchProgramStartTest, TheSearchListIsHandedOverWholeAndDeleted) {
+  install_program();
+  hold_component();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(write_search_spectrum(0, 1, view, "", 0), kHandOffDone);
+  EXPECT_EQ(search_list_count_or_clear(1, view.context), 2);
+  const std::string list = dir.read("SEARCHMS.TMP");
+  EXPECT_EQ(write_search_spectrum(0, 0, view, "", 0x12345678u), kHandOffDone);
+  EXPECT_EQ(dir.read("SPECTRUM.TMP"), list);
+  EXPECT_FALSE(fs::exists(dir.file("SEARCHMS.TMP")));
+  EXPECT_NE(dir.read("TEST.MSD").find("\n4660 22136 \n"), std::string::npos);
+}
+
+TEST_F(SearchProgramStartTest, OnlyANameBesideTheImportFileAndNoLinkIsUsed) {
+  install_program();
+  const std::string elsewhere = testing_support::TempDir().path();
+  fs::create_symlink(dir.file("target.msd"), dir.file("link.msd"));
+  struct Case {
+    std::string name;
+    std::string named;
+  };
+  const Case cases[] = {{"relative.msd", dir.file("TEST.MSD")},
+                        {elsewhere + "/other.msd", dir.file("TEST.MSD")},
+                        {dir.file("link.msd"), dir.file("TEST.MSD")},
+                        {dir.file("own.msd"), dir.file("own.msd")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("AUTOIMP.MSD", c.name + "\r\n");
+    ASSERT_EQ(write_search_spectrum(0, 0, view, "", 0), kHandOffDone);
+    EXPECT_NE(dir.read(fs::path(c.named).filename().string()).find("SPECTRUM.TMP APPEND"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(dir.file("target.msd"))) << "nothing was written through the link";
+}
+
+TEST_F(SearchProgramStartTest, WithoutTheProgramTheUserIsAskedToLocateIt) {
+  set_command(dir.file("VORNMS$.EXE") + " /INSTRUMENT");
+  EXPECT_EQ(write_search_spectrum(0, 1, view, "", 0), kHandOffProgramMissing);
+  ui->answers = {platform::kAnswerNo};
+  EXPECT_EQ(start_search_program(nullptr, view), platform::kAnswerNo);
+  EXPECT_EQ(ui->count(platform::UiEvent::Question), 1);
+  set_command("VORNMS$.EXE");
+  EXPECT_EQ(write_search_spectrum(0, 0, view, "", 0), kHandOffBadCommand);
+}
+
+}  // namespace
