@@ -250,6 +250,35 @@ bool replace_file_contents(std::string_view path, std::string_view bytes, unsign
   return write_through_temp_file(target, bytes, mode, true);
 }
 
+bool append_file_contents(std::string_view path, std::string_view bytes) {
+  const std::string native = to_native_separators(path);
+  int fd =
+      open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  const off_t before = info.st_size;
+  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  if (!ok && ftruncate(fd, before) == 0) fsync(fd);
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+bool truncate_file(std::string_view path, std::uint64_t length) {
+  const std::string native = to_native_separators(path);
+  int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) >= length &&
+            ftruncate(fd, static_cast<off_t>(length)) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
 bool make_private_folder(std::string_view path) {
   std::string native = to_native_separators(path);
   if (!folder_exists(native) && !make_folders(native, 0700)) return false;

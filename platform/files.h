@@ -112,6 +112,14 @@ KELVO_PLATFORM_API std::optional<std::string> make_temp_folder(std::string_view 
 KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes,
                                               unsigned new_file_mode = 0666);
 
+// Appends `bytes` to the regular file `path` (created, with mode 0666 less the umask, when
+// missing) and flushes it. On any failure the file is cut back to its length before the append, so
+// no part of `bytes` stays; false then. A folder, device, FIFO or socket is refused.
+KELVO_PLATFORM_API bool append_file_contents(std::string_view path, std::string_view bytes);
+
+// Cuts the regular file back to `length` bytes; false when it cannot (or is shorter already).
+KELVO_PLATFORM_API bool truncate_file(std::string_view path, std::uint64_t length);
+
 // Creates the folder and its missing parents with mode 0700 when it is missing. True when `path`
 // is then a folder of the calling user, no symbolic link, that no one else may look into (none of
 // the bits 077): a folder for data of the user alone.

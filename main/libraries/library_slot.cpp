@@ -9,7 +9,6 @@
 #include "main/engine/ini_access.h"
 #include "main/libraries/library_operation.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -189,10 +188,6 @@ void selection_in_file_order(LibrarySlot& slot) {
 
 bool library_path_for(std::string& out, int kind, LibrarySlot& slot,
                       const AnalysisContext& context) {
-  if (kind == kWorkCopyKind) {
-    out = platform::join_path(context.program_folder, kWorkCopyName);
-    return true;
-  }
   if (kind == kSlotPathKind) {
     out = slot.path;
     return true;

@@ -96,14 +96,11 @@ void invert_record_selection(LibrarySlot& slot);
 // The selection of list positions becomes their records, ascending, without repeats.
 void selection_in_file_order(LibrarySlot& slot);
 
-constexpr int kWorkCopyKind = 1;   // library_path_for: the work copy a library is rewritten through
-constexpr int kSlotPathKind = 3;   // the slot's path
+constexpr int kSlotPathKind = 3;   // library_path_for: the slot's path
 constexpr int kResultMslKind = 4;  // the results file with the extension "MSL"
-constexpr const char* kWorkCopyName = "SP_TMP.MSL";
-// Kind 1 gives the work copy "SP_TMP.MSL" in the context's program folder; kind 3 the slot's path;
-// kind 4 the context's results path with its last three characters replaced by "MSL" (when it has
-// three), which becomes the slot's path too. Other kinds leave `out` unchanged. True when `out` was
-// set.
+// Kind 3 gives the slot's path; kind 4 the context's results path with its last three characters
+// replaced by "MSL" (when it has three), which becomes the slot's path too. Other kinds leave `out`
+// unchanged. True when `out` was set.
 bool library_path_for(std::string& out, int kind, LibrarySlot& slot,
                       const AnalysisContext& context);
 

@@ -29,7 +29,7 @@ void update_menu_without_view(QMenuBar* bar);
 
 // The commands whose features are not built yet (the README lists them): greyed whatever the
 // menu state says, so that no enabled command does nothing.
-inline constexpr int kCommandsAwaitingTheirFeature[] = {162, 192};
+inline constexpr int kCommandsAwaitingTheirFeature[] = {162};
 void grey_commands_awaiting_their_feature(QMenuBar* bar);
 // True for a command that the rule above greys now; the panes' menus follow it too.
 bool awaits_its_feature(int id);

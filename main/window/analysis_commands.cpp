@@ -456,6 +456,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case kCommandSaveComponent:
       save_component_spectrum(view);
       break;
+    case kCommandBuildOneLibrary:
+      build_one_library(view);
+      break;
     case kCommandAddToSearchList:
       add_to_search_list(view);
       break;

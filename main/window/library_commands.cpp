@@ -8,6 +8,7 @@
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
 #include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/dialogs/search_program_start.h"
 #include "main/libraries/library_list.h"
 #include "main/libraries/search_handoff.h"
@@ -44,6 +45,15 @@ void save_component_spectrum(PlotView& view) {
     return;
   }
   choose_library_file(window_of(view), "Save Component As", kSaveComponent, 0, view);
+}
+
+void build_one_library(PlotView& view) {
+  DataWindow* window = window_of(view);
+  open_library_window(window != nullptr ? window->window() : nullptr, 1, view);
+}
+
+void close_library_windows() {
+  if (LibraryWindowDialog* dialog = shown_library_window()) dialog->command(kExitButton);
 }
 
 void add_to_search_list(PlotView& view) {

@@ -1,5 +1,6 @@
 // The data window's commands that reach library management: the hand-off to the outside search
-// program (156), the search list (247) and saving the current component as a spectrum file (191).
+// program (156), the search list (247), saving the current component as a spectrum file (191)
+// and the Library window (192).
 #pragma once
 
 #include "main/display/pane_menu.h"  // kCommandAddToSearchList
@@ -10,6 +11,7 @@ struct PlotView;
 
 constexpr int kCommandGoToSearchProgram = 156;
 constexpr int kCommandSaveComponent = 191;
+constexpr int kCommandBuildOneLibrary = 192;
 
 // 156: repaints the chromatogram when it is shown, focuses the data window and starts the
 // search program with the current spectrum.
@@ -19,6 +21,11 @@ void save_component_spectrum(PlotView& view);
 // 247: appends the current spectrum to the search list (a failure is told), shows the list's
 // count in the menu and reloads the search list where a library window shows it.
 void add_to_search_list(PlotView& view);
+// 192: opens the Library window for the view (nothing while it has a library dialog).
+void build_one_library(PlotView& view);
+// Closes the open Library window, as the last data set closes.
+void close_library_windows();
+
 // The text of 247 in the frame's menu: "Add &Component/Scan to Search List (n)", n the spectra in
 // the context's search list plus 1.
 void update_search_list_menu(QMenuBar* bar, const AnalysisContext* context);

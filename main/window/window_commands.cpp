@@ -17,6 +17,7 @@
 #include "main/shell/settings_pages.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/analysis_ui_state.h"
+#include "main/window/library_commands.h"
 #include "main/window/print_spectra_dialog.h"
 #include "main/window/results_panel.h"
 
@@ -61,6 +62,7 @@ void install_window_commands() {
   library_view_opener() = [](QWidget* owner, const std::string& path, int record) {
     return run_library_view(owner, kLibraryViewTemplate, path, record, &engine_state().context);
   };
+  library_window_hooks().close_library_windows = close_library_windows;
   data_set_menu_refresh() = [](PlotView& view) {
     update_analysis_ui_state(0, &view, frame_menu_bar(static_cast<DataWindow*>(view.data_window)));
   };

@@ -367,6 +367,29 @@ TEST(FilesTest, WriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(names, std::vector<std::string>{"whole.ini"});
 }
 
+TEST(FilesTest, AppendAddsBytesOrCutsTheFileBackToItsLength) {
+  TempDir dir;
+  std::string file = dir.write("library.msl", "first\r\n");
+  ASSERT_TRUE(platform::append_file_contents(file, "second\r\n"));
+  EXPECT_EQ(dir.read("library.msl"), "first\r\nsecond\r\n");
+  ASSERT_TRUE(platform::append_file_contents(dir.file("new.msl"), "made"));
+  EXPECT_EQ(dir.read("new.msl"), "made");
+  bool appended = true;
+  {
+    testing_support::FileSizeLimit limit(4096);
+    appended = platform::append_file_contents(file, std::string(64 * 1024, 'n'));
+  }
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(dir.read("library.msl"), "first\r\nsecond\r\n");
+  EXPECT_FALSE(platform::append_file_contents(dir.file("missing/folder/x"), "x"));
+  EXPECT_FALSE(platform::append_file_contents(dir.path(), "x"));
+
+  ASSERT_TRUE(platform::truncate_file(file, 7));
+  EXPECT_EQ(dir.read("library.msl"), "first\r\n");
+  EXPECT_FALSE(platform::truncate_file(file, 100));
+  EXPECT_EQ(dir.read("library.msl"), "first\r\n");
+}
+
 TEST(FilesTest, MakesFolderChains) {
   TempDir dir;
   ASSERT_TRUE(platform::make_folders(dir.file("a/b/c")));

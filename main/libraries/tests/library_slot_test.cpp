@@ -186,9 +186,8 @@ TEST(LibrarySlotTest, PathsOfTheSlotAndOfTheResult) {
   LibrarySlot slot;
   slot.path = "/l/own.MSL";
   std::string out = "unchanged";
-  EXPECT_TRUE(library_path_for(out, kWorkCopyKind, slot, context));
-  EXPECT_EQ(out, "/opt/kelvo/SP_TMP.MSL");
-  EXPECT_EQ(slot.path, "/l/own.MSL");
+  EXPECT_FALSE(library_path_for(out, 1, slot, context));
+  EXPECT_EQ(out, "unchanged");
   EXPECT_TRUE(library_path_for(out, kSlotPathKind, slot, context));
   EXPECT_EQ(out, "/l/own.MSL");
   EXPECT_TRUE(library_path_for(out, kResultMslKind, slot, context));

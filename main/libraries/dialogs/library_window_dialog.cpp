@@ -1,0 +1,395 @@
+// The Library window "ADDELTOLIB".
+#include "main/libraries/dialogs/library_window_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "jobs/dialogs/control_ids.h"
+#include "jobs/services/spectra_to_library.h"
+#include "main/display/data_window.h"
+#include "main/display/float_menu.h"
+#include "main/display/spectrum_popup.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
+#include "main/libraries/cid_rebuild.h"
+#include "main/libraries/dialogs/library_dialog_controls.h"
+#include "main/libraries/dialogs/library_editing.h"
+#include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/library_files_dialog.h"
+#include "main/libraries/library_files.h"
+#include "main/libraries/library_operation.h"
+#include "main/libraries/record_rewrite.h"
+#include "main/results/record_list_painter.h"
+#include "main/shell/command_event.h"
+#include "main/shell/help.h"
+#include "main/shell/settings_page.h"
+#include "main/window/analysis_ui_state.h"
+
+namespace {
+
+constexpr int kHelpButton = 1131;
+constexpr int kExitCommands[] = {2, kFloatExit, kExitButton};
+
+AnalysisContext& context_of(PlotView& view) {
+  return view.context != nullptr ? *view.context : engine_state().context;
+}
+
+QWidget* main_window_of(PlotView& view) {
+  QWidget* window = static_cast<QWidget*>(view.data_window);
+  return window != nullptr ? window->window() : nullptr;
+}
+
+// The main window disabled while a step runs, enabled again however it ends.
+class MainWindowDisabled {
+ public:
+  explicit MainWindowDisabled(PlotView& view) : window_(main_window_of(view)) {
+    if (window_ != nullptr) window_->setEnabled(false);
+  }
+  ~MainWindowDisabled() {
+    if (window_ != nullptr) window_->setEnabled(true);
+  }
+
+ private:
+  QWidget* window_;
+};
+
+LibraryWindowDialog*& open_dialog() {
+  static LibraryWindowDialog* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+LibraryWindowDialog* shown_library_window() {
+  return open_dialog();
+}
+
+LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
+    : QDialog(owner), view_(view) {
+  setObjectName(QStringLiteral("ADDELTOLIB"));
+  setWindowTitle(QStringLiteral("Library"));
+  setModal(false);
+  build();
+  for (LibrarySlot* slot : view_.library_slots) slot->enabled = 0;
+  view_.library_list_state[0] = 0;
+  handle_ = this;
+  open_dialog() = this;
+  view_.library_window = &handle_;
+  view_.library_dialog_kind = kLibraryWindowKind;
+  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  slot.sort_order = kSortByName;
+  const AnalysisContext& context = context_of(view_);
+  library_path_setting(0, kTargetSlot, slot, context.ini_file);
+  library_path_setting(0, kSourceSlot, *view_.library_slots[kSourceSlot], context.ini_file);
+  assign_slot_controls(view_);
+  take_library_dialog_widgets(this, view_, widgets_);
+  measure_result_list_item(this, widgets_.lists[kTargetSlot]);
+  load_library_list(widgets_, slot.capacity, kTargetSlot, kSortByName, view_);
+  QListView* list = widgets_.lists[kTargetSlot];
+  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { list_changed(); });
+  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { enable_library_buttons(widgets_, view_); });
+  init_library_list_controls(widgets_);
+  enable_library_buttons(widgets_, view_);
+  for (LibrarySlot* each : view_.library_slots) clear_record_fields(each->fields);
+  slot.view_mode = kViewHide;
+  widgets_.view_combo->setCurrentIndex(kViewHide);
+  if (library_popup_state() == 1) {
+    slot.view_mode = kViewSpectrum;
+    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, view_);
+    widgets_.view_combo->setCurrentIndex(kViewSpectrum);
+  }
+  widgets_.sorts[kTargetSlot]->setCurrentIndex(slot.sort_order);
+  set_text_view_font(this);
+  enable_library_buttons(widgets_, view_);
+  connect(widgets_.view_combo, &QComboBox::activated, this, [this](int index) { view_as(index); });
+  connect(widgets_.sorts[kTargetSlot], &QComboBox::activated, this,
+          [this](int index) { sort_by(index); });
+}
+
+LibraryWindowDialog::~LibraryWindowDialog() {
+  if (open_dialog() == this) open_dialog() = nullptr;
+  if (view_.library_window == &handle_) view_.library_window = nullptr;
+}
+
+void LibraryWindowDialog::build() {
+  resize(560, 440);
+  auto* list = new QListView(this);
+  set_control_id(list, kSlotControlIds[kTargetSlot].list);
+  list->setGeometry(10, 10, 330, 170);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  struct Button {
+    int id;
+    const char* text;
+    QRect where;
+  } buttons[] = {
+      {kAddButton, "Add-&>", {10, 186, 330, 24}},
+      {kAddAllButton, "&Add All...", {350, 10, 95, 24}},
+      {kEditButton, "&Edit...", {455, 10, 95, 24}},
+      {kDeleteButton, "&Delete", {350, 38, 95, 24}},
+      {kFilesButton, "&Files...", {455, 38, 95, 24}},
+      {kExitButton, "E&xit", {350, 66, 95, 24}},
+      {kHelpButton, "&Help", {455, 66, 95, 24}},
+  };
+  for (const Button& b : buttons) {
+    QPushButton* button = add_button(this, b.id, b.text, b.where);
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
+  }
+  add_combo(this, kViewCombo, {350, 100, 200, 22});
+  add_combo(this, kSlotControlIds[kTargetSlot].sort, {350, 128, 200, 22});
+  add_label(this, "", {350, 158, 200, 18}, kSlotControlIds[kTargetSlot].counter);
+  add_list(this, kInfoList, {10, 216, 540, 80});
+  add_list(this, kSpectrumArea, {10, 302, 540, 130});
+  auto* text = new QPlainTextEdit(this);
+  set_control_id(text, kRecordTextEdit);
+  text->setReadOnly(true);
+  text->setGeometry(10, 216, 540, 216);
+  text->hide();
+}
+
+bool LibraryWindowDialog::event(QEvent* event) {
+  if (event->type() == CommandEvent::type()) {
+    command(static_cast<CommandEvent*>(event)->id());
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+void LibraryWindowDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (auto* popup = static_cast<QWidget*>(view_.library_popup))
+    place_window_beside(popup, this, view_.display->library_view_kind);
+}
+
+void LibraryWindowDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (auto* popup = static_cast<QWidget*>(view_.library_popup)) popup->show();
+}
+
+void LibraryWindowDialog::hideEvent(QHideEvent* event) {
+  if (auto* popup = static_cast<QWidget*>(view_.library_popup)) popup->hide();
+  QDialog::hideEvent(event);
+}
+
+void LibraryWindowDialog::reject() {
+  command(kExitButton);
+}
+
+void LibraryWindowDialog::close_window() {
+  const AnalysisContext& context = context_of(view_);
+  library_path_setting(2, kTargetSlot, *view_.library_slots[kTargetSlot], context.ini_file);
+  library_path_setting(2, kSourceSlot, *view_.library_slots[kSourceSlot], context.ini_file);
+  if (QWidget* main = main_window_of(view_)) main->setFocus();
+  open_library_window(nullptr, 0, view_);
+}
+
+void LibraryWindowDialog::command(int id) {
+  if (std::find(std::begin(kExitCommands), std::end(kExitCommands), id) !=
+      std::end(kExitCommands)) {
+    PlotView& view = view_;
+    close_window();
+    update_analysis_ui_state(0, &view, nullptr);
+    if (auto* window = static_cast<QWidget*>(view.data_window)) window->update();
+    return;
+  }
+  switch (id) {
+    case kFloatSortTargetByName:
+      return sort_by(kSortByName);
+    case kFloatSortTargetById:
+      return sort_by(kSortByChemicalId);
+    case kFloatSortTargetByRi:
+      return sort_by(kSortByRi);
+    case kFloatShowSpectrum:
+      return view_as(kViewSpectrum);
+    case kFloatShowText:
+      return view_as(kViewText);
+    case kFloatHideAll:
+      return view_as(kViewHide);
+    case kFloatEditSpectrum:
+    case kEditButton:
+      return edit();
+    case kFloatDeleteSpectra:
+    case kDeleteButton:
+      return remove();
+    case kAddButton:
+      return add();
+    case kAddAllButton:
+      return add_all();
+    case kCreateLibraryCommand:
+      return create_library();
+    case kLoadTargetLibrary:
+      return load();
+    case kSaveLibraryAsCommand:
+      return save_as();
+    case kOpenFilesDialog: {
+      enable_library_commands(this, false);
+      enable_spectrum_popup(false, view_);
+      {
+        MainWindowDisabled disabled(view_);
+        run_library_files_dialog(this, LibraryFilesKind::one_library);
+      }
+      enable_spectrum_popup(true, view_);
+      enable_library_commands(this, true);
+      enable_library_buttons(widgets_, view_);
+      return;
+    }
+    case kHelpButton:
+      show_help(this, nullptr, kHelpTopic, kLibraryWindowHelp);
+      return;
+    case kListRightClick:
+      show_float_menu(this, last_list_click().screen, kFloatMenuTargetList,
+                      [this](FloatMenu& menu) {
+                        prepare_library_float_menu(menu, kFloatMenuTargetList, view_, &widgets_);
+                      });
+      return;
+    default:
+      return;
+  }
+}
+
+void LibraryWindowDialog::sort_by(int order) {
+  if (order < kSortByName || order > kSortByRi) return;
+  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  slot.sort_order = order;
+  widgets_.sorts[kTargetSlot]->setCurrentIndex(order);
+  const int record = slot.current_record;
+  load_library_list(widgets_, slot.capacity, kTargetSlot, order, view_);
+  select_record(widgets_, kTargetSlot, record, view_);
+}
+
+void LibraryWindowDialog::view_as(int mode) {
+  if (mode < kViewSpectrum || mode > kViewHide) return;
+  view_.library_slots[kTargetSlot]->view_mode = mode;
+  set_view_mode(widgets_, mode, kPopupVariantTransfer, view_);
+  widgets_.view_combo->setCurrentIndex(mode);
+}
+
+void LibraryWindowDialog::list_changed() {
+  if (view_.library_list_state[0] == 1) deselect_all_records(widgets_, kSourceSlot, view_);
+  view_.library_list_state[0] = 0;
+  show_selected_record(widgets_, kSelectionChanged, kTargetSlot, 1, view_);
+  enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::suppress_list_painting(bool suppress) {
+  QListView* list = widgets_.lists[kTargetSlot];
+  list->setUpdatesEnabled(!suppress);
+  if (!suppress) list->viewport()->update();
+}
+
+void LibraryWindowDialog::edit() {
+  suppress_list_painting(true);
+  view_.library_slots[kTargetSlot]->open_file.reset();
+  const int result = edit_running() ? 0 : edit_selected_record(widgets_, view_);
+  suppress_list_painting(false);
+  if (result != -1) enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::remove() {
+  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  if (check_library_writable(this, slot.path) != 0) return;
+  enable_library_commands(this, false);
+  int result = 0;
+  {
+    MainWindowDisabled disabled(view_);
+    result = delete_library_records(widgets_, view_);
+  }
+  if (result == 0) select_list_position(widgets_, kTargetSlot, 0, view_);
+  enable_library_commands(this, true);
+  enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::add() {
+  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  if (check_library_writable(this, slot.path) != 0) return;
+  MainWindowDisabled disabled(view_);
+  enable_library_commands(this, false);
+  const int result = add_component_to_library(widgets_, view_);
+  enable_library_commands(this, true);
+  enable_library_buttons(widgets_, view_);
+  if (result == 0) list_changed();
+}
+
+void LibraryWindowDialog::add_all() {
+  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  enable_library_commands(this, false);
+  enable_spectrum_popup(false, view_);
+  int answer = 0;
+  {
+    MainWindowDisabled disabled(view_);
+    suppress_list_painting(true);
+    slot.open_file.reset();
+    const AnalysisContext& context = context_of(view_);
+    int counter = slot.entry_counter;
+    answer = CopySpec2Lib(main_window_of(view_), context.results_path, slot.path.c_str(), &counter,
+                          context.ini_file);
+    suppress_list_painting(false);
+    if (answer == 1) {
+      slot.entry_counter = counter;
+      report_cid_rebuild(rebuild_cid_file(slot.path, ""), slot.path);
+      forget_library_state(slot);
+      load_library_list(widgets_, slot.capacity, kTargetSlot, slot.sort_order, view_);
+      select_record(widgets_, kTargetSlot, slot.record_count - 1, view_);
+    }
+  }
+  enable_spectrum_popup(true, view_);
+  enable_library_commands(this, true);
+  enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::load() {
+  MainWindowDisabled disabled(view_);
+  if (choose_library_file(this, "Select Target Library", kOpenLibrary, kTargetSlot, view_) <= 0)
+    return;
+  enable_library_commands(this, false);
+  reset_library_lists(widgets_, kTargetSlot, view_);
+  enable_library_commands(this, true);
+  select_list_position(widgets_, kTargetSlot, 0, view_);
+  enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::create_library() {
+  MainWindowDisabled disabled(view_);
+  enable_library_commands(this, false);
+  if (choose_library_file(this, "Create New Library", kCreateLibrary, kTargetSlot, view_) == 1)
+    reset_library_lists(widgets_, kTargetSlot, view_);
+  enable_library_commands(this, true);
+  enable_library_buttons(widgets_, view_);
+}
+
+void LibraryWindowDialog::save_as() {
+  MainWindowDisabled disabled(view_);
+  enable_library_commands(this, false);
+  if (choose_library_file(this, "Save Library As", kSaveLibraryAs, kTargetSlot, view_) == 1)
+    reset_library_lists(widgets_, kTargetSlot, view_);
+  enable_library_commands(this, true);
+  select_list_position(widgets_, kTargetSlot, 0, view_);
+  enable_library_buttons(widgets_, view_);
+}
+
+int open_library_window(QWidget* parent, int mode, PlotView& view) {
+  if (mode == 1 && view.library_window == nullptr) {
+    if (library_window_buffers(1, view) != 0) return -1;
+    auto* dialog = new LibraryWindowDialog(parent, view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    show_library_spectrum(&dialog->widgets(), view);
+    share_library_windows(0, &view);
+    return 0;
+  }
+  if (mode == 0 && view.library_window != nullptr) {
+    auto* dialog = static_cast<QWidget*>(*view.library_window);
+    create_spectrum_popup(dialog, 0, view);
+    view.library_window = nullptr;
+    if (open_dialog() == dialog) open_dialog() = nullptr;
+    dialog->close();
+    share_library_windows(0, &view);
+    library_window_buffers(0, view);
+  }
+  return 0;
+}
