@@ -11,14 +11,23 @@ bool is_digit(char c) {
 
 bool next_peak_number(std::string_view text, std::size_t& pos, std::int64_t largest,
                       std::int64_t& value) {
-  while (pos < text.size() && !is_digit(text[pos])) ++pos;
-  if (pos == text.size()) return false;
-  const bool negative = pos > 0 && text[pos - 1] == '-';
-  value = 0;
-  for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-    const int digit = text[pos] - '0';
-    value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  while (p != end && !is_digit(*p)) ++p;
+  pos = static_cast<std::size_t>(p - begin);
+  if (p == end) return false;
+  const bool negative = p != begin && p[-1] == '-';
+  // value * 10 + digit > largest, without the product that could overflow: largest is
+  // 10 * tens + units, so a value above tens, or at tens with a digit above units, is beyond it.
+  const std::int64_t tens = largest / 10;
+  const int units = static_cast<int>(largest % 10);
+  std::int64_t number = 0;
+  for (; p != end && is_digit(*p); ++p) {
+    const int digit = *p - '0';
+    number = number > tens || (number == tens && digit > units) ? largest : number * 10 + digit;
   }
-  if (negative) value = -value;
+  pos = static_cast<std::size_t>(p - begin);
+  value = negative ? -number : number;
   return true;
 }

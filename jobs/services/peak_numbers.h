@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-// The next number of a peak line at or after `pos`: its run of digits, held at `largest` so that a
-// long run cannot overflow, negative when a "-" stands right in front of it; `pos` moves behind
-// the run. False, with `pos` at the end, when no digit is left.
+// The next number of a peak line at or after `pos`: its run of digits, held at `largest` (at least
+// 9) so that a long run cannot overflow, negative when a "-" stands right in front of it; `pos`
+// moves behind the run. False, with `pos` at the end, when no digit is left.
 bool next_peak_number(std::string_view text, std::size_t& pos, std::int64_t largest,
                       std::int64_t& value);
 

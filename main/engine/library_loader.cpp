@@ -25,14 +25,6 @@ double to_number(std::string_view text) {
   return platform::atof_c(std::string(text).c_str());
 }
 
-// Every number of `text`, in order, into `numbers` (next_peak_number).
-void digit_runs(std::string_view text, std::vector<long long>& numbers) {
-  numbers.clear();
-  std::int64_t value = 0;
-  for (std::size_t pos = 0; next_peak_number(text, pos, kLargestNumber, value);)
-    numbers.push_back(value);
-}
-
 std::string_view skip_blanks(std::string_view line) {
   while (!line.empty() && platform::is_blank(line.front())) line.remove_prefix(1);
   return line;
@@ -94,10 +86,10 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
   }
 }
 
-// Reads the pairs after a "Num Peaks" line. Returns the pairs read; stops before a "NAME" line,
-// which is pushed back to open the next record. `numbers` is room for the numbers of a line.
-int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work,
-                   std::vector<long long>& numbers) {
+// Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
+// one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
+// next record.
+int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
@@ -107,11 +99,12 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
       reader.push_back();
       break;
     }
-    digit_runs(line, numbers);
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+    std::size_t pos = 0;
+    std::int64_t mz = 0;
+    std::int64_t abundance = 0;
+    while (next_peak_number(line, pos, kLargestNumber, mz) &&
+           next_peak_number(line, pos, kLargestNumber, abundance)) {
       ++read;
-      long long mz = numbers[i];
-      long long abundance = numbers[i + 1];
       // An m/z beyond the 16-bit peak field cannot be stored: such pairs are read past like those
       // that are no peak and those of abundance 0.
       if (!is_peak_pair(mz, abundance) || abundance == 0 ||
@@ -147,7 +140,7 @@ class LibraryLoad {
       }
       if (starts_with_nocase(line, "Num Peaks")) {
         open_ = true;
-        read_peak_list(reader, declared_count(line), work_, numbers_);
+        read_peak_list(reader, declared_count(line), work_);
         if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
       } else if (name_line || starts_with_nocase(line, "NAME")) {
         work_.fields.text_position = start;
@@ -162,11 +155,13 @@ class LibraryLoad {
 
  private:
   int declared_count(std::string_view line) {
-    digit_runs(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())), numbers_);
+    std::size_t pos = 0;
+    std::int64_t count = 0;
     // Not capped at the peak limit: pairs with abundance 0 count as read but are not kept.
-    return numbers_.empty() ? 0
-                            : static_cast<int>(std::min<long long>(
-                                  numbers_.front(), std::numeric_limits<int>::max()));
+    if (!next_peak_number(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())),
+                          pos, kLargestNumber, count))
+      return 0;
+    return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
   }
 
   void close_record() {
@@ -190,9 +185,8 @@ class LibraryLoad {
   const int ri_column_;
   const int reverse_only_;
   LibraryWorkRecord work_;
-  std::vector<long long> numbers_;  // the numbers of the line being read
-  bool open_ = false;               // the record's "Num Peaks" line has been read
-  bool started_ = false;            // a line of the record has been read
+  bool open_ = false;     // the record's "Num Peaks" line has been read
+  bool started_ = false;  // a line of the record has been read
   int records_ = 0;
 };
 
