@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +33,7 @@
 #include "main/libraries/library_list.h"
 #include "main/results/library_page.h"
 #include "main/results/results_dialog.h"
+#include "main/shell/qt_common_dialogs.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
@@ -260,6 +265,36 @@ TEST_F(FrameLibraryBrowsingTest, ARightClickOnThePanelListsShowsTheSearchProgram
               "&VORN Library|Add &Component/Scan to Search List (0)|Go to &VORN MS Program|"
               "&Undock ");
   }
+}
+
+// The program's own "Save Component As" box over GC01 offers Help and writes the file named in it.
+TEST_F(FrameLibraryBrowsingTest, TheSaveComponentBoxHasHelpAndWritesTheNamedFile) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = gc01_component(program, 3);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  platform::install_common_dialogs(std::make_unique<QtCommonDialogs>());
+  bool help = false;
+  program.answer(kFileDialogName, [&](QDialog& dialog) {
+    auto* box = qobject_cast<QFileDialog*>(&dialog);
+    if (box == nullptr) return dialog.reject();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Save Component As"));
+    for (auto* buttons : box->findChildren<QDialogButtonBox*>())
+      help = help || buttons->button(QDialogButtonBox::Help) != nullptr;
+    // The box as it shows over the frame.
+    QPixmap picture = program.frame().grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(program.frame().mapFromGlobal(box->pos()), box->grab());
+    painter.end();
+    QLabel shown;
+    shown.setPixmap(picture);
+    shown.resize(picture.size());
+    testing_support::save_screenshot(shown, QStringLiteral("library-save"));
+    box->selectFile(QString::fromStdString(dir.file("saved.msp")));
+    static_cast<QDialog*>(box)->accept();
+  });
+  program.action(kCommandSaveComponent)->trigger();
+  EXPECT_TRUE(help) << "the box has a Help button";
+  EXPECT_EQ(occurrences(dir.read("saved.msp"), "NUM PEAKS:"), 1);
 }
 
 }  // namespace frame_library_browsing_test
