@@ -182,6 +182,11 @@ PanelCommandHook& panel_command_hook() {
   return hook;
 }
 
+PanelListSubclass& panel_list_subclass() {
+  static PanelListSubclass subclass;
+  return subclass;
+}
+
 ResultsPanelHooks& results_panel_hooks() {
   static ResultsPanelHooks hooks;
   return hooks;
@@ -223,6 +228,7 @@ ComponentPanel::ComponentPanel(PlotView* view, bool results, bool undocked, QWid
     add_list(this, kPanelInfoList, 88, 124, 158, 172);
     connect(models, &QListWidget::currentRowChanged, this,
             [this](int row) { model_selection_changed(row); });
+    if (panel_list_subclass()) panel_list_subclass()(this);
   } else {
     resize(420, 300);
     QListWidget* hits = add_list(this, kPanelHitList, 208, 30, 208, 150);

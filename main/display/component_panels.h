@@ -28,6 +28,10 @@ constexpr int kToolbarClassNames = 1096;  // class names with their counted comp
 // Where the panels send the commands the analysis window's dispatcher carries out.
 using PanelCommandHook = std::function<void(PlotView* view, int command)>;
 PanelCommandHook& panel_command_hook();
+// Subclasses the component panel's lists 1089, 1097 and 1101 as it is made, so that a right click
+// on them sends the panel kListRightClick; empty: the lists stay as they are.
+using PanelListSubclass = std::function<void(QWidget* panel)>;
+PanelListSubclass& panel_list_subclass();
 
 constexpr int kPanelHitList = 1104;  // the results panel's compounds with their hits
 

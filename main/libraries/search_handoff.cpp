@@ -168,7 +168,8 @@ int write_search_spectrum(int /*mode*/, int append, PlotView& view, const std::s
     complete = true;
   } else {
     const bool manual = view.display != nullptr && view.display->manual_mode != 0;
-    const int component = manual ? 0 : context.selected_component;
+    // The window's chosen component is its view's: the window's context copy does not follow it.
+    const int component = manual ? 0 : view.selected_component;
     if (component < 0 || component > 7999) return kHandOffDone;
     const std::string record = search_record_text(view, component, ri_text);
     if (record.empty()) return kHandOffNoPeaks;

@@ -6,16 +6,14 @@
 #include <sstream>
 
 #include "main/display/view_records.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
 #include "main/libraries/component_entry.h"
 #include "platform/files.h"
 
 int write_spectrum_record(MzSpectrum& spectrum, const std::string& path, int source,
                           int slot_number, int append, PlotView& view) {
-  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_state().context;
   const bool manual = view.display != nullptr && view.display->manual_mode != 0;
-  const int component = manual ? 0 : context.selected_component;
+  // The window's chosen component is its view's: the window's context copy does not follow it.
+  const int component = manual ? 0 : view.selected_component;
   if (component < 0 || component > kLastComponentNumber) return 0;
   LibrarySlot own_slot;
   LibrarySlot* slot =

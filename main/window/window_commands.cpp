@@ -2,11 +2,14 @@
 // analysis window's dispatcher.
 #include "main/window/window_commands.h"
 
+#include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
 #include "main/display/data_window.h"
 #include "main/display/elu_file.h"
+#include "main/display/float_menu.h"
 #include "main/display/pane_menu.h"
 #include "main/engine/engine_state.h"
+#include "main/libraries/dialogs/library_dialog_controls.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
 #include "main/results/calibration_data_dialog.h"
 #include "main/results/component_data.h"
@@ -29,13 +32,32 @@ void window_command(void* data_window, int command) {
   analysis_window_command(command, 0, active_window_view(static_cast<DataWindow*>(data_window)));
 }
 
+// The panels' list menu at the right click: the search program's commands and Undock, which
+// come back to the panel as its commands.
+void show_search_program_menu(PlotView* view) {
+  auto* panel = view != nullptr ? static_cast<ComponentPanel*>(view->panel_window) : nullptr;
+  if (panel == nullptr) return;
+  show_float_menu(panel, last_list_click().screen, kFloatMenuSearchProgram,
+                  [view](FloatMenu& menu) {
+                    prepare_library_float_menu(menu, kFloatMenuSearchProgram, *view, nullptr);
+                  });
+}
+
 }  // namespace
 
 void install_window_commands() {
   pane_command_dispatcher() = [](int command, std::intptr_t parameter) {
     analysis_window_command(command, parameter, active_window_view(active_data_window()));
   };
+  panel_list_subclass() = [](QWidget* panel) {
+    for (int list : {kPanelRtList, kPanelModelList, kPanelInfoList})
+      subclass_dialog_control(panel, list, &library_list_filter());
+  };
   panel_command_hook() = [](PlotView* view, int command) {
+    if (command == kListRightClick) {
+      show_search_program_menu(view);
+      return;
+    }
     analysis_window_command(command, 0, view);
   };
   frame_data_windows().command = forward_frame_command;

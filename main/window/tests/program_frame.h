@@ -81,6 +81,7 @@ class ProgramFrame {
     result_display_hooks() = {};
     pane_command_dispatcher() = nullptr;
     panel_command_hook() = nullptr;
+    panel_list_subclass() = nullptr;
     platform::install_user_interface(nullptr);
     reset_display_program();
     reset_engine_state();

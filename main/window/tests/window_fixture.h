@@ -29,8 +29,8 @@
 #include "main/shell/frame_data_windows.h"
 #include "main/shell/frame_menu.h"
 #include "main/shell/tests/test_application.h"
-#include "main/window/window_commands.h"
 #include "main/window/tests/modal_driver.h"
+#include "main/window/window_commands.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -91,6 +91,7 @@ class WindowFixture : public ::testing::Test {
     result_display_hooks() = {};
     pane_command_dispatcher() = nullptr;
     panel_command_hook() = nullptr;
+    panel_list_subclass() = nullptr;
     results_panel_hooks() = {};
     frame_data_windows().command = nullptr;
     reset_display_program();

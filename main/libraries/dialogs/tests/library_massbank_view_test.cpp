@@ -76,7 +76,7 @@ TEST_F(LibraryMassBankViewTest, EveryRecordShowsAsTextAndAsSpectrum) {
       list->setCurrentIndex(list->model()->index(3, 0));
       list->scrollTo(list->currentIndex());
       QCoreApplication::processEvents();
-      testing_support::save_screenshot(*dialog, QStringLiteral("EDTWOLIB2"));
+      testing_support::save_screenshot(*dialog, QStringLiteral("EDTWOLIB2-MSL"));
       testing_support::save_screenshot(*popup, QStringLiteral("EDTWOLIB2-spectrum"));
       QTest::mouseClick(find_control_as<QPushButton>(dialog, 1308), Qt::LeftButton);
       return;
