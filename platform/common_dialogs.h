@@ -33,8 +33,8 @@ struct FileRequest {
   std::string start;
   std::string selected_filter;
   int help_context = 0;
-  std::string default_suffix;
-  std::function<std::string(std::string_view filter)> suffix_for_filter;
+  std::string default_suffix{};
+  std::function<std::string(std::string_view filter)> suffix_for_filter{};
 };
 
 // A test of the folder dialog: true when the folder may be chosen (OK follows it).
