@@ -111,6 +111,32 @@ void init_library_list_controls(LibraryDialogWidgets& w) {
   fit_dialog_to_list(w.dialog, 0);
 }
 
+int float_menu_sort_order(int id) {
+  switch (id) {
+    case kFloatSortTargetByName:
+      return kSortByName;
+    case kFloatSortTargetById:
+      return kSortByChemicalId;
+    case kFloatSortTargetByRi:
+      return kSortByRi;
+    default:
+      return -1;
+  }
+}
+
+int float_menu_view_mode(int id) {
+  switch (id) {
+    case kFloatShowSpectrum:
+      return kViewSpectrum;
+    case kFloatShowText:
+      return kViewText;
+    case kFloatHideAll:
+      return kViewHide;
+    default:
+      return -1;
+  }
+}
+
 void prepare_library_float_menu(FloatMenu& menu, int n, PlotView& view, LibraryDialogWidgets* w) {
   const LibrarySlot* target = view.library_slots[kTargetSlot];
   const LibrarySlot* source = view.library_slots[kSourceSlot];

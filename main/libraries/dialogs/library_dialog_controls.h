@@ -50,6 +50,11 @@ QFont set_text_view_font(QWidget* dialog);
 // the owner and cut above list 1489.
 void init_library_list_controls(LibraryDialogWidgets& widgets);
 
+// The target list's sort order a floating-menu command asks for, or -1 for another command.
+int float_menu_sort_order(int id);
+// The view mode (spectrum, text, hidden) a floating-menu command asks for, or -1 for another one.
+int float_menu_view_mode(int id);
+
 // The marks and greyed items of FLOATMENU's library sub-menus (2 to 5) for the view.
 void prepare_library_float_menu(FloatMenu& menu, int n, PlotView& view,
                                 LibraryDialogWidgets* widgets);

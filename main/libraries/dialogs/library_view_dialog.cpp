@@ -37,10 +37,6 @@ DisplayState& library_view_display() {
   return display;
 }
 
-QString latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 int& library_view_sort_order() {
@@ -160,19 +156,9 @@ void LibraryViewDialog::command(int id) {
     if (auto* window = static_cast<QWidget*>(view_.data_window)) window->update();
     return;
   }
+  if (const int order = float_menu_sort_order(id); order >= 0) return sort_by(order);
+  if (const int mode = float_menu_view_mode(id); mode >= 0) return view_as(mode);
   switch (id) {
-    case kFloatSortTargetByName:
-      return sort_by(kSortByName);
-    case kFloatSortTargetById:
-      return sort_by(kSortByChemicalId);
-    case kFloatSortTargetByRi:
-      return sort_by(kSortByRi);
-    case kFloatShowSpectrum:
-      return view_as(kViewSpectrum);
-    case kFloatShowText:
-      return view_as(kViewText);
-    case kFloatHideAll:
-      return view_as(kViewHide);
     case kHelpButton:
       show_help(this, nullptr, kHelpTopic, kLibraryViewHelp);
       return;
