@@ -25,6 +25,7 @@
 #include "main/engine/run_driver.h"
 #include "main/engine/shell_services.h"
 #include "main/results/print_job.h"
+#include "main/results/tests/fin_names.h"
 #include "main/results/tests/pdf_file_printer.h"
 #include "main/shell/batch_job_run.h"
 #include "main/shell/command_options.h"
@@ -46,18 +47,6 @@ namespace frame_commands_from_outside_test {
 
 constexpr const char* kMain = "DA-ZIDO PARMS";
 constexpr const char* kGc01 = "agilent-msd/pyms-GC01_0812_066.D/DATA.MS";
-
-// The names of the identified compounds of a .FIN text: the name of each compound's first hit.
-std::vector<std::string> identified_names(const std::string& fin) {
-  std::vector<std::string> names;
-  for (std::size_t at = fin.find("\n************************"); at != std::string::npos;
-       at = fin.find("\n************************", at + 1)) {
-    const std::size_t name = fin.find("|NA", at);
-    if (name == std::string::npos) break;
-    names.push_back(fin.substr(name + 3, fin.find_first_of("\r\n|", name + 3) - name - 3));
-  }
-  return names;
-}
 
 std::optional<std::string> pdf_text(const testing_support::TempDir& dir, const std::string& pdf) {
   const auto process = platform::start_process("pdftotext", {pdf, dir.file("pdf.txt")});
@@ -214,7 +203,7 @@ TEST_F(CommandsFromOutsideTest, CommandedReportAndSpectraPrintHoldEveryIdentifie
   ASSERT_TRUE(wait_until([&] { return platform::file_exists(pdf); }));
   const std::optional<std::string> report = pdf_text(dir, pdf);
   if (!report) GTEST_SKIP() << "pdftotext is not installed";
-  const std::vector<std::string> names = identified_names(dir.read("EXAMPLE.FIN"));
+  const std::vector<std::string> names = testing_support::identified_names(dir.read("EXAMPLE.FIN"));
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names)
     EXPECT_NE(without_blanks(*report).find(without_blanks(name)), std::string::npos) << name;
@@ -456,7 +445,7 @@ TEST_F(CommandsFromOutsideTest, RealRunCommandedAndRunAsAJob) {
       wait_until([&] { return shown_view() != nullptr && platform::file_exists(report); }, 120000));
   EXPECT_EQ(std::string(shown_view()->context->data_path), dir.file("GC01.D/DATA.MS"));
   const std::string fin = dir.read("GC01.FIN");
-  const std::vector<std::string> names = identified_names(fin);
+  const std::vector<std::string> names = testing_support::identified_names(fin);
   ASSERT_FALSE(names.empty());
   const std::string text = dir.read("gc01 report.txt");
   for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name;

@@ -28,6 +28,7 @@
 #include "main/results/fin_targets.h"
 #include "main/results/print_job.h"
 #include "main/results/results_dialog.h"
+#include "main/results/tests/fin_names.h"
 #include "main/results/tests/pdf_file_printer.h"
 #include "main/results/text_report.h"
 #include "main/shell/report_printing.h"
@@ -82,18 +83,6 @@ void save_page(const std::string& pdf, int page, const char* name) {
   const std::string number = std::to_string(page);
   run_tool("pdftoppm", {"-png", "-r", "60", "-f", number, "-l", number, "-singlefile", pdf,
                         folder.toStdString() + "/" + name});
-}
-
-// The names of the identified compounds of a .FIN text: the name of each compound's first hit.
-std::vector<std::string> identified_names(const std::string& fin) {
-  std::vector<std::string> names;
-  for (std::size_t at = fin.find("\n************************"); at != std::string::npos;
-       at = fin.find("\n************************", at + 1)) {
-    const std::size_t name = fin.find("|NA", at);
-    if (name == std::string::npos) break;
-    names.push_back(fin.substr(name + 3, fin.find_first_of("\r\n|", name + 3) - name - 3));
-  }
-  return names;
 }
 
 // The hit names of every compound block of a .FIN text, best hit first.
@@ -182,7 +171,7 @@ TEST_F(FramePrintTest, MenuCommandsPrintTheReportAndTheSpectraOfTheDataWindow) {
             std::string::npos);
   EXPECT_NE(text->find("Analysis Information"), std::string::npos);
   EXPECT_NE(text->find("QA/QC:"), std::string::npos);
-  const std::vector<std::string> names = identified_names(fin);
+  const std::vector<std::string> names = testing_support::identified_names(fin);
   EXPECT_EQ(static_cast<int>(names.size()), identified);
   for (const std::string& name : names)
     EXPECT_NE(flat.find(without_blanks(name)), std::string::npos) << name;
