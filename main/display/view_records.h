@@ -25,6 +25,7 @@ constexpr int kSpectrumPoints = 2001;      // points of a spectrum pane's traces
 constexpr int kScanBufferCapacity = 2000;  // points of one scan read for the display
 constexpr int kFixedSpectrumSlots = 7;
 constexpr int kSourceSpectrumSlots = 4;
+constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
 constexpr int kScanSpectrumSlots = 101;   // 0-99 the component's range, 100 a picked scan
 constexpr int kFullSpectrumPool = 116;    // fixed, source, working and scan slots
 constexpr int kLibrarySpectrumPool = 15;  // a library view has no scan slots

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "main/display/component_tags.h"
+#include "main/display/view_records.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/libraries/cid_entry.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kLastComponent = 7999;
-constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
 
 const AnalysisContext& context_of(const PlotView& view) {
   return view.context != nullptr ? *view.context : engine_state().context;

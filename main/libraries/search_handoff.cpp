@@ -10,6 +10,7 @@
 #include "main/display/component_label.h"
 #include "main/display/data_window.h"
 #include "main/display/view_index.h"
+#include "main/display/view_records.h"
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/engine/ini_access.h"
@@ -28,7 +29,6 @@ constexpr std::size_t kTextCapacity = 261;     // the keys are read with at most
 constexpr std::size_t kCommandLimit = 280;     // AUTOIMP and VORNMSPATH together stay below it
 constexpr std::size_t kImportNameLimit = 260;  // bytes of the auto-import file taken as a name
 constexpr int kRiContextCapacity = 4000;
-constexpr int kComponentWorkingSlot = 1;
 constexpr float kScaledLargest = 999.0f;
 
 std::string read_key(const char* ini, const char* key, const char* fallback) {

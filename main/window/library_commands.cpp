@@ -7,6 +7,7 @@
 #include "main/display/data_window.h"
 #include "main/display/pane_menu.h"
 #include "main/display/pane_widget.h"
+#include "main/display/view_records.h"
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/dialogs/search_program_start.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kComponentWorkingSlot = 1;  // working slot of the current component spectrum
 constexpr const char* kSearchListItem = "Add &Component/Scan to Search List";
 
 DataWindow* window_of(const PlotView& view) {

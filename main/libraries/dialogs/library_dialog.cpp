@@ -18,6 +18,7 @@
 #include "jobs/services/result_names.h"
 #include "main/display/data_window.h"
 #include "main/display/spectrum_popup.h"
+#include "main/display/view_records.h"
 #include "main/engine/library_type.h"
 #include "main/libraries/library_operation.h"
 #include "main/libraries/library_record.h"
@@ -28,9 +29,8 @@
 
 namespace {
 
-constexpr int kLibrarySpectrumSlot = 2;   // fixed slot of the library spectrum
-constexpr int kComponentWorkingSlot = 1;  // working slot of the current component spectrum
-constexpr int kListBorders = 3;           // borders added to a line's width
+constexpr int kLibrarySpectrumSlot = 2;  // fixed slot of the library spectrum
+constexpr int kListBorders = 3;          // borders added to a line's width
 constexpr int kNameLineStyle = kDrawNameLine;
 
 QString latin1(const std::string& text) {

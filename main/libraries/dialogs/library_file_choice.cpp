@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kComponentWorkingSlot = 1;  // working slot of the current component spectrum
-
 void enable_popup(PlotView& view, bool enable) {
   if (auto* popup = static_cast<QWidget*>(view.library_popup)) popup->setEnabled(enable);
 }

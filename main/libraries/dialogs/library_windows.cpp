@@ -9,6 +9,7 @@
 #include "main/display/float_menu.h"
 #include "main/display/spectrum_popup.h"
 #include "main/display/view_alloc.h"
+#include "main/display/view_records.h"
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/results/peak_list_reader.h"
 #include "platform/files.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kComponentWorkingSlot = 1;  // working slot of the current component spectrum
 constexpr int kSourceListId = 1295;
 
 void tell(QWidget* dialog, const char* text) {
