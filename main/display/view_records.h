@@ -27,6 +27,7 @@ constexpr int kFixedSpectrumSlots = 7;
 constexpr int kSourceSpectrumSlots = 4;
 constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
 constexpr int kScanSpectrumSlots = 101;   // 0-99 the component's range, 100 a picked scan
+constexpr int kPickedScanSlot = 100;      // the scan picked in the chromatogram
 constexpr int kFullSpectrumPool = 116;    // fixed, source, working and scan slots
 constexpr int kLibrarySpectrumPool = 15;  // a library view has no scan slots
 constexpr int kZoomEntries = 8;           // 0 the full range, 1-6 zooms, 7 scratch
