@@ -19,14 +19,18 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
+#include "main/display/chromatogram_traces.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/float_menu.h"
+#include "main/display/spectrum_title.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
@@ -104,6 +108,24 @@ class FrameLibraryBrowsingTest : public ::testing::Test {
     return active_window_view(window);
   }
 
+  // The stand-in search program, which writes the words it is started with into "args.txt"
+  // beside it, named by VORNMSPATH.
+  void install_search_program() {
+    const std::string program_file =
+        dir.write("VORNMS$.EXE",
+                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    fs::permissions(program_file, fs::perms::owner_all);
+    platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+                                   program_file + " /INSTRUMENT");
+  }
+  // The words the program was started with, empty when it was not started.
+  std::string started_with() {
+    for (int i = 0; i < 300 && !fs::exists(dir.file("args.txt")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(dir.file("args.txt")) ? dir.read("args.txt") : std::string();
+  }
+
   testing_support::TempDir dir;
   DataWindow* window = nullptr;
 };
@@ -173,23 +195,14 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheChosenComponent
   const MzSpectrum* component = view->working_spectra[1];
   ASSERT_NE(component, nullptr);
   ASSERT_GT(count_nonzero_peaks(*component), 0);
-  const std::string program_file =
-      dir.write("VORNMS$.EXE",
-                "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-  fs::permissions(program_file, fs::perms::owner_all);
-  platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
-                                 program_file + " /INSTRUMENT");
+  install_search_program();
   QAction* go = program.action(kCommandGoToSearchProgram);
   ASSERT_NE(go, nullptr);
   ASSERT_EQ(go->text(), QStringLiteral("Go to &VORN MS Program"));
   ASSERT_TRUE(go->isEnabled());
   const std::size_t asked = program.dialogs_seen().size();
   go->trigger();
-  for (int i = 0; i < 300 && !fs::exists(dir.file("args.txt")); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(dir.file("args.txt"))) << "the program was not started";
-  EXPECT_EQ(dir.read("args.txt"), "/INSTRUMENT|");
+  ASSERT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
   // The auto-import file names the spectrum's file in the work folder.
   EXPECT_EQ(dir.read("work/TEST.MSD").rfind(dir.file("work/SPECTRUM.TMP") + " APPEND \n", 0), 0u);
   const std::string spectrum = dir.read("work/SPECTRUM.TMP");
@@ -198,6 +211,49 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheChosenComponent
             std::string::npos)
       << "the base peak scaled to 999: " << spectrum;
   EXPECT_EQ(program.dialogs_seen().size(), asked) << "no message came up";
+}
+
+// A scan clicked in the chromatogram, which the scan pane then shows, is what "Go to &VORN MS
+// Program" hands over: its number and time in the name line, its peaks scaled to 999.
+TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheScanClickedInTheChromatogram) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = gc01_component(program, 3);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  install_search_program();
+  window->panes()->grab();
+  const int aimed = (view->first_shown + view->last_shown) / 3;
+  const QPoint at(static_cast<int>(time_to_pixel(view->traces->time_axis[aimed], view)),
+                  (view->plot_rect.top + view->plot_rect.bottom) / 2);
+  QTest::mouseClick(window->panes(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->display->scan_mode, 1) << "the click picked a scan";
+  const int scan = view->current_scan;
+  EXPECT_NEAR(scan, aimed, 2);
+  window->panes()->grab();
+  const std::string shown =
+      platform::format_c("Scan %d (%.3f min)", scan + 1, view->traces->time_axis[scan]);
+  ASSERT_NE(scan_pane_title(*view->upper_view).find(shown), std::string::npos)
+      << scan_pane_title(*view->upper_view);
+  auto read = std::make_unique<MzSpectrum>();
+  ASSERT_EQ(read_scan_into_spectrum(scan, read.get(), *view), 0);
+  ASSERT_NE(base_peak_mz(*read), base_peak_mz(*view->working_spectra[1]))
+      << "the scan and the component tell apart by their base peaks";
+
+  program.action(kCommandGoToSearchProgram)->trigger();
+  ASSERT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
+  const std::string spectrum = dir.read("work/SPECTRUM.TMP");
+  EXPECT_EQ(spectrum.rfind(platform::format_c("NAME: %s in %s \n", shown.c_str(),
+                                              engine_state().context.data_path),
+                           0),
+            0u)
+      << spectrum;
+  EXPECT_EQ(spectrum.find("COMMENT:"), std::string::npos) << "a scan has no RI: " << spectrum;
+  EXPECT_NE(spectrum.find(platform::format_c("Num Peaks:  %d \n", count_nonzero_peaks(*read))),
+            std::string::npos)
+      << spectrum;
+  EXPECT_NE(spectrum.find(platform::format_c("(%3d %4d)", base_peak_mz(*read), 999)),
+            std::string::npos)
+      << "the scan's base peak scaled to 999: " << spectrum;
 }
 
 // "&Save Component MS...", answered with a file name, writes the component as a one-record
