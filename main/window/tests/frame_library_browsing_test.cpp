@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -321,6 +322,77 @@ TEST_F(FrameLibraryBrowsingTest, ARightClickOnThePanelListsShowsTheSearchProgram
               "&VORN Library|Add &Component/Scan to Search List (0)|Go to &VORN MS Program|"
               "&Undock ");
   }
+}
+
+// Choosing an item of the panel lists' menu does what its command does: the component goes to the
+// search list, the program is started with that list, Undock undocks the panel.
+TEST_F(FrameLibraryBrowsingTest, AnItemChosenFromThePanelListsMenuDoesItsCommand) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = gc01_component(program, 3);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  install_search_program();
+  // A right click on the list of the view's panel and, in the menu it shows, a click on the item
+  // (on its sub-menu first when the item lies there).
+  const auto choose = [&](int list_id, int command) {
+    auto* panel = static_cast<QWidget*>(view->panel_window);
+    ASSERT_NE(panel, nullptr);
+    auto* list = find_control_as<QAbstractItemView>(panel, list_id);
+    ASSERT_NE(list, nullptr);
+    bool clicked = false;
+    QMenu* opened = nullptr;  // the sub-menu clicked open
+    int ticks = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || clicked) return;
+      // A menu that never offers the item is closed, so that the test fails instead of waiting.
+      if (++ticks > 200) {
+        while (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+          shown->close();
+        return;
+      }
+      for (QAction* item : menu->actions()) {
+        QMenu* inner = item->menu();
+        const QList<QAction*> inner_items = inner != nullptr ? inner->actions() : QList<QAction*>();
+        const bool holds = std::any_of(inner_items.begin(), inner_items.end(),
+                                       [&](QAction* a) { return a->data().toInt() == command; });
+        if (item->data().toInt() != command && (!holds || inner == opened)) continue;
+        clicked = item->data().toInt() == command;
+        if (!clicked) opened = inner;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return;
+      }
+    });
+    poll.start(20);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    poll.stop();
+    ASSERT_TRUE(clicked) << command;
+    QCoreApplication::processEvents();
+  };
+
+  const std::string list_file = dir.file("work/SEARCHMS.TMP");
+  choose(kPanelRtList, kCommandAddToSearchList);
+  ASSERT_TRUE(fs::exists(list_file));
+  const std::string list = dir.read("work/SEARCHMS.TMP");
+  EXPECT_EQ(occurrences(list, "NAME: Component at scan "), 1) << list;
+  EXPECT_NE(
+      list.find(platform::format_c("(%3d %4d)", base_peak_mz(*view->working_spectra[1]), 999)),
+      std::string::npos)
+      << list;
+
+  choose(kPanelModelList, kCommandGoToSearchProgram);
+  EXPECT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
+  EXPECT_EQ(dir.read("work/SPECTRUM.TMP"), list) << "the search list is handed over";
+  EXPECT_FALSE(fs::exists(list_file));
+
+  ASSERT_EQ(view->display->undocked, 0);
+  choose(kPanelInfoList, kFloatUndock);
+  EXPECT_EQ(view->display->undocked, 1);
+  // The panel is made anew, as a window of its own.
+  auto* undocked = static_cast<QWidget*>(view->panel_window);
+  ASSERT_NE(undocked, nullptr);
+  EXPECT_TRUE(undocked->isWindow());
 }
 
 // The program's own "Save Component As" box over GC01 offers Help and writes the file named in it.
