@@ -18,11 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
@@ -35,6 +33,7 @@
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
+#include "main/libraries/dialogs/tests/search_program_stand_in.h"
 #include "main/libraries/library_list.h"
 #include "main/results/library_page.h"
 #include "main/results/results_dialog.h"
@@ -109,23 +108,13 @@ class FrameLibraryBrowsingTest : public ::testing::Test {
     return active_window_view(window);
   }
 
-  // The stand-in search program, which writes the words it is started with into "args.txt"
-  // beside it, named by VORNMSPATH.
+  // The search program's stand-in, named by VORNMSPATH.
   void install_search_program() {
-    const std::string program_file =
-        dir.write("VORNMS$.EXE",
-                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-    fs::permissions(program_file, fs::perms::owner_all);
-    platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
-                                   program_file + " /INSTRUMENT");
+    platform::profile_write_string(
+        engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+        testing_support::write_search_program_stand_in(dir) + " /INSTRUMENT");
   }
-  // The words the program was started with, empty when it was not started.
-  std::string started_with() {
-    for (int i = 0; i < 300 && !fs::exists(dir.file("args.txt")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(dir.file("args.txt")) ? dir.read("args.txt") : std::string();
-  }
+  std::string started_with() { return testing_support::search_program_words(dir); }
 
   testing_support::TempDir dir;
   DataWindow* window = nullptr;

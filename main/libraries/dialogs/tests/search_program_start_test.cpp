@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "main/display/data_window.h"
 #include "main/display/view_records.h"
 #include "main/engine/engine_state.h"
+#include "main/libraries/dialogs/tests/search_program_stand_in.h"
 #include "main/libraries/search_handoff.h"
 #include "main/libraries/spectrum_record_writer.h"
 #include "main/shell/tests/test_application.h"
@@ -47,25 +46,13 @@ class SearchProgramStartTest : public ::testing::Test {
     view.components.back()->scan = 120;
     view.current_component_time = 4.25;
   }
-  // The stand-in program, which writes its words into "args.txt" beside it.
   void install_program() {
-    const std::string program =
-        dir.write("VORNMS$.EXE",
-                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-    fs::permissions(program, fs::perms::owner_all);
-    set_command(program + "  /INSTRUMENT");
+    set_command(testing_support::write_search_program_stand_in(dir) + "  /INSTRUMENT");
   }
   void set_command(const std::string& command) {
     platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
                                    command);
   }
-  std::string wait_for_arguments() {
-    for (int i = 0; i < 200 && !fs::exists(dir.file("args.txt")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(dir.file("args.txt")) ? dir.read("args.txt") : std::string();
-  }
-
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
   DisplayState display;
@@ -76,7 +63,7 @@ class SearchProgramStartTest : public ::testing::Test {
 TEST_F(SearchProgramStartTest, StartsTheProgramWithItsWordsAndTheScaledSpectrum) {
   install_program();
   EXPECT_EQ(start_search_program(nullptr, view), kSearchProgramStarted);
-  EXPECT_EQ(wait_for_arguments(), "/INSTRUMENT|");
+  EXPECT_EQ(testing_support::search_program_words(dir), "/INSTRUMENT|");
   EXPECT_EQ(dir.read("SPECTRUM.TMP"), "Num Peaks:  2 \n( 41  500) ( 43  999) \n");
   hold_component();
   ASSERT_EQ(write_search_spectrum(0, 0, view, "1234", 0), kHandOffDone);
