@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kRangeSlots = 100;  // scan-spectrum slots of a component's range
-constexpr int kPickedScanSlot = 100;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 
 }  // namespace

@@ -485,7 +485,7 @@ void update_manual_mode(PlotView* view) {
   if (d.manual_mode != 0 && was == 0) {
     d.manual_kind = 1;
     d.scan_mode = 1;
-    set_current_component(view, kScanSpectrumSlots - 1);
+    set_current_component(view, kPickedScanSlot);
     // The lower pane shows the manual component of the marks, the scan pane the picked scan, its
     // time and its m/z range.
     compute_manual_component(*view);

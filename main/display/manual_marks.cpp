@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kStripRows = 3;
-constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 
 constexpr int kClearedLibrarySlots = 4;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
 constexpr int kCommandShowComponentOnly = 178;
 
 int step_of(int key) {

@@ -272,7 +272,7 @@ void on_left_button_up(DataWindow* window, ViewPoint point, PlotView& master) {
     return;
   }
   d.mouse_button_down = 0;
-  if (d.scan_mode != 0) set_current_component(&master, kScanSpectrumSlots - 1);
+  if (d.scan_mode != 0) set_current_component(&master, kPickedScanSlot);
   if (drag().dragging == 0) return;
   drag().dragging = 0;
   track_rubber_band(window, point, 2, master);

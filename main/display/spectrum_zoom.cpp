@@ -15,7 +15,6 @@
 namespace {
 
 constexpr ViewPoint kNoPoint{-1, -1};
-constexpr int kPickedScanSlot = kScanSpectrumSlots - 1;
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 
 bool inside(const ViewRect& r, ViewPoint p) {

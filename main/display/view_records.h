@@ -27,6 +27,7 @@ constexpr int kFixedSpectrumSlots = 7;
 constexpr int kSourceSpectrumSlots = 4;
 constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
 constexpr int kScanSpectrumSlots = 101;   // 0-99 the component's range, 100 a picked scan
+constexpr int kPickedScanSlot = 100;      // the scan picked in the chromatogram
 constexpr int kFullSpectrumPool = 116;    // fixed, source, working and scan slots
 constexpr int kLibrarySpectrumPool = 15;  // a library view has no scan slots
 constexpr int kZoomEntries = 8;           // 0 the full range, 1-6 zooms, 7 scratch
@@ -181,7 +182,10 @@ struct DisplayState {
   std::int32_t target = 0;       // TARGET
   std::int32_t target_only = 0;  // PTARGET
   std::int32_t data_loaded = 0;
-  std::int32_t scan_mode = 0;
+  std::int32_t scan_mode = 0;  // 1 while the spectrum panes show a picked scan, not a component
+  // 1: a record or hand-off of the component takes the view's second component number in place
+  // of the selected component.
+  std::int32_t use_second_component = 0;
   std::int32_t pane_pair[2] = {};
   std::int32_t mz_extent[2] = {};
   std::int32_t amps = 0;  // AMPS
@@ -431,6 +435,7 @@ struct PlotView {
   std::int32_t highest_component = 0;
   std::int32_t selected_component = 0;
   std::int32_t component_number = 0;
+  std::int32_t second_component = 0;  // taken while the display's use_second_component is 1
   std::int32_t mark_strip_top = 0;
   std::int32_t mark_strip_bottom = 0;
   std::int32_t mark_strip_height = 0;

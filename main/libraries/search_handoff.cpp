@@ -7,6 +7,7 @@
 
 #include "jobs/services/inst_method_ri.h"
 #include "jobs/services/search_program_command.h"
+#include "main/display/chromatogram_traces.h"
 #include "main/display/component_label.h"
 #include "main/display/data_window.h"
 #include "main/display/view_index.h"
@@ -17,6 +18,7 @@
 #include "main/engine/tagged_lines.h"
 #include "main/libraries/library_list.h"
 #include "main/libraries/library_record.h"
+#include "main/libraries/spectrum_record_writer.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -105,14 +107,23 @@ int search_program_files(const char* ini, SearchProgramFiles& files) {
 }
 
 std::string search_record_text(PlotView& view, int component, const std::string& ri_text) {
-  MzSpectrum* source = view.working_spectra[kComponentWorkingSlot];
+  const AnalysisContext& context = context_of(view);
+  const bool manual = view.display != nullptr && view.display->manual_mode != 0;
+  // The scan the display shows outside manual mode is handed over in place of the component.
+  const bool scan = !manual && view.display != nullptr && view.display->scan_mode != 0 &&
+                    view.scan_spectra[kPickedScanSlot] != nullptr;
+  const MzSpectrum* source =
+      scan ? view.scan_spectra[kPickedScanSlot] : view.working_spectra[kComponentWorkingSlot];
   if (source == nullptr) return {};
   const int peaks = count_nonzero_peaks(*source);
   if (peaks == 0) return {};
-  const AnalysisContext& context = context_of(view);
-  const bool manual = view.display != nullptr && view.display->manual_mode != 0;
+  double time = manual ? view.manual_time : view.current_component_time;
   std::string out;
-  if (manual) {
+  if (scan) {
+    time = point_time(&view, view.current_scan);
+    out = platform::format_c("NAME: Scan %d (%.3f min) in %s \n", view.current_scan + 1, time,
+                             context.data_path);
+  } else if (manual) {
     out = view.manual_time > 0
               ? platform::format_c("NAME: Manual Component (%.3f min) in %s \n", view.manual_time,
                                    context.data_path)
@@ -125,9 +136,10 @@ std::string search_record_text(PlotView& view, int component, const std::string&
                              view.current_component_time, view.label_texts[0], context.data_path);
     if (!ri_text.empty()) out += platform::format_c("COMMENT: |RI:%s|\n", ri_text.c_str());
   }
+  // A scan has no retention index of its own.
+  const std::string ri = scan ? std::string() : ri_text;
   std::vector<char> ri_context(kRiContextCapacity, '\0');
-  GetInstMethodRI(ri_context.data(), kRiContextCapacity, context.data_path, ri_text.c_str(),
-                  manual ? view.manual_time : view.current_component_time);
+  GetInstMethodRI(ri_context.data(), kRiContextCapacity, context.data_path, ri.c_str(), time);
   out += ri_context.data();
   out += platform::format_c("Num Peaks:  %d \n", peaks);
   MzSpectrum scaled = *source;
@@ -167,10 +179,8 @@ int write_search_spectrum(int /*mode*/, int append, PlotView& view, const std::s
     search_list_count_or_clear(0, &context);
     complete = true;
   } else {
-    const bool manual = view.display != nullptr && view.display->manual_mode != 0;
-    // The window's chosen component is its view's: the window's context copy does not follow it.
-    const int component = manual ? 0 : view.selected_component;
-    if (component < 0 || component > 7999) return kHandOffDone;
+    const int component = record_component(view);
+    if (component < 0) return kHandOffDone;
     const std::string record = search_record_text(view, component, ri_text);
     if (record.empty()) return kHandOffNoPeaks;
     const bool written = append == 1

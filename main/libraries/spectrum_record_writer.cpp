@@ -9,12 +9,20 @@
 #include "main/libraries/component_entry.h"
 #include "platform/files.h"
 
+int record_component(const PlotView& view) {
+  const DisplayState* display = view.display;
+  if (display != nullptr && display->manual_mode != 0) return 0;
+  // The window's chosen component is its view's: the window's context copy does not follow it.
+  const int component = display != nullptr && display->use_second_component == 1
+                            ? view.second_component
+                            : view.selected_component;
+  return component >= 0 && component <= kLastComponentNumber ? component : -1;
+}
+
 int write_spectrum_record(MzSpectrum& spectrum, const std::string& path, int source,
                           int slot_number, int append, PlotView& view) {
-  const bool manual = view.display != nullptr && view.display->manual_mode != 0;
-  // The window's chosen component is its view's: the window's context copy does not follow it.
-  const int component = manual ? 0 : view.selected_component;
-  if (component < 0 || component > kLastComponentNumber) return 0;
+  const int component = record_component(view);
+  if (component < 0) return 0;
   LibrarySlot own_slot;
   LibrarySlot* slot =
       slot_number >= 0 && slot_number < 2 ? view.library_slots[slot_number] : nullptr;

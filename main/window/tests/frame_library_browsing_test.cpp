@@ -17,19 +17,23 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
+#include "main/display/chromatogram_traces.h"
 #include "main/display/component_panel_lists.h"
 #include "main/display/component_panels.h"
+#include "main/display/component_scan_spectra.h"
 #include "main/display/float_menu.h"
+#include "main/display/spectrum_title.h"
 #include "main/libraries/dazido_database.h"
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
+#include "main/libraries/dialogs/tests/search_program_stand_in.h"
 #include "main/libraries/library_list.h"
 #include "main/results/library_page.h"
 #include "main/results/results_dialog.h"
@@ -104,6 +108,14 @@ class FrameLibraryBrowsingTest : public ::testing::Test {
     return active_window_view(window);
   }
 
+  // The search program's stand-in, named by VORNMSPATH.
+  void install_search_program() {
+    platform::profile_write_string(
+        engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+        testing_support::write_search_program_stand_in(dir) + " /INSTRUMENT");
+  }
+  std::string started_with() { return testing_support::search_program_words(dir); }
+
   testing_support::TempDir dir;
   DataWindow* window = nullptr;
 };
@@ -173,23 +185,14 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheChosenComponent
   const MzSpectrum* component = view->working_spectra[1];
   ASSERT_NE(component, nullptr);
   ASSERT_GT(count_nonzero_peaks(*component), 0);
-  const std::string program_file =
-      dir.write("VORNMS$.EXE",
-                "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-  fs::permissions(program_file, fs::perms::owner_all);
-  platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
-                                 program_file + " /INSTRUMENT");
+  install_search_program();
   QAction* go = program.action(kCommandGoToSearchProgram);
   ASSERT_NE(go, nullptr);
   ASSERT_EQ(go->text(), QStringLiteral("Go to &VORN MS Program"));
   ASSERT_TRUE(go->isEnabled());
   const std::size_t asked = program.dialogs_seen().size();
   go->trigger();
-  for (int i = 0; i < 300 && !fs::exists(dir.file("args.txt")); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(dir.file("args.txt"))) << "the program was not started";
-  EXPECT_EQ(dir.read("args.txt"), "/INSTRUMENT|");
+  ASSERT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
   // The auto-import file names the spectrum's file in the work folder.
   EXPECT_EQ(dir.read("work/TEST.MSD").rfind(dir.file("work/SPECTRUM.TMP") + " APPEND \n", 0), 0u);
   const std::string spectrum = dir.read("work/SPECTRUM.TMP");
@@ -198,6 +201,49 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheChosenComponent
             std::string::npos)
       << "the base peak scaled to 999: " << spectrum;
   EXPECT_EQ(program.dialogs_seen().size(), asked) << "no message came up";
+}
+
+// A scan clicked in the chromatogram, which the scan pane then shows, is what "Go to &VORN MS
+// Program" hands over: its number and time in the name line, its peaks scaled to 999.
+TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheScanClickedInTheChromatogram) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = gc01_component(program, 3);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  install_search_program();
+  window->panes()->grab();
+  const int aimed = (view->first_shown + view->last_shown) / 3;
+  const QPoint at(static_cast<int>(time_to_pixel(view->traces->time_axis[aimed], view)),
+                  (view->plot_rect.top + view->plot_rect.bottom) / 2);
+  QTest::mouseClick(window->panes(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->display->scan_mode, 1) << "the click picked a scan";
+  const int scan = view->current_scan;
+  EXPECT_NEAR(scan, aimed, 2);
+  window->panes()->grab();
+  const std::string shown =
+      platform::format_c("Scan %d (%.3f min)", scan + 1, view->traces->time_axis[scan]);
+  ASSERT_NE(scan_pane_title(*view->upper_view).find(shown), std::string::npos)
+      << scan_pane_title(*view->upper_view);
+  auto read = std::make_unique<MzSpectrum>();
+  ASSERT_EQ(read_scan_into_spectrum(scan, read.get(), *view), 0);
+  ASSERT_NE(base_peak_mz(*read), base_peak_mz(*view->working_spectra[1]))
+      << "the scan and the component tell apart by their base peaks";
+
+  program.action(kCommandGoToSearchProgram)->trigger();
+  ASSERT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
+  const std::string spectrum = dir.read("work/SPECTRUM.TMP");
+  EXPECT_EQ(spectrum.rfind(platform::format_c("NAME: %s in %s \n", shown.c_str(),
+                                              engine_state().context.data_path),
+                           0),
+            0u)
+      << spectrum;
+  EXPECT_EQ(spectrum.find("COMMENT:"), std::string::npos) << "a scan has no RI: " << spectrum;
+  EXPECT_NE(spectrum.find(platform::format_c("Num Peaks:  %d \n", count_nonzero_peaks(*read))),
+            std::string::npos)
+      << spectrum;
+  EXPECT_NE(spectrum.find(platform::format_c("(%3d %4d)", base_peak_mz(*read), 999)),
+            std::string::npos)
+      << "the scan's base peak scaled to 999: " << spectrum;
 }
 
 // "&Save Component MS...", answered with a file name, writes the component as a one-record
@@ -265,6 +311,77 @@ TEST_F(FrameLibraryBrowsingTest, ARightClickOnThePanelListsShowsTheSearchProgram
               "&VORN Library|Add &Component/Scan to Search List (0)|Go to &VORN MS Program|"
               "&Undock ");
   }
+}
+
+// Choosing an item of the panel lists' menu does what its command does: the component goes to the
+// search list, the program is started with that list, Undock undocks the panel.
+TEST_F(FrameLibraryBrowsingTest, AnItemChosenFromThePanelListsMenuDoesItsCommand) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = gc01_component(program, 3);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  install_search_program();
+  // A right click on the list of the view's panel and, in the menu it shows, a click on the item
+  // (on its sub-menu first when the item lies there).
+  const auto choose = [&](int list_id, int command) {
+    auto* panel = static_cast<QWidget*>(view->panel_window);
+    ASSERT_NE(panel, nullptr);
+    auto* list = find_control_as<QAbstractItemView>(panel, list_id);
+    ASSERT_NE(list, nullptr);
+    bool clicked = false;
+    QMenu* opened = nullptr;  // the sub-menu clicked open
+    int ticks = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || clicked) return;
+      // A menu that never offers the item is closed, so that the test fails instead of waiting.
+      if (++ticks > 200) {
+        while (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+          shown->close();
+        return;
+      }
+      for (QAction* item : menu->actions()) {
+        QMenu* inner = item->menu();
+        const QList<QAction*> inner_items = inner != nullptr ? inner->actions() : QList<QAction*>();
+        const bool holds = std::any_of(inner_items.begin(), inner_items.end(),
+                                       [&](QAction* a) { return a->data().toInt() == command; });
+        if (item->data().toInt() != command && (!holds || inner == opened)) continue;
+        clicked = item->data().toInt() == command;
+        if (!clicked) opened = inner;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return;
+      }
+    });
+    poll.start(20);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    poll.stop();
+    ASSERT_TRUE(clicked) << command;
+    QCoreApplication::processEvents();
+  };
+
+  const std::string list_file = dir.file("work/SEARCHMS.TMP");
+  choose(kPanelRtList, kCommandAddToSearchList);
+  ASSERT_TRUE(fs::exists(list_file));
+  const std::string list = dir.read("work/SEARCHMS.TMP");
+  EXPECT_EQ(occurrences(list, "NAME: Component at scan "), 1) << list;
+  EXPECT_NE(
+      list.find(platform::format_c("(%3d %4d)", base_peak_mz(*view->working_spectra[1]), 999)),
+      std::string::npos)
+      << list;
+
+  choose(kPanelModelList, kCommandGoToSearchProgram);
+  EXPECT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
+  EXPECT_EQ(dir.read("work/SPECTRUM.TMP"), list) << "the search list is handed over";
+  EXPECT_FALSE(fs::exists(list_file));
+
+  ASSERT_EQ(view->display->undocked, 0);
+  choose(kPanelInfoList, kFloatUndock);
+  EXPECT_EQ(view->display->undocked, 1);
+  // The panel is made anew, as a window of its own.
+  auto* undocked = static_cast<QWidget*>(view->panel_window);
+  ASSERT_NE(undocked, nullptr);
+  EXPECT_TRUE(undocked->isWindow());
 }
 
 // The program's own "Save Component As" box over GC01 offers Help and writes the file named in it.

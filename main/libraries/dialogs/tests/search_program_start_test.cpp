@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "main/display/data_window.h"
 #include "main/display/view_records.h"
 #include "main/engine/engine_state.h"
+#include "main/libraries/dialogs/tests/search_program_stand_in.h"
 #include "main/libraries/search_handoff.h"
+#include "main/libraries/spectrum_record_writer.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/recording_ui.h"
@@ -46,25 +46,13 @@ class SearchProgramStartTest : public ::testing::Test {
     view.components.back()->scan = 120;
     view.current_component_time = 4.25;
   }
-  // The stand-in program, which writes its words into "args.txt" beside it.
   void install_program() {
-    const std::string program =
-        dir.write("VORNMS$.EXE",
-                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-    fs::permissions(program, fs::perms::owner_all);
-    set_command(program + "  /INSTRUMENT");
+    set_command(testing_support::write_search_program_stand_in(dir) + "  /INSTRUMENT");
   }
   void set_command(const std::string& command) {
     platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
                                    command);
   }
-  std::string wait_for_arguments() {
-    for (int i = 0; i < 200 && !fs::exists(dir.file("args.txt")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(dir.file("args.txt")) ? dir.read("args.txt") : std::string();
-  }
-
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
   DisplayState display;
@@ -75,7 +63,7 @@ class SearchProgramStartTest : public ::testing::Test {
 TEST_F(SearchProgramStartTest, StartsTheProgramWithItsWordsAndTheScaledSpectrum) {
   install_program();
   EXPECT_EQ(start_search_program(nullptr, view), kSearchProgramStarted);
-  EXPECT_EQ(wait_for_arguments(), "/INSTRUMENT|");
+  EXPECT_EQ(testing_support::search_program_words(dir), "/INSTRUMENT|");
   EXPECT_EQ(dir.read("SPECTRUM.TMP"), "Num Peaks:  2 \n( 41  500) ( 43  999) \n");
   hold_component();
   ASSERT_EQ(write_search_spectrum(0, 0, view, "1234", 0), kHandOffDone);
@@ -128,6 +116,79 @@ TEST_F(SearchProgramStartTest, OnlyANameBesideTheImportFileAndNoLinkIsUsed) {
               std::string::npos);
   }
   EXPECT_FALSE(fs::exists(dir.file("target.msd"))) << "nothing was written through the link";
+}
+
+// The hand-off takes the scan the display shows outside manual mode, else the component; the
+// component is the selected one, or the second component number while the display's switch for
+// it is on, and one outside 0 .. 7,999 is neither handed over nor saved as a record.
+TEST_F(SearchProgramStartTest, WhatIsHandedOverFollowsTheDisplay) {
+  install_program();
+  hold_component();
+  view.components.push_back(std::make_unique<ComponentEntry>());
+  view.components.back()->scan = 200;
+  MzSpectrum scan{};
+  view.current_scan = 99;  // shown as scan 100, at 99 × 0.01 + 1 minutes
+  view.x_step = 0.01;
+  view.x_start = 1.0;
+  const std::string component_peaks = "Num Peaks:  2 \n( 41  500) ( 43  999) \n";
+  const std::string component_0 =
+      "NAME: Component at scan 120 (4.250 min) [] in /data/run1.cdf \nCOMMENT: |RI:1234|\n" +
+      component_peaks;
+  struct Case {
+    const char* what;
+    int manual, scan_mode;
+    bool scan_held, scan_peaks;
+    int use_second, second, selected;
+    int result;
+    std::string handed_over;  // empty: SPECTRUM.TMP is not written
+    bool saved;               // write_spectrum_record writes the record
+  };
+  const Case cases[] = {
+      {"component", 0, 0, true, true, 0, 0, 0, kHandOffDone, component_0, true},
+      {"scan", 0, 1, true, true, 0, 0, 0, kHandOffDone,
+       "NAME: Scan 100 (1.990 min) in /data/run1.cdf \nNum Peaks:  2 \n( 55  999) ( 57  333) \n",
+       true},
+      {"scan without its record", 0, 1, false, true, 0, 0, 0, kHandOffDone, component_0, true},
+      {"scan without a peak", 0, 1, true, false, 0, 0, 0, kHandOffNoPeaks, "", true},
+      {"scan in manual mode", 1, 1, true, true, 0, 0, -1, kHandOffDone,
+       "NAME: Manual Component in /data/run1.cdf \n" + component_peaks, true},
+      {"scan without a chosen component", 0, 1, true, true, 0, 0, -1, kHandOffDone, "", false},
+      {"second component", 0, 0, true, true, 1, 1, 0, kHandOffDone,
+       "NAME: Component at scan 200 (4.250 min) [] in /data/run1.cdf \nCOMMENT: |RI:1234|\n" +
+           component_peaks,
+       true},
+      {"second component number kept aside", 0, 0, true, true, 0, 1, 0, kHandOffDone, component_0,
+       true},
+      {"second component beyond 7,999", 0, 0, true, true, 1, 8000, 0, kHandOffDone, "", false},
+      {"second component in manual mode", 1, 0, true, true, 1, 8000, 0, kHandOffDone,
+       "NAME: Manual Component in /data/run1.cdf \n" + component_peaks, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    display.manual_mode = c.manual;
+    display.scan_mode = c.scan_mode;
+    display.use_second_component = c.use_second;
+    view.second_component = c.second;
+    view.selected_component = c.selected;
+    scan = MzSpectrum{};
+    if (c.scan_peaks) {
+      scan.abundance[55] = 300;
+      scan.abundance[57] = 100;
+    }
+    view.scan_spectra[kPickedScanSlot] = c.scan_held ? &scan : nullptr;
+    fs::remove(dir.file("SPECTRUM.TMP"));
+    fs::remove(dir.file("saved.msp"));
+    EXPECT_EQ(write_search_spectrum(0, 0, view, "1234", 0), c.result);
+    if (c.handed_over.empty()) {
+      EXPECT_FALSE(fs::exists(dir.file("SPECTRUM.TMP")));
+    } else {
+      EXPECT_EQ(dir.read("SPECTRUM.TMP"), c.handed_over);
+    }
+    EXPECT_EQ(
+        write_spectrum_record(spectrum, dir.file("saved.msp"), kSourceComponentEntry, 0, 0, view),
+        0);
+    EXPECT_EQ(fs::exists(dir.file("saved.msp")), c.saved);
+  }
 }
 
 TEST_F(SearchProgramStartTest, WithoutTheProgramTheUserIsAskedToLocateIt) {
