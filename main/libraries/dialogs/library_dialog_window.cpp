@@ -12,6 +12,7 @@
 #include "main/engine/analysis_context.h"
 #include "main/engine/engine_state.h"
 #include "main/libraries/dialogs/library_editing.h"
+#include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/record_rewrite.h"
 #include "main/shell/command_event.h"
@@ -25,6 +26,17 @@ void send_list_painting(QWidget* dialog, int suppress) {
   if (dialog == nullptr) return;
   ListPaintingEvent event(suppress);
   QCoreApplication::sendEvent(dialog, &event);
+}
+
+void close_library_dialog(PlotView& view) {
+  if (view.library_window == nullptr) return;
+  auto* dialog = static_cast<QWidget*>(*view.library_window);
+  create_spectrum_popup(dialog, 0, view);
+  view.library_window = nullptr;
+  view.library_transfer = nullptr;
+  dialog->close();
+  share_library_windows(0, &view);
+  library_window_buffers(0, view);
 }
 
 LibraryDialogWindow::LibraryDialogWindow(QWidget* owner, PlotView& view, int kind)
@@ -156,4 +168,27 @@ int LibraryDialogWindow::add_to_target() {
   enable_library_commands(this, true);
   enable_library_buttons(widgets_, *view_);
   return result;
+}
+
+void LibraryDialogWindow::load_into(int slot_number) {
+  MainWindowDisabled disabled(*view_);
+  const char* title =
+      slot_number == kTargetSlot ? "Select Target Library" : "Select Source Library";
+  if (choose_library_file(this, title, kOpenLibrary, slot_number, *view_) <= 0) return;
+  enable_library_commands(this, false);
+  reset_library_lists(widgets_, slot_number, *view_);
+  enable_library_commands(this, true);
+  if (slot_number == kTargetSlot) select_list_position(widgets_, kTargetSlot, 0, *view_);
+  update_library_buttons(widgets_, *view_);
+}
+
+void LibraryDialogWindow::save_target_as(bool select_when_cancelled) {
+  MainWindowDisabled disabled(*view_);
+  enable_library_commands(this, false);
+  const bool saved =
+      choose_library_file(this, "Save Library As", kSaveLibraryAs, kTargetSlot, *view_) == 1;
+  if (saved) reset_library_lists(widgets_, kTargetSlot, *view_);
+  enable_library_commands(this, true);
+  if (saved || select_when_cancelled) select_list_position(widgets_, kTargetSlot, 0, *view_);
+  update_library_buttons(widgets_, *view_);
 }

@@ -35,6 +35,10 @@ class ListPaintingEvent : public QEvent {
 // allows it and repaints them. Nothing without a dialog.
 void send_list_painting(QWidget* dialog, int suppress);
 
+// Closes the view's library dialog: its spectrum popup goes, every view forgets the dialog and
+// its slots are freed.
+void close_library_dialog(PlotView& view);
+
 class LibraryDialogWindow : public QDialog {
  public:
   // Registers itself as the view's library dialog of `kind` (PlotView::library_dialog_kind).
@@ -71,6 +75,12 @@ class LibraryDialogWindow : public QDialog {
   void edit_target();
   void delete_from_target();
   int add_to_target();
+  // "Select Target Library" or "Select Source Library" into the slot; a new target selects its
+  // first record.
+  void load_into(int slot_number);
+  // "Save Library As" for the target, which shows the copy and selects its first record (also
+  // after a cancel when `select_when_cancelled`).
+  void save_target_as(bool select_when_cancelled);
 
   PlotView* view_;
   LibraryDialogWidgets widgets_;

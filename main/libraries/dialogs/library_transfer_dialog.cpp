@@ -161,11 +161,11 @@ void LibraryTransferDialog::command(int id) {
       if (add_to_target() == 0) list_changed(kTargetSlot);
       return;
     case kLoadTargetLibrary:
-      return load(kTargetSlot);
+      return load_into(kTargetSlot);
     case kLoadSourceLibrary:
-      return load(kSourceSlot);
+      return load_into(kSourceSlot);
     case kSaveLibraryAsCommand:
-      return save_as();
+      return save_target_as(false);
     case kCreateLibraryCommand:
       return create_new_library_command(widgets_, id, *view_);
     case kOpenFilesDialog:
@@ -221,29 +221,6 @@ void LibraryTransferDialog::transfer() {
   update_buttons();
 }
 
-void LibraryTransferDialog::load(int slot_number) {
-  MainWindowDisabled disabled(*view_);
-  const char* title =
-      slot_number == kTargetSlot ? "Select Target Library" : "Select Source Library";
-  if (choose_library_file(this, title, kOpenLibrary, slot_number, *view_) <= 0) return;
-  enable_library_commands(this, false);
-  reset_library_lists(widgets_, slot_number, *view_);
-  enable_library_commands(this, true);
-  if (slot_number == kTargetSlot) select_list_position(widgets_, kTargetSlot, 0, *view_);
-  update_buttons();
-}
-
-void LibraryTransferDialog::save_as() {
-  MainWindowDisabled disabled(*view_);
-  enable_library_commands(this, false);
-  if (choose_library_file(this, "Save Library As", kSaveLibraryAs, kTargetSlot, *view_) == 1) {
-    reset_library_lists(widgets_, kTargetSlot, *view_);
-    select_list_position(widgets_, kTargetSlot, 0, *view_);
-  }
-  enable_library_commands(this, true);
-  update_buttons();
-}
-
 void LibraryTransferDialog::files() {
   PlotView& view = *view_;
   QPointer<LibraryTransferDialog> self(this);
@@ -274,14 +251,8 @@ int open_library_transfer(QWidget* parent, int mode, PlotView& view) {
     return 0;
   }
   if (mode == 0 && view.library_window != nullptr) {
-    auto* dialog = static_cast<QWidget*>(*view.library_window);
-    create_spectrum_popup(dialog, 0, view);
-    view.library_window = nullptr;
-    if (view.library_transfer == dialog) view.library_transfer = nullptr;
-    if (open_dialog() == dialog) open_dialog() = nullptr;
-    dialog->close();
-    share_library_windows(0, &view);
-    library_window_buffers(0, view);
+    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
+    close_library_dialog(view);
   }
   return 0;
 }

@@ -19,8 +19,6 @@ class LibraryTransferDialog : public LibraryDialogWindow {
   void list_changed(int slot_number);
   void update_buttons();
   void transfer();
-  void load(int slot_number);
-  void save_as();
   void files();
   void switch_to_one_library();
 

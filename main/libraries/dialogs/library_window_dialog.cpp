@@ -147,9 +147,9 @@ void LibraryWindowDialog::command(int id) {
     case kCreateLibraryCommand:
       return create_new_library_command(widgets_, id, *view_);
     case kLoadTargetLibrary:
-      return load();
+      return load_into(kTargetSlot);
     case kSaveLibraryAsCommand:
-      return save_as();
+      return save_target_as(true);
     case kOpenFilesDialog: {
       enable_library_commands(this, false);
       enable_spectrum_popup(false, *view_);
@@ -210,27 +210,6 @@ void LibraryWindowDialog::add_all() {
   enable_library_buttons(widgets_, *view_);
 }
 
-void LibraryWindowDialog::load() {
-  MainWindowDisabled disabled(*view_);
-  if (choose_library_file(this, "Select Target Library", kOpenLibrary, kTargetSlot, *view_) <= 0)
-    return;
-  enable_library_commands(this, false);
-  reset_library_lists(widgets_, kTargetSlot, *view_);
-  enable_library_commands(this, true);
-  select_list_position(widgets_, kTargetSlot, 0, *view_);
-  enable_library_buttons(widgets_, *view_);
-}
-
-void LibraryWindowDialog::save_as() {
-  MainWindowDisabled disabled(*view_);
-  enable_library_commands(this, false);
-  if (choose_library_file(this, "Save Library As", kSaveLibraryAs, kTargetSlot, *view_) == 1)
-    reset_library_lists(widgets_, kTargetSlot, *view_);
-  enable_library_commands(this, true);
-  select_list_position(widgets_, kTargetSlot, 0, *view_);
-  enable_library_buttons(widgets_, *view_);
-}
-
 int open_library_window(QWidget* parent, int mode, PlotView& view) {
   if (mode == 1 && view.library_window == nullptr) {
     if (library_window_buffers(1, view) != 0) return -1;
@@ -242,13 +221,8 @@ int open_library_window(QWidget* parent, int mode, PlotView& view) {
     return 0;
   }
   if (mode == 0 && view.library_window != nullptr) {
-    auto* dialog = static_cast<QWidget*>(*view.library_window);
-    create_spectrum_popup(dialog, 0, view);
-    view.library_window = nullptr;
-    if (open_dialog() == dialog) open_dialog() = nullptr;
-    dialog->close();
-    share_library_windows(0, &view);
-    library_window_buffers(0, view);
+    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
+    close_library_dialog(view);
   }
   return 0;
 }

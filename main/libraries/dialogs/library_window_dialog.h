@@ -17,8 +17,6 @@ class LibraryWindowDialog : public LibraryDialogWindow {
   void build();
   void list_changed();
   void add_all();
-  void load();
-  void save_as();
 };
 
 // The Library window that is open, or null.
