@@ -95,7 +95,6 @@ void add_panel_buttons(ComponentPanel* panel) {
                  {1132, "Target", 172, 56}};
   for (const auto& b : buttons) {
     QPushButton* button = add_button(panel, b.id, b.text, b.x, 4, b.w);
-    button->setEnabled(!awaits_its_feature(b.id));
     QObject::connect(button, &QPushButton::clicked, panel,
                      [panel, id = b.id] { panel->command(id); });
   }
@@ -475,7 +474,6 @@ ToolbarPanel::ToolbarPanel(PlotView* view, QWidget* parent) : QWidget(parent), v
   for (const auto& b : buttons) {
     QPushButton* button = add_button(this, b.id, b.text, b.x, 4, b.w);
     button->setVisible(b.shown);
-    button->setEnabled(!awaits_its_feature(b.id));
     if (b.shown) button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
   }

@@ -582,6 +582,7 @@ void share_library_windows(int mode, PlotView* view) {
     case 0:
       for_each_view_set([&](PlotView& other) {
         other.library_window = view->library_window;
+        other.library_transfer = view->library_transfer;
         other.library_list_state[0] = view->library_list_state[0];
         other.library_list_state[1] = view->library_list_state[1];
         other.library_popup = view->library_popup;
@@ -596,6 +597,7 @@ void share_library_windows(int mode, PlotView* view) {
       if (count_all_data_sets() == 1 && library_window_hooks().close_library_windows)
         library_window_hooks().close_library_windows();
       view->library_window = nullptr;
+      view->library_transfer = nullptr;
       break;
     case 2: {
       PlotView* source = nullptr;
@@ -604,6 +606,7 @@ void share_library_windows(int mode, PlotView* view) {
       });
       if (source == nullptr) break;
       view->library_window = source->library_window;
+      view->library_transfer = source->library_transfer;
       view->library_list_state[0] = source->library_list_state[0];
       view->library_list_state[1] = source->library_list_state[1];
       view->library_popup = source->library_popup;

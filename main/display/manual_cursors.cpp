@@ -3,6 +3,7 @@
 
 #include <QBitmap>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -75,6 +76,15 @@ const QCursor* follow_cursor(const CursorTable& cursors, const PlotView& master,
              : nullptr;
 }
 
+// The pointer is over the Library Transfer dialog without the left button held: the panes that
+// hold the mouse let it go there with the arrow.
+bool over_transfer_dialog(const PlotView& master) {
+  const auto* dialog = static_cast<const QWidget*>(master.library_transfer);
+  return dialog != nullptr && dialog->isVisible() &&
+         !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) &&
+         dialog->frameGeometry().contains(QCursor::pos());
+}
+
 }  // namespace
 
 int drag_with_cursor(DataWindow* window, ViewPoint point, int mode, PlotView& master) {
@@ -97,6 +107,12 @@ int drag_with_cursor(DataWindow* window, ViewPoint point, int mode, PlotView& ma
     case kCursorFollowMouse: {
       const DisplayState* d = master.display;
       if (panes == nullptr || d == nullptr || d->manual_mode == 0) break;
+      if (over_transfer_dialog(master)) {
+        panes->unsetCursor();
+        if (QWidget::mouseGrabber() == panes) panes->releaseMouse();
+        cursors.shown = false;
+        break;
+      }
       const QCursor* cursor = follow_cursor(cursors, master, point);
       if (cursor != nullptr)
         panes->setCursor(*cursor);

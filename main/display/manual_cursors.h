@@ -14,10 +14,11 @@ constexpr int kCursorArrow = 3;
 constexpr int kManualCursorCount = 9;
 
 // Mode 1 makes the nine cursors, 0 frees them, 3 gives the panes the arrow, 2 (a mouse move in
-// manual mode, the point in the panes) shows the marking direction's cursor while the point is over
-// the marking band; while the manual deconvolution dialog edits a model row, the row's drawing
-// cursor over the chromatogram's selection (a drawn row) or its picking cursor over the scan pane
-// (an m/z row); the arrow elsewhere. The mode.
+// manual mode, the point in the panes) gives the arrow and lets the mouse go while the pointer is
+// over the Library Transfer dialog without the left button held; else it shows the marking
+// direction's cursor while the point is over the marking band; while the manual deconvolution
+// dialog edits a model row, the row's drawing cursor over the chromatogram's selection (a drawn
+// row) or its picking cursor over the scan pane (an m/z row); the arrow elsewhere. The mode.
 int drag_with_cursor(DataWindow* window, ViewPoint point, int mode, PlotView& master);
 
 // Cursor n of the table (0-2 marking directions -1, 0, +1; 3-5 drawing model I-III; 6-8 picking

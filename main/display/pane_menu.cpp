@@ -290,7 +290,6 @@ void PaneMenu::apply(const PaneMenuStates& states) {
     const auto state = states.items.find(id);
     const bool checked = state != states.items.end() && state->second.checked;
     if (state != states.items.end()) action->setEnabled(state->second.enabled);
-    if (awaits_its_feature(id)) action->setEnabled(false);
     action->setCheckable(checked);
     action->setChecked(checked);
   }
@@ -482,11 +481,9 @@ void enable_open_in_active(QMenuBar* bar, bool enable) {
   if (bar == nullptr) return;
   if (QAction* item = find_menu_action(bar, kCommandOpenInActive)) item->setEnabled(enable);
   enable_add_recent_files_menu(bar, enable);
-  grey_commands_awaiting_their_feature(bar);
 }
 
 void enable_open_in_new(QMenuBar* bar, bool enable) {
   if (bar == nullptr) return;
   if (QAction* item = find_menu_action(bar, kCommandOpenInNew)) item->setEnabled(enable);
-  grey_commands_awaiting_their_feature(bar);
 }

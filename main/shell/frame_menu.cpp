@@ -158,16 +158,6 @@ QAction* find_menu_action(QMenuBar* bar, int id) {
 void update_menu_without_view(QMenuBar* bar) {
   grey(bar, kGreyedWithoutView);
   enable_add_recent_files_menu(bar, false);
-  grey_commands_awaiting_their_feature(bar);
-}
-
-void grey_commands_awaiting_their_feature(QMenuBar* bar) {
-  if (bar != nullptr) grey(bar, kCommandsAwaitingTheirFeature);
-}
-
-bool awaits_its_feature(int id) {
-  return std::ranges::find(kCommandsAwaitingTheirFeature, id) !=
-         std::end(kCommandsAwaitingTheirFeature);
 }
 
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable) {

@@ -27,13 +27,6 @@ QAction* find_menu_action(QMenuBar* bar, int id);
 // "Add Recent Files" popup and the result-variant commands are greyed.
 void update_menu_without_view(QMenuBar* bar);
 
-// The commands whose features are not built yet (the README lists them): greyed whatever the
-// menu state says, so that no enabled command does nothing.
-inline constexpr int kCommandsAwaitingTheirFeature[] = {162};
-void grey_commands_awaiting_their_feature(QMenuBar* bar);
-// True for a command that the rule above greys now; the panes' menus follow it too.
-bool awaits_its_feature(int id);
-
 // Enables or greys the "Add Recent Files" popup itself, so that it opens only while a further
 // data set can be added.
 void enable_add_recent_files_menu(QMenuBar* bar, bool enable);

@@ -459,6 +459,9 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
     case kCommandBuildOneLibrary:
       build_one_library(view);
       break;
+    case kCommandLibraryTransfer:
+      open_library_transfer_command(view);
+      break;
     case kCommandAddToSearchList:
       add_to_search_list(view);
       break;

@@ -67,6 +67,7 @@ AnalysisUiInput input_of(const PlotView& view, DataWindow* window) {
     read_int_setting(view.context->ini_file, kMainSection, "KEEPNOGCMS", &keep_no_gcms, 0);
   in.keep_no_gcms = keep_no_gcms > 0;
   in.transfer_dialog_open = view.library_transfer != nullptr;
+  in.library_dialog_open = view.library_window != nullptr;
   in.panel = d.panel_window != nullptr;
   in.panel_undocked = d.undocked != 0;
   in.uncertain_peaks = d.use_uncertain_peaks != 0;
@@ -159,6 +160,8 @@ AnalysisMenuState analysis_menu_state(int mode, const AnalysisUiInput& in) {
     rule.grey({162, 192, 191, 1445});
   else
     rule.enable({162, 192});
+  // One library dialog at a time: neither opens while the other is up.
+  if (in.library_dialog_open) rule.grey({162, 192});
   rule.check(245, in.thick_lines);
   rule.grey({158, 261});
   if (in.components) {

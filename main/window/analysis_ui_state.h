@@ -24,6 +24,7 @@ struct AnalysisUiInput {
   bool free_data_set_slot = false;
   bool keep_no_gcms = false;
   bool transfer_dialog_open = false;
+  bool library_dialog_open = false;  // Library Transfer or the Library window
   bool panel = false;
   bool panel_undocked = false;
   bool uncertain_peaks = false;

@@ -9,6 +9,7 @@
 #include "main/display/pane_widget.h"
 #include "main/display/view_records.h"
 #include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/library_transfer_dialog.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/dialogs/search_program_start.h"
 #include "main/libraries/library_list.h"
@@ -52,8 +53,34 @@ void build_one_library(PlotView& view) {
   open_library_window(window != nullptr ? window->window() : nullptr, 1, view);
 }
 
+void open_library_transfer_command(PlotView& view) {
+  DataWindow* window = window_of(view);
+  open_library_transfer(window != nullptr ? window->window() : nullptr, 1, view);
+}
+
+namespace {
+
+// The library dialog that is open, or null: one of the two at most.
+LibraryDialogWindow* shown_library_dialog() {
+  if (LibraryWindowDialog* window = shown_library_window()) return window;
+  return shown_library_transfer();
+}
+
+}  // namespace
+
 void close_library_windows() {
-  if (LibraryWindowDialog* dialog = shown_library_window()) dialog->command(kExitButton);
+  if (LibraryWindowDialog* window = shown_library_window()) window->command(kExitButton);
+  if (LibraryTransferDialog* transfer = shown_library_transfer()) transfer->command(kExitButton);
+}
+
+void point_library_windows(PlotView* view) {
+  LibraryDialogWindow* dialog = shown_library_dialog();
+  if (dialog != nullptr && view != nullptr && view->library_window != nullptr)
+    dialog->point_at(*view);
+}
+
+void reload_library_file(PlotView*, const std::string& path) {
+  if (LibraryDialogWindow* dialog = shown_library_dialog()) dialog->reload_file(path);
 }
 
 void add_to_search_list(PlotView& view) {

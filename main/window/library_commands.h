@@ -1,9 +1,12 @@
 // The data window's commands that reach library management: the hand-off to the outside search
-// program (156), the search list (247), saving the current component as a spectrum file (191)
-// and the Library window (192).
+// program (156), the search list (247), saving the current component as a spectrum file (191),
+// the Library window (192) and Library Transfer (162).
 #pragma once
 
-#include "main/display/pane_menu.h"  // kCommandAddToSearchList
+#include <string>
+
+#include "main/display/pane_menu.h"                        // kCommandAddToSearchList
+#include "main/libraries/dialogs/library_dialog_window.h"  // kCommandBuildOneLibrary, 162
 
 class QMenuBar;
 struct AnalysisContext;
@@ -11,7 +14,6 @@ struct PlotView;
 
 constexpr int kCommandGoToSearchProgram = 156;
 constexpr int kCommandSaveComponent = 191;
-constexpr int kCommandBuildOneLibrary = 192;
 
 // 156: repaints the chromatogram when it is shown, focuses the data window and starts the
 // search program with the current spectrum.
@@ -23,8 +25,14 @@ void save_component_spectrum(PlotView& view);
 void add_to_search_list(PlotView& view);
 // 192: opens the Library window for the view (nothing while it has a library dialog).
 void build_one_library(PlotView& view);
-// Closes the open Library window, as the last data set closes.
+// 162: opens Library Transfer for the view (nothing while it has a library dialog).
+void open_library_transfer_command(PlotView& view);
+// Closes the open Library window and Library Transfer, as the last data set closes.
 void close_library_windows();
+// The open library dialog serves the view from now on.
+void point_library_windows(PlotView* view);
+// Reloads the lists of the open library dialog that show the file.
+void reload_library_file(PlotView* view, const std::string& path);
 
 // The text of 247 in the frame's menu: "Add &Component/Scan to Search List (n)", n the spectra in
 // the context's search list plus 1.

@@ -84,7 +84,10 @@ void install_window_commands() {
   library_view_opener() = [](QWidget* owner, const std::string& path, int record) {
     return run_library_view(owner, kLibraryViewTemplate, path, record, &engine_state().context);
   };
-  library_window_hooks().close_library_windows = close_library_windows;
+  LibraryWindowHooks& library = library_window_hooks();
+  library.close_library_windows = close_library_windows;
+  library.point_library_window = point_library_windows;
+  library.reload_library_file = reload_library_file;
   data_set_menu_refresh() = [](PlotView& view) {
     update_analysis_ui_state(0, &view, frame_menu_bar(static_cast<DataWindow*>(view.data_window)));
   };

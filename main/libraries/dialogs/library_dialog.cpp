@@ -20,6 +20,7 @@
 #include "main/display/spectrum_popup.h"
 #include "main/display/view_records.h"
 #include "main/engine/library_type.h"
+#include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/library_operation.h"
 #include "main/libraries/library_record.h"
 #include "main/results/record_list_painter.h"
@@ -36,14 +37,6 @@ constexpr int kNameLineStyle = kDrawNameLine;
 QString latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The item style of a sort order: chemical IDs, RIs or names beside the text.
 int draw_style_of(int sort_order) {
@@ -108,13 +101,17 @@ int load_library_list(LibraryDialogWidgets& w, int max_count, int slot_number, i
   show_library_path(w, slot_number, view);
   LibraryList& records = w.records[slot_number];
   const int items = load_library_list(w.dialog, records, max_count, *slot, sort_order);
-  if (w.items[slot_number] != nullptr) {
-    w.delegates[slot_number]->set_mode(draw_style_of(sort_order));
-    w.items[slot_number]->set_records(
-        RecordListModel{{records.records.begin(), records.records.end()}});
-  }
+  show_list_records(w, slot_number, sort_order);
   update_library_windows(view);
   return items;
+}
+
+void show_list_records(LibraryDialogWidgets& w, int slot_number, int sort_order) {
+  if (w.items[slot_number] == nullptr) return;
+  const LibraryList& records = w.records[slot_number];
+  w.delegates[slot_number]->set_mode(draw_style_of(sort_order));
+  w.items[slot_number]->set_records(
+      RecordListModel{{records.records.begin(), records.records.end()}});
 }
 
 int reset_library_lists(LibraryDialogWidgets& w, int slot_number, PlotView& view) {

@@ -71,6 +71,8 @@ MzSpectrum* library_spectrum(PlotView& view);
 // the sort order. The number of items, or -1.
 int load_library_list(LibraryDialogWidgets& widgets, int max_count, int slot_number, int sort_order,
                       PlotView& view);
+// The list view of the slot shows the records of its record list, painted by the sort order.
+void show_list_records(LibraryDialogWidgets& widgets, int slot_number, int sort_order);
 // Fills the list in the slot's own sort order, clears its fields and shows the counter for no
 // position. 0.
 int reset_library_lists(LibraryDialogWidgets& widgets, int slot_number, PlotView& view);

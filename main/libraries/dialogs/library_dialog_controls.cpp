@@ -124,6 +124,19 @@ int float_menu_sort_order(int id) {
   }
 }
 
+int float_menu_source_sort_order(int id) {
+  switch (id) {
+    case kFloatSortSourceByName:
+      return kSortByName;
+    case kFloatSortSourceById:
+      return kSortByChemicalId;
+    case kFloatSortSourceByRi:
+      return kSortByRi;
+    default:
+      return -1;
+  }
+}
+
 int float_menu_view_mode(int id) {
   switch (id) {
     case kFloatShowSpectrum:

@@ -52,6 +52,8 @@ void init_library_list_controls(LibraryDialogWidgets& widgets);
 
 // The target list's sort order a floating-menu command asks for, or -1 for another command.
 int float_menu_sort_order(int id);
+// The same for the source list's Sort By items.
+int float_menu_source_sort_order(int id);
 // The view mode (spectrum, text, hidden) a floating-menu command asks for, or -1 for another one.
 int float_menu_view_mode(int id);
 

@@ -17,12 +17,15 @@
 #include "main/libraries/dialogs/change_id_dialog.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/compound_editor_dialog.h"
+#include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/dialogs/new_cas_dialog.h"
 #include "main/libraries/dialogs/spectrum_editor_dialog.h"
 #include "main/libraries/library_operation.h"
 #include "main/libraries/record_delete.h"
 #include "main/libraries/record_rewrite.h"
+#include "main/libraries/record_transfer.h"
 #include "main/libraries/spectrum_record_edit.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
@@ -34,11 +37,6 @@ namespace {
 bool& edit_flag() {
   static bool running = false;
   return running;
-}
-
-QWidget* main_window_of(PlotView& view) {
-  auto* window = static_cast<QWidget*>(view.data_window);
-  return window != nullptr ? window->window() : nullptr;
 }
 
 void enable_main_window(bool enable, PlotView& view) {
@@ -98,6 +96,41 @@ int delete_library_records(LibraryDialogWidgets& widgets, PlotView& view) {
     show_record_counter(widgets, kTargetSlot, 0, view);
   }
   return result;
+}
+
+int transfer_library_records(LibraryDialogWidgets& widgets, PlotView& view) {
+  LibrarySlot* target = view.library_slots[kTargetSlot];
+  LibrarySlot* source = view.library_slots[kSourceSlot];
+  MzSpectrum* spectrum = library_spectrum(view);
+  if (target == nullptr || source == nullptr || spectrum == nullptr) return 0;
+  take_list_selection(widgets, kSourceSlot);
+  const int result = transfer_to_target(widgets.dialog, widgets.records[kSourceSlot], *source,
+                                        widgets.records[kTargetSlot], *target, target->sort_order,
+                                        spectrum->mz_offset, *spectrum);
+  show_list_records(widgets, kTargetSlot, target->sort_order);
+  show_record_counter(widgets, kTargetSlot, -1, view);
+  if (widgets.lists[kSourceSlot] != nullptr) widgets.lists[kSourceSlot]->setFocus();
+  return result;
+}
+
+void update_library_buttons(LibraryDialogWidgets& widgets, PlotView& view) {
+  if (widgets.lists[kSourceSlot] != nullptr)
+    update_transfer_buttons(widgets, view);
+  else
+    enable_library_buttons(widgets, view);
+}
+
+void create_new_library_command(LibraryDialogWidgets& widgets, int command, PlotView& view) {
+  if (command != kCreateLibraryCommand) return;
+  {
+    MainWindowDisabled disabled(view);
+    enable_library_commands(widgets.dialog, false);
+    if (choose_library_file(widgets.dialog, "Create New Library", kCreateLibrary, kTargetSlot,
+                            view) == 1)
+      reset_library_lists(widgets, kTargetSlot, view);
+    enable_library_commands(widgets.dialog, true);
+  }
+  update_library_buttons(widgets, view);
 }
 
 void select_list_position(LibraryDialogWidgets& widgets, int slot_number, int position,

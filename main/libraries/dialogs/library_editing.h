@@ -20,6 +20,19 @@ int add_component_to_library(LibraryDialogWidgets& widgets, PlotView& view);
 // Delete on the target list: the result of delete_selected_records (1 while the list is busy).
 int delete_library_records(LibraryDialogWidgets& widgets, PlotView& view);
 
+// Transfer-> of the Library Transfer dialog: the source list's selected records appended to the
+// target in file order (refused with a message when both are one library), the target list
+// refilled and its counter cleared, the source list focused. The transfer's result: 0, or
+// kTransferSourceUnreadable / kTransferTargetRefused after a message.
+int transfer_library_records(LibraryDialogWidgets& widgets, PlotView& view);
+
+// "Create &New Library..." (command 1283 only) of both library dialogs: the target becomes a new,
+// empty library chosen in "Create New Library", with the main window and the command buttons
+// disabled meanwhile; the buttons are then set by the selection.
+void create_new_library_command(LibraryDialogWidgets& widgets, int command, PlotView& view);
+// The buttons by the selection: the Library Transfer variant for a dialog with a source list.
+void update_library_buttons(LibraryDialogWidgets& widgets, PlotView& view);
+
 // Edit of the target's current record: ADDINGCHOICE for an .MSL library (else the Spectrum
 // Editor), the editor chosen, and after a new chemical ID the offer of the compound editor; the
 // list is refilled and the record selected again after a save. 0, or -1 when cancelled.

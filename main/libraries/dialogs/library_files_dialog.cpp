@@ -66,8 +66,6 @@ LibraryFilesDialog::LibraryFilesDialog(QWidget* owner, LibraryFilesKind kind)
     for (const FilesButton& button : kTwoLibraryButtons) add(button);
   else
     for (const FilesButton& button : kOneLibraryButtons) add(button);
-  // The Library Transfer dialog is not built yet: its switch is greyed.
-  if (QWidget* transfer = find_control(this, kSwitchToTransfer)) transfer->setEnabled(false);
   move(kOffScreen);
   adjustSize();
   center_dialog(this);

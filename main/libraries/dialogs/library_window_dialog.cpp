@@ -27,35 +27,8 @@
 #include "main/shell/command_event.h"
 #include "main/shell/help.h"
 #include "main/shell/settings_page.h"
-#include "main/window/analysis_ui_state.h"
 
 namespace {
-
-constexpr int kHelpButton = 1131;
-constexpr int kExitCommands[] = {2, kFloatExit, kExitButton};
-
-AnalysisContext& context_of(PlotView& view) {
-  return view.context != nullptr ? *view.context : engine_state().context;
-}
-
-QWidget* main_window_of(PlotView& view) {
-  QWidget* window = static_cast<QWidget*>(view.data_window);
-  return window != nullptr ? window->window() : nullptr;
-}
-
-// The main window disabled while a step runs, enabled again however it ends.
-class MainWindowDisabled {
- public:
-  explicit MainWindowDisabled(PlotView& view) : window_(main_window_of(view)) {
-    if (window_ != nullptr) window_->setEnabled(false);
-  }
-  ~MainWindowDisabled() {
-    if (window_ != nullptr) window_->setEnabled(true);
-  }
-
- private:
-  QWidget* window_;
-};
 
 LibraryWindowDialog*& open_dialog() {
   static LibraryWindowDialog* dialog = nullptr;
@@ -69,52 +42,47 @@ LibraryWindowDialog* shown_library_window() {
 }
 
 LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
-    : QDialog(owner), view_(view) {
+    : LibraryDialogWindow(owner, view, kLibraryWindowKind) {
   setObjectName(QStringLiteral("ADDELTOLIB"));
   setWindowTitle(QStringLiteral("Library"));
-  setModal(false);
   build();
-  for (LibrarySlot* slot : view_.library_slots) slot->enabled = 0;
-  view_.library_list_state[0] = 0;
-  handle_ = this;
+  for (LibrarySlot* slot : view.library_slots) slot->enabled = 0;
+  view.library_list_state[0] = 0;
   open_dialog() = this;
-  view_.library_window = &handle_;
-  view_.library_dialog_kind = kLibraryWindowKind;
-  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  LibrarySlot& slot = *view_->library_slots[kTargetSlot];
   slot.sort_order = kSortByName;
-  const AnalysisContext& context = context_of(view_);
-  library_path_setting(0, kTargetSlot, slot, context.ini_file);
-  library_path_setting(0, kSourceSlot, *view_.library_slots[kSourceSlot], context.ini_file);
-  assign_slot_controls(view_);
-  take_library_dialog_widgets(this, view_, widgets_);
+  const AnalysisContext& paths = context();
+  library_path_setting(0, kTargetSlot, slot, paths.ini_file);
+  library_path_setting(0, kSourceSlot, *view_->library_slots[kSourceSlot], paths.ini_file);
+  assign_slot_controls(*view_);
+  take_library_dialog_widgets(this, *view_, widgets_);
   measure_result_list_item(this, widgets_.lists[kTargetSlot]);
-  load_library_list(widgets_, slot.capacity, kTargetSlot, kSortByName, view_);
+  load_library_list(widgets_, slot.capacity, kTargetSlot, kSortByName, *view_);
   QListView* list = widgets_.lists[kTargetSlot];
   connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { list_changed(); });
   connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { enable_library_buttons(widgets_, view_); });
+          [this] { enable_library_buttons(widgets_, *view_); });
   init_library_list_controls(widgets_);
-  enable_library_buttons(widgets_, view_);
-  for (LibrarySlot* each : view_.library_slots) clear_record_fields(each->fields);
+  enable_library_buttons(widgets_, *view_);
+  for (LibrarySlot* each : view_->library_slots) clear_record_fields(each->fields);
   slot.view_mode = kViewHide;
   widgets_.view_combo->setCurrentIndex(kViewHide);
   if (library_popup_state() == 1) {
     slot.view_mode = kViewSpectrum;
-    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, view_);
+    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, *view_);
     widgets_.view_combo->setCurrentIndex(kViewSpectrum);
   }
   widgets_.sorts[kTargetSlot]->setCurrentIndex(slot.sort_order);
   set_text_view_font(this);
-  enable_library_buttons(widgets_, view_);
+  enable_library_buttons(widgets_, *view_);
   connect(widgets_.view_combo, &QComboBox::activated, this, [this](int index) { view_as(index); });
   connect(widgets_.sorts[kTargetSlot], &QComboBox::activated, this,
-          [this](int index) { sort_by(index); });
+          [this](int index) { sort_list(kTargetSlot, index); });
 }
 
 LibraryWindowDialog::~LibraryWindowDialog() {
   if (open_dialog() == this) open_dialog() = nullptr;
-  if (view_.library_window == &handle_) view_.library_window = nullptr;
 }
 
 void LibraryWindowDialog::build() {
@@ -134,7 +102,7 @@ void LibraryWindowDialog::build() {
       {kDeleteButton, "&Delete", {350, 38, 95, 24}},
       {kFilesButton, "&Files...", {455, 38, 95, 24}},
       {kExitButton, "E&xit", {350, 66, 95, 24}},
-      {kHelpButton, "&Help", {455, 66, 95, 24}},
+      {kLibraryHelpButton, "&Help", {455, 66, 95, 24}},
   };
   for (const Button& b : buttons) {
     QPushButton* button = add_button(this, b.id, b.text, b.where);
@@ -152,89 +120,55 @@ void LibraryWindowDialog::build() {
   text->hide();
 }
 
-bool LibraryWindowDialog::event(QEvent* event) {
-  if (event->type() == CommandEvent::type()) {
-    command(static_cast<CommandEvent*>(event)->id());
-    return true;
-  }
-  return QDialog::event(event);
-}
-
-void LibraryWindowDialog::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (auto* popup = static_cast<QWidget*>(view_.library_popup))
-    place_window_beside(popup, this, view_.display->library_view_kind);
-}
-
-void LibraryWindowDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (auto* popup = static_cast<QWidget*>(view_.library_popup)) popup->show();
-}
-
-void LibraryWindowDialog::hideEvent(QHideEvent* event) {
-  if (auto* popup = static_cast<QWidget*>(view_.library_popup)) popup->hide();
-  QDialog::hideEvent(event);
-}
-
-void LibraryWindowDialog::reject() {
-  command(kExitButton);
-}
-
-void LibraryWindowDialog::close_window() {
-  const AnalysisContext& context = context_of(view_);
-  library_path_setting(2, kTargetSlot, *view_.library_slots[kTargetSlot], context.ini_file);
-  library_path_setting(2, kSourceSlot, *view_.library_slots[kSourceSlot], context.ini_file);
-  if (QWidget* main = main_window_of(view_)) main->setFocus();
-  open_library_window(nullptr, 0, view_);
-}
-
 void LibraryWindowDialog::command(int id) {
-  if (std::find(std::begin(kExitCommands), std::end(kExitCommands), id) !=
-      std::end(kExitCommands)) {
-    PlotView& view = view_;
-    close_window();
-    update_analysis_ui_state(0, &view, nullptr);
-    if (auto* window = static_cast<QWidget*>(view.data_window)) window->update();
+  if (is_exit_command(id)) {
+    close_with(open_library_window);
     return;
   }
-  if (const int order = float_menu_sort_order(id); order >= 0) return sort_by(order);
+  if (id == kSwitchToTransfer) {
+    close_with(open_library_window);
+    run_window_command(kCommandLibraryTransfer);
+    return;
+  }
+  if (const int order = float_menu_sort_order(id); order >= 0) return sort_list(kTargetSlot, order);
   if (const int mode = float_menu_view_mode(id); mode >= 0) return view_as(mode);
   switch (id) {
     case kFloatEditSpectrum:
     case kEditButton:
-      return edit();
+      return edit_target();
     case kFloatDeleteSpectra:
     case kDeleteButton:
-      return remove();
+      return delete_from_target();
     case kAddButton:
-      return add();
+      if (add_to_target() == 0) list_changed();
+      return;
     case kAddAllButton:
       return add_all();
     case kCreateLibraryCommand:
-      return create_library();
+      return create_new_library_command(widgets_, id, *view_);
     case kLoadTargetLibrary:
-      return load();
+      return load_into(kTargetSlot);
     case kSaveLibraryAsCommand:
-      return save_as();
+      return save_target_as(true);
     case kOpenFilesDialog: {
       enable_library_commands(this, false);
-      enable_spectrum_popup(false, view_);
+      enable_spectrum_popup(false, *view_);
       {
-        MainWindowDisabled disabled(view_);
+        MainWindowDisabled disabled(*view_);
         run_library_files_dialog(this, LibraryFilesKind::one_library);
       }
-      enable_spectrum_popup(true, view_);
+      enable_spectrum_popup(true, *view_);
       enable_library_commands(this, true);
-      enable_library_buttons(widgets_, view_);
+      enable_library_buttons(widgets_, *view_);
       return;
     }
-    case kHelpButton:
+    case kLibraryHelpButton:
       show_help(this, nullptr, kHelpTopic, kLibraryWindowHelp);
       return;
     case kListRightClick:
       show_float_menu(this, last_list_click().screen, kFloatMenuTargetList,
                       [this](FloatMenu& menu) {
-                        prepare_library_float_menu(menu, kFloatMenuTargetList, view_, &widgets_);
+                        prepare_library_float_menu(menu, kFloatMenuTargetList, *view_, &widgets_);
                       });
       return;
     default:
@@ -242,124 +176,38 @@ void LibraryWindowDialog::command(int id) {
   }
 }
 
-void LibraryWindowDialog::sort_by(int order) {
-  if (order < kSortByName || order > kSortByRi) return;
-  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
-  slot.sort_order = order;
-  widgets_.sorts[kTargetSlot]->setCurrentIndex(order);
-  const int record = slot.current_record;
-  load_library_list(widgets_, slot.capacity, kTargetSlot, order, view_);
-  select_record(widgets_, kTargetSlot, record, view_);
-}
-
-void LibraryWindowDialog::view_as(int mode) {
-  if (mode < kViewSpectrum || mode > kViewHide) return;
-  view_.library_slots[kTargetSlot]->view_mode = mode;
-  set_view_mode(widgets_, mode, kPopupVariantTransfer, view_);
-  widgets_.view_combo->setCurrentIndex(mode);
-}
-
 void LibraryWindowDialog::list_changed() {
-  if (view_.library_list_state[0] == 1) deselect_all_records(widgets_, kSourceSlot, view_);
-  view_.library_list_state[0] = 0;
-  show_selected_record(widgets_, kSelectionChanged, kTargetSlot, 1, view_);
-  enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::suppress_list_painting(bool suppress) {
-  QListView* list = widgets_.lists[kTargetSlot];
-  list->setUpdatesEnabled(!suppress);
-  if (!suppress) list->viewport()->update();
-}
-
-void LibraryWindowDialog::edit() {
-  suppress_list_painting(true);
-  view_.library_slots[kTargetSlot]->open_file.reset();
-  const int result = edit_running() ? 0 : edit_selected_record(widgets_, view_);
-  suppress_list_painting(false);
-  if (result != -1) enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::remove() {
-  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
-  if (check_library_writable(this, slot.path) != 0) return;
-  enable_library_commands(this, false);
-  int result = 0;
-  {
-    MainWindowDisabled disabled(view_);
-    result = delete_library_records(widgets_, view_);
-  }
-  if (result == 0) select_list_position(widgets_, kTargetSlot, 0, view_);
-  enable_library_commands(this, true);
-  enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::add() {
-  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
-  if (check_library_writable(this, slot.path) != 0) return;
-  MainWindowDisabled disabled(view_);
-  enable_library_commands(this, false);
-  const int result = add_component_to_library(widgets_, view_);
-  enable_library_commands(this, true);
-  enable_library_buttons(widgets_, view_);
-  if (result == 0) list_changed();
+  if (view_->library_list_state[0] == 1) deselect_all_records(widgets_, kSourceSlot, *view_);
+  view_->library_list_state[0] = 0;
+  show_selected_record(widgets_, kSelectionChanged, kTargetSlot, 1, *view_);
+  enable_library_buttons(widgets_, *view_);
 }
 
 void LibraryWindowDialog::add_all() {
-  LibrarySlot& slot = *view_.library_slots[kTargetSlot];
+  LibrarySlot& slot = *view_->library_slots[kTargetSlot];
   enable_library_commands(this, false);
-  enable_spectrum_popup(false, view_);
+  enable_spectrum_popup(false, *view_);
   int answer = 0;
   {
-    MainWindowDisabled disabled(view_);
-    suppress_list_painting(true);
+    MainWindowDisabled disabled(*view_);
+    send_list_painting(this, 1);
     slot.open_file.reset();
-    const AnalysisContext& context = context_of(view_);
+    const AnalysisContext& paths = context();
     int counter = slot.entry_counter;
-    answer = CopySpec2Lib(main_window_of(view_), context.results_path, slot.path.c_str(), &counter,
-                          context.ini_file);
-    suppress_list_painting(false);
+    answer = CopySpec2Lib(main_window_of(*view_), paths.results_path, slot.path.c_str(), &counter,
+                          paths.ini_file);
+    send_list_painting(this, 0);
     if (answer == 1) {
       slot.entry_counter = counter;
       report_cid_rebuild(rebuild_cid_file(slot.path, ""), slot.path);
       forget_library_state(slot);
-      load_library_list(widgets_, slot.capacity, kTargetSlot, slot.sort_order, view_);
-      select_record(widgets_, kTargetSlot, slot.record_count - 1, view_);
+      load_library_list(widgets_, slot.capacity, kTargetSlot, slot.sort_order, *view_);
+      select_record(widgets_, kTargetSlot, slot.record_count - 1, *view_);
     }
   }
-  enable_spectrum_popup(true, view_);
+  enable_spectrum_popup(true, *view_);
   enable_library_commands(this, true);
-  enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::load() {
-  MainWindowDisabled disabled(view_);
-  if (choose_library_file(this, "Select Target Library", kOpenLibrary, kTargetSlot, view_) <= 0)
-    return;
-  enable_library_commands(this, false);
-  reset_library_lists(widgets_, kTargetSlot, view_);
-  enable_library_commands(this, true);
-  select_list_position(widgets_, kTargetSlot, 0, view_);
-  enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::create_library() {
-  MainWindowDisabled disabled(view_);
-  enable_library_commands(this, false);
-  if (choose_library_file(this, "Create New Library", kCreateLibrary, kTargetSlot, view_) == 1)
-    reset_library_lists(widgets_, kTargetSlot, view_);
-  enable_library_commands(this, true);
-  enable_library_buttons(widgets_, view_);
-}
-
-void LibraryWindowDialog::save_as() {
-  MainWindowDisabled disabled(view_);
-  enable_library_commands(this, false);
-  if (choose_library_file(this, "Save Library As", kSaveLibraryAs, kTargetSlot, view_) == 1)
-    reset_library_lists(widgets_, kTargetSlot, view_);
-  enable_library_commands(this, true);
-  select_list_position(widgets_, kTargetSlot, 0, view_);
-  enable_library_buttons(widgets_, view_);
+  enable_library_buttons(widgets_, *view_);
 }
 
 int open_library_window(QWidget* parent, int mode, PlotView& view) {
@@ -373,13 +221,8 @@ int open_library_window(QWidget* parent, int mode, PlotView& view) {
     return 0;
   }
   if (mode == 0 && view.library_window != nullptr) {
-    auto* dialog = static_cast<QWidget*>(*view.library_window);
-    create_spectrum_popup(dialog, 0, view);
-    view.library_window = nullptr;
-    if (open_dialog() == dialog) open_dialog() = nullptr;
-    dialog->close();
-    share_library_windows(0, &view);
-    library_window_buffers(0, view);
+    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
+    close_library_dialog(view);
   }
   return 0;
 }

@@ -42,6 +42,27 @@ void enable_library_windows(bool enable, PlotView& view) {
   enable_spectrum_popup(enable, view);
 }
 
+QWidget* main_window_of(PlotView& view) {
+  auto* window = static_cast<QWidget*>(view.data_window);
+  return window != nullptr ? window->window() : nullptr;
+}
+
+MainWindowDisabled::MainWindowDisabled(PlotView& view) : window_(main_window_of(view)) {
+  if (window_ != nullptr) window_->setEnabled(false);
+}
+
+MainWindowDisabled::~MainWindowDisabled() {
+  if (window_ != nullptr) window_->setEnabled(true);
+}
+
+WaitCursor::WaitCursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+  QApplication::restoreOverrideCursor();
+}
+
 bool has_child_control(QWidget* window, int id) {
   return window != nullptr && find_control(window, id) != nullptr;
 }

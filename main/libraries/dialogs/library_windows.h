@@ -16,6 +16,30 @@ void enable_spectrum_popup(bool enable, PlotView& view);
 void enable_main_window(bool enable);
 void enable_library_windows(bool enable, PlotView& view);
 
+// The top-level window of the view's data window, or null.
+QWidget* main_window_of(PlotView& view);
+
+// The view's main window disabled while a step runs, enabled again however the step ends.
+class MainWindowDisabled {
+ public:
+  explicit MainWindowDisabled(PlotView& view);
+  ~MainWindowDisabled();
+  MainWindowDisabled(const MainWindowDisabled&) = delete;
+  MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+ private:
+  QWidget* window_;
+};
+
+// The wait cursor while a step runs.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // True when the window has a control of the id.
 bool has_child_control(QWidget* window, int id);
 

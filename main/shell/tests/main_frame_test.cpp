@@ -98,7 +98,6 @@ TEST_F(MainFrameTest, WithoutADataSetTheDataCommandsAreGreyed) {
     // Open, the settings and the help stay; the batch jobs wait for their feature.
     for (int id : {kCommandOpen, 1219, 157, 153, 154, 151, 1494})
       EXPECT_TRUE(enabled(*frame, id)) << id;
-    for (int id : kCommandsAwaitingTheirFeature) EXPECT_FALSE(enabled(*frame, id)) << id;
     EXPECT_EQ(read_key(ini, "KEEPNOGCMS"), std::to_string(c.keep_no_gcms));
     if (c.keep_no_gcms == 0) testing_support::save_screenshot(*frame, "RODIVEDI");
   }

@@ -165,7 +165,6 @@ TEST_F(FrameMenuWalkTest, NoEnabledCommandOfTheFrameMenuDoesNothing) {
         << action->text().toStdString() << " is enabled and does nothing";
   }
   EXPECT_GE(walked.size(), 20u);  // the walk reached the menu
-  for (int id : kCommandsAwaitingTheirFeature) EXPECT_FALSE(walked.contains(id)) << id;
   // Open and Open In show the Select Data File dialog.
   for (int id : {kCommandOpen, 274, 278}) EXPECT_TRUE(walked.contains(id)) << id;
 }
@@ -236,8 +235,6 @@ TEST_F(FrameMenuWalkTest, NoEnabledItemOfThePaneMenusDoesNothing) {
     }
   }
   EXPECT_GE(walked.size(), 20u);  // the walk reached the menus
-  for (const auto& [menu, id] : walked)
-    for (int awaiting : kCommandsAwaitingTheirFeature) EXPECT_NE(id, awaiting) << menu;
 }
 
 // Every enabled button of the results panel, the component panel and the toolbar is clicked.

@@ -403,6 +403,9 @@ TEST(AnalysisMenuState, EnablesByWhatTheViewShows) {
   AnalysisUiInput transfer = chromatogram;
   transfer.transfer_dialog_open = true;
   transfer.component_peak = true;
+  AnalysisUiInput library_window = chromatogram;
+  library_window.library_dialog_open = true;
+  library_window.component_peak = true;
   AnalysisUiInput keep_no_gcms = target_only;
   keep_no_gcms.keep_no_gcms = true;
   struct Case {
@@ -418,6 +421,7 @@ TEST(AnalysisMenuState, EnablesByWhatTheViewShows) {
        {158, 261, 191, 271, 274, 1138}},
       {"target only", target_only, {158, 261, 1128}, {1132}},
       {"library-transfer dialog open", transfer, {272, 1220}, {234, 157, 162, 192, 191, 1445}},
+      {"library window open", library_window, {234, 157, 191}, {162, 192}},
       {"KEEPNOGCMS", keep_no_gcms, {261}, {158, 1128, 160, 1132}},
   };
   for (const Case& c : cases) {

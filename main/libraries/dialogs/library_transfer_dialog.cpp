@@ -1,0 +1,258 @@
+// The Library Transfer dialog "EDTWOLIB".
+#include "main/libraries/dialogs/library_transfer_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+
+#include "jobs/dialogs/control_ids.h"
+#include "main/display/data_window.h"
+#include "main/display/float_menu.h"
+#include "main/display/spectrum_popup.h"
+#include "main/engine/analysis_context.h"
+#include "main/engine/engine_state.h"
+#include "main/libraries/dialogs/library_dialog_controls.h"
+#include "main/libraries/dialogs/library_editing.h"
+#include "main/libraries/dialogs/library_file_choice.h"
+#include "main/libraries/dialogs/library_files_dialog.h"
+#include "main/libraries/dialogs/library_windows.h"
+#include "main/results/record_list_painter.h"
+#include "main/shell/help.h"
+#include "main/shell/settings_page.h"
+
+namespace {
+
+LibraryTransferDialog*& open_dialog() {
+  static LibraryTransferDialog* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+LibraryTransferDialog* shown_library_transfer() {
+  return open_dialog();
+}
+
+LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
+    : LibraryDialogWindow(owner, view, kLibraryTransferKind) {
+  setObjectName(QStringLiteral("EDTWOLIB"));
+  setWindowTitle(QStringLiteral("Library Transfer"));
+  build();
+  open_dialog() = this;
+  view.library_transfer = this;
+  for (LibrarySlot* slot : view.library_slots) {
+    slot->enabled = 1;
+    slot->sort_order = kSortByName;
+  }
+  view.library_list_state[0] = kTargetSlot;
+  const AnalysisContext& paths = context();
+  library_path_setting(0, kTargetSlot, *view.library_slots[kTargetSlot], paths.ini_file);
+  library_path_setting(0, kSourceSlot, *view.library_slots[kSourceSlot], paths.ini_file);
+  assign_slot_controls(view);
+  take_library_dialog_widgets(this, view, widgets_);
+  for (int side : {kTargetSlot, kSourceSlot}) {
+    LibrarySlot& slot = *view.library_slots[side];
+    QListView* list = widgets_.lists[side];
+    measure_result_list_item(this, list);
+    load_library_list(widgets_, slot.capacity, side, kSortByName, view);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, side] { list_changed(side); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { update_buttons(); });
+    connect(widgets_.sorts[side], &QComboBox::activated, this,
+            [this, side](int index) { sort_list(side, index); });
+  }
+  // A double click on a target record edits it; on a source record it only selects.
+  connect(widgets_.lists[kTargetSlot], &QAbstractItemView::doubleClicked, this,
+          [this] { show_selected_record(widgets_, kDoubleClicked, kTargetSlot, 0, *view_); });
+  init_library_list_controls(widgets_);
+  for (LibrarySlot* slot : view.library_slots) clear_record_fields(slot->fields);
+  select_list_position(widgets_, kTargetSlot, 0, view);
+  update_buttons();
+  LibrarySlot& target = *view.library_slots[kTargetSlot];
+  target.view_mode = kViewHide;
+  widgets_.view_combo->setCurrentIndex(kViewHide);
+  if (library_popup_state() == 1) {
+    target.view_mode = kViewSpectrum;
+    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, view);
+    widgets_.view_combo->setCurrentIndex(kViewSpectrum);
+  }
+  for (int side : {kTargetSlot, kSourceSlot})
+    widgets_.sorts[side]->setCurrentIndex(view.library_slots[side]->sort_order);
+  set_text_view_font(this);
+  connect(widgets_.view_combo, &QComboBox::activated, this, [this](int index) { view_as(index); });
+}
+
+LibraryTransferDialog::~LibraryTransferDialog() {
+  if (open_dialog() == this) open_dialog() = nullptr;
+}
+
+void LibraryTransferDialog::build() {
+  resize(720, 560);
+  add_label(this, "From ", {10, 10, 40, 20});
+  add_label(this, "To ", {420, 10, 40, 20});
+  constexpr int kSideLeft[2] = {460, 50};  // target right, source left
+  for (int side : {kTargetSlot, kSourceSlot}) {
+    const SlotControlIds& ids = kSlotControlIds[side];
+    const int left = kSideLeft[side];
+    QLineEdit* path = add_edit(this, ids.path, {left, 10, 250, 22});
+    path->setReadOnly(true);
+    add_combo(this, ids.sort, {left - 40, 38, 150, 22});
+    add_label(this, "", {left + 120, 40, 130, 18}, ids.counter);
+    add_label(this, "", {left - 40, 62, 290, 18}, ids.caption)->hide();
+    auto* list = new QListView(this);
+    set_control_id(list, ids.list);
+    list->setGeometry(left - 40, 66, 290, 214);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  }
+  struct Button {
+    int id;
+    const char* text;
+    int top;
+  } buttons[] = {
+      {kTransferButton, "&Transfer->", 66}, {kEditButton, "&Edit...", 94},
+      {kDeleteButton, "&Delete", 122},      {kFilesButton, "&Files...", 150},
+      {kExitButton, "E&xit", 178},          {kLibraryHelpButton, "&Help", 206},
+  };
+  for (const Button& b : buttons) {
+    QPushButton* button = add_button(this, b.id, b.text, {310, b.top, 100, 24});
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
+  }
+  add_combo(this, kViewCombo, {310, 256, 100, 22});
+  QPushButton* add = add_button(this, kAddButton, "Add-&>", {10, 288, 700, 24});
+  connect(add, &QPushButton::clicked, this, [this] { command(kAddButton); });
+  add_list(this, kInfoList, {10, 318, 700, 90});
+  add_list(this, kSpectrumArea, {10, 414, 700, 140});
+  auto* text = new QPlainTextEdit(this);
+  set_control_id(text, kRecordTextEdit);
+  text->setReadOnly(true);
+  text->setGeometry(10, 318, 700, 236);
+  text->hide();
+}
+
+void LibraryTransferDialog::command(int id) {
+  if (is_exit_command(id)) {
+    close_with(open_library_transfer);
+    return;
+  }
+  if (const int order = float_menu_sort_order(id); order >= 0) return sort_list(kTargetSlot, order);
+  if (const int order = float_menu_source_sort_order(id); order >= 0)
+    return sort_list(kSourceSlot, order);
+  if (const int mode = float_menu_view_mode(id); mode >= 0) return view_as(mode);
+  switch (id) {
+    case kSwitchToOneLibrary:
+      return switch_to_one_library();
+    case kFloatEditSpectrum:
+    case kEditButton:
+      return edit_target();
+    case kFloatDeleteSpectra:
+    case kDeleteButton:
+      return delete_from_target();
+    case kFloatTransferSpectra:
+    case kTransferButton:
+      return transfer();
+    case kAddButton:
+      if (add_to_target() == 0) list_changed(kTargetSlot);
+      return;
+    case kLoadTargetLibrary:
+      return load_into(kTargetSlot);
+    case kLoadSourceLibrary:
+      return load_into(kSourceSlot);
+    case kSaveLibraryAsCommand:
+      return save_target_as(false);
+    case kCreateLibraryCommand:
+      return create_new_library_command(widgets_, id, *view_);
+    case kOpenFilesDialog:
+      return files();
+    case kLibraryHelpButton:
+      show_help(this, nullptr, kHelpTopic, kLibraryTransferHelp);
+      return;
+    case kListRightClick: {
+      const bool source = last_list_click().control == widgets_.lists[kSourceSlot];
+      const int menu_number = source ? kFloatMenuSourceList : kFloatMenuTargetList;
+      show_float_menu(this, last_list_click().screen, menu_number,
+                      [this, menu_number](FloatMenu& menu) {
+                        prepare_library_float_menu(menu, menu_number, *view_, &widgets_);
+                      });
+      return;
+    }
+    default:
+      if (id == kSlotControlIds[kTargetSlot].list) return list_changed(kTargetSlot);
+      if (id == kSlotControlIds[kSourceSlot].list) return list_changed(kSourceSlot);
+      return;
+  }
+}
+
+void LibraryTransferDialog::switch_to_one_library() {
+  one_library_ = true;
+  close_with(open_library_transfer);
+  run_window_command(kCommandBuildOneLibrary);
+}
+
+void LibraryTransferDialog::list_changed(int slot_number) {
+  const int other = slot_number == kTargetSlot ? kSourceSlot : kTargetSlot;
+  // Records are shown from one list at a time: choosing in one list clears the other.
+  if (view_->library_list_state[0] == other) deselect_all_records(widgets_, other, *view_);
+  view_->library_list_state[0] = slot_number;
+  show_selected_record(widgets_, kSelectionChanged, slot_number, 1, *view_);
+  update_buttons();
+}
+
+void LibraryTransferDialog::update_buttons() {
+  update_transfer_buttons(widgets_, *view_);
+}
+
+void LibraryTransferDialog::transfer() {
+  LibrarySlot& target = *view_->library_slots[kTargetSlot];
+  if (check_library_writable(this, target.path) != 0) return;
+  {
+    MainWindowDisabled disabled(*view_);
+    enable_library_commands(this, false);
+    WaitCursor wait;
+    transfer_library_records(widgets_, *view_);
+  }
+  enable_library_commands(this, true);
+  update_buttons();
+}
+
+void LibraryTransferDialog::files() {
+  PlotView& view = *view_;
+  QPointer<LibraryTransferDialog> self(this);
+  {
+    MainWindowDisabled disabled(view);
+    enable_library_commands(this, false);
+    enable_spectrum_popup(false, view);
+    run_library_files_dialog(this, LibraryFilesKind::two_libraries);
+  }
+  // "Switch to &One Library" closed this dialog from inside the Files dialog.
+  if (self.isNull() || one_library_) return;
+  enable_spectrum_popup(true, view);
+  enable_library_commands(this, true);
+  update_buttons();
+}
+
+int open_library_transfer(QWidget* parent, int mode, PlotView& view) {
+  if (mode == 1 && view.library_window == nullptr) {
+    if (library_window_buffers(1, view) != 0) return -1;
+    LibrarySlot& target = *view.library_slots[kTargetSlot];
+    library_path_for(target.path, kResultMslKind, target,
+                     view.context != nullptr ? *view.context : engine_state().context);
+    auto* dialog = new LibraryTransferDialog(parent, view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    show_library_spectrum(&dialog->widgets(), view);
+    share_library_windows(0, &view);
+    return 0;
+  }
+  if (mode == 0 && view.library_window != nullptr) {
+    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
+    close_library_dialog(view);
+  }
+  return 0;
+}
