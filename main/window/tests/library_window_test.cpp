@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -173,6 +174,15 @@ TEST_F(LibraryWindowTest, TheAddButtonFollowsTheComponentTheUserMovesTo) {
     EXPECT_EQ(selected_rows(), 0);
     EXPECT_FALSE(button(kEditButton)->isEnabled());
     EXPECT_FALSE(button(kDeleteButton)->isEnabled());
+    // The library spectrum, which the popup draws, is the new component's, scaled to 999.
+    const MzSpectrum* spectrum = view->working_spectra[kComponentWorkingSlot];
+    const MzSpectrum* shown = library_spectrum(*view);
+    ASSERT_TRUE(spectrum != nullptr && shown != nullptr);
+    const float largest =
+        *std::max_element(spectrum->abundance, spectrum->abundance + kMzSpectrumUsedSlots);
+    ASSERT_GT(largest, 0);
+    for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
+      ASSERT_NEAR(shown->abundance[slot], spectrum->abundance[slot] * 999 / largest, 1) << slot;
   }
 }
 
