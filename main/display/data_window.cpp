@@ -640,6 +640,11 @@ void update_library_windows(PlotView& view) {
   if (auto* popup = static_cast<QWidget*>(view.library_popup)) popup->repaint();
 }
 
+void show_library_spectrum(PlotView& view) {
+  if (view.library_window == nullptr || *view.library_window == nullptr) return;
+  if (const auto& show = library_window_hooks().show_library_spectrum) show(view);
+}
+
 std::string search_list_file_path(const AnalysisContext* context) {
   if (context == nullptr) return {};
   return platform::join_path(work_folder_for(*context), kSearchListName);

@@ -73,6 +73,8 @@ struct LibraryWindowHooks {
   std::function<void(PlotView* view)> point_library_window;
   // Reloads every library slot of the view's library window that shows the file.
   std::function<void(PlotView* view, const std::string& path)> reload_library_file;
+  // The view's library dialog takes the view's current component as its Add candidate.
+  std::function<void(PlotView& view)> show_library_spectrum;
 };
 
 // What the results library lends a data set: indexing its result (.FIN) file's component blocks
@@ -175,6 +177,9 @@ void share_library_windows(int mode, PlotView* view);
 // Paints at once the view's data window (the library windows' busy flag cleared meanwhile), its
 // library dialog and its spectrum popup, those that exist.
 void update_library_windows(PlotView& view);
+// After the current component may have changed: the view's library dialog, when one is open,
+// shows that component as its Add candidate.
+void show_library_spectrum(PlotView& view);
 
 // The path of the context's search-list file: "SEARCHMS.TMP" in the display's work folder.
 std::string search_list_file_path(const AnalysisContext* context);

@@ -13,6 +13,7 @@
 #include "main/display/component_read_state.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/component_sheet.h"
+#include "main/display/data_window.h"
 #include "main/display/mz_window.h"
 #include "main/display/spectrum_panes.h"
 #include "main/display/spectrum_totals.h"
@@ -319,6 +320,7 @@ int compute_from_marks(PlotView& master) {
     copy_spectrum(manual, cleaned);
   save_component_parts(master);
   invalidate(master);
+  show_library_spectrum(master);
   return cancelled ? 1 : 0;
 }
 

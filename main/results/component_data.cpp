@@ -9,6 +9,7 @@
 #include "main/display/component_lines.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/component_tags.h"
+#include "main/display/data_window.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
 #include "main/engine/analysis_context.h"
@@ -316,6 +317,7 @@ int load_component_spectra(PlotView& view, int index, int hit, ComponentLoad loa
   // relative to the offset shown before, are moved to it.
   if (view.display != nullptr) view.display->mz_offset = shown_offset;
   show_component_spectra(view, 0, 0);
+  show_library_spectrum(view);
   if (index <= result.last_block && index < static_cast<int>(result.scan_windows.size())) {
     view.range_first_scan = result.scan_windows[index][0];
     view.range_last_scan = result.scan_windows[index][1];

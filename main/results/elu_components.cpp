@@ -12,6 +12,7 @@
 #include "main/display/component_lines.h"
 #include "main/display/component_scan_spectra.h"
 #include "main/display/component_tags.h"
+#include "main/display/data_window.h"
 #include "main/display/elu_file.h"
 #include "main/display/view_alloc.h"
 #include "main/display/view_set_table.h"
@@ -86,6 +87,7 @@ int load_one(std::ifstream& file, int n, int shown_offset, PlotView& view) {
   display.spectra_loading = 0;
   if (n < static_cast<int>(view.component_times.size()))
     view.current_component_time = view.component_times[n];
+  show_library_spectrum(view);
   display.paint_suppressed = 0;
   return 0;
 }

@@ -187,7 +187,10 @@ void update_analysis_ui_state(int mode, PlotView* view, QMenuBar* bar) {
   if (mode != 1) update_manual_mode(view);
   const AnalysisUiInput input = input_of(*view, window);
   if (input.chromatogram) current_help_context() = kDataHelpContext;
-  if (mode != 1) apply_panel_controls(*view, input);
+  if (mode != 1) {
+    apply_panel_controls(*view, input);
+    show_library_spectrum(*view);
+  }
   if (bar == nullptr) return;
   if (view->context != nullptr) apply_keep_no_gcms_menu(bar, view->context->ini_file);
   for (const auto& [id, change] : analysis_menu_state(mode, input)) {

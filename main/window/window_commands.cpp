@@ -10,6 +10,7 @@
 #include "main/display/pane_menu.h"
 #include "main/engine/engine_state.h"
 #include "main/libraries/dialogs/library_dialog_controls.h"
+#include "main/libraries/dialogs/library_editing.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
 #include "main/results/calibration_data_dialog.h"
 #include "main/results/component_data.h"
@@ -75,6 +76,9 @@ void install_window_commands() {
     return read_view_components(kLoadOneComponent, component, view);
   };
   result_display_hooks().window_command = window_command;
+  library_window_hooks().show_library_spectrum = [](PlotView& view) {
+    show_library_spectrum(library_dialog_widgets(view), view);
+  };
   calibration_data_view() = [](QWidget* owner, const std::string& path) {
     run_calibration_data_dialog(owner, path);
   };

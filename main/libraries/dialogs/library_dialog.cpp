@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
 #include <array>
 
 #include "jobs/dialogs/control_ids.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int kLibrarySpectrumSlot = 2;  // fixed slot of the library spectrum
 constexpr int kListBorders = 3;          // borders added to a line's width
 constexpr int kNameLineStyle = kDrawNameLine;
+constexpr const char* kWidgetsProperty = "libraryDialogWidgets";
 
 QString latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -45,7 +47,7 @@ int draw_style_of(int sort_order) {
   return kNameLineStyle;
 }
 
-QWidget* library_dialog_of(PlotView& view) {
+QWidget* library_dialog_of(const PlotView& view) {
   return view.library_window != nullptr ? static_cast<QWidget*>(*view.library_window) : nullptr;
 }
 
@@ -66,6 +68,8 @@ MzSpectrum* library_spectrum(PlotView& view) {
 
 void take_library_dialog_widgets(QWidget* dialog, PlotView& view, LibraryDialogWidgets& w) {
   w.dialog = dialog;
+  // The widgets live as long as their dialog: callers that hold only the view find them here.
+  dialog->setProperty(kWidgetsProperty, QVariant::fromValue(static_cast<void*>(&w)));
   for (int i = 0; i < 2; ++i) {
     const SlotControlIds& ids = kSlotControlIds[i];
     w.lists[i] = find_control_as<QListView>(dialog, ids.list);
@@ -90,6 +94,12 @@ void take_library_dialog_widgets(QWidget* dialog, PlotView& view, LibraryDialogW
   w.spectrum_area = find_control(dialog, kSpectrumArea);
   w.record_text = find_control_as<QPlainTextEdit>(dialog, kRecordTextEdit);
   w.view_combo = find_control_as<QComboBox>(dialog, kViewCombo);
+}
+
+LibraryDialogWidgets* library_dialog_widgets(const PlotView& view) {
+  const QWidget* dialog = library_dialog_of(view);
+  if (dialog == nullptr) return nullptr;
+  return static_cast<LibraryDialogWidgets*>(dialog->property(kWidgetsProperty).value<void*>());
 }
 
 int load_library_list(LibraryDialogWidgets& w, int max_count, int slot_number, int sort_order,

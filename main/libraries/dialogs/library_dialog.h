@@ -62,6 +62,8 @@ struct LibraryDialogWidgets {
 // Finds the controls of `dialog` by their ids; a list view found gets the record items and the
 // painter that reads its slot's records through the slot's open file.
 void take_library_dialog_widgets(QWidget* dialog, PlotView& view, LibraryDialogWidgets& widgets);
+// The widgets found for the view's library dialog; null without one.
+LibraryDialogWidgets* library_dialog_widgets(const PlotView& view);
 
 // The view's library spectrum: what a selected record shows (fixed slot 2).
 MzSpectrum* library_spectrum(PlotView& view);

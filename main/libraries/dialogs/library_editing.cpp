@@ -233,9 +233,8 @@ void show_library_spectrum(LibraryDialogWidgets* widgets, PlotView& view) {
                                   strnlen(view.label_texts[kLabelTextRi], kLabelTextLength));
     slot->fields.rt = platform::format_c("%7.3f", view.current_component_time);
   }
-  if (MzSpectrum* spectrum = library_spectrum(view)) {
-    if (const MzSpectrum* component = view.working_spectra[1]) *spectrum = *component;
+  show_component_in_popup(view);
+  if (MzSpectrum* spectrum = library_spectrum(view))
     show_slot_record_text(*widgets, *spectrum, kTargetSlot, view, {});
-  }
   fill_record_info_list(*widgets, active, view);
 }
