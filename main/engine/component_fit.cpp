@@ -166,6 +166,9 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
 
   const int first_mz = std::max(p.low_mz, 2);
   const int last_mz = std::min(p.max_mz, kMaxComponentEntries);
+  // Every m/z is fitted over the same model profiles.
+  ProfileFit profile_fit;
+  profile_fit.prepare(m, window.pointers, n);
   // Most m/z are read in no scan of the window: they have no fit. The apex scan's sum is taken in
   // the order of the m/z as well; one entry at most for each m/z keeps the entries below their
   // limit.
@@ -227,7 +230,7 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
     }
 
     pump_messages();
-    if (fit_ion_profile(m, window.pointers, data, n, coefficients) != 0) {
+    if (profile_fit.fit(data, coefficients) != 0) {
       report_status_message(platform::format_c("Bypassing peak at scan %d\n", c).c_str());
       continue;  // the coefficients of another m/z say nothing about this one
     }

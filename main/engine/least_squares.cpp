@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr int kBaselineTerms = 2;       // the constant and the slope come first
-constexpr int kModelCountLimit = 10;    // model counts from here on are refused as singular
-constexpr double kIndexRounding = 0.1;  // guards the truncation of x back to a profile index
+constexpr int kBaselineTerms = ProfileFit::kUnknowns - kMaxFitModels;  // constant and slope first
+constexpr int kModelCountLimit = 10;  // model counts from here on are refused as singular
 
 struct PivotPass {
   int row = 0;
@@ -25,7 +24,20 @@ Matrix::Matrix(int rows, int columns)
       columns_(columns > 0 ? columns : 0),
       values_(static_cast<std::size_t>(rows_) * columns_, 0.0) {}
 
-int gauss_jordan(Matrix& matrix, double* rhs) {
+namespace {
+
+// The right-hand side of gauss_jordan, changed in place.
+struct DirectRightSide {
+  double* values;
+  void swap(int a, int b) { std::swap(values[a], values[b]); }
+  void scale(int row, double factor) { values[row] *= factor; }
+  void subtract(int row, int pivot, double factor) { values[row] -= values[pivot] * factor; }
+};
+
+// Gauss-Jordan elimination with full pivoting of `matrix`, with `rhs` told every step on the
+// right-hand side in its order. The steps depend on the matrix alone.
+template <typename RightSide>
+int eliminate(Matrix& matrix, RightSide& rhs) {
   const int n = matrix.rows();
   if (n > kMaxSolverUnknowns || matrix.columns() != n) return kLeastSquaresSingular;
   // Only the first n places are used: the arrays are not cleared beyond them.
@@ -56,7 +68,7 @@ int gauss_jordan(Matrix& matrix, double* rhs) {
       for (int column = 0; column < n; ++column) {
         std::swap(matrix[pivot_row][column], matrix[pivot_column][column]);
       }
-      std::swap(rhs[pivot_row], rhs[pivot_column]);
+      rhs.swap(pivot_row, pivot_column);
     }
     passes[pass] = {pivot_row, pivot_column};
 
@@ -66,7 +78,7 @@ int gauss_jordan(Matrix& matrix, double* rhs) {
     const double inverse_pivot = 1.0 / pivot;
     pivot_line[pivot_column] = 1.0;
     for (int column = 0; column < n; ++column) pivot_line[column] *= inverse_pivot;
-    rhs[pivot_column] *= inverse_pivot;
+    rhs.scale(pivot_column, inverse_pivot);
 
     for (int row = 0; row < n; ++row) {
       if (row == pivot_column) continue;
@@ -74,7 +86,7 @@ int gauss_jordan(Matrix& matrix, double* rhs) {
       const double factor = line[pivot_column];
       line[pivot_column] = 0.0;
       for (int column = 0; column < n; ++column) line[column] -= pivot_line[column] * factor;
-      rhs[row] -= rhs[pivot_column] * factor;
+      rhs.subtract(row, pivot_column, factor);
     }
   }
   // The row swaps permuted the inverse's columns; swap them back, last pass first.
@@ -84,6 +96,13 @@ int gauss_jordan(Matrix& matrix, double* rhs) {
     for (int row = 0; row < n; ++row) std::swap(matrix[row][swap.row], matrix[row][swap.column]);
   }
   return 0;
+}
+
+}  // namespace
+
+int gauss_jordan(Matrix& matrix, double* rhs) {
+  DirectRightSide right_side{rhs};
+  return eliminate(matrix, right_side);
 }
 
 int general_linear_fit(const double* x, const double* y, int count, double* coefficients,
@@ -123,24 +142,83 @@ Matrix& profile_fit_work(int unknowns) {
 
 }  // namespace
 
+// Keeps the elimination's steps on the right-hand side, to be replayed on each data profile.
+struct ProfileFit::Recorder {
+  ProfileFit& fit;
+  void add(Step::Kind kind, int a, int b, double value) {
+    fit.steps_[static_cast<std::size_t>(fit.step_count_++)] = {kind, a, b, value};
+  }
+  void swap(int a, int b) { add(Step::Kind::Swap, a, b, 0); }
+  void scale(int row, double factor) { add(Step::Kind::Scale, row, 0, factor); }
+  void subtract(int row, int pivot, double factor) {
+    add(Step::Kind::Subtract, row, pivot, factor);
+  }
+};
+
+int ProfileFit::prepare(int model_count, const float* const* models, int n) {
+  step_count_ = 0;
+  code_ = kLeastSquaresSingular;
+  if (n > kMaxFitPoints || model_count < 0 || model_count >= kModelCountLimit) return code_;
+  if (model_count > kMaxFitModels) return code_ = kLeastSquaresTooManyModels;
+  model_count_ = model_count;
+  n_ = n;
+  std::copy(models, models + model_count, models_.begin());
+  // The normal matrix of the basis 1, x + 1 and the models at x, summed as general_linear_fit
+  // sums it.
+  const int unknowns = model_count + kBaselineTerms;
+  Matrix& work = profile_fit_work(unknowns);
+  for (int j = 0; j < unknowns; ++j)
+    for (int k = 0; k < unknowns; ++k) work[j][k] = 0.0;
+  std::array<double, ProfileFit::kUnknowns> basis{};
+  for (int i = 0; i < n; ++i) {
+    basis_at(i, basis.data());
+    for (int j = 0; j < unknowns; ++j)
+      for (int k = 0; k <= j; ++k) work[j][k] += basis[j] * basis[k];
+  }
+  for (int j = 1; j < unknowns; ++j)
+    for (int k = 0; k < j; ++k) work[k][j] = work[j][k];
+  Recorder recorder{*this};
+  return code_ = eliminate(work, recorder);
+}
+
+int ProfileFit::fit(const float* data, double* coefficients) const {
+  if (code_ != 0) return code_;
+  const int unknowns = model_count_ + kBaselineTerms;
+  std::array<double, ProfileFit::kUnknowns> basis{};
+  for (int j = 0; j < unknowns; ++j) coefficients[j] = 0.0;
+  for (int i = 0; i < n_; ++i) {
+    basis_at(i, basis.data());
+    const double y = data[i];
+    for (int j = 0; j < unknowns; ++j) coefficients[j] += y * basis[j];
+  }
+  DirectRightSide right_side{coefficients};
+  for (int s = 0; s < step_count_; ++s) {
+    const Step& step = steps_[static_cast<std::size_t>(s)];
+    switch (step.kind) {
+      case Step::Kind::Swap:
+        right_side.swap(step.a, step.b);
+        break;
+      case Step::Kind::Scale:
+        right_side.scale(step.a, step.value);
+        break;
+      case Step::Kind::Subtract:
+        right_side.subtract(step.a, step.b, step.value);
+        break;
+    }
+  }
+  return 0;
+}
+
+void ProfileFit::basis_at(int i, double* basis) const {
+  // The basis of fit_ion_profile at x = i: the model index int(x + 0.1) is i.
+  basis[0] = 1.0;
+  basis[1] = i + 1.0;
+  for (int k = 0; k < model_count_; ++k) basis[kBaselineTerms + k] = models_[k][i];
+}
+
 int fit_ion_profile(int model_count, const float* const* models, const float* data, int n,
                     double* coefficients) {
-  if (n > kMaxFitPoints || model_count < 0 || model_count >= kModelCountLimit) {
-    return kLeastSquaresSingular;
-  }
-  if (model_count > kMaxFitModels) return kLeastSquaresTooManyModels;
-  std::array<double, kMaxFitPoints> x;  // the first n points only
-  std::array<double, kMaxFitPoints> y;
-  for (int i = 0; i < n; ++i) {
-    x[i] = i;
-    y[i] = data[i];
-  }
-  const BasisFunction baseline_and_models = [models, model_count](double at, double* basis) {
-    basis[0] = 1.0;
-    basis[1] = at + 1.0;
-    const int index = static_cast<int>(at + kIndexRounding);
-    for (int k = 0; k < model_count; ++k) basis[kBaselineTerms + k] = models[k][index];
-  };
-  return general_linear_fit(x.data(), y.data(), n, coefficients,
-                            profile_fit_work(model_count + kBaselineTerms), baseline_and_models);
+  ProfileFit fit;
+  const int code = fit.prepare(model_count, models, n);
+  return code != 0 ? code : fit.fit(data, coefficients);
 }

@@ -2,6 +2,7 @@
 // full pivoting, and the fit of one ion's profile as a baseline plus model-peak profiles.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -52,3 +53,36 @@ int general_linear_fit(const double* x, const double* y, int count, double* coef
 // the system is singular; kLeastSquaresTooManyModels for 4 to 9 models; or the solver's code.
 int fit_ion_profile(int model_count, const float* const* models, const float* data, int n,
                     double* coefficients);
+
+// fit_ion_profile for many data profiles over the same model profiles. The normal matrix and its
+// elimination depend on the models alone: they are made once, and the elimination's steps on the
+// right-hand side are replayed on each data profile's sums, which gives the coefficients
+// fit_ion_profile gives, bit for bit.
+class ProfileFit {
+ public:
+  static constexpr int kUnknowns = kMaxFitModels + 2;  // the constant, the slope and the models
+
+  // Prepares the fits of n points over the models, which must stay as they are while it is used:
+  // 0, or the code each fit then gives.
+  int prepare(int model_count, const float* const* models, int n);
+  // fit_ion_profile(model_count, models, data, n, coefficients) with the prepared models and n.
+  int fit(const float* data, double* coefficients) const;
+
+ private:
+  struct Step {
+    enum class Kind { Swap, Scale, Subtract } kind;
+    int a;
+    int b;
+    double value;
+  };
+  struct Recorder;
+
+  void basis_at(int i, double* basis) const;
+
+  int code_ = kLeastSquaresSingular;
+  int model_count_ = 0;
+  int n_ = 0;
+  std::array<const float*, kMaxFitModels> models_{};
+  std::array<Step, kUnknowns*(kUnknowns + 1)> steps_{};  // per pass a swap, a scale, the others
+  int step_count_ = 0;
+};

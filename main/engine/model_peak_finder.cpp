@@ -292,12 +292,13 @@ struct Finder {
     model->retention_index = retention_index_at(model->retention_time, p);
   }
 
-  // Whether the scan's row holds a saturated value at an m/z from 2 up to `limit`.
-  bool holds_saturated(const float* row, int limit) const {
+  // Whether the scan's row holds a saturated value at an m/z from 2 up to `limit`. Most values
+  // of a row are 0, which is never saturated: only the others are looked at.
+  static bool holds_saturated(const float* row, int limit) {
     if (row == nullptr) return false;
-    for (int i = 2; i < limit; ++i)
-      if (is_saturated(row[i])) return true;
-    return false;
+    bool saturated = false;
+    for_each_nonzero(row, 2, limit, [&](int, float value) { saturated |= is_saturated(value); });
+    return saturated;
   }
 
   bool saturation_model(int a, ModelPeak* model) const {

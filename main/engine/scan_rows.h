@@ -7,8 +7,9 @@
 
 // Scans the run keeps. A key model is resolved 2 x width + 2 scans after its apex, and its
 // deconvolution reads back to width + 1 scans before the apex: the widest peak (36 scans) needs
-// 3 x 36 + 3 rows, one more is spare.
-constexpr int kScanRingRows = 112;
+// 3 x 36 + 3 rows. A power of two above that, so that a scan's row is taken from its number
+// without a division.
+constexpr int kScanRingRows = 128;
 constexpr int kTicSlot = 1;  // m/z 1 is never measured: it holds the scan total
 constexpr float kSaturatedAbundance = 6535680.0f;  // the value an overloaded detector gives
 
@@ -20,26 +21,29 @@ inline bool is_saturated(double abundance) {
 // that rows the run has not refilled are never read.
 inline float ring_value(float* const* rows, int scan, int column, int scan_count) {
   if (scan < 0 || scan >= scan_count) return 0.0f;
-  return rows[scan % kScanRingRows][column];
+  return rows[static_cast<unsigned>(scan) % kScanRingRows][column];
 }
 
 // The row of scan `scan`, null outside the run: for loops that read many columns of one scan.
 inline const float* ring_row(float* const* rows, int scan, int scan_count) {
-  return scan >= 0 && scan < scan_count ? rows[scan % kScanRingRows] : nullptr;
+  return scan >= 0 && scan < scan_count ? rows[static_cast<unsigned>(scan) % kScanRingRows]
+                                        : nullptr;
 }
 
 // Calls visit(mz, value) for every value of `row` that is not zero, from `from` up to `to`
 // (exclusive), in ascending m/z, as a loop over every m/z that skips the zeros would. Most values
-// of a scan are zero: four m/z at a time are seen to be zero (either sign) in one test.
+// of a scan are zero: eight m/z at a time, read as four words of two values, are seen to be zero
+// (either sign) in one test.
 template <typename Visit>
 inline void for_each_nonzero(const float* row, int from, int to, Visit&& visit) {
-  constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+  constexpr std::uint64_t kMagnitudeBits = 0x7fffffff7fffffffu;  // of both values of a word
+  constexpr int kBlock = 8;
   int mz = from;
-  for (; mz + 4 <= to; mz += 4) {
-    std::uint32_t bits[4];
-    std::memcpy(bits, row + mz, sizeof bits);
-    if (((bits[0] | bits[1] | bits[2] | bits[3]) & kMagnitudeBits) == 0) continue;
-    for (int k = mz; k < mz + 4; ++k)
+  for (; mz + kBlock <= to; mz += kBlock) {
+    std::uint64_t words[kBlock / 2];
+    std::memcpy(words, row + mz, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kMagnitudeBits) == 0) continue;
+    for (int k = mz; k < mz + kBlock; ++k)
       if (row[k] != 0) visit(k, row[k]);
   }
   for (; mz < to; ++mz)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -225,6 +226,76 @@ TEST_F(LeastSquaresIonFit, RefusesUnsolvableAndOversizedFits) {
         test.expected);
     if (test.refused_before_solving) {
       EXPECT_EQ(coefficients[0], 99.0);
+    }
+  }
+}
+
+// One prepared fit used for many data profiles must give, for each, the coefficients and code of
+// the normal equations solved afresh for that profile, bit for bit: the steps replayed on the
+// right-hand side are the solver's own, and nothing of one fit may remain in the next.
+TEST_F(LeastSquaresIonFit, PreparedFitGivesTheSolversCoefficientsBitForBit) {
+  const float* identical[2] = {first.data(), first.data()};
+  const float* three[3] = {second.data(), third.data(), fourth.data()};
+  std::vector<float> noisy = mixture(30.0, -0.7, {0.9, 0.4}, kMaxFitPoints);
+  for (std::size_t i = 0; i < noisy.size(); ++i) noisy[i] += static_cast<float>((i * 37 % 11) - 5);
+  const std::vector<float> spike = [] {
+    std::vector<float> values(kMaxFitPoints, 0.0f);
+    values[7] = 5000.0f;
+    return values;
+  }();
+  const std::vector<float> data_profiles[] = {mixture(15.0, 0.5, {0.8, 1.7, 0.3}, kMaxFitPoints),
+                                              noisy, spike,
+                                              std::vector<float>(kMaxFitPoints, 0.0f)};
+  struct Case {
+    const char* name;
+    int model_count;
+    const float* const* models;
+    int n;
+  };
+  const Case cases[] = {
+      {"no model: a straight line", 0, models, 25},
+      {"one model", 1, models, 25},
+      {"two models over 30 points", 2, models, 30},
+      {"three models, pivots off the diagonal", 3, three, 40},
+      {"three models over the longest window", 3, models, kMaxFitPoints},
+      {"two identical models: singular", 2, identical, 25},
+      {"four models: refused", 4, models, 25},
+      {"three points for five unknowns", 3, models, 3},
+  };
+  ProfileFit prepared;  // prepared again for each case
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const int prepared_code = prepared.prepare(test.model_count, test.models, test.n);
+    const int unknowns = test.model_count + 2;
+    for (const std::vector<float>& data : data_profiles) {
+      // The fit as its rules give it, through the general solver.
+      std::vector<double> x, y;
+      for (int i = 0; i < test.n; ++i) {
+        x.push_back(i);
+        y.push_back(data[static_cast<std::size_t>(i)]);
+      }
+      const float* const* models = test.models;
+      const int model_count = test.model_count;
+      std::vector<double> expected(12, 0.0);
+      int expected_code = kLeastSquaresTooManyModels;
+      if (test.model_count <= kMaxFitModels) {
+        Matrix work(unknowns, unknowns);
+        expected_code = general_linear_fit(x.data(), y.data(), test.n, expected.data(), work,
+                                           [models, model_count](double at, double* basis) {
+                                             basis[0] = 1.0;
+                                             basis[1] = at + 1.0;
+                                             for (int k = 0; k < model_count; ++k)
+                                               basis[2 + k] = models[k][static_cast<int>(at + 0.1)];
+                                           });
+      }
+      std::vector<double> coefficients(12, 0.0);
+      EXPECT_EQ(prepared_code, expected_code);
+      ASSERT_EQ(prepared.fit(data.data(), coefficients.data()), expected_code);
+      if (expected_code != 0) continue;
+      for (int j = 0; j < unknowns; ++j) {
+        EXPECT_EQ(std::memcmp(&coefficients[j], &expected[j], sizeof(double)), 0)
+            << "coefficient " << j << ": " << coefficients[j] << " against " << expected[j];
+      }
     }
   }
 }
