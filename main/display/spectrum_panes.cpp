@@ -14,7 +14,6 @@ namespace {
 constexpr int kLastSlot = kMzSpectrumUsedSlots - 1;
 constexpr int kIonTraceEntries = 10;     // entries 0-9 of an ion table follow the m/z offset
 constexpr int kManualComponentSlot = 0;  // fixed slot of the manual component spectrum
-constexpr int kLibraryHitSlot = 2;       // fixed slot of the hit's library spectrum
 
 const MzSpectrum* scan_spectrum(const PlotView& pane, int n) {
   return pane.scan_spectra[std::clamp(n, 0, kPickedScanSlot)];

@@ -26,6 +26,7 @@ constexpr int kScanBufferCapacity = 2000;  // points of one scan read for the di
 constexpr int kFixedSpectrumSlots = 7;
 constexpr int kSourceSpectrumSlots = 4;
 constexpr int kComponentWorkingSlot = 1;  // working slot of the current component's spectrum
+constexpr int kLibraryHitSlot = 2;        // fixed slot of the hit's library spectrum
 constexpr int kScanSpectrumSlots = 101;   // 0-99 the component's range, 100 a picked scan
 constexpr int kPickedScanSlot = 100;      // the scan picked in the chromatogram
 constexpr int kFullSpectrumPool = 116;    // fixed, source, working and scan slots
@@ -323,6 +324,9 @@ struct PlotView {
   void* classifier_dialog = nullptr;
   std::int32_t result_state = 0;
   void* library_popup = nullptr;
+  // The library record a library dialog shows in its popup, kept apart from the hit slot so
+  // that browsing a library never changes the hit pane.
+  MzSpectrum popup_spectrum{};
   void** library_window = nullptr;
   void* float_menu = nullptr;
   void* pane_menu = nullptr;

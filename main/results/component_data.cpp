@@ -271,7 +271,7 @@ int load_component_spectra(PlotView& view, int index, int hit, ComponentLoad loa
   result.hit_count = 0;
   result.hit_name.clear();
   if (view.context != nullptr) view.context->hit_match_factor.clear();
-  if (view.fixed_spectra[2] != nullptr) clear_spectrum(*view.fixed_spectra[2], 0);
+  if (MzSpectrum* hit = view.fixed_spectra[kLibraryHitSlot]) clear_spectrum(*hit, 0);
   while (lines.next(line, start)) {
     if (starts_with(line, "*")) break;  // the next block: this one has no extracted spectrum
     if (starts_with(line, "|CA")) {
@@ -293,8 +293,8 @@ int load_component_spectra(PlotView& view, int index, int hit, ComponentLoad loa
         state.note(kReadEndedEarly);
         break;
       }
-      if (view.fixed_spectra[2] != nullptr)
-        read_peak_list(lines, 0, *view.fixed_spectra[2], defect);
+      if (view.fixed_spectra[kLibraryHitSlot] != nullptr)
+        read_peak_list(lines, 0, *view.fixed_spectra[kLibraryHitSlot], defect);
     } else if (line.size() >= 2 && line[0] == 'E' && line[1] == 'X') {
       result.hit = hit;
       result.hit_count = k + 1;

@@ -42,7 +42,7 @@ int show_mode_setting(const PlotView& view, const char* key) {
 
 int common_last_mz(int count, PlotView& view) {
   const int n = clamp_int(count, 0, kScanSpectraShown);
-  const MzSpectrum* hit = view.fixed_spectra[2];
+  const MzSpectrum* hit = view.fixed_spectra[kLibraryHitSlot];
   int last = hit != nullptr ? hit->highest_mz : 0;
   for (int i = 0; i <= n; ++i) {
     MzSpectrum* scan = view.scan_spectra[i];

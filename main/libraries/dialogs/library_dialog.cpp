@@ -31,8 +31,7 @@
 
 namespace {
 
-constexpr int kLibrarySpectrumSlot = 2;  // fixed slot of the library spectrum
-constexpr int kListBorders = 3;          // borders added to a line's width
+constexpr int kListBorders = 3;  // borders added to a line's width
 constexpr int kNameLineStyle = kDrawNameLine;
 constexpr const char* kWidgetsProperty = "libraryDialogWidgets";
 
@@ -63,7 +62,7 @@ int& library_popup_state() {
 }
 
 MzSpectrum* library_spectrum(PlotView& view) {
-  return view.fixed_spectra[kLibrarySpectrumSlot];
+  return &view.popup_spectrum;
 }
 
 void take_library_dialog_widgets(QWidget* dialog, PlotView& view, LibraryDialogWidgets& w) {

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -184,6 +187,29 @@ TEST_F(LibraryWindowTest, TheAddButtonFollowsTheComponentTheUserMovesTo) {
     for (int slot = 0; slot < kMzSpectrumUsedSlots; ++slot)
       ASSERT_NEAR(shown->abundance[slot], spectrum->abundance[slot] * 999 / largest, 1) << slot;
   }
+}
+
+// The Library window shows the component and its records in a spectrum of its own: opening it and
+// browsing its records leave the data window's hit pane with the component's best hit.
+TEST_F(LibraryWindowTest, BrowsingTheLibraryLeavesTheHitPaneAlone) {
+  lay_out();
+  const MzSpectrum* hit = view->fixed_spectra[kLibraryHitSlot];
+  ASSERT_NE(hit, nullptr);
+  ASSERT_GT(hit->largest, 0) << "the example's component has a hit";
+  const MzSpectrum before = *hit;
+  const ViewRect& pane = view->lower_view->pane_rect;
+  const QRect hit_pane(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+  ASSERT_FALSE(hit_pane.isEmpty());
+  const QImage painted = window->panes()->grab(hit_pane).toImage();
+  ASSERT_NE(open_on("lib.MSL"), nullptr);
+  for (int row : {0, 2}) {
+    click_row(row);
+    QApplication::processEvents();
+    ASSERT_EQ(selected_rows(), 1);
+  }
+  EXPECT_EQ(std::memcmp(&before, hit, sizeof before), 0);
+  EXPECT_TRUE(window->panes()->grab(hit_pane).toImage() == painted)
+      << "the hit pane looks as before";
 }
 
 // In component mode the panes' arrow keys step through the .ELU's components, and the Add button
