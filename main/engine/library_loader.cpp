@@ -5,15 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "jobs/services/peak_numbers.h"
 #include "main/engine/library_entry_text.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -46,6 +48,44 @@ std::string next_word(std::string_view& text) {
   std::string word(text.substr(0, length));
   text.remove_prefix(length);
   return word;
+}
+
+// The lines of the bytes [begin, end) of a library text held in memory, each with the offset of its
+// start in the text, as LibraryLineReader reads them from a stream: a line ends at LF, a CR before
+// it is dropped, and a last line without LF is a line all the same.
+class TextLines {
+ public:
+  TextLines(std::string_view text, std::size_t begin, std::size_t end)
+      : text_(text.substr(0, end)), next_(begin) {}
+
+  bool next(std::string_view& line, std::int64_t& line_start) {
+    if (pushed_back_) {
+      pushed_back_ = false;
+    } else {
+      if (next_ >= text_.size()) return false;
+      const std::size_t end = std::min(text_.find('\n', next_), text_.size());
+      line_ = text_.substr(next_, end - next_);
+      if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+      line_start_ = static_cast<std::int64_t>(next_);
+      next_ = end + 1;
+    }
+    line = line_;
+    line_start = line_start_;
+    return true;
+  }
+  // Hands the line just read out again at the next call.
+  void push_back() { pushed_back_ = true; }
+
+ private:
+  std::string_view text_;
+  std::size_t next_;  // where the next line starts
+  std::string_view line_;
+  std::int64_t line_start_ = 0;
+  bool pushed_back_ = false;
+};
+
+bool is_name_line(std::string_view line) {
+  return starts_with_nocase(skip_blanks(line), "NAME:");
 }
 
 // "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
@@ -89,7 +129,7 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
 // Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
 // one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
 // next record.
-int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work) {
+int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
@@ -116,13 +156,14 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
   return read;
 }
 
+// Reads records into entries, numbering them from 0 in the order read.
 class LibraryLoad {
  public:
-  LibraryLoad(LibraryStore& store, int library, int ri_column, int reverse_only)
-      : store_(store), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
+  LibraryLoad(std::vector<LibraryEntry>& entries, int library, int ri_column, int reverse_only)
+      : entries_(entries), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
 
-  int run(std::istream& in) {
-    LibraryLineReader reader(in);
+  // Reads the records of the lines; 0 or kLibraryTooManyPeaks.
+  int run(TextLines& reader) {
     std::string_view line;
     std::int64_t start = 0;
     while (reader.next(line, start)) {
@@ -150,8 +191,12 @@ class LibraryLoad {
     }
     // A last record without a blank line after it is a record all the same.
     if (open_) close_record();
-    return store_.total();
+    return 0;
   }
+
+  // Lines of a record without a "Num Peaks" line were read last: their fields would go to the
+  // record of the lines that follow.
+  bool fields_left() const { return started_; }
 
  private:
   int declared_count(std::string_view line) {
@@ -170,9 +215,8 @@ class LibraryLoad {
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
-    auto& entries = store_.entries;
-    reserve_library_entries(entries, entries.size() + 1);
-    entries.push_back(std::move(entry));
+    reserve_library_entries(entries_, entries_.size() + 1);
+    entries_.push_back(std::move(entry));
     // The pairs keep their room for the next record.
     work_.pairs.clear();
     work_.fields = LibraryEntry();
@@ -180,7 +224,7 @@ class LibraryLoad {
     started_ = false;
   }
 
-  LibraryStore& store_;
+  std::vector<LibraryEntry>& entries_;
   const int library_;
   const int ri_column_;
   const int reverse_only_;
@@ -190,19 +234,125 @@ class LibraryLoad {
   int records_ = 0;
 };
 
+// The start of the first line at or after `from` that opens a record with its "NAME:": the
+// loader's state there is the same however the text before it ended. The text's size for none.
+std::size_t record_start_at_or_after(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  if (at > 0 && text[at - 1] != '\n') {
+    at = text.find('\n', at);
+    if (at == std::string_view::npos) return text.size();
+    ++at;
+  }
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (is_name_line(text.substr(at, end - at))) return at;
+    at = end + 1;
+  }
+  return text.size();
+}
+
+// What a part of a library text gave.
+struct TextPart {
+  std::vector<LibraryEntry> entries;
+  int code = 0;
+  bool fields_left = false;
+};
+
+// Reads the text in parts side by side, each from the "NAME:" line of a record on. Only where no
+// part but the last ends on fields of a record without peaks (which would pass to the next part's
+// first record) and none fails are the parts' entries the text's: false, with `entries` as they
+// were, otherwise.
+bool read_parts(std::string_view text, std::vector<LibraryEntry>& entries, int library,
+                int ri_column, int reverse_only, platform::ThreadPool& pool,
+                std::size_t least_part_bytes) {
+  std::vector<TextPart> parts(
+      static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes)));
+  if (parts.size() < 2) return false;
+  pool.run_ranges(text.size(), least_part_bytes,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    TextPart& read = parts[static_cast<std::size_t>(part)];
+                    const std::size_t from = part == 0 ? 0 : record_start_at_or_after(text, begin);
+                    const std::size_t to = record_start_at_or_after(text, end);
+                    if (from >= to) return;
+                    try {
+                      TextLines lines(text, from, to);
+                      LibraryLoad load(read.entries, library, ri_column, reverse_only);
+                      read.code = load.run(lines);
+                      read.fields_left = load.fields_left();
+                    } catch (const std::bad_alloc&) {
+                      read.code = kLibraryOutOfMemory;
+                    }
+                  });
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    if (parts[k].code != 0 || (parts[k].fields_left && k + 1 < parts.size())) return false;
+  std::size_t total = 0;
+  for (const TextPart& part : parts) total += part.entries.size();
+  reserve_library_entries(entries, entries.size() + total);
+  std::int32_t records = 0;
+  for (TextPart& part : parts) {
+    for (LibraryEntry& entry : part.entries) {
+      entry.record_number += records;
+      entries.push_back(std::move(entry));
+    }
+    records += static_cast<std::int32_t>(part.entries.size());
+  }
+  return true;
+}
+
+// Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
+// order of a list by m/z. Whole abundances below 2^47 and m/z of 16 bits, which every library text
+// gives, are sorted as one integer each, abundance above m/z, several times faster than pairs.
+void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
+  constexpr int kMzBits = 16;
+  constexpr std::uint64_t kMzMask = (std::uint64_t{1} << kMzBits) - 1;
+  constexpr double kKeyedAbundances = static_cast<double>(std::uint64_t{1} << (64 - kMzBits - 1));
+  thread_local std::vector<std::uint64_t> keys;
+  keys.resize(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& pair = pairs[i];
+    const std::uint64_t whole = pair.abundance >= 0 && pair.abundance < kKeyedAbundances
+                                    ? static_cast<std::uint64_t>(pair.abundance)
+                                    : 0;
+    if (static_cast<double>(whole) != pair.abundance ||
+        static_cast<std::uint64_t>(pair.mz) > kMzMask) {
+      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
+      });
+      return;
+    }
+    // The m/z inverted, so that the larger key holds the smaller m/z.
+    keys[i] = whole << kMzBits | (kMzMask - static_cast<std::uint64_t>(pair.mz));
+  }
+  std::sort(keys.begin(), keys.end(), std::greater<>());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    pairs[i] = {static_cast<int>(kMzMask - (keys[i] & kMzMask)),
+                static_cast<double>(keys[i] >> kMzBits)};
+}
+
 }  // namespace
+
+int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
+                      int ri_column, int reverse_only, platform::ThreadPool& pool,
+                      std::size_t least_part_bytes) {
+  if (read_parts(text, entries, library, ri_column, reverse_only, pool, least_part_bytes))
+    return 0;
+  TextLines lines(text, 0, text.size());
+  return LibraryLoad(entries, library, ri_column, reverse_only).run(lines);
+}
 
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
                      int reverse_only) {
-  std::ifstream in;
-  if (!platform::open_regular_file(path, in)) return kLibraryFileNotOpened;
   try {
+    std::string text;
+    if (!platform::read_whole_file(path, text))
+      return platform::can_open_regular_file(path) ? kLibraryUnreadable : kLibraryFileNotOpened;
     const int before = store.total();
-    const int total = LibraryLoad(store, library, ri_column, reverse_only).run(in);
-    if (total < 0) return total;
+    const int code = read_library_text(text, store.entries, library, ri_column, reverse_only,
+                                       platform::shared_thread_pool());
+    if (code < 0) return code;
     // A library without a single record would let the run identify nothing without saying why.
-    if (in.bad() || total == before) return kLibraryUnreadable;
-    return total;
+    if (store.total() == before) return kLibraryUnreadable;
+    return store.total();
   } catch (const std::bad_alloc&) {
     return kLibraryOutOfMemory;
   }
@@ -231,10 +381,7 @@ int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntr
       pairs[merged++] = pairs[i];
   }
   pairs.resize(merged);
-  // The m/z are unique now: ordering equal abundances by m/z is the stable order of the list.
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-    return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
-  });
+  order_by_abundance(pairs);
 
   entry->peaks.clear();
   entry->smallest_abundance = 0;
