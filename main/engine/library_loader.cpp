@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -50,13 +52,14 @@ std::string next_word(std::string_view& text) {
   return word;
 }
 
-// The lines of the bytes [begin, end) of a library text held in memory, each with the offset of its
-// start in the text, as LibraryLineReader reads them from a stream: a line ends at LF, a CR before
-// it is dropped, and a last line without LF is a line all the same.
+// The lines of the bytes [begin, end) of a piece of a library text held in memory, each with the
+// offset of its start in the file (the piece starts at `offset`), as LibraryLineReader reads them
+// from a stream: a line ends at LF, a CR before it is dropped, and a last line without LF is a line
+// all the same.
 class TextLines {
  public:
-  TextLines(std::string_view text, std::size_t begin, std::size_t end)
-      : text_(text.substr(0, end)), next_(begin) {}
+  TextLines(std::string_view text, std::size_t begin, std::size_t end, std::int64_t offset)
+      : text_(text.substr(0, end)), next_(begin), offset_(offset) {}
 
   bool next(std::string_view& line, std::int64_t& line_start) {
     if (pushed_back_) {
@@ -66,7 +69,7 @@ class TextLines {
       const std::size_t end = std::min(text_.find('\n', next_), text_.size());
       line_ = text_.substr(next_, end - next_);
       if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
-      line_start_ = static_cast<std::int64_t>(next_);
+      line_start_ = offset_ + static_cast<std::int64_t>(next_);
       next_ = end + 1;
     }
     line = line_;
@@ -79,6 +82,7 @@ class TextLines {
  private:
   std::string_view text_;
   std::size_t next_;  // where the next line starts
+  const std::int64_t offset_;
   std::string_view line_;
   std::int64_t line_start_ = 0;
   bool pushed_back_ = false;
@@ -258,13 +262,19 @@ struct TextPart {
   bool fields_left = false;
 };
 
-// Reads the text in parts side by side, each from the "NAME:" line of a record on. Only where no
-// part but the last ends on fields of a record without peaks (which would pass to the next part's
-// first record) and none fails are the parts' entries the text's: false, with `entries` as they
-// were, otherwise.
-bool read_parts(std::string_view text, std::vector<LibraryEntry>& entries, int library,
-                int ri_column, int reverse_only, platform::ThreadPool& pool,
-                std::size_t least_part_bytes) {
+// What reading a piece of a library text gave: 0 or kLibraryTooManyPeaks, and whether it ended
+// on fields of a record without peaks, which would pass to the next record.
+struct PieceRead {
+  int code = 0;
+  bool fields_left = false;
+};
+
+// Reads the piece in parts side by side, each from the "NAME:" line of a record on. Only where no
+// part but the last ends on fields left and none fails are the parts' entries the piece's: false,
+// with `entries` as they were, otherwise.
+bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+                int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
+                std::size_t least_part_bytes, PieceRead& result) {
   std::vector<TextPart> parts(
       static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes)));
   if (parts.size() < 2) return false;
@@ -275,7 +285,7 @@ bool read_parts(std::string_view text, std::vector<LibraryEntry>& entries, int l
                     const std::size_t to = record_start_at_or_after(text, end);
                     if (from >= to) return;
                     try {
-                      TextLines lines(text, from, to);
+                      TextLines lines(text, from, to, offset);
                       LibraryLoad load(read.entries, library, ri_column, reverse_only);
                       read.code = load.run(lines);
                       read.fields_left = load.fields_left();
@@ -296,7 +306,38 @@ bool read_parts(std::string_view text, std::vector<LibraryEntry>& entries, int l
     }
     records += static_cast<std::int32_t>(part.entries.size());
   }
+  result = {0, parts.back().fields_left};
   return true;
+}
+
+// Reads the records of a piece of a library text that starts at byte `offset` of its file,
+// numbering them from 0.
+PieceRead read_piece(std::string_view text, std::int64_t offset,
+                     std::vector<LibraryEntry>& entries, int library, int ri_column,
+                     int reverse_only, platform::ThreadPool& pool, std::size_t least_part_bytes) {
+  PieceRead read;
+  if (read_parts(text, offset, entries, library, ri_column, reverse_only, pool, least_part_bytes,
+                 read))
+    return read;
+  TextLines lines(text, 0, text.size(), offset);
+  LibraryLoad load(entries, library, ri_column, reverse_only);
+  read.code = load.run(lines);
+  read.fields_left = load.fields_left();
+  return read;
+}
+
+// The start of the last line after the first that opens a record with its "NAME:", or 0 for none.
+// A last line cut short is taken for what its bytes show.
+std::size_t last_record_start(std::string_view text) {
+  std::size_t newline = text.size();
+  while (newline > 0) {
+    newline = text.rfind('\n', newline - 1);
+    if (newline == std::string_view::npos) return 0;
+    const std::size_t start = newline + 1;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (start < text.size() && is_name_line(text.substr(start, end - start))) return start;
+  }
+  return 0;
 }
 
 // Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
@@ -334,24 +375,53 @@ void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
 int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
                       int ri_column, int reverse_only, platform::ThreadPool& pool,
                       std::size_t least_part_bytes) {
-  if (read_parts(text, entries, library, ri_column, reverse_only, pool, least_part_bytes))
-    return 0;
-  TextLines lines(text, 0, text.size());
-  return LibraryLoad(entries, library, ri_column, reverse_only).run(lines);
+  return read_piece(text, 0, entries, library, ri_column, reverse_only, pool, least_part_bytes)
+      .code;
 }
 
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
-                     int reverse_only) {
+                     int reverse_only, std::size_t block_bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path),
+                                                             &std::fclose);
+  if (file == nullptr) return kLibraryFileNotOpened;
+  auto& entries = store.entries;
+  const std::size_t first = entries.size();
   try {
+    // The file is read a block at a time, and each block up to its last record start: the rest
+    // starts the next block.
     std::string text;
-    if (!platform::read_whole_file(path, text))
-      return platform::can_open_regular_file(path) ? kLibraryUnreadable : kLibraryFileNotOpened;
-    const int before = store.total();
-    const int code = read_library_text(text, store.entries, library, ri_column, reverse_only,
-                                       platform::shared_thread_pool());
-    if (code < 0) return code;
+    std::int64_t offset = 0;  // of the text's first byte in the file
+    for (bool at_end = false; !at_end;) {
+      const std::size_t kept = text.size();
+      text.resize(kept + block_bytes);
+      const std::size_t read = std::fread(text.data() + kept, 1, block_bytes, file.get());
+      text.resize(kept + read);
+      if (std::ferror(file.get())) return kLibraryUnreadable;
+      at_end = read < block_bytes;
+      const std::size_t cut = at_end ? text.size() : last_record_start(text);
+      if (cut == 0) continue;  // no record starts in the block: it grows by the next
+      const std::size_t before = entries.size();
+      const PieceRead piece =
+          read_piece(std::string_view(text).substr(0, cut), offset, entries, library, ri_column,
+                     reverse_only, platform::shared_thread_pool(), kLibraryTextPartBytes);
+      for (std::size_t i = before; i < entries.size(); ++i)
+        entries[i].record_number += static_cast<std::int32_t>(before - first);
+      if (piece.code < 0) return piece.code;
+      if (piece.fields_left && !at_end) {
+        // Fields of a record without peaks pass to the next record, in the next block: such a
+        // text is read whole instead.
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        if (!platform::read_whole_file(path, text)) return kLibraryUnreadable;
+        const int code = read_library_text(text, entries, library, ri_column, reverse_only,
+                                           platform::shared_thread_pool());
+        if (code < 0) return code;
+        break;
+      }
+      text.erase(0, cut);
+      offset += static_cast<std::int64_t>(cut);
+    }
     // A library without a single record would let the run identify nothing without saying why.
-    if (store.total() == before) return kLibraryUnreadable;
+    if (entries.size() == first) return kLibraryUnreadable;
     return store.total();
   } catch (const std::bad_alloc&) {
     return kLibraryOutOfMemory;

@@ -254,9 +254,10 @@ std::vector<std::string> described(const std::vector<LibraryEntry>& entries) {
   return lines;
 }
 
-// A text read in parts side by side gives the entries, record numbers, text positions and codes of
-// one read from the start, wherever the parts begin: parts of one byte start at every record.
-TEST(LibraryTextParts, GiveTheEntriesOfOneRead) {
+// A text read in parts side by side, or from a file in blocks, gives the entries, record numbers,
+// text positions and codes of one read from the start, wherever the parts and blocks begin: parts
+// of one byte start at every record.
+TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
   std::string refused = "NAME:Big\nNum Peaks: 600\n";
   for (int mz = 2; mz < 602; ++mz) refused += "(" + std::to_string(mz) + " 5)\n";
   struct Case {
@@ -285,6 +286,13 @@ TEST(LibraryTextParts, GiveTheEntriesOfOneRead) {
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(read_library_text(c.text, in_parts, 1, 0, 0, four, 1), whole_code);
     EXPECT_EQ(described(in_parts), described(whole));
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
+      SCOPED_TRACE(block);
+      store = LibraryStore();
+      const int code = load_msl_library(store, dir.write("lib.msl", c.text), 1, 0, 0, block);
+      EXPECT_EQ(code, whole_code < 0 ? whole_code : static_cast<int>(whole.size()));
+      EXPECT_EQ(described(store.entries), described(whole));
+    }
   }
 }
 
