@@ -176,7 +176,7 @@ class LibraryLoad {
         if (open_) close_record();
         continue;
       }
-      bool name_line = starts_with_nocase(text, "NAME:");
+      bool name_line = is_name_line(line);
       if (name_line && open_) close_record();
       if (!started_) {
         // A record without a "NAME:" line is found at its first line.
