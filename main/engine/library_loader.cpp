@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "jobs/services/peak_numbers.h"
@@ -386,6 +387,9 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
   if (file == nullptr) return kLibraryFileNotOpened;
   auto& entries = store.entries;
   const std::size_t first = entries.size();
+  // No larger than the file, so that a small library takes no more room than it needs.
+  const std::optional<platform::FileStatus> status = platform::file_status(path);
+  if (status && status->size < block_bytes) block_bytes = static_cast<std::size_t>(status->size) + 1;
   try {
     // The file is read a block at a time, and each block up to its last record start: the rest
     // starts the next block.
