@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "jobs/services/peak_numbers.h"
 #include "main/engine/library_entry_text.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -46,6 +51,46 @@ std::string next_word(std::string_view& text) {
   std::string word(text.substr(0, length));
   text.remove_prefix(length);
   return word;
+}
+
+// The lines of the bytes [begin, end) of a piece of a library text held in memory, each with the
+// offset of its start in the file (the piece starts at `offset`), as LibraryLineReader reads them
+// from a stream: a line ends at LF, a CR before it is dropped, and a last line without LF is a line
+// all the same.
+class TextLines {
+ public:
+  TextLines(std::string_view text, std::size_t begin, std::size_t end, std::int64_t offset)
+      : text_(text.substr(0, end)), next_(begin), offset_(offset) {}
+
+  bool next(std::string_view& line, std::int64_t& line_start) {
+    if (pushed_back_) {
+      pushed_back_ = false;
+    } else {
+      if (next_ >= text_.size()) return false;
+      const std::size_t end = std::min(text_.find('\n', next_), text_.size());
+      line_ = text_.substr(next_, end - next_);
+      if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+      line_start_ = offset_ + static_cast<std::int64_t>(next_);
+      next_ = end + 1;
+    }
+    line = line_;
+    line_start = line_start_;
+    return true;
+  }
+  // Hands the line just read out again at the next call.
+  void push_back() { pushed_back_ = true; }
+
+ private:
+  std::string_view text_;
+  std::size_t next_;  // where the next line starts
+  const std::int64_t offset_;
+  std::string_view line_;
+  std::int64_t line_start_ = 0;
+  bool pushed_back_ = false;
+};
+
+bool is_name_line(std::string_view line) {
+  return starts_with_nocase(skip_blanks(line), "NAME:");
 }
 
 // "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
@@ -89,7 +134,7 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
 // Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
 // one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
 // next record.
-int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& work) {
+int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
@@ -116,13 +161,14 @@ int read_peak_list(LibraryLineReader& reader, int declared, LibraryWorkRecord& w
   return read;
 }
 
+// Reads records into entries, numbering them from 0 in the order read.
 class LibraryLoad {
  public:
-  LibraryLoad(LibraryStore& store, int library, int ri_column, int reverse_only)
-      : store_(store), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
+  LibraryLoad(std::vector<LibraryEntry>& entries, int library, int ri_column, int reverse_only)
+      : entries_(entries), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
 
-  int run(std::istream& in) {
-    LibraryLineReader reader(in);
+  // Reads the records of the lines; 0 or kLibraryTooManyPeaks.
+  int run(TextLines& reader) {
     std::string_view line;
     std::int64_t start = 0;
     while (reader.next(line, start)) {
@@ -131,7 +177,7 @@ class LibraryLoad {
         if (open_) close_record();
         continue;
       }
-      bool name_line = starts_with_nocase(text, "NAME:");
+      bool name_line = is_name_line(line);
       if (name_line && open_) close_record();
       if (!started_) {
         // A record without a "NAME:" line is found at its first line.
@@ -150,8 +196,12 @@ class LibraryLoad {
     }
     // A last record without a blank line after it is a record all the same.
     if (open_) close_record();
-    return store_.total();
+    return 0;
   }
+
+  // Lines of a record without a "Num Peaks" line were read last: their fields would go to the
+  // record of the lines that follow.
+  bool fields_left() const { return started_; }
 
  private:
   int declared_count(std::string_view line) {
@@ -170,9 +220,8 @@ class LibraryLoad {
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
-    auto& entries = store_.entries;
-    reserve_library_entries(entries, entries.size() + 1);
-    entries.push_back(std::move(entry));
+    reserve_library_entries(entries_, entries_.size() + 1);
+    entries_.push_back(std::move(entry));
     // The pairs keep their room for the next record.
     work_.pairs.clear();
     work_.fields = LibraryEntry();
@@ -180,7 +229,7 @@ class LibraryLoad {
     started_ = false;
   }
 
-  LibraryStore& store_;
+  std::vector<LibraryEntry>& entries_;
   const int library_;
   const int ri_column_;
   const int reverse_only_;
@@ -190,19 +239,194 @@ class LibraryLoad {
   int records_ = 0;
 };
 
+// The start of the first line at or after `from` that opens a record with its "NAME:": the
+// loader's state there is the same however the text before it ended. The text's size for none.
+std::size_t record_start_at_or_after(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  if (at > 0 && text[at - 1] != '\n') {
+    at = text.find('\n', at);
+    if (at == std::string_view::npos) return text.size();
+    ++at;
+  }
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (is_name_line(text.substr(at, end - at))) return at;
+    at = end + 1;
+  }
+  return text.size();
+}
+
+// What a part of a library text gave.
+struct TextPart {
+  std::vector<LibraryEntry> entries;
+  int code = 0;
+  bool fields_left = false;
+};
+
+// What reading a piece of a library text gave: 0 or kLibraryTooManyPeaks, and whether it ended
+// on fields of a record without peaks, which would pass to the next record.
+struct PieceRead {
+  int code = 0;
+  bool fields_left = false;
+};
+
+// Reads the piece in parts side by side, each from the "NAME:" line of a record on. Only where no
+// part but the last ends on fields left and none fails are the parts' entries the piece's: false,
+// with `entries` as they were, otherwise.
+bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+                int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
+                std::size_t least_part_bytes, PieceRead& result) {
+  std::vector<TextPart> parts(
+      static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes)));
+  if (parts.size() < 2) return false;
+  pool.run_ranges(text.size(), least_part_bytes,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    TextPart& read = parts[static_cast<std::size_t>(part)];
+                    const std::size_t from = part == 0 ? 0 : record_start_at_or_after(text, begin);
+                    const std::size_t to = record_start_at_or_after(text, end);
+                    if (from >= to) return;
+                    try {
+                      TextLines lines(text, from, to, offset);
+                      LibraryLoad load(read.entries, library, ri_column, reverse_only);
+                      read.code = load.run(lines);
+                      read.fields_left = load.fields_left();
+                    } catch (const std::bad_alloc&) {
+                      read.code = kLibraryOutOfMemory;
+                    }
+                  });
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    if (parts[k].code != 0 || (parts[k].fields_left && k + 1 < parts.size())) return false;
+  std::size_t total = 0;
+  for (const TextPart& part : parts) total += part.entries.size();
+  reserve_library_entries(entries, entries.size() + total);
+  std::int32_t records = 0;
+  for (TextPart& part : parts) {
+    for (LibraryEntry& entry : part.entries) {
+      entry.record_number += records;
+      entries.push_back(std::move(entry));
+    }
+    records += static_cast<std::int32_t>(part.entries.size());
+  }
+  result = {0, parts.back().fields_left};
+  return true;
+}
+
+// Reads the records of a piece of a library text that starts at byte `offset` of its file,
+// numbering them from 0.
+PieceRead read_piece(std::string_view text, std::int64_t offset,
+                     std::vector<LibraryEntry>& entries, int library, int ri_column,
+                     int reverse_only, platform::ThreadPool& pool, std::size_t least_part_bytes) {
+  PieceRead read;
+  if (read_parts(text, offset, entries, library, ri_column, reverse_only, pool, least_part_bytes,
+                 read))
+    return read;
+  TextLines lines(text, 0, text.size(), offset);
+  LibraryLoad load(entries, library, ri_column, reverse_only);
+  read.code = load.run(lines);
+  read.fields_left = load.fields_left();
+  return read;
+}
+
+// The start of the last line after the first that opens a record with its "NAME:", or 0 for none.
+// A last line cut short is taken for what its bytes show.
+std::size_t last_record_start(std::string_view text) {
+  std::size_t newline = text.size();
+  while (newline > 0) {
+    newline = text.rfind('\n', newline - 1);
+    if (newline == std::string_view::npos) return 0;
+    const std::size_t start = newline + 1;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (start < text.size() && is_name_line(text.substr(start, end - start))) return start;
+  }
+  return 0;
+}
+
+// Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
+// order of a list by m/z. Whole abundances below 2^47 and m/z of 16 bits, which every library text
+// gives, are sorted as one integer each, abundance above m/z, several times faster than pairs.
+void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
+  constexpr int kMzBits = 16;
+  constexpr std::uint64_t kMzMask = (std::uint64_t{1} << kMzBits) - 1;
+  constexpr double kKeyedAbundances = static_cast<double>(std::uint64_t{1} << (64 - kMzBits - 1));
+  thread_local std::vector<std::uint64_t> keys;
+  keys.resize(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& pair = pairs[i];
+    const std::uint64_t whole = pair.abundance >= 0 && pair.abundance < kKeyedAbundances
+                                    ? static_cast<std::uint64_t>(pair.abundance)
+                                    : 0;
+    if (static_cast<double>(whole) != pair.abundance ||
+        static_cast<std::uint64_t>(pair.mz) > kMzMask) {
+      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
+      });
+      return;
+    }
+    // The m/z inverted, so that the larger key holds the smaller m/z.
+    keys[i] = whole << kMzBits | (kMzMask - static_cast<std::uint64_t>(pair.mz));
+  }
+  std::sort(keys.begin(), keys.end(), std::greater<>());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    pairs[i] = {static_cast<int>(kMzMask - (keys[i] & kMzMask)),
+                static_cast<double>(keys[i] >> kMzBits)};
+}
+
 }  // namespace
 
+int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
+                      int ri_column, int reverse_only, platform::ThreadPool& pool,
+                      std::size_t least_part_bytes) {
+  return read_piece(text, 0, entries, library, ri_column, reverse_only, pool, least_part_bytes)
+      .code;
+}
+
 int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
-                     int reverse_only) {
-  std::ifstream in;
-  if (!platform::open_regular_file(path, in)) return kLibraryFileNotOpened;
+                     int reverse_only, std::size_t block_bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path),
+                                                             &std::fclose);
+  if (file == nullptr) return kLibraryFileNotOpened;
+  auto& entries = store.entries;
+  const std::size_t first = entries.size();
+  // No larger than the file, so that a small library takes no more room than it needs.
+  const std::optional<platform::FileStatus> status = platform::file_status(path);
+  if (status && status->size < block_bytes) block_bytes = static_cast<std::size_t>(status->size) + 1;
   try {
-    const int before = store.total();
-    const int total = LibraryLoad(store, library, ri_column, reverse_only).run(in);
-    if (total < 0) return total;
+    // The file is read a block at a time, and each block up to its last record start: the rest
+    // starts the next block.
+    std::string text;
+    std::int64_t offset = 0;  // of the text's first byte in the file
+    for (bool at_end = false; !at_end;) {
+      const std::size_t kept = text.size();
+      text.resize(kept + block_bytes);
+      const std::size_t read = std::fread(text.data() + kept, 1, block_bytes, file.get());
+      text.resize(kept + read);
+      if (std::ferror(file.get())) return kLibraryUnreadable;
+      at_end = read < block_bytes;
+      const std::size_t cut = at_end ? text.size() : last_record_start(text);
+      if (cut == 0) continue;  // no record starts in the block: it grows by the next
+      const std::size_t before = entries.size();
+      const PieceRead piece =
+          read_piece(std::string_view(text).substr(0, cut), offset, entries, library, ri_column,
+                     reverse_only, platform::shared_thread_pool(), kLibraryTextPartBytes);
+      for (std::size_t i = before; i < entries.size(); ++i)
+        entries[i].record_number += static_cast<std::int32_t>(before - first);
+      if (piece.code < 0) return piece.code;
+      if (piece.fields_left && !at_end) {
+        // Fields of a record without peaks pass to the next record, in the next block: such a
+        // text is read whole instead.
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        if (!platform::read_whole_file(path, text)) return kLibraryUnreadable;
+        const int code = read_library_text(text, entries, library, ri_column, reverse_only,
+                                           platform::shared_thread_pool());
+        if (code < 0) return code;
+        break;
+      }
+      text.erase(0, cut);
+      offset += static_cast<std::int64_t>(cut);
+    }
     // A library without a single record would let the run identify nothing without saying why.
-    if (in.bad() || total == before) return kLibraryUnreadable;
-    return total;
+    if (entries.size() == first) return kLibraryUnreadable;
+    return store.total();
   } catch (const std::bad_alloc&) {
     return kLibraryOutOfMemory;
   }
@@ -231,10 +455,7 @@ int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntr
       pairs[merged++] = pairs[i];
   }
   pairs.resize(merged);
-  // The m/z are unique now: ordering equal abundances by m/z is the stable order of the list.
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-    return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
-  });
+  order_by_abundance(pairs);
 
   entry->peaks.clear();
   entry->smallest_abundance = 0;

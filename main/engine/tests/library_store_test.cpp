@@ -20,6 +20,7 @@
 #include "main/engine/search_hit_list.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/scoped_environment.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -208,6 +209,90 @@ TEST_F(LibraryLoaderTest, ReadsALongPeakLineWhole) {
     SCOPED_TRACE(shift);
     ASSERT_EQ(load(head + std::string(shift, ' ') + one_line + "\n\n"), 1);
     EXPECT_EQ(peaks_of(store.entries[0]), expected);
+  }
+}
+
+// Abundances are ordered largest first and equal ones by m/z, whether they are whole numbers the
+// text gives or sums and fractions that take the slower way.
+TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
+  using Pairs = std::vector<LibraryWorkRecord::Pair>;
+  struct Case {
+    const char* name;
+    Pairs pairs;
+    Peaks expected;
+  };
+  const double huge = 1e15;  // beyond the whole numbers sorted as one key with their m/z
+  const Case cases[] = {
+      {"ties by m/z", {{90, 10}, {50, 20}, {70, 10}, {60, 20}},
+       {{50, 999}, {60, 999}, {70, 500}, {90, 500}}},
+      {"highest m/z allowed", {{32767, 5}, {2, 5}, {100, 6}}, {{100, 999}, {2, 833}, {32767, 833}}},
+      {"fractions", {{80, 2.5}, {40, 2.5}, {60, 5.25}}, {{60, 999}, {40, 476}, {80, 476}}},
+      {"huge abundances", {{80, huge}, {40, huge}, {60, 2 * huge}, {70, 1}},
+       {{60, 999}, {40, 500}, {80, 500}, {70, 1}}},
+  };
+  for (const Case& c : cases) {
+    Pairs pairs = c.pairs;
+    LibraryEntry entry;
+    ASSERT_EQ(build_library_entry(pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz), 1) << c.name;
+    EXPECT_EQ(peaks_of(entry), c.expected) << c.name;
+  }
+}
+
+// Every field of the entries, so that two reads of one text can be compared whole.
+std::vector<std::string> described(const std::vector<LibraryEntry>& entries) {
+  std::vector<std::string> lines;
+  for (const LibraryEntry& e : entries) {
+    std::ostringstream line;
+    line << e.text_position << ' ' << e.record_number << ' ' << e.library << ' ' << e.reverse_only
+         << ' ' << e.peak_mz << ' ' << e.peak_value << ' ' << e.rsn_mz << ' '
+         << e.smallest_abundance << ' ' << int{e.log} << ' ' << int{e.calib} << ' '
+         << e.retention_index << ' ' << e.retention_window << ' ' << e.retention_time << ' ' << e.rf
+         << ' ' << e.rc << " |";
+    for (const LibraryPeak& peak : e.peaks) line << ' ' << peak.mz << ':' << peak.abundance;
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+// A text read in parts side by side, or from a file in blocks, gives the entries, record numbers,
+// text positions and codes of one read from the start, wherever the parts and blocks begin: parts
+// of one byte start at every record.
+TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
+  std::string refused = "NAME:Big\nNum Peaks: 600\n";
+  for (int mz = 2; mz < 602; ++mz) refused += "(" + std::to_string(mz) + " 5)\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"records with blank lines",
+       "NAME:A\r\nRI:1051\r\nNum Peaks: 2\r\n(41 100)(43 50)\r\n\r\nNAME:B\r\nLOG:1\r\n"
+       "Num Peaks: 1\r\n(91 10)\r\n\r\n  name: C\r\nPEAK: 57 12.5\r\nNum Peaks: 1\r\n(57 3)\r\n"},
+      {"records without blank lines and a last line without its end",
+       "NAME:A\nNum Peaks: 1\n(41 10)\nNAME:B\nNum Peaks: 3\n(43 10)\nNAME C\nNum Peaks: 1\n"
+       "(50 1)\nNAME:D\nNum Peaks: 1\n(60 1)"},
+      {"fields of a record without peaks pass to the next",
+       "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nRI:900\nCALIB:1\n\nNAME:C\nNum Peaks: 1\n(43 7)\n"},
+      {"text before the first record", "a note\nRT:5\nNAME:A\nNum Peaks: 1\n(41 10)\n"},
+      {"a record refused in a later part",
+       "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 1\n(42 10)\n\n" + refused +
+           "\nNAME:C\nNum Peaks: 1\n(43 10)\n"},
+  };
+  platform::ThreadPool one(1), four(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LibraryEntry> whole, in_parts;
+    const int whole_code = read_library_text(c.text, whole, 1, 0, 0, one);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(read_library_text(c.text, in_parts, 1, 0, 0, four, 1), whole_code);
+    EXPECT_EQ(described(in_parts), described(whole));
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
+      SCOPED_TRACE(block);
+      store = LibraryStore();
+      const int code = load_msl_library(store, dir.write("lib.msl", c.text), 1, 0, 0, block);
+      EXPECT_EQ(code, whole_code < 0 ? whole_code : static_cast<int>(whole.size()));
+      EXPECT_EQ(described(store.entries), described(whole));
+    }
   }
 }
 
