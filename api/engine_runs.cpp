@@ -6,8 +6,8 @@
 
 #include "jobs/services/data_file_probes.h"
 #include "jobs/services/result_names.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/run_driver.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/run/run_driver.h"
 #include "platform/files.h"
 
 namespace kelvo2 {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "api/parameter_families.h"
-#include "main/engine/analysis_settings.h"
+#include "main/engine/context/analysis_settings.h"
 #include "platform/paths.h"
 
 namespace kelvo2 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/engine/analysis_context.h"
+#include "main/engine/context/analysis_context.h"
 
 namespace kelvo2 {
 

@@ -2,7 +2,7 @@
 // (no window, message or question; nothing a run finds written into an INI file; no scan range
 // from RANGE_LOW and RANGE_HI), and every result file closed at the end.
 #include "api/result_registry.h"
-#include "main/engine/host_policy.h"
+#include "main/engine/support/host_policy.h"
 
 namespace {
 

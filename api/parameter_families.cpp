@@ -9,8 +9,8 @@
 #include <string>
 
 #include "api/context_ini.h"
-#include "main/engine/analysis_settings.h"
-#include "main/engine/library_type.h"
+#include "main/engine/context/analysis_settings.h"
+#include "main/engine/support/library_type.h"
 
 namespace kelvo2 {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "api/kelvo2.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/analysis_settings.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_settings.h"
 #include "platform/modules.h"
 #include "platform/process.h"
 #include "platform/profile.h"

@@ -8,7 +8,7 @@
 
 #include "api/kelvo2.h"
 #include "api/tests/kelvo2_test_support.h"
-#include "main/engine/analysis_context.h"
+#include "main/engine/context/analysis_context.h"
 #include "platform/testing/recording_ui.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <initializer_list>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/component_panels.h"
-#include "main/display/data_window.h"
-#include "main/display/pane_menu.h"
-#include "main/display/spectrum_totals.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/ini_access.h"
-#include "main/shell/frame_menu.h"
-#include "main/shell/help.h"
-#include "main/shell/startup.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/panes/pane_menu.h"
+#include "main/display/spectra/spectrum_totals.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/support/ini_access.h"
+#include "main/shell/frame/frame_menu.h"
+#include "main/shell/services/help.h"
+#include "main/shell/startup/startup.h"
 #include "main/window/variant_menu.h"
 
 namespace {

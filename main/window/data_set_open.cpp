@@ -5,17 +5,17 @@
 #include <QMdiArea>
 #include <string>
 
-#include "main/display/data_window.h"
-#include "main/display/pane_widget.h"
-#include "main/display/view_index.h"
-#include "main/display/view_settings.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
-#include "main/shell/command_event.h"
-#include "main/shell/command_options.h"
-#include "main/shell/data_file_choice.h"
-#include "main/shell/main_frame.h"
-#include "main/shell/startup.h"
+#include "main/display/panes/pane_widget.h"
+#include "main/display/views/view_index.h"
+#include "main/display/views/view_settings.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/ini_access.h"
+#include "main/shell/automation/command_options.h"
+#include "main/shell/files/data_file_choice.h"
+#include "main/shell/frame/command_event.h"
+#include "main/shell/frame/main_frame.h"
+#include "main/shell/startup/startup.h"
 #include "main/window/view_results.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
-#include "main/display/data_window.h"
-#include "main/engine/engine_state.h"
-#include "main/shell/command_event.h"
-#include "main/shell/data_file_choice.h"
-#include "main/shell/main_frame.h"
-#include "main/shell/settings_dialog.h"
-#include "main/shell/startup.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/run/engine_state.h"
+#include "main/shell/files/data_file_choice.h"
+#include "main/shell/frame/command_event.h"
+#include "main/shell/frame/main_frame.h"
+#include "main/shell/settings/settings_dialog.h"
+#include "main/shell/startup/startup.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/view_results.h"
 

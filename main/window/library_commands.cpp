@@ -4,17 +4,17 @@
 #include <QAction>
 #include <QMenuBar>
 
-#include "main/display/data_window.h"
-#include "main/display/pane_menu.h"
-#include "main/display/pane_widget.h"
-#include "main/display/view_records.h"
+#include "main/display/panes/pane_menu.h"
+#include "main/display/panes/pane_widget.h"
+#include "main/display/views/view_records.h"
+#include "main/display/windows/data_window.h"
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_transfer_dialog.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/dialogs/search_program_start.h"
-#include "main/libraries/library_list.h"
-#include "main/libraries/search_handoff.h"
-#include "main/shell/frame_menu.h"
+#include "main/libraries/files/library_list.h"
+#include "main/libraries/files/search_handoff.h"
+#include "main/shell/frame/frame_menu.h"
 #include "platform/c_locale.h"
 #include "platform/user_interface.h"
 

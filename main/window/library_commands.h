@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/display/pane_menu.h"                        // kCommandAddToSearchList
+#include "main/display/panes/pane_menu.h"                        // kCommandAddToSearchList
 #include "main/libraries/dialogs/library_dialog_window.h"  // kCommandBuildOneLibrary, 162
 
 class QMenuBar;

@@ -8,8 +8,8 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/shell/analysis_run_dialog.h"
-#include "main/shell/window_utilities.h"
+#include "main/shell/dialogs/analysis_run_dialog.h"
+#include "main/shell/services/window_utilities.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
-#include "main/results/fin_targets.h"
-#include "main/results/spectra_printout.h"
-#include "main/shell/automatic_report.h"
-#include "main/shell/command_options.h"
-#include "main/shell/help.h"
-#include "main/shell/main_frame.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/ini_access.h"
+#include "main/results/printing/spectra_printout.h"
+#include "main/results/reading/fin_targets.h"
+#include "main/shell/automation/automatic_report.h"
+#include "main/shell/automation/command_options.h"
+#include "main/shell/frame/main_frame.h"
+#include "main/shell/services/help.h"
 #include "platform/user_interface.h"
 
 namespace {

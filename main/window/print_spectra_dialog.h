@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "main/display/view_records.h"
-#include "main/shell/report_printing.h"
+#include "main/display/views/view_records.h"
+#include "main/shell/automation/report_printing.h"
 
 class QAbstractButton;
 

@@ -9,16 +9,16 @@
 #include <QStringList>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/component_panel_lists.h"
-#include "main/display/component_panels.h"
-#include "main/display/data_window.h"
-#include "main/display/rt_list_model.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
-#include "main/results/component_data.h"
-#include "main/results/result_lists.h"
-#include "main/results/tabbed_list.h"
-#include "main/shell/startup.h"
+#include "main/display/panels/component_panel_lists.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/panels/rt_list_model.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/ini_access.h"
+#include "main/results/pages/result_lists.h"
+#include "main/results/pages/tabbed_list.h"
+#include "main/results/reading/component_data.h"
+#include "main/shell/startup/startup.h"
 
 namespace {
 

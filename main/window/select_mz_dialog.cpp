@@ -13,13 +13,13 @@
 #include <cstdlib>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/mz_window.h"
-#include "main/display/pane_traces.h"
-#include "main/display/view_pens.h"
-#include "main/display/view_records.h"
-#include "main/results/component_traces.h"
-#include "main/shell/edit_filters.h"
-#include "main/shell/help.h"
+#include "main/display/chromatogram/pane_traces.h"
+#include "main/display/spectra/mz_window.h"
+#include "main/display/views/view_pens.h"
+#include "main/display/views/view_records.h"
+#include "main/results/reading/component_traces.h"
+#include "main/shell/services/edit_filters.h"
+#include "main/shell/services/help.h"
 #include "platform/c_locale.h"
 
 namespace {

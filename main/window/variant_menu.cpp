@@ -3,9 +3,9 @@
 
 #include <QAction>
 
-#include "main/display/view_records.h"
-#include "main/engine/analysis_context.h"
-#include "main/shell/frame_menu.h"
+#include "main/display/views/view_records.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/shell/frame/frame_menu.h"
 #include "platform/files.h"
 
 namespace {

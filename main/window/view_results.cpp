@@ -3,13 +3,13 @@
 
 #include <QWidget>
 
-#include "main/display/component_panels.h"
-#include "main/display/data_window.h"
-#include "main/display/elu_file.h"
-#include "main/display/view_index.h"
-#include "main/engine/engine_state.h"
-#include "main/results/component_data.h"
-#include "main/results/elu_components.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/panels/elu_file.h"
+#include "main/display/views/view_index.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/run/engine_state.h"
+#include "main/results/reading/component_data.h"
+#include "main/results/reading/elu_components.h"
 #include "main/window/analysis_commands.h"
 
 void load_view_results(PlotView& view) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/scan_points.h"
+#include "main/engine/input/scan_points.h"
 #include "outside/gateway/mz_probe.h"
 #include "outside/gateway/mz_run.h"
 #include "platform/files.h"

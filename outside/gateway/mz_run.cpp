@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "datafiles/core/scan_times.h"
-#include "main/engine/analysis_settings.h"
+#include "main/engine/context/analysis_settings.h"
 #include "outside/gateway/peak_arrays.h"
 #include "platform/files.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/engine/analysis_parameters.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/simulated_components.h"
+#include "main/engine/context/analysis_parameters.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/run/simulated_components.h"
 #include "platform/c_locale.h"
 
 std::string simul_dat_text(const std::vector<SimulatedComponentLine>& lines) {

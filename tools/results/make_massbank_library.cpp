@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "main/engine/tests/library_search_support.h"
+#include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {

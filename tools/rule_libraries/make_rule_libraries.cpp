@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/engine/rule_classes.h"
-#include "main/engine/rule_record.h"
+#include "main/engine/classification/rule_classes.h"
+#include "main/engine/classification/rule_record.h"
 
 namespace {
 

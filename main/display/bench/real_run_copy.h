@@ -7,8 +7,8 @@
 #include <string>
 
 #include "main/display/bench/real_runs.h"
-#include "main/display/view_set_table.h"
-#include "main/engine/engine_state.h"
+#include "main/display/views/view_set_table.h"
+#include "main/engine/run/engine_state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/recording_user_interface.h"

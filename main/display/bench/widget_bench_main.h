@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "main/display/view_fonts.h"
+#include "main/display/views/view_fonts.h"
 
 inline int run_widget_benchmarks(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

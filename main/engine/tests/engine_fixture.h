@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/engine/engine_state.h"
+#include "main/engine/run/engine_state.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/deconvolution.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/library_store.h"
-#include "main/engine/model_peak_finder.h"
-#include "main/engine/preprocessing.h"
-#include "main/engine/result_files.h"
-#include "main/engine/scan_reader.h"
-#include "main/engine/scan_rows.h"
-#include "main/engine/tests/fake_data_library.h"
+#include "main/engine/deconvolution/deconvolution.h"
+#include "main/engine/deconvolution/result_files.h"
+#include "main/engine/input/scan_reader.h"
+#include "main/engine/input/scan_rows.h"
+#include "main/engine/input/tests/fake_data_library.h"
+#include "main/engine/peaks/model_peak_finder.h"
+#include "main/engine/preprocessing/preprocessing.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/search/library_store.h"
 
 struct SyntheticCompound {
   std::vector<std::pair<int, double>> spectrum;  // m/z and relative abundance (largest 999)

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "main/engine/engine_state.h"
+#include "main/engine/run/engine_state.h"
 #include "main/libraries/bench/massbank_copies.h"
-#include "main/libraries/cid_rebuild.h"
-#include "main/libraries/library_list.h"
-#include "main/libraries/record_rewrite.h"
-#include "main/libraries/record_transfer.h"
+#include "main/libraries/cid/cid_rebuild.h"
+#include "main/libraries/files/library_list.h"
+#include "main/libraries/records/record_rewrite.h"
+#include "main/libraries/records/record_transfer.h"
 
 namespace {
 

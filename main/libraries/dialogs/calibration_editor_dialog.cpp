@@ -10,8 +10,8 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/libraries/spectrum_record_edit.h"
-#include "main/shell/edit_filters.h"
+#include "main/libraries/records/spectrum_record_edit.h"
+#include "main/shell/services/edit_filters.h"
 #include "platform/c_locale.h"
 #include "platform/user_interface.h"
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "main/libraries/library_record.h"
+#include "main/libraries/records/library_record.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "main/libraries/duplicate_id.h"
+#include "main/libraries/records/duplicate_id.h"
 
 constexpr int kLibraryRecordEdit = 1011;
 constexpr int kNewRecordEdit = 1013;

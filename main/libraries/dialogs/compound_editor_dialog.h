@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <string>
 
-#include "main/libraries/cid_record.h"
-#include "main/libraries/compound_rewrite.h"
+#include "main/libraries/cid/cid_record.h"
+#include "main/libraries/records/compound_rewrite.h"
 
 class QLineEdit;
 class QListWidget;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/libraries/library_list.h"
+#include "main/libraries/files/library_list.h"
 
 class QComboBox;
 class QLabel;

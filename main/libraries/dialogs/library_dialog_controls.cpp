@@ -12,11 +12,11 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/display/data_window.h"
-#include "main/display/float_menu.h"
-#include "main/display/spectrum_popup.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/display/windows/data_window.h"
+#include "main/display/windows/float_menu.h"
 #include "main/libraries/dialogs/library_dialog.h"
-#include "main/shell/command_event.h"
+#include "main/shell/frame/command_event.h"
 #include "platform/c_locale.h"
 
 namespace {

@@ -5,17 +5,17 @@
 #include <QComboBox>
 #include <QListView>
 
-#include "main/display/data_window.h"
-#include "main/display/elu_file.h"
-#include "main/display/float_menu.h"
-#include "main/display/spectrum_popup.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
+#include "main/display/panels/elu_file.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/display/windows/data_window.h"
+#include "main/display/windows/float_menu.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/library_editing.h"
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_windows.h"
-#include "main/libraries/record_rewrite.h"
-#include "main/shell/command_event.h"
+#include "main/libraries/records/record_rewrite.h"
+#include "main/shell/frame/command_event.h"
 #include "platform/ascii_text.h"
 
 bool is_exit_command(int id) {

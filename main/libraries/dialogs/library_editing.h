@@ -6,7 +6,7 @@
 
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/libraries/dialogs/library_windows.h"
-#include "main/libraries/record_add.h"
+#include "main/libraries/records/record_add.h"
 
 class QWidget;
 

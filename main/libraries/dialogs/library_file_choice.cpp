@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <string>
 
-#include "main/display/view_records.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
-#include "main/libraries/library_files.h"
-#include "main/libraries/library_operation.h"
-#include "main/libraries/library_slot.h"
-#include "main/libraries/spectrum_record_writer.h"
+#include "main/display/views/view_records.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/run/engine_state.h"
+#include "main/libraries/files/library_files.h"
+#include "main/libraries/files/library_operation.h"
+#include "main/libraries/files/library_slot.h"
+#include "main/libraries/records/spectrum_record_writer.h"
 #include "platform/ascii_text.h"
 #include "platform/common_dialogs.h"
 #include "platform/paths.h"

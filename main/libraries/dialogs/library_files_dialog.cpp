@@ -9,7 +9,7 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/shell/command_event.h"
+#include "main/shell/frame/command_event.h"
 
 namespace {
 

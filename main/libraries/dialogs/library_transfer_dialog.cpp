@@ -12,19 +12,19 @@
 #include <algorithm>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/data_window.h"
-#include "main/display/float_menu.h"
-#include "main/display/spectrum_popup.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/display/windows/data_window.h"
+#include "main/display/windows/float_menu.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/library_dialog_controls.h"
 #include "main/libraries/dialogs/library_editing.h"
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_windows.h"
-#include "main/results/record_list_painter.h"
-#include "main/shell/help.h"
-#include "main/shell/settings_page.h"
+#include "main/results/pages/record_list_painter.h"
+#include "main/shell/services/help.h"
+#include "main/shell/settings/settings_page.h"
 
 namespace {
 

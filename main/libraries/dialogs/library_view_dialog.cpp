@@ -9,20 +9,20 @@
 #include <QPushButton>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/float_menu.h"
-#include "main/display/spectrum_popup.h"
-#include "main/display/view_alloc.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
-#include "main/engine/library_type.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/display/views/view_alloc.h"
+#include "main/display/windows/float_menu.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/ini_access.h"
+#include "main/engine/support/library_type.h"
 #include "main/libraries/dialogs/library_dialog_controls.h"
-#include "main/libraries/library_operation.h"
-#include "main/results/record_list_painter.h"
-#include "main/results/result_page.h"
-#include "main/shell/command_event.h"
-#include "main/shell/help.h"
-#include "main/shell/settings_page.h"
+#include "main/libraries/files/library_operation.h"
+#include "main/results/pages/record_list_painter.h"
+#include "main/results/pages/result_page.h"
+#include "main/shell/frame/command_event.h"
+#include "main/shell/services/help.h"
+#include "main/shell/settings/settings_page.h"
 
 namespace {
 

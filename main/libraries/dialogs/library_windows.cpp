@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/float_menu.h"
-#include "main/display/spectrum_popup.h"
-#include "main/display/view_alloc.h"
-#include "main/display/view_records.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/display/views/view_alloc.h"
+#include "main/display/views/view_records.h"
+#include "main/display/windows/float_menu.h"
 #include "main/libraries/dialogs/library_dialog.h"
-#include "main/results/peak_list_reader.h"
+#include "main/results/reading/peak_list_reader.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/user_interface.h"

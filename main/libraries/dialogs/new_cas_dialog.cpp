@@ -8,8 +8,8 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/results/result_texts.h"
-#include "main/shell/settings_page.h"
+#include "main/results/reading/result_texts.h"
+#include "main/shell/settings/settings_page.h"
 #include "platform/user_interface.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "main/libraries/library_slot.h"
+#include "main/libraries/files/library_slot.h"
 
 class QLineEdit;
 class QListWidget;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/engine_state.h"
-#include "main/libraries/library_list.h"
-#include "main/libraries/library_slot.h"
+#include "main/engine/run/engine_state.h"
+#include "main/libraries/files/library_list.h"
+#include "main/libraries/files/library_slot.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main/libraries/cid_rebuild.h"
-#include "main/libraries/cid_record.h"
-#include "main/libraries/record_transfer.h"
+#include "main/libraries/cid/cid_rebuild.h"
+#include "main/libraries/cid/cid_record.h"
+#include "main/libraries/records/record_transfer.h"
 #include "main/libraries/tests/library_edit_fixture.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/test_data.h"

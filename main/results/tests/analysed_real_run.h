@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "main/engine/analysis_settings.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/run_driver.h"
-#include "main/engine/tests/library_search_support.h"
+#include "main/engine/context/analysis_settings.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/run/run_driver.h"
+#include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/temp_dir.h"

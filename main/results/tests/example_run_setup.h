@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "main/engine/analysis_settings.h"
-#include "main/engine/engine_state.h"
+#include "main/engine/context/analysis_settings.h"
+#include "main/engine/run/engine_state.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/example/example_run.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/results/print_canvas.h"
+#include "main/results/printing/print_canvas.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <string>
 
-#include "main/results/print_job.h"
+#include "main/results/printing/print_job.h"
 
 namespace testing_support {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "main/engine/engine_state.h"
-#include "main/shell/startup.h"
+#include "main/engine/run/engine_state.h"
+#include "main/shell/startup/startup.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/error_messages.h"
-#include "main/engine/string_table.h"
-#include "main/shell/column_order_editor.h"
+#include "main/engine/context/error_messages.h"
+#include "main/engine/support/string_table.h"
+#include "main/shell/dialogs/column_order_editor.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "main/display/bench/real_runs.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/run_driver.h"
-#include "main/engine/shell_services.h"
+#include "main/engine/context/shell_services.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/run/run_driver.h"
 #include "main/results/tests/analysed_real_run.h"
-#include "main/shell/automatic_analysis.h"
+#include "main/shell/automation/automatic_analysis.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/testing/temp_dir.h"

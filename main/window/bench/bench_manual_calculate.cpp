@@ -11,9 +11,9 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
-#include "main/display/component_panels.h"
-#include "main/display/data_window.h"
-#include "main/display/manual_input_dialog.h"
+#include "main/display/manual/manual_input_dialog.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/windows/data_window.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/testing/temp_dir.h"

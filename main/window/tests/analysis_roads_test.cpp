@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/libraries/cid_rebuild.h"
-#include "main/shell/analysis_run_dialog.h"
-#include "main/shell/data_file_choice.h"
-#include "main/shell/report_printing.h"
-#include "main/shell/settings_dialog.h"
-#include "main/shell/settings_page.h"
+#include "main/libraries/cid/cid_rebuild.h"
+#include "main/shell/automation/report_printing.h"
+#include "main/shell/dialogs/analysis_run_dialog.h"
+#include "main/shell/files/data_file_choice.h"
+#include "main/shell/settings/settings_dialog.h"
+#include "main/shell/settings/settings_page.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"

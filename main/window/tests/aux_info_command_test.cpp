@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/component_panels.h"
-#include "main/results/aux_info_dialog.h"
-#include "main/results/calibration_data_dialog.h"
-#include "main/shell/program_values.h"
-#include "main/shell/settings_pages.h"
+#include "main/display/panels/component_panels.h"
+#include "main/results/pages/aux_info_dialog.h"
+#include "main/results/pages/calibration_data_dialog.h"
+#include "main/shell/settings/settings_pages.h"
+#include "main/shell/startup/program_values.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"

@@ -1,6 +1,6 @@
 // The structural classifiers dialog: the orders of its list on a table of known classes, and the
 // dialog over the analysed example run, opened from the dispatcher and used with the mouse.
-#include "main/display/classifier_dialog.h"
+#include "main/display/panels/classifier_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/float_menu.h"
-#include "main/display/view_data_header.h"
-#include "main/engine/classifier_table.h"
-#include "main/engine/ini_access.h"
+#include "main/display/windows/float_menu.h"
+#include "main/engine/classification/classifier_table.h"
+#include "main/engine/input/view_data_header.h"
+#include "main/engine/support/ini_access.h"
 #include "main/shell/tests/painted_text.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"

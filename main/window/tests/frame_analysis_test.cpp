@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "main/display/bench/real_runs.h"
-#include "main/display/component_panel_lists.h"
-#include "main/display/component_panels.h"
-#include "main/display/rt_list_model.h"
-#include "main/shell/automatic_analysis.h"
+#include "main/display/panels/component_panel_lists.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/panels/rt_list_model.h"
+#include "main/shell/automation/automatic_analysis.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"

@@ -20,7 +20,7 @@
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/tests/first_hits.h"
 #include "main/display/bench/real_runs.h"
-#include "main/shell/progress_window.h"
+#include "main/shell/services/progress_window.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"

@@ -16,8 +16,8 @@
 #include <set>
 #include <string>
 
-#include "main/display/pane_widget.h"
-#include "main/engine/analysis_settings.h"
+#include "main/display/panes/pane_widget.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/recording_common_dialogs.h"

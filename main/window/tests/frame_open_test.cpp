@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "main/shell/data_file_choice.h"
-#include "main/shell/recent_files.h"
+#include "main/shell/files/data_file_choice.h"
+#include "main/shell/files/recent_files.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "tools/example/example_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/display/bench/real_runs.h"
-#include "main/shell/recent_files.h"
+#include "main/shell/files/recent_files.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/component_panel_lists.h"
-#include "main/display/component_panels.h"
-#include "main/engine/ini_access.h"
+#include "main/display/panels/component_panel_lists.h"
+#include "main/display/panels/component_panels.h"
+#include "main/engine/support/ini_access.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/shell/tests/painted_text.h"

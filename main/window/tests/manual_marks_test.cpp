@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/component_panels.h"
-#include "main/display/component_scan_spectra.h"
-#include "main/display/manual_marks.h"
-#include "main/display/pane_keys.h"
-#include "main/display/pane_widget.h"
-#include "main/shell/command_event.h"
+#include "main/display/manual/manual_marks.h"
+#include "main/display/panels/component_panels.h"
+#include "main/display/panels/component_scan_spectra.h"
+#include "main/display/panes/pane_keys.h"
+#include "main/display/panes/pane_widget.h"
+#include "main/shell/frame/command_event.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/shell/analysis_run_dialog.h"
+#include "main/shell/dialogs/analysis_run_dialog.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/modal_driver.h"

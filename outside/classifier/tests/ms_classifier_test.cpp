@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/classifier_table.h"
+#include "main/engine/classification/classifier_table.h"
 #include "platform/testing/msp_library.h"
 
 namespace {

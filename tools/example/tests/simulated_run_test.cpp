@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/engine_state.h"
-#include "main/engine/library_store.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/search/library_store.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/example/example_run.h"
 

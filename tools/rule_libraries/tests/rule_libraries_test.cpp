@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/reference_spectra.h"
-#include "main/engine/rule_classes.h"
+#include "main/engine/classification/reference_spectra.h"
+#include "main/engine/classification/rule_classes.h"
 #include "platform/testing/built_program.h"
 
 namespace {

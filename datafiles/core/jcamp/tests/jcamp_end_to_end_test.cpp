@@ -11,7 +11,7 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/tests/read_request.h"
-#include "main/engine/tests/library_search_support.h"
+#include "main/engine/search/tests/library_search_support.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"

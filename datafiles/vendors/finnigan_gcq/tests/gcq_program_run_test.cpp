@@ -11,7 +11,7 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/vendors/testing/reference_run.h"
-#include "main/engine/tests/library_search_support.h"
+#include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"

@@ -8,10 +8,10 @@
 #include <QScrollBar>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/view_alloc.h"
-#include "main/engine/engine_state.h"
+#include "main/display/views/view_alloc.h"
+#include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
-#include "main/results/record_list_painter.h"
+#include "main/results/pages/record_list_painter.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/temp_dir.h"
 

@@ -12,13 +12,13 @@
 #include <QTimer>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/spectrum_popup.h"
-#include "main/engine/engine_state.h"
-#include "main/libraries/cid_rebuild.h"
-#include "main/libraries/compound_rewrite.h"
+#include "main/display/spectra/spectrum_popup.h"
+#include "main/engine/run/engine_state.h"
+#include "main/libraries/cid/cid_rebuild.h"
 #include "main/libraries/dialogs/compound_editor_dialog.h"
 #include "main/libraries/dialogs/library_view_dialog.h"
 #include "main/libraries/dialogs/new_cas_dialog.h"
+#include "main/libraries/records/compound_rewrite.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/testing/msp_library.h"

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/display/elu_file.h"
-#include "main/display/view_alloc.h"
-#include "main/display/view_records.h"
-#include "main/engine/analysis_context.h"
-#include "main/engine/engine_state.h"
-#include "main/engine/ini_access.h"
+#include "main/display/panels/elu_file.h"
+#include "main/display/views/view_alloc.h"
+#include "main/display/views/view_records.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/ini_access.h"
 #include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/tests/library_edit_fixture.h"

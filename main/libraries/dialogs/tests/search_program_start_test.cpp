@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "main/display/data_window.h"
-#include "main/display/view_records.h"
-#include "main/engine/engine_state.h"
+#include "main/display/views/view_records.h"
+#include "main/display/windows/data_window.h"
+#include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/tests/search_program_stand_in.h"
-#include "main/libraries/search_handoff.h"
-#include "main/libraries/spectrum_record_writer.h"
+#include "main/libraries/files/search_handoff.h"
+#include "main/libraries/records/spectrum_record_writer.h"
 #include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/recording_ui.h"

@@ -1,0 +1,342 @@
+// Writers of the .RES and .ELU texts.
+#include "main/engine/deconvolution/result_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "main/engine/input/scan_rows.h"
+#include "main/engine/run/engine_state.h"
+#include "main/engine/support/message_sinks.h"
+#include "main/engine/support/result_text.h"
+#include "platform/c_locale.h"
+
+namespace {
+
+constexpr int kEluSignificantLength = 20;   // the component file's significant texts
+constexpr int kResSignificantLength = 260;  // the hit file's
+constexpr int kSeparatorLength = 68;
+constexpr int kMaxModelTextMz = 5;
+
+std::string significant(double value, int digits, int size) {
+  std::string buffer(static_cast<std::size_t>(size), '\0');
+  format_significant(value, digits, buffer.data(), size);
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+bool is_tic_model(const ModelPeak& key) {
+  return key.kind == kModelTic;
+}
+
+// "4.2", ">12" or "???", with " scans" appended when asked.
+std::string width_text(const ResolvedComponent& c, bool with_unit) {
+  if (c.width <= 0.01) return "???";
+  std::string text =
+      c.width_flag ? platform::format_c("%.1f", c.width) : platform::format_c(">%.0f", c.width);
+  return with_unit ? text + " scans" : text;
+}
+
+std::string record_model_text(const ResolvedComponent& c, const ModelPeak& key, char letter) {
+  if (is_tic_model(key))
+    return platform::format_c("TIC-MOD%c:%d(%%%.1f)", letter, c.base_mz, 100 * c.largest_fraction);
+  std::string text = platform::format_c("%d-MOD%c:%d(%%%.1f)", c.model_count, letter, c.model_mz[0],
+                                        100 * c.key_share);
+  for (int k = 1; k < c.model_count && k < kMaxComponentModels; ++k)
+    text += platform::format_c("-%d", c.model_mz[k]);
+  return text;
+}
+
+std::string block_model_text(const ResolvedComponent& c, const ModelPeak& key) {
+  if (is_tic_model(key)) return "TIC";
+  std::string text = platform::format_c("%d m/z", c.model_mz[0]);
+  int count = std::min(c.model_count, kMaxModelTextMz);
+  if (count >= 2) {
+    text += platform::format_c(" (%d", c.model_mz[1]);
+    for (int k = 2; k < count && k < kMaxComponentModels; ++k)
+      text += platform::format_c(" %d", c.model_mz[k]);
+    text += ")";
+  }
+  return text;
+}
+
+std::string model_ions_text(const ModelPeak& key) {
+  std::string text = platform::format_c("|MO%d:", key.ion_count);
+  for (int i = 0; i < key.ion_count && i < kMaxModelIons; ++i)
+    text += platform::format_c(" %d", key.ions[i]);
+  return text;
+}
+
+// A CAS number stored as a plain number n is written n/1000-(n mod 1000)/10-n mod 10.
+std::string cas_text(const char* cas) {
+  if (cas == nullptr || !std::isdigit(static_cast<unsigned char>(cas[0])) ||
+      std::strchr(cas, '-') != nullptr)
+    return cas != nullptr ? cas : "";
+  long long n = std::atoll(cas);
+  return platform::format_c("%lld-%02lld-%01lld", n / 1000, (n % 1000) / 10, n % 10);
+}
+
+int entry_of(const ResolvedComponent& c, int mz) {
+  for (int i = 0; i < c.entry_count; ++i)
+    if (c.mz[i] == mz) return i;
+  return -1;
+}
+
+double clean_sum(const ResolvedComponent& c) {
+  double sum = 0;
+  for (int i = 0; i < c.entry_count; ++i)
+    if (c.flag[i] == 0) sum += c.abundance[i];
+  return sum;
+}
+
+// An abundance on the scale where `largest` is 999, rounded. The product is taken in float, as
+// the .ELU has always been written, unless that overflows near the float limit; the result is held
+// within the int range, as a flagged entry may lie far above the largest clean one.
+int scaled_to_999(float abundance, double largest) {
+  const float product = abundance * 999;
+  const double scaled = (std::isfinite(product) ? product : abundance * 999.0) / largest + 0.5;
+  return static_cast<int>(std::min(scaled, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+void write_scan_spectrum(ResultText& out, int scan, const float* row, const ResolvedComponent& c,
+                         const AnalysisParameters& p) {
+  double time = p.retention_times != nullptr && scan >= 0 && scan < p.scan_count
+                    ? p.retention_times[scan]
+                    : 0;
+  out.print("Scan #%d RT=%.3f Base m/z=%.0f, %.0f\n", scan + 1, time,
+            static_cast<double>(c.base_mz), c.largest_abundance);
+  int peaks = 0;
+  for (int mz = std::max(p.low_mz, 0); mz < p.max_mz; ++mz)
+    if (row != nullptr && row[mz] != 0) ++peaks;
+  out.print("Num Peaks: %d\n", peaks);
+  int written = 0;
+  for (int mz = std::max(p.low_mz, 0); mz < p.max_mz && row != nullptr; ++mz) {
+    if (row[mz] == 0) continue;
+    if (written > 0 && written % 5 == 0) out.put("\n");
+    out.print("%4d %9.0f;", mz, static_cast<double>(row[mz]));
+    ++written;
+  }
+  out.put("\n\n");
+}
+
+}  // namespace
+
+double profile_area(const ResolvedComponent& component) {
+  double sum = 0;
+  int n = std::min(component.left_extent + component.right_extent + 1, kComponentProfileLength);
+  for (int i = 0; i < n; ++i) sum += component.profile[i];
+  return sum;
+}
+
+char* format_significant(double value, int digits, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return buffer;
+  std::string text = platform::format_c("%.6f", value);
+  std::string out;
+  int counted = 0;
+  bool counting = false, passed_point = false;
+  for (char ch : text) {
+    if (counted >= digits && passed_point) break;
+    if (ch == '.') {
+      passed_point = true;
+    } else if (ch != '-') {
+      if (!counting && ch != '0') counting = true;
+      if (counting) ++counted;
+    }
+    out += ch;
+  }
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  std::size_t length = std::min(out.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, out.data(), length);
+  buffer[length] = '\0';
+  return buffer;
+}
+
+int write_run_header(const AnalysisParameters& p, const char* header_text,
+                     const AnalysisContext& context) {
+  ResultText out(p.res_path, "w");
+  if (!out.is_open()) return 0;
+  const AnalysisSettings& s = context.settings;
+  const bool calibration_type = p.analysis_type == 4 || p.analysis_type == 5;
+  const char* library = calibration_type ? context.extern_ri_path : context.lib_path;
+  out.print("STATE:|F%.0f|W%d|S%d|L%d%s|M%d|D%d|TY%d|RE%d|DL%d|PS%d|RN%d|FL%s", p.min_match_factor,
+            p.sensitivity, p.width, p.low_mz, s.low_mz_auto ? " (auto)" : "", p.max_mz,
+            p.scan_direction_code, p.analysis_type, s.resolution, p.deconvolution_level,
+            p.peak_shape, p.ri_number, library);
+  out.print("|mI%d|sH%d|dL%d|sS%d|tH%d|rB%d", p.multiple_identifications, p.show_best,
+            p.deconvolution_level, p.show_standards, p.threshold, p.show_best);
+  if (p.retention_window && !p.rt_mode)
+    out.print("|RI%d,%d,%d,%d,%d", p.ri_min_abs, p.ri_min_pct, p.ri_max, p.ri_penalty, p.ri_level);
+  if (p.rt_mode) out.print("|RT%0.3f,%d,%d,%d", p.rt_window, p.ri_level, p.ri_max, p.ri_penalty);
+  out.put("\n");
+  out.print("|HD%s|FI%s", header_text != nullptr ? header_text : "", context.data_path);
+  const int type = p.analysis_type;
+  if (context.calib_lib_path[0] != '\0' && (type == 1 || type == 3 || type == 4 || type == 5))
+    out.print("|CA%s", context.calib_lib_path);
+  if (context.intern_ri_path[0] != '\0' && (type == 2 || type == 3))
+    out.print("|IN%s", context.intern_ri_path);
+  out.put("\n");
+  return out.close() ? 1 : 0;
+}
+
+int write_noise_line(const char* res_path, const NoiseStatistics& n, int data_file_type) {
+  ResultText out(res_path, "a");
+  if (!out.is_open()) return -10;
+  out.print("NOISE: K=%.2f %%1=%d MinAb=%.0f LoHi=%d:%d Xnz=%.0f pk/u=%0.3f SumAb=%.2e Nulls=%d",
+            n.noise_factor, n.spike_percent, n.minimum_abundance, n.lowest_mz, n.highest_mz,
+            n.abundance_factor * n.abundance_unit, n.peaks_per_unit, n.total_abundance,
+            n.empty_scans);
+  if (data_file_type == 0 || data_file_type == 10)
+    out.print(" %%Bad=%d Uncrt=%d S=%d", n.merged_percent, n.high_defect_percent,
+              n.saturated_values);
+  out.put("\n");
+  out.put(std::string(kPlaceholderLength, ' ') + "\n");
+  out.put("\n");
+  return out.close() ? 0 : -10;
+}
+
+int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, const ModelPeak& key,
+                        int number, const NoiseStatistics& noise) {
+  if (file == nullptr) return 0;
+  EngineState& state = engine_state();
+  if (number == 0) {
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) state.component_counter = 1;
+    number = state.component_counter++;
+  }
+  ResultText out(file);
+  const char letter = hit_count > 0 ? 'Y' : 'N';
+  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
+  out.print("NAME: |SC%d|CN%d|MP%s|AM%.0f|PC%s|SN%.0f|WD%s|TA%.1f", c.apex_scan + 1, number,
+            record_model_text(c, key, letter).c_str(), c.largest_abundance,
+            significant(c.signal_fraction * 100, 2, kEluSignificantLength).c_str(),
+            c.signal_to_noise, width_text(c, false).c_str(), c.tailing);
+  out.print("|TR%.1f|FR%d-%d|RT%.4f|MN%s|RA%s|IS%.0f|XN%.0f", c.sharpness,
+            c.apex_scan - c.left_extent, c.apex_scan + c.right_extent, c.retention_time,
+            significant(100 * c.noise_level / largest, 2, kEluSignificantLength).c_str(),
+            significant(c.area, 3, kEluSignificantLength).c_str(), profile_area(c),
+            c.area * noise.total_abundance / 100);
+  if (c.settle_area > c.area)
+    out.print("|RB%s", significant(c.settle_area, 3, kEluSignificantLength).c_str());
+  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
+  if (!is_tic_model(key)) out.put(model_ions_text(key));
+  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
+  double clean = 0, counted = 0;
+  for (int i = 0; i < c.entry_count; ++i) {
+    if (c.flag[i] == kFlagNotInComponent) continue;
+    counted += c.abundance[i];
+    if (c.flag[i] == 0) clean += c.abundance[i];
+  }
+  c.clean_fraction = counted != 0 ? clean / counted : 0;
+  out.print("|FG%.3f|TN%.3f\n", c.clean_fraction, clean / largest);
+
+  out.put("RE\n");
+  int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
+  for (int i = 0; i < points; ++i) {
+    if (i > 0 && i % 5 == 0) out.put("\n");
+    out.print("%.0f ", c.profile[i]);
+  }
+  out.put("\n");
+
+  int listed = 0;
+  for (int i = 0; i < c.entry_count; ++i)
+    if (c.flag[i] != kFlagNotInComponent) ++listed;
+  out.print("NUM PEAKS: %d", listed);
+  int written = 0;
+  for (bool clean_pass : {true, false}) {
+    for (int i = 0; i < c.entry_count; ++i) {
+      char flag = c.flag[i];
+      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
+      if (written % 5 == 0) out.put("\n");
+      int scaled = scaled_to_999(c.abundance[i], largest);
+      std::string note = flag == 0 ? "" : platform::format_c("%c%.1f", flag, c.flag_value[i]);
+      out.print("(%d,%d %s)", c.mz[i], scaled, note.c_str());
+      ++written;
+    }
+  }
+  out.put("\n\n");
+  if (!out.close()) return 0;
+  return number;
+}
+
+int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<const SearchHit> hits,
+                      float* const* rows, const AnalysisParameters& p, int number,
+                      const ModelPeak& key, const NoiseStatistics& noise) {
+  ResultText out(res_path, "a+");
+  if (!out.is_open()) {
+    report_error_message("Cannot open output file for HITS");
+    return -10;
+  }
+  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
+  const double k = noise.noise_factor;
+  out.put(std::string(kSeparatorLength, '*') + "\n");
+  out.print("|SC%d|RT%.4f|MP%s|PC%s%%|MA%d|CN%d", c.apex_scan + 1, c.retention_time,
+            block_model_text(c, key).c_str(),
+            significant(c.signal_fraction * 100, 2, kResSignificantLength).c_str(),
+            c.model_abundance, number);
+  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
+  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
+  const int hit_count = static_cast<int>(hits.size());
+  double search_clean = hit_count > 0 ? hits[0].spectrum_clean_sum : 0;
+  out.print(
+      "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f",
+      significant(100 * c.noise_level / largest, 2, kResSignificantLength).c_str(),
+      c.largest_abundance, search_clean, hit_count, c.largest_abundance, c.signal_to_noise,
+      width_text(c, true).c_str(), c.tailing, significant(c.area, 3, kResSignificantLength).c_str(),
+      profile_area(c), noise.total_abundance, c.area * noise.total_abundance / 100,
+      c.clean_fraction);
+  if (c.settle_area > c.area)
+    out.print("|RB%s%%", significant(c.settle_area, 3, kResSignificantLength).c_str());
+  out.put("\n");
+
+  const double component_clean = clean_sum(c);
+  const int type = p.analysis_type;
+  for (const SearchHit& hit : hits) {
+    out.print("|CO%s|LI%d|FN%.0f|FM%.0f|Fm%.0f|FR%.0f|EI%.2f|LT%d|LO%d|CC%d", "", hit.library_index,
+              hit.net_factor, hit.weighted_factor, hit.simple_factor, hit.reverse_factor,
+              hit.library_retention_index, hit.library, hit.log, hit.calib);
+    if (!is_tic_model(key)) out.put(model_ions_text(key));
+    if (hit.rsn_mz != 0) {
+      int entry = entry_of(c, hit.rsn_mz);
+      double sv = entry >= 0 && k != 0 ? std::sqrt(std::max<double>(c.abundance[entry], 0)) / k : 0;
+      double sf = entry >= 0 && component_clean != 0 && c.flag[entry] == 0
+                      ? 100 * c.abundance[entry] / component_clean
+                      : 0;
+      out.print("|SM%d|SV%.1f|SF%.3f", hit.rsn_mz, sv, sf);
+    }
+    if (p.retention_window && type != 2) out.print("|RP%.1f", hit.retention_penalty);
+    if (hit.peak_adjustment != 0) out.print("|PF%.0f", hit.peak_adjustment);
+    if (hit.library_retention_time > 0.001) out.print("|ET%0.2f", hit.library_retention_time);
+    if (hit.library_retention_index > 0.001 && c.retention_index != 0 && type != 4 && type != 2)
+      out.print("|RD%0.1f", c.retention_index - hit.library_retention_index);
+    if (hit.library_retention_time > 0.001 && type != 4 && type != 2)
+      out.print("|XD%0.3f", c.retention_time - hit.library_retention_time);
+    if (hit.rc != 0) out.print("|CT%f", static_cast<double>(hit.rc));
+    if (hit.rf != 0) out.print("|RF%f", static_cast<double>(hit.rf));
+    out.print("|WF%.1f|RC%.1f|FP%.1f|PU%.1f|TF%.1f|CS%.1f|AP%.1f|FC%.1f\n", hit.mixture_term,
+              hit.reverse_term, hit.peak_count_term, hit.purity_term, hit.noise_term,
+              hit.spread_term, hit.model_count_term, hit.noise_weight_term);
+    out.print("|CA%s|FO%s", cas_text(hit.cas_number).c_str(), hit.formula);
+    out.print("|NA%s\n", hit.name);
+    out.put("\n");
+  }
+
+  out.put("EXTRACTED SPECTRUM\n");
+  write_elu_component(out.file(), c, std::max(hit_count, 1), key, number, noise);
+  int points = c.left_extent + c.right_extent + 1;
+  double apex_time = p.retention_times != nullptr && c.apex_scan < p.scan_count
+                         ? p.retention_times[c.apex_scan]
+                         : 0;
+  double next_time = p.retention_times != nullptr && c.apex_scan + 1 < p.scan_count
+                         ? p.retention_times[c.apex_scan + 1]
+                         : apex_time;
+  out.print("SCAN SPECTRA(%d)\nCENTER=%d(RT=%.3f, INTERVAL=%.5f); FIRST=%d LAST=%d\n", points,
+            c.apex_scan + 1, apex_time, next_time - apex_time, c.left_extent, c.right_extent);
+  for (int scan = c.apex_scan - c.left_extent; scan <= c.apex_scan + c.right_extent; ++scan) {
+    const float* row = scan >= 0 && scan < p.scan_count ? rows[scan % kScanRingRows] : nullptr;
+    write_scan_spectrum(out, scan, row, c, p);
+  }
+  return out.close() ? 0 : -10;
+}

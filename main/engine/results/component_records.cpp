@@ -1,0 +1,30 @@
+// The component file of a pass, kept open between its records.
+#include "main/engine/results/component_records.h"
+
+ComponentRecords::~ComponentRecords() {
+  finish();
+}
+
+bool ComponentRecords::finish() {
+  keep_open_ = false;
+  if (kept_ == nullptr) return true;
+  const bool closed = std::fclose(kept_) == 0;
+  kept_ = nullptr;
+  kept_path_.clear();
+  return closed;
+}
+
+std::FILE* ComponentRecords::open(const char* path) {
+  if (kept_ != nullptr) return kept_path_ == path ? kept_ : std::fopen(path, "ab");
+  std::FILE* file = std::fopen(path, "ab");
+  if (file != nullptr && keep_open_) {
+    kept_ = file;
+    kept_path_ = path;
+  }
+  return file;
+}
+
+bool ComponentRecords::written(std::FILE* file) {
+  if (file == kept_) return std::fflush(file) == 0 && !std::ferror(file);
+  return std::fclose(file) == 0;
+}

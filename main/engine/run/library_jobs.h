@@ -1,0 +1,78 @@
+// The library work of a run, loading its libraries and searching its components, as jobs that
+// run one after the other in the order posted: beside the scan pass on a thread of their own, or
+// each at once. The hits are written to the .RES file on the poster's thread in component order,
+// so the file is the same whichever way the jobs run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "main/engine/context/analysis_parameters.h"
+#include "main/engine/context/noise_statistics.h"
+#include "main/engine/deconvolution/resolved_component.h"
+#include "main/engine/peaks/model_peak.h"
+#include "main/engine/search/search_hit_list.h"
+#include "platform/serial_worker.h"
+
+constexpr std::size_t kSearchesAhead = 32;  // searches that may wait for their hits to be written
+
+class LibraryJobs {
+ public:
+  LibraryJobs();
+  ~LibraryJobs();
+  LibraryJobs(const LibraryJobs&) = delete;
+  LibraryJobs& operator=(const LibraryJobs&) = delete;
+
+  // Waits for the jobs posted so far and drops the hits not yet written; from now on the jobs run
+  // on a thread of their own (`threaded`) or each at once when posted.
+  void restart(bool threaded);
+  bool threaded() const { return worker_->threaded(); }
+  // The worker the jobs run on: what else is posted to it runs in order with them.
+  platform::SerialWorker& worker() { return *worker_; }
+
+  // Loads the target library and, when `second` is given, the second library after it.
+  void post_load(const char* target, const char* second, std::int32_t ri_column, int reverse_only);
+  bool load_posted() const { return load_ticket_ != 0; }
+  // Waits for the last load: 0, or the negative code of the library that failed.
+  int loaded();
+
+  // Searches the component with the query in `list` and writes its hits after those of the
+  // components searched before it. At once, the search fills `list` and the hits are written from
+  // the ring; on the thread, it searches a copy of the query and the hits are written later from
+  // copies of the scans they print. Gives 0, or kErrorResultFile when the hits of this or an
+  // earlier component could not be written, after which no hits are written any more. A search
+  // that fails writes no hits.
+  int search(ResolvedComponent& component, SearchHitList& list, float* const* rows,
+             const AnalysisParameters& parameters, int number, const ModelPeak& key,
+             const NoiseStatistics& noise, int low_mz, int high_mz);
+  // Waits for every search and writes the hits not yet written: 0 or kErrorResultFile.
+  int write_all();
+
+ private:
+  struct Search;
+  // Writes the hits of the oldest search once it has run (waiting for it with `wait`): false when
+  // no search is left or, without `wait`, when the oldest one is still running.
+  bool write_oldest(bool wait);
+  // The ring rows of the scans a search's hits print, made anew from its copy of their values.
+  float* const* printed_rows(const Search& search);
+  // Writes a component's hits unless an earlier write failed; a write that fails ends the writing.
+  void write_hits(ResolvedComponent& component, std::span<const SearchHit> hits, float* const* rows,
+                  const AnalysisParameters& parameters, int number, const ModelPeak& key,
+                  const NoiseStatistics& noise);
+
+  std::deque<std::unique_ptr<Search>> pending_;  // posted and not yet written, oldest first
+  std::vector<std::unique_ptr<Search>> spare_;   // written, to be used again
+  std::unique_ptr<SearchHitList> thread_list_;   // the list the thread's searches fill
+  // What the hits of a search on the thread are written from.
+  std::unique_ptr<ResolvedComponent> written_component_;
+  std::vector<float> written_values_;
+  std::vector<float*> written_rows_;
+  std::unique_ptr<platform::SerialWorker> worker_;  // after what its jobs use
+  bool write_failed_ = false;
+  std::uint64_t load_ticket_ = 0;
+  int load_code_ = 0;
+};

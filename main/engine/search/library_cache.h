@@ -1,0 +1,35 @@
+// The parsed entries of the library files loaded last, kept for the process in the bytes of their
+// cache files: a load of a file that is unchanged since (same resolved path, size, modification
+// and change times, device and inode) and read with the same RI column decodes them instead of
+// parsing the text again. Behind it, the cache files of the user's cache folder keep parsed
+// entries across processes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main/engine/search/library_store.h"
+#include "platform/files.h"
+
+constexpr int kCachedLibraryFiles = 2;  // the target library and the internal-standard library
+
+struct CachedLibraryFile {
+  std::string resolved_path;    // the file once every symbolic link is followed
+  platform::FileStatus status;  // its size, times, device and inode when parsed
+  int ri_column = 0;            // the retention keys were read from this column
+  // The entries as parsed (reverse only as the records say), encoded as in the cache file: one
+  // block instead of a peak list per entry, which is all that a load needs to copy.
+  std::string bytes;
+};
+
+struct LibraryCache {
+  std::vector<CachedLibraryFile> files;  // most recently loaded first
+  int parses = 0;  // library texts parsed by loads through the cache (cache-file reads are none)
+};
+
+// load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
+// decoded from the process cache or from the cache file when the file is unchanged, else
+// parsed (and kept in both when the parse succeeded and the file did not change while it was
+// read). Same results as load_msl_library.
+int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
+                        int library, int ri_column, int reverse_only);

@@ -1,0 +1,254 @@
+// Library cache files: their name, their little-endian byte layout, and reading and writing them.
+#include "main/engine/search/library_cache_file.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <span>
+
+#include "main/engine/search/library_loader.h"
+#include "main/engine/support/name_hash.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'L', 'V', 'O', 'L', 'I', 'B', 'C'};  // starts every cache file
+// Raised whenever the layout or what the loader makes of a library text changes, so that files of
+// an older program are parsed anew.
+constexpr std::uint32_t kFormatVersion = 2;
+// Magic, version, RI column, size, modification time, change time, device, inode, path length,
+// entry count, checksum.
+constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+// Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
+constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
+constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
+
+// A checksum of the entry bytes taken eight at a time, so that a damaged file is not taken for a
+// good one at the cost of a few milliseconds for the largest libraries.
+std::uint64_t checksum(std::string_view bytes) {
+  std::uint64_t sum = 0x9e3779b97f4a7c15ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    sum = (std::rotl(sum, 5) ^ word) * 0x100000001b3ULL;
+  }
+  for (; i < bytes.size(); ++i)
+    sum = (std::rotl(sum, 5) ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ULL;
+  return sum;
+}
+
+// Writes fields into bytes sized for them beforehand, one store a byte instead of a growing
+// string's checks: the peaks of a large library are tens of megabytes.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : begin_(out.data()), at_(out.data()) {}
+  std::size_t written() const { return static_cast<std::size_t>(at_ - begin_); }
+  void bytes(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void u8(std::uint8_t value) { *at_++ = static_cast<char>(value); }
+  void u16(std::uint16_t value) { little(value, 2); }
+  void u32(std::uint32_t value) { little(value, 4); }
+  void u64(std::uint64_t value) { little(value, 8); }
+  void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
+  void i64(std::int64_t value) { u64(static_cast<std::uint64_t>(value)); }
+  void f32(float value) { u32(std::bit_cast<std::uint32_t>(value)); }
+
+ private:
+  void little(std::uint64_t value, int length) {
+    for (int i = 0; i < length; ++i) *at_++ = static_cast<char>(value >> (8 * i));
+  }
+  char* begin_;
+  char* at_;
+};
+
+// Reads fields from the bytes; every read is checked against what is left.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t left() const { return bytes_.size() - at_; }
+  std::string_view rest() const { return bytes_.substr(at_); }
+  bool bytes(std::size_t length, std::string_view& out) {
+    if (length > left()) return false;
+    out = bytes_.substr(at_, length);
+    at_ += length;
+    return true;
+  }
+  // Unchecked reads for callers that checked the room first.
+  std::uint64_t little(int length) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i)
+      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    at_ += static_cast<std::size_t>(length);
+    return value;
+  }
+  // The m/z and abundance of each peak, two int16 each, read in one run: the peaks are most of the
+  // bytes of a large library.
+  void peaks(std::span<LibraryPeak> peaks) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+    for (LibraryPeak& peak : peaks) {
+      peak.mz = static_cast<std::int16_t>(at[0] | at[1] << 8);
+      peak.abundance = static_cast<std::int16_t>(at[2] | at[3] << 8);
+      at += kPeakSize;
+    }
+    at_ += peaks.size() * kPeakSize;
+  }
+  std::int32_t i32() { return static_cast<std::int32_t>(little(4)); }
+  std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
+  float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(little(4))); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+void encode_entry(Writer& out, const LibraryEntry& entry) {
+  out.i64(entry.text_position);
+  out.i32(entry.record_number);
+  out.i32(entry.reverse_only);
+  out.i32(entry.peak_mz);
+  out.i32(entry.peak_value);
+  out.i32(entry.rsn_mz);
+  out.i32(entry.smallest_abundance);
+  out.u8(entry.log);
+  out.u8(entry.calib);
+  out.f32(entry.retention_index);
+  out.f32(entry.retention_window);
+  out.f32(entry.retention_time);
+  out.f32(entry.rf);
+  out.f32(entry.rc);
+  out.u16(static_cast<std::uint16_t>(entry.peaks.size()));
+  for (const LibraryPeak& peak : entry.peaks) {
+    out.u16(static_cast<std::uint16_t>(peak.mz));
+    out.u16(static_cast<std::uint16_t>(peak.abundance));
+  }
+}
+
+bool decode_entry(Reader& in, LibraryEntry& entry) {
+  if (in.left() < kEntrySize) return false;
+  entry.text_position = in.i64();
+  entry.record_number = in.i32();
+  entry.reverse_only = in.i32();
+  entry.peak_mz = in.i32();
+  entry.peak_value = in.i32();
+  entry.rsn_mz = in.i32();
+  entry.smallest_abundance = in.i32();
+  entry.log = static_cast<std::uint8_t>(in.little(1));
+  entry.calib = static_cast<std::uint8_t>(in.little(1));
+  entry.retention_index = in.f32();
+  entry.retention_window = in.f32();
+  entry.retention_time = in.f32();
+  entry.rf = in.f32();
+  entry.rc = in.f32();
+  const std::size_t peaks = in.little(2);
+  if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks) || in.left() < peaks * kPeakSize)
+    return false;
+  entry.peaks.resize(peaks);
+  in.peaks(entry.peaks);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> library_cache_file_path(const std::string& resolved_path,
+                                                   int ri_column) {
+  const std::string folder = platform::user_cache_folder();
+  if (folder.empty() || !platform::make_private_folder(folder)) return std::nullopt;
+  char name[48];
+  std::snprintf(
+      name, sizeof name, "library-%016llx.cache",
+      static_cast<unsigned long long>(name_hash(resolved_path + '\0' + std::to_string(ri_column))));
+  return platform::join_path(folder, name);
+}
+
+std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                 std::span<const LibraryEntry> entries) {
+  std::size_t size = kHeaderSize + id.resolved_path.size();
+  for (const LibraryEntry& entry : entries) size += kEntrySize + entry.peaks.size() * kPeakSize;
+  std::string out(size, '\0');
+  Writer header(out);
+  header.bytes(std::string_view(kMagic, sizeof kMagic));
+  header.u32(kFormatVersion);
+  header.i32(ri_column);
+  header.u64(id.status.size);
+  header.i64(id.status.modified_ns);
+  header.i64(id.status.changed_ns);
+  header.u64(id.status.device);
+  header.u64(id.status.inode);
+  header.u32(static_cast<std::uint32_t>(id.resolved_path.size()));
+  header.u32(static_cast<std::uint32_t>(entries.size()));
+  const std::size_t checksum_at = header.written();
+  header.u64(0);
+  header.bytes(id.resolved_path);
+  const std::size_t body_at = header.written();
+  for (const LibraryEntry& entry : entries) encode_entry(header, entry);
+  const std::uint64_t sum = checksum(std::string_view(out).substr(body_at));
+  for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));
+  return out;
+}
+
+bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
+                          std::vector<LibraryEntry>& entries) {
+  Reader in(bytes);
+  std::string_view magic;
+  if (!in.bytes(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
+      in.left() < kHeaderSize - sizeof kMagic)
+    return false;
+  if (in.little(4) != kFormatVersion || in.i32() != ri_column) return false;
+  platform::FileStatus status;
+  status.size = in.little(8);
+  status.modified_ns = in.i64();
+  status.changed_ns = in.i64();
+  status.device = in.little(8);
+  status.inode = in.little(8);
+  const std::size_t path_length = in.little(4);
+  const std::size_t count = in.little(4);
+  const std::uint64_t sum = in.little(8);
+  std::string_view path;
+  if (!in.bytes(path_length, path) || path != id.resolved_path ||
+      !platform::same_file_version(status, id.status))
+    return false;
+  // A library without records is never kept, and the count must fit what is left.
+  if (count == 0 || count > in.left() / kEntrySize || checksum(in.rest()) != sum) return false;
+  // What was decoded is dropped again when the bytes fail, or memory does.
+  const std::size_t first = entries.size();
+  const auto drop_decoded = [&] {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+  };
+  bool decoded = true;
+  try {
+    reserve_library_entries(entries, first + count);
+    entries.resize(first + count);
+    for (std::size_t i = first; decoded && i < entries.size(); ++i)
+      decoded = decode_entry(in, entries[i]);
+  } catch (const std::bad_alloc&) {
+    drop_decoded();
+    throw;
+  }
+  if (decoded && in.left() == 0) return true;
+  drop_decoded();
+  return false;
+}
+
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {
+  try {
+    std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
+    return path && platform::read_private_file(*path, bytes);
+  } catch (const std::bad_alloc&) {
+    return false;  // the library is parsed instead, as without a cache file
+  }
+}
+
+bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column,
+                              std::string_view bytes) {
+  try {
+    std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
+    return path && platform::write_private_file(*path, bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}

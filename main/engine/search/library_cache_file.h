@@ -1,0 +1,42 @@
+// The parsed entries of a library file kept across runs: one cache file per library file and RI
+// column in the user's cache folder, read back only while the library file is unchanged.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/engine/search/library_store.h"
+#include "platform/files.h"
+
+// The library file as it was when its entries were parsed.
+struct LibraryFileIdentity {
+  std::string resolved_path;    // the file once every symbolic link is followed
+  platform::FileStatus status;  // its size, modification and change times, device and inode
+};
+
+// The cache file of the library and RI column in the user's cache folder, which is created (mode
+// 0700) when missing; nothing when that folder cannot be used (another owner, other users may look
+// into it, or it is a symbolic link).
+std::optional<std::string> library_cache_file_path(const std::string& resolved_path, int ri_column);
+
+// The bytes of a cache file: a header with the format version and the library file's identity and
+// RI column, then the entries (without their library, which each load sets).
+std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                 std::span<const LibraryEntry> entries);
+
+// Appends the entries of cache file bytes made for this identity and RI column, the array growing
+// as the loader grows it. False, with `entries` as it was, for bytes of another format version,
+// library file, file version or column, and for truncated or damaged bytes.
+bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
+                          std::vector<LibraryEntry>& entries);
+
+// The bytes of the library's cache file, unchecked (decode_library_cache checks them); false when
+// there is none, it cannot be used, or there is no room for its bytes.
+bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes);
+
+// Writes the bytes of encode_library_cache as the library's cache file, whole or not at all; false
+// when it could not be written.
+bool write_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string_view bytes);

@@ -1,0 +1,479 @@
+// The library loader: records of the line form, their peak lists and their retention keys.
+#include "main/engine/search/library_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "jobs/services/peak_numbers.h"
+#include "main/engine/search/library_entry_text.h"
+#include "platform/ascii_text.h"
+#include "platform/c_locale.h"
+#include "platform/files.h"
+#include "platform/thread_pool.h"
+
+namespace {
+
+constexpr int kNumPeaksKeyLength = 9;     // "Num Peaks"
+constexpr int kDeclaredCountOffset = 10;  // the declared count is read behind this many characters
+constexpr long long kLargestNumber = 1000000000000000;  // a longer digit run is read as this
+
+double to_number(std::string_view text) {
+  return platform::atof_c(std::string(text).c_str());
+}
+
+std::string_view skip_blanks(std::string_view line) {
+  while (!line.empty() && platform::is_blank(line.front())) line.remove_prefix(1);
+  return line;
+}
+
+// The value of a key line: after the first of " =:" and the run of those characters.
+std::string_view key_value(std::string_view line) {
+  std::size_t split = line.find_first_of(" =:");
+  if (split == std::string_view::npos) return {};
+  std::size_t value = line.find_first_not_of(" =:", split);
+  return value == std::string_view::npos ? std::string_view() : line.substr(value);
+}
+
+// The next word of `text` delimited by blanks and tabs; `text` keeps what follows it.
+std::string next_word(std::string_view& text) {
+  text = skip_blanks(text);
+  std::size_t length = 0;
+  while (length < text.size() && !platform::is_blank(text[length])) ++length;
+  std::string word(text.substr(0, length));
+  text.remove_prefix(length);
+  return word;
+}
+
+// The lines of the bytes [begin, end) of a piece of a library text held in memory, each with the
+// offset of its start in the file (the piece starts at `offset`), as LibraryLineReader reads them
+// from a stream: a line ends at LF, a CR before it is dropped, and a last line without LF is a line
+// all the same.
+class TextLines {
+ public:
+  TextLines(std::string_view text, std::size_t begin, std::size_t end, std::int64_t offset)
+      : text_(text.substr(0, end)), next_(begin), offset_(offset) {}
+
+  bool next(std::string_view& line, std::int64_t& line_start) {
+    if (pushed_back_) {
+      pushed_back_ = false;
+    } else {
+      if (next_ >= text_.size()) return false;
+      const std::size_t end = std::min(text_.find('\n', next_), text_.size());
+      line_ = text_.substr(next_, end - next_);
+      if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+      line_start_ = offset_ + static_cast<std::int64_t>(next_);
+      next_ = end + 1;
+    }
+    line = line_;
+    line_start = line_start_;
+    return true;
+  }
+  // Hands the line just read out again at the next call.
+  void push_back() { pushed_back_ = true; }
+
+ private:
+  std::string_view text_;
+  std::size_t next_;  // where the next line starts
+  const std::int64_t offset_;
+  std::string_view line_;
+  std::int64_t line_start_ = 0;
+  bool pushed_back_ = false;
+};
+
+bool is_name_line(std::string_view line) {
+  return starts_with_nocase(skip_blanks(line), "NAME:");
+}
+
+// "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
+void read_peak_line(std::string_view line, LibraryEntry& fields) {
+  std::size_t split = line.find(": ");
+  if (split == std::string_view::npos) return;
+  std::string_view rest = line.substr(split + 2);
+  long mz = std::strtol(next_word(rest).c_str(), nullptr, 10);
+  double abundance = platform::atof_c(next_word(rest).c_str());
+  if (mz <= 0 || mz > std::numeric_limits<std::int32_t>::max()) return;
+  fields.peak_mz = static_cast<std::int32_t>(mz);
+  fields.peak_value = static_cast<std::int32_t>(std::lround(abundance * 10));
+}
+
+// A line that is no peak-list line: the key fields of the record.
+void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
+  std::string_view value = key_value(line);
+  if (starts_with_nocase(line, "LOG")) {
+    fields.log = to_number(value) != 0;
+  } else if (starts_with_nocase(line, "CALIB")) {
+    fields.calib = to_number(value) != 0;
+  } else if (starts_with_nocase(line, "TYPE")) {
+    if (platform::upper_ascii(line).find("REV") != std::string::npos) fields.reverse_only = 1;
+  } else if (starts_with_nocase(line, "RI")) {
+    fields.retention_index = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RT")) {
+    fields.retention_time = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RW")) {
+    fields.retention_window = static_cast<float>(field_after_commas(value, ri_column));
+  } else if (starts_with_nocase(line, "RSN")) {
+    if (int rsn = std::atoi(std::string(value).c_str()); rsn != 0) fields.rsn_mz = rsn;
+  } else if (starts_with_nocase(line, "PEAK")) {
+    read_peak_line(line, fields);
+  } else if (starts_with_nocase(line, "RC")) {
+    fields.rc = static_cast<float>(to_number(value));
+  } else if (starts_with_nocase(line, "RF")) {
+    fields.rf = static_cast<float>(to_number(value));
+  }
+}
+
+// Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
+// one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
+// next record.
+int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
+  int read = 0;
+  std::string_view line;
+  std::int64_t start = 0;
+  while (read < declared && static_cast<int>(work.pairs.size()) < kMaxLibraryPeaks &&
+         reader.next(line, start)) {
+    if (starts_with_nocase(skip_blanks(line), "NAME")) {
+      reader.push_back();
+      break;
+    }
+    std::size_t pos = 0;
+    std::int64_t mz = 0;
+    std::int64_t abundance = 0;
+    while (next_peak_number(line, pos, kLargestNumber, mz) &&
+           next_peak_number(line, pos, kLargestNumber, abundance)) {
+      ++read;
+      // An m/z beyond the 16-bit peak field cannot be stored: such pairs are read past like those
+      // that are no peak and those of abundance 0.
+      if (!is_peak_pair(mz, abundance) || abundance == 0 ||
+          mz > std::numeric_limits<std::int16_t>::max())
+        continue;
+      work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
+    }
+  }
+  return read;
+}
+
+// Reads records into entries, numbering them from 0 in the order read.
+class LibraryLoad {
+ public:
+  LibraryLoad(std::vector<LibraryEntry>& entries, int library, int ri_column, int reverse_only)
+      : entries_(entries), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
+
+  // Reads the records of the lines; 0 or kLibraryTooManyPeaks.
+  int run(TextLines& reader) {
+    std::string_view line;
+    std::int64_t start = 0;
+    while (reader.next(line, start)) {
+      std::string_view text = skip_blanks(line);
+      if (text.empty()) {
+        if (open_) close_record();
+        continue;
+      }
+      bool name_line = is_name_line(line);
+      if (name_line && open_) close_record();
+      if (!started_) {
+        // A record without a "NAME:" line is found at its first line.
+        work_.fields.text_position = start;
+        started_ = true;
+      }
+      if (starts_with_nocase(line, "Num Peaks")) {
+        open_ = true;
+        read_peak_list(reader, declared_count(line), work_);
+        if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
+      } else if (name_line || starts_with_nocase(line, "NAME")) {
+        work_.fields.text_position = start;
+      } else {
+        read_key_line(line, ri_column_, work_.fields);
+      }
+    }
+    // A last record without a blank line after it is a record all the same.
+    if (open_) close_record();
+    return 0;
+  }
+
+  // Lines of a record without a "Num Peaks" line were read last: their fields would go to the
+  // record of the lines that follow.
+  bool fields_left() const { return started_; }
+
+ private:
+  int declared_count(std::string_view line) {
+    std::size_t pos = 0;
+    std::int64_t count = 0;
+    // Not capped at the peak limit: pairs with abundance 0 count as read but are not kept.
+    if (!next_peak_number(line.substr(std::min<std::size_t>(kDeclaredCountOffset, line.size())),
+                          pos, kLargestNumber, count))
+      return 0;
+    return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+  }
+
+  void close_record() {
+    LibraryEntry entry = work_.fields;
+    build_library_entry(work_.pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    entry.record_number = records_++;
+    entry.library = library_;
+    if (reverse_only_) entry.reverse_only = 1;
+    reserve_library_entries(entries_, entries_.size() + 1);
+    entries_.push_back(std::move(entry));
+    // The pairs keep their room for the next record.
+    work_.pairs.clear();
+    work_.fields = LibraryEntry();
+    open_ = false;
+    started_ = false;
+  }
+
+  std::vector<LibraryEntry>& entries_;
+  const int library_;
+  const int ri_column_;
+  const int reverse_only_;
+  LibraryWorkRecord work_;
+  bool open_ = false;     // the record's "Num Peaks" line has been read
+  bool started_ = false;  // a line of the record has been read
+  int records_ = 0;
+};
+
+// The start of the first line at or after `from` that opens a record with its "NAME:": the
+// loader's state there is the same however the text before it ended. The text's size for none.
+std::size_t record_start_at_or_after(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  if (at > 0 && text[at - 1] != '\n') {
+    at = text.find('\n', at);
+    if (at == std::string_view::npos) return text.size();
+    ++at;
+  }
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (is_name_line(text.substr(at, end - at))) return at;
+    at = end + 1;
+  }
+  return text.size();
+}
+
+// What a part of a library text gave.
+struct TextPart {
+  std::vector<LibraryEntry> entries;
+  int code = 0;
+  bool fields_left = false;
+};
+
+// What reading a piece of a library text gave: 0 or kLibraryTooManyPeaks, and whether it ended
+// on fields of a record without peaks, which would pass to the next record.
+struct PieceRead {
+  int code = 0;
+  bool fields_left = false;
+};
+
+// Reads the piece in parts side by side, each from the "NAME:" line of a record on. Only where no
+// part but the last ends on fields left and none fails are the parts' entries the piece's: false,
+// with `entries` as they were, otherwise.
+bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+                int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
+                std::size_t least_part_bytes, PieceRead& result) {
+  std::vector<TextPart> parts(
+      static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes)));
+  if (parts.size() < 2) return false;
+  pool.run_ranges(text.size(), least_part_bytes,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    TextPart& read = parts[static_cast<std::size_t>(part)];
+                    const std::size_t from = part == 0 ? 0 : record_start_at_or_after(text, begin);
+                    const std::size_t to = record_start_at_or_after(text, end);
+                    if (from >= to) return;
+                    try {
+                      TextLines lines(text, from, to, offset);
+                      LibraryLoad load(read.entries, library, ri_column, reverse_only);
+                      read.code = load.run(lines);
+                      read.fields_left = load.fields_left();
+                    } catch (const std::bad_alloc&) {
+                      read.code = kLibraryOutOfMemory;
+                    }
+                  });
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    if (parts[k].code != 0 || (parts[k].fields_left && k + 1 < parts.size())) return false;
+  std::size_t total = 0;
+  for (const TextPart& part : parts) total += part.entries.size();
+  reserve_library_entries(entries, entries.size() + total);
+  std::int32_t records = 0;
+  for (TextPart& part : parts) {
+    for (LibraryEntry& entry : part.entries) {
+      entry.record_number += records;
+      entries.push_back(std::move(entry));
+    }
+    records += static_cast<std::int32_t>(part.entries.size());
+  }
+  result = {0, parts.back().fields_left};
+  return true;
+}
+
+// Reads the records of a piece of a library text that starts at byte `offset` of its file,
+// numbering them from 0.
+PieceRead read_piece(std::string_view text, std::int64_t offset,
+                     std::vector<LibraryEntry>& entries, int library, int ri_column,
+                     int reverse_only, platform::ThreadPool& pool, std::size_t least_part_bytes) {
+  PieceRead read;
+  if (read_parts(text, offset, entries, library, ri_column, reverse_only, pool, least_part_bytes,
+                 read))
+    return read;
+  TextLines lines(text, 0, text.size(), offset);
+  LibraryLoad load(entries, library, ri_column, reverse_only);
+  read.code = load.run(lines);
+  read.fields_left = load.fields_left();
+  return read;
+}
+
+// The start of the last line after the first that opens a record with its "NAME:", or 0 for none.
+// A last line cut short is taken for what its bytes show.
+std::size_t last_record_start(std::string_view text) {
+  std::size_t newline = text.size();
+  while (newline > 0) {
+    newline = text.rfind('\n', newline - 1);
+    if (newline == std::string_view::npos) return 0;
+    const std::size_t start = newline + 1;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (start < text.size() && is_name_line(text.substr(start, end - start))) return start;
+  }
+  return 0;
+}
+
+// Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
+// order of a list by m/z. Whole abundances below 2^47 and m/z of 16 bits, which every library text
+// gives, are sorted as one integer each, abundance above m/z, several times faster than pairs.
+void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
+  constexpr int kMzBits = 16;
+  constexpr std::uint64_t kMzMask = (std::uint64_t{1} << kMzBits) - 1;
+  constexpr double kKeyedAbundances = static_cast<double>(std::uint64_t{1} << (64 - kMzBits - 1));
+  thread_local std::vector<std::uint64_t> keys;
+  keys.resize(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& pair = pairs[i];
+    const std::uint64_t whole = pair.abundance >= 0 && pair.abundance < kKeyedAbundances
+                                    ? static_cast<std::uint64_t>(pair.abundance)
+                                    : 0;
+    if (static_cast<double>(whole) != pair.abundance ||
+        static_cast<std::uint64_t>(pair.mz) > kMzMask) {
+      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
+      });
+      return;
+    }
+    // The m/z inverted, so that the larger key holds the smaller m/z.
+    keys[i] = whole << kMzBits | (kMzMask - static_cast<std::uint64_t>(pair.mz));
+  }
+  std::sort(keys.begin(), keys.end(), std::greater<>());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    pairs[i] = {static_cast<int>(kMzMask - (keys[i] & kMzMask)),
+                static_cast<double>(keys[i] >> kMzBits)};
+}
+
+}  // namespace
+
+int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
+                      int ri_column, int reverse_only, platform::ThreadPool& pool,
+                      std::size_t least_part_bytes) {
+  return read_piece(text, 0, entries, library, ri_column, reverse_only, pool, least_part_bytes)
+      .code;
+}
+
+int load_msl_library(LibraryStore& store, const std::string& path, int library, int ri_column,
+                     int reverse_only, std::size_t block_bytes) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path),
+                                                             &std::fclose);
+  if (file == nullptr) return kLibraryFileNotOpened;
+  auto& entries = store.entries;
+  const std::size_t first = entries.size();
+  // No larger than the file, so that a small library takes no more room than it needs.
+  const std::optional<platform::FileStatus> status = platform::file_status(path);
+  if (status && status->size < block_bytes) block_bytes = static_cast<std::size_t>(status->size) + 1;
+  try {
+    // The file is read a block at a time, and each block up to its last record start: the rest
+    // starts the next block.
+    std::string text;
+    std::int64_t offset = 0;  // of the text's first byte in the file
+    for (bool at_end = false; !at_end;) {
+      const std::size_t kept = text.size();
+      text.resize(kept + block_bytes);
+      const std::size_t read = std::fread(text.data() + kept, 1, block_bytes, file.get());
+      text.resize(kept + read);
+      if (std::ferror(file.get())) return kLibraryUnreadable;
+      at_end = read < block_bytes;
+      const std::size_t cut = at_end ? text.size() : last_record_start(text);
+      if (cut == 0) continue;  // no record starts in the block: it grows by the next
+      const std::size_t before = entries.size();
+      const PieceRead piece =
+          read_piece(std::string_view(text).substr(0, cut), offset, entries, library, ri_column,
+                     reverse_only, platform::shared_thread_pool(), kLibraryTextPartBytes);
+      for (std::size_t i = before; i < entries.size(); ++i)
+        entries[i].record_number += static_cast<std::int32_t>(before - first);
+      if (piece.code < 0) return piece.code;
+      if (piece.fields_left && !at_end) {
+        // Fields of a record without peaks pass to the next record, in the next block: such a
+        // text is read whole instead.
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        if (!platform::read_whole_file(path, text)) return kLibraryUnreadable;
+        const int code = read_library_text(text, entries, library, ri_column, reverse_only,
+                                           platform::shared_thread_pool());
+        if (code < 0) return code;
+        break;
+      }
+      text.erase(0, cut);
+      offset += static_cast<std::int64_t>(cut);
+    }
+    // A library without a single record would let the run identify nothing without saying why.
+    if (entries.size() == first) return kLibraryUnreadable;
+    return store.total();
+  } catch (const std::bad_alloc&) {
+    return kLibraryOutOfMemory;
+  }
+}
+
+void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t needed) {
+  if (needed <= entries.capacity()) return;
+  const std::size_t grown =
+      entries.capacity() + std::max<std::size_t>(kLibraryEntryGrowth, entries.capacity() / 2);
+  entries.reserve(std::max(needed, grown));
+}
+
+int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
+                        int max_peaks, int lowest_mz) {
+  // Stable, so that equal m/z are summed in the order of the text. Most texts list their peaks by
+  // m/z already.
+  const auto by_mz = [](const auto& a, const auto& b) { return a.mz < b.mz; };
+  if (!std::is_sorted(pairs.begin(), pairs.end(), by_mz))
+    std::stable_sort(pairs.begin(), pairs.end(), by_mz);
+  // Equal m/z merged in place: the first of each run takes the sum.
+  std::size_t merged = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (merged > 0 && pairs[merged - 1].mz == pairs[i].mz)
+      pairs[merged - 1].abundance += pairs[i].abundance;
+    else
+      pairs[merged++] = pairs[i];
+  }
+  pairs.resize(merged);
+  order_by_abundance(pairs);
+
+  entry->peaks.clear();
+  entry->smallest_abundance = 0;
+  const auto usable = [lowest_mz](const auto& pair) { return pair.mz >= lowest_mz; };
+  const auto largest = std::find_if(pairs.begin(), pairs.end(), usable);
+  if (largest == pairs.end() || largest->abundance <= 0) return 0;
+  const double base = largest->abundance;
+  // Sized once: the peak lists of a large library are most of its memory.
+  const auto kept = std::count_if(largest, pairs.end(), usable);
+  entry->peaks.reserve(static_cast<std::size_t>(std::min<std::ptrdiff_t>(kept, max_peaks)));
+  for (const auto& pair : pairs) {
+    if (static_cast<int>(entry->peaks.size()) >= max_peaks) break;
+    if (pair.mz < lowest_mz) continue;
+    int abundance =
+        std::max(1, static_cast<int>(pair.abundance * kLibraryAbundanceScale / base + 0.5));
+    entry->peaks.push_back(
+        {static_cast<std::int16_t>(pair.mz), static_cast<std::int16_t>(abundance)});
+  }
+  entry->smallest_abundance = entry->peaks.back().abundance;
+  return 1;
+}

@@ -1,0 +1,432 @@
+// Bounding what entries can score against a query from their peaks at the query's m/z values.
+//
+// The bound. Take an entry's peaks in the search range, with weight W = m/z^2, lw = W l and
+// yw = W y (y capped at l for a flagged peak), and sort them into
+//   P  the peaks the spectrum has (y > 0, flag not 'U'): Pc the clean ones, Pf the flagged ones,
+//   U  the peaks at m/z the spectrum flags 'U',
+//   Z  the others, which the spectrum lacks (y = 0): Zc clean, Zf flagged.
+// With c = sqrt(yw lw), shrink = 1 + 0.2 sqrt(flag value) >= 1, r = min(yw / (yw + lw), 1/2) and
+// share = lw when l > noise, else lw / 2, the comparison builds
+//   D1 = sum_P lw + sum_U (1 - r) lw + sum_Z share
+//   D2 = sum_P lw + sum_U (1 - r) lw + sum_Zc share + sum_Zf (lw when l > noise, else 0)
+//   noise-weighted NW = 100 S2^2 / (D1 A),  S2 = sum_P c / shrink,  A = Wc + sum_Pf yw
+//   clean match    CM = 100 S3^2 / (D2 Wc), S3 = sum_Pc c
+//   reverse        FR = 100 Rn^2 / (D1 Rd), Rn = sum_Pc c + sum_Pf c / shrink,  Rd = sum_P yw
+// (Wc the spectrum's weighted clean sum). Every numerator, A, Rd, the flagged share s and the count
+// of matched clean peaks are sums over P alone, which the entry's peaks at the query's m/z yield
+// exactly, up to rounding; S2 <= Rn as shrink >= 1. U and Z peaks only add to the denominators, and
+// at least: (1 - r) lw >= lw / 2, and sum_Z share >= Z - min(Z, Q) / 2 where Z is the weight of
+// every peak in range less sum_P lw and sum_U lw, and Q >= sum_{Z, l <= noise} lw is the weight of
+// the entry's peaks up to the next kept abundance level at or above the noise less that of its P
+// and U peaks there; the same for D2 with Zc = Z - sum_Zf lw. A smaller denominator gives a larger
+// factor, so NW, CM and FR are at most the factors of these sums. The net factor where the early
+// reject judges the entry is
+//   N0 = s NW + (1 - s) CM,  N1 = max(N0, N0 + 0.3 (FR - N0)),  N2 = p(matched) N1,
+//   N3 = N2 + PU,  N4 = t N3,
+// each step increasing in its inputs (0 <= s <= 1, N1 >= 0, t > 0), with p from the exact count and
+// PU and t the same for every entry: N4 and FR are at most their bounds. The early reject gives an
+// entry up when MINMF - 20 > N4 (FR for a reverse-only entry), so an entry whose bound lies below
+// that level is never a hit, and the figures it would have recorded (N4 and FR) lie at or below the
+// bounds. The sums of whole weights are exact in double; the others are given room for rounding.
+// A first, looser bound reads only an entry's largest peaks (head_bound_of), so that most entries
+// are given up without reading the rest.
+#include "main/engine/search/match_bound.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "main/engine/search/library_search.h"
+#include "main/engine/search/library_store.h"
+#include "main/engine/search/match_terms.h"
+
+namespace {
+
+// Sums taken in another order than the comparison's round differently; the bound leaves room.
+constexpr double kRoundingRoom = 1e-9;
+constexpr int kLowestQueryMz = 1;  // a peak at m/z 0 weighs nothing in any comparison
+constexpr int kAbundanceRoots = kLibraryAbundanceScale + 1;
+// A query place for every 16-bit m/z read as unsigned, so that a peak outside the query's m/z
+// finds -1 without a test of its range.
+constexpr std::size_t kQuerySlots = std::size_t{1} << 16;
+
+double with_room(double bound) {
+  return bound + std::abs(bound) * kRoundingRoom + kRoundingRoom;
+}
+
+float rounded_down(double value) {
+  float near = static_cast<float>(value);
+  return near > value ? std::nextafter(near, -std::numeric_limits<float>::infinity()) : near;
+}
+
+float rounded_up(double value) {
+  float near = static_cast<float>(value);
+  return near < value ? std::nextafter(near, std::numeric_limits<float>::infinity()) : near;
+}
+
+// The levels are 2^k - 1 up to 511, so that an abundance's level is its bit width, then 999.
+static_assert(kWeightLevel[kWeightLevels - 2] == 511 &&
+              kWeightLevel[kWeightLevels - 1] == kLibraryAbundanceScale);
+
+// The first kept level at or above the abundance, or kWeightLevels for none.
+int weight_level_of(int abundance) {
+  if (abundance <= 0) return 0;
+  if (abundance > kWeightLevel[kWeightLevels - 1]) return kWeightLevels;
+  return std::min(static_cast<int>(std::bit_width(static_cast<unsigned>(abundance))),
+                  kWeightLevels - 1);
+}
+
+// The level whose weights hold every peak of abundance at or below the noise (l <= noise is
+// l <= floor(noise) for whole abundances); the last level for a noise that is not a number.
+int noise_level_of(double noise) {
+  const double floor = std::floor(noise);
+  for (int k = 0; k < kWeightLevels; ++k)
+    if (kWeightLevel[k] >= floor) return k;
+  return kWeightLevels - 1;
+}
+
+// sqrt of every abundance an entry holds.
+const std::array<double, kAbundanceRoots>& abundance_roots() {
+  static const auto roots = [] {
+    std::array<double, kAbundanceRoots> made{};
+    for (std::size_t l = 0; l < made.size(); ++l) made[l] = std::sqrt(static_cast<double>(l));
+    return made;
+  }();
+  return roots;
+}
+
+}  // namespace
+
+namespace {
+
+// True when no two of the peaks share an m/z.
+bool distinct_mz(const std::vector<LibraryPeak>& peaks) {
+  // The mark of an m/z is the number of the call that saw it last, so that nothing is cleared.
+  thread_local std::vector<std::uint32_t> seen(std::size_t{1} << 16, 0);
+  thread_local std::uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(seen.begin(), seen.end(), 0);
+    call = 1;
+  }
+  for (const LibraryPeak& peak : peaks) {
+    std::uint32_t& mark = seen[static_cast<std::uint16_t>(peak.mz)];
+    if (mark == call) return false;
+    mark = call;
+  }
+  return true;
+}
+
+}  // namespace
+
+EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
+  // The weights are whole numbers: summed exactly as integers, then rounded once.
+  std::int64_t total = 0, head = 0, tail = 0;
+  int tail_top = 0;
+  std::int64_t at_level[kWeightLevels + 1] = {};
+  for (std::size_t i = 0; i < entry.peaks.size(); ++i) {
+    const LibraryPeak& peak = entry.peaks[i];
+    if (!(peak.mz >= low && peak.mz <= high)) continue;  // as the search tests its range
+    const std::int64_t lw = std::int64_t{peak.mz} * peak.mz * peak.abundance;
+    total += lw;
+    at_level[weight_level_of(peak.abundance)] += lw;
+    if (i < kHeadPeaks) {
+      head += lw;
+    } else {
+      tail += lw;
+      tail_top = std::max<int>(tail_top, peak.abundance);
+    }
+  }
+  EntryWeights weights;
+  weights.total = rounded_down(static_cast<double>(total));
+  std::int64_t up_to = 0;
+  for (int k = 0; k < kWeightLevels; ++k) {
+    up_to += at_level[k];
+    weights.up_to[k] = rounded_up(static_cast<double>(up_to));
+  }
+  weights.head = rounded_down(static_cast<double>(head));
+  weights.tail_low = rounded_down(static_cast<double>(tail));
+  weights.tail_high = rounded_up(static_cast<double>(tail));
+  weights.tail_top = static_cast<std::int16_t>(tail_top);
+  weights.distinct = distinct_mz(entry.peaks);
+  return weights;
+}
+
+bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only) {
+  if (!(list.signal_fraction > 0)) return true;  // no entry passes without a clean share
+  return early_reject_level(list) > (reverse_only ? bound.reverse : bound.net);
+}
+
+bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry) {
+  return rejected_early(bound, list, entry.reverse_only != 0);
+}
+
+void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+                          platform::ThreadPool& pool) {
+  entries_ = &entries;
+  list_ = nullptr;
+  weights_.assign(entries.size(), EntryWeights());
+  heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
+  // One flag a part, as char: the parts write their own side by side.
+  std::vector<char> in_range(
+      static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerPart)), 1);
+  pool.run_ranges(entries.size(), kEntriesPerPart,
+                  [&](int part, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                      const LibraryEntry& entry = entries[i];
+                      EntryWeights& weights = weights_[i] = entry_weights(entry, low, high);
+                      weights.reverse_only = entry.reverse_only != 0;
+                      for (const LibraryPeak& peak : entry.peaks)
+                        if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
+                          in_range[static_cast<std::size_t>(part)] = 0;
+                      std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks),
+                                  heads_.begin() + static_cast<std::ptrdiff_t>(i * kHeadPeaks));
+                    }
+                  });
+  abundances_in_range_ =
+      std::all_of(in_range.begin(), in_range.end(), [](char in) { return in != 0; });
+}
+
+// The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
+bool MatchBounds::query_peaks(const SearchHitList& list) {
+  // Only the places of the last query are cleared: the table is large and stays -1 elsewhere.
+  if (query_at_.empty()) query_at_.assign(kQuerySlots, -1);
+  for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = -1;
+  query_.clear();
+  for (int mz = kLowestQueryMz; mz < kSearchSpectrumLength; ++mz) {
+    if (!in_search_range(list, mz)) continue;
+    const double y = spectrum_at(list, mz);
+    const char flag = flag_at(list, mz);
+    if (y < 0) return false;
+    if (y == 0 && flag == 0) continue;
+    QueryPeak peak;
+    peak.mz = mz;
+    peak.kind = flag == kFlagUncertain ? QueryKind::kUncertain
+                : is_clean(flag)       ? QueryKind::kClean
+                : y != 0               ? QueryKind::kFlagged
+                                       : QueryKind::kFlaggedAbsent;
+    peak.weight = static_cast<double>(mz) * mz;
+    peak.weighted = y * peak.weight;
+    peak.whole_value = static_cast<int>(y);  // a whole number, as the spectrum holds
+    peak.root_weight = peak.weight * std::sqrt(y);
+    peak.shrunk_weight = peak.weight / flag_value_shrink(flag_root_at(list, mz));
+    query_at_[static_cast<std::size_t>(mz)] = static_cast<std::int16_t>(query_.size());
+    query_.push_back(peak);
+  }
+  return true;
+}
+
+bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summary) {
+  list_ = nullptr;
+  if (entries_ == nullptr || !abundances_in_range_ || !query_peaks(list)) return false;
+  constants_ = Constants();
+  constants_.clean_sum = summary.weighted_clean_sum;
+  constants_.flagged_sum = summary.weighted_flagged_sum;
+  constants_.purity = list.signal_fraction > 0;
+  if (constants_.purity) constants_.purity_term = net_purity_term(list);
+  constants_.noise_factor = net_noise_factor(list);
+  constants_.level = noise_level_of(list.noise);
+  totals_ = QueryTotals();
+  for (const QueryPeak& q : query_) {
+    if (q.kind == QueryKind::kClean) {
+      totals_.clean_roots += q.root_weight;
+      totals_.clean_weighted += q.weighted;
+    } else if (q.kind == QueryKind::kFlagged) {
+      totals_.flagged_roots += q.shrunk_weight * std::sqrt(static_cast<double>(q.whole_value));
+      totals_.flagged_weighted += q.weighted;
+    } else if (q.kind == QueryKind::kUncertain) {
+      totals_.uncertain_weight += q.weight;
+    }
+  }
+  list_ = &list;
+  return true;
+}
+
+// Adds the peaks at the query's m/z values to the sums.
+void MatchBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const {
+  const int quiet_level = kWeightLevel[constants_.level];
+  const double* roots = abundance_roots().data();
+  const std::int16_t* query_at = query_at_.data();
+  for (const LibraryPeak& peak : peaks) {
+    const int slot = query_at[static_cast<std::uint16_t>(peak.mz)];
+    if (slot < 0) continue;
+    const QueryPeak& q = query_[static_cast<std::size_t>(slot)];
+    const int l = peak.abundance;
+    const double lw = q.weight * l;
+    switch (q.kind) {
+      case QueryKind::kClean:
+        sum.clean_match += q.root_weight * roots[l];
+        sum.clean_spectrum += q.weighted;
+        sum.clean_library += lw;
+        ++sum.matched;
+        break;
+      case QueryKind::kFlagged: {
+        // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
+        const int capped = std::min(q.whole_value, l);
+        sum.flagged_shrunk += q.shrunk_weight * roots[capped] * roots[l];
+        sum.flagged_spectrum += q.weight * capped;
+        sum.cap += q.weight * (capped - q.whole_value);
+        sum.flagged_library += lw;
+        break;
+      }
+      case QueryKind::kUncertain:
+        sum.uncertain_library += lw;
+        break;
+      case QueryKind::kFlaggedAbsent:  // a peak the spectrum lacks: only its weight is kept
+        sum.flagged_absent_library += lw;
+        continue;
+    }
+    if (l <= quiet_level) sum.quiet_present += lw;
+  }
+}
+
+namespace {
+
+// numerator / denominator, or infinity where a zero denominator leaves the factor unbounded.
+double ratio_or_unbounded(double numerator, double denominator) {
+  if (denominator > 0) return numerator / denominator;
+  return numerator > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+}  // namespace
+
+MatchBounds::Denominators MatchBounds::least_denominators(const PeakSums& sums, double weight,
+                                                          const EntryWeights& weights) const {
+  Denominators least;
+  least.present = sums.clean_library + sums.flagged_library;
+  const double absent = std::max(0.0, weight - least.present - sums.uncertain_library);
+  const double quiet =
+      std::max(0.0, static_cast<double>(weights.up_to[constants_.level]) - sums.quiet_present);
+  const double uncertain = 0.5 * sums.uncertain_library;
+  least.d1 = least.present + uncertain + absent - 0.5 * std::min(absent, quiet);
+  const double clean_absent = std::max(0.0, absent - sums.flagged_absent_library);
+  least.d2 = least.present + uncertain + clean_absent - 0.5 * std::min(clean_absent, quiet);
+  return least;
+}
+
+// The bound from the head's sums alone, for an entry whose peaks have distinct m/z. A tail peak
+// adds its whole weight lw to D1 but for a quiet one (l <= noise, share lw / 2) or one at a 'U'
+// m/z ((1 - r) lw >= lw / 2), and at least lw / 2 in any case; to D2 its whole weight but half for
+// a 'U' one and nothing for a quiet one. The tail's quiet weight is at most the entry's weight up
+// to the noise level, its 'U' weight at most its largest abundance times the W of the 'U' m/z; the
+// head's quiet allowance Q counts the tail's quiet weight too, which only lowers the denominators.
+// So the head's denominators plus those least shares of the tail stay below the whole ones. The
+// tail's c = W sqrt(y l) sum to at most sqrt(largest tail abundance) times the query's W sqrt(y)
+// (distinct m/z meet each query m/z once), and by Cauchy-Schwarz to at most sqrt(yw of the query
+// m/z the head leaves * tail lw); the flagged ones, shrunk, likewise. A and Rd only grow with the
+// tail, and FR <= 100 sum_P lw / D1 as Rn^2 <= Rd sum_P lw. With the flagged share unknown the
+// mixed factor is at most the larger of NW and CM, and p(matched) is at most 1.
+MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
+  const Constants& s = constants_;
+  const QueryTotals& q = totals_;
+  const Denominators least = least_denominators(head, weights.head, weights);
+  const double present = least.present;
+  const double tail_low = weights.tail_low;
+  const double tail = weights.tail_high;
+  const double tail_quiet = std::min(tail, static_cast<double>(weights.up_to[s.level]));
+  const double tail_uncertain = std::min(tail, weights.tail_top * q.uncertain_weight);
+  const double d1 =
+      least.d1 + std::max(0.5 * tail_low, tail_low - 0.5 * (tail_quiet + tail_uncertain));
+  const double d2 = least.d2 + std::max(0.0, tail_low - tail_quiet - 0.5 * tail_uncertain);
+
+  const double top_root = abundance_roots()[static_cast<std::size_t>(weights.tail_top)];
+  const double clean_left = std::max(0.0, q.clean_weighted - head.clean_spectrum);
+  const double tail_clean = std::min(top_root * q.clean_roots, std::sqrt(clean_left * tail));
+  const double tail_all = std::min(top_root * (q.clean_roots + q.flagged_roots),
+                                   std::sqrt((clean_left + q.flagged_weighted) * tail));
+  const double shrunk = head.clean_match + head.flagged_shrunk + tail_all;
+  const double clean_match = head.clean_match + tail_clean;
+
+  const double a = s.clean_sum + head.flagged_spectrum;
+  const double noise_weighted = ratio_or_unbounded(100 * shrunk * shrunk, d1 * a);
+  const double clean = ratio_or_unbounded(100 * clean_match * clean_match, d2 * s.clean_sum);
+  const double spectrum = head.clean_spectrum + head.flagged_spectrum;
+  double reverse = std::min(100.0, ratio_or_unbounded(100 * (present + tail), d1));
+  if (spectrum > 0) reverse = std::min(reverse, 100 * shrunk * shrunk / (d1 * spectrum));
+
+  MatchBound bound;
+  bound.head_only = true;
+  bound.reverse = with_room(reverse);
+  if (!s.purity) {
+    bound.net = std::numeric_limits<double>::lowest();  // what every entry records
+    return bound;
+  }
+  const double mixed = std::max(noise_weighted, clean);
+  const double reversed = std::max(mixed, mixed + kReverseShare * (reverse - mixed));
+  bound.net = with_room(s.noise_factor * (reversed + s.purity_term));
+  return bound;
+}
+
+MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {
+  const Constants& s = constants_;
+  const Denominators least = least_denominators(sums, weights.total, weights);
+  const double d1 = least.d1;
+  const double d2 = least.d2;
+
+  const double shrunk = sums.clean_match + sums.flagged_shrunk;
+  const double a = s.clean_sum + sums.flagged_spectrum;
+  const double noise_weighted = ratio_or_zero(100 * shrunk * shrunk, d1 * a);
+  const double clean = ratio_or_zero(100 * sums.clean_match * sums.clean_match, d2 * s.clean_sum);
+  const double reverse =
+      ratio_or_zero(100 * shrunk * shrunk, d1 * (sums.clean_spectrum + sums.flagged_spectrum));
+  const double flagged_base = s.flagged_sum + sums.cap;
+  const double share = s.flagged_sum == 0 || flagged_base <= 0
+                           ? 1.0
+                           : std::min(sums.flagged_spectrum / flagged_base, 1.0);
+
+  MatchBound bound;
+  bound.reverse = with_room(reverse);
+  if (!s.purity) {
+    bound.net = std::numeric_limits<double>::lowest();  // what every entry records
+    return bound;
+  }
+  const double mixed = share * noise_weighted + (1 - share) * clean;
+  const double reversed = std::max(mixed, mixed + kReverseShare * (reverse - mixed));
+  bound.net =
+      with_room(s.noise_factor * (peak_count_factor(sums.matched) * reversed + s.purity_term));
+  return bound;
+}
+
+std::span<const LibraryPeak> MatchBounds::head_of(std::int32_t row) const {
+  return std::span<const LibraryPeak>(heads_).subspan(static_cast<std::size_t>(row) * kHeadPeaks,
+                                                      kHeadPeaks);
+}
+
+MatchBound MatchBounds::bound(std::int32_t row) const {
+  PeakSums sums;
+  add_sums((*entries_)[static_cast<std::size_t>(row)].peaks, sums);
+  return bound_of(sums, weights_[static_cast<std::size_t>(row)]);
+}
+
+std::optional<MatchBound> MatchBounds::head_bound(std::int32_t row) const {
+  const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
+  if (list_ == nullptr || weights.tail_top == 0 || !weights.distinct) return std::nullopt;
+  PeakSums sums;
+  add_sums(head_of(row), sums);
+  return head_bound_of(sums, weights);
+}
+
+void MatchBounds::compute(std::span<const std::int32_t> rows,
+                          std::vector<MatchBound>& bounds) const {
+  bounds.clear();
+  if (list_ == nullptr) return;
+  bounds.reserve(rows.size());
+  for (const std::int32_t row : rows) {
+    const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
+    PeakSums sums;
+    add_sums(head_of(row), sums);
+    // Most entries are given up on their largest peaks; the others are summed whole.
+    if (weights.tail_top > 0 && weights.distinct) {
+      const MatchBound first = head_bound_of(sums, weights);
+      if (rejected_early(first, *list_, weights.reverse_only)) {
+        bounds.push_back(first);
+        continue;
+      }
+    }
+    const std::vector<LibraryPeak>& peaks = (*entries_)[static_cast<std::size_t>(row)].peaks;
+    if (peaks.size() > kHeadPeaks)
+      add_sums(std::span<const LibraryPeak>(peaks).subspan(kHeadPeaks), sums);
+    bounds.push_back(bound_of(sums, weights));
+  }
+}

@@ -1,0 +1,331 @@
+// Cache files of parsed libraries: the entries they give back, when they are used, and when not.
+#include "main/engine/search/library_cache_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main/engine/run/engine_state.h"
+#include "main/engine/search/library_loader.h"
+#include "main/engine/search/tests/library_search_support.h"
+#include "main/engine/tests/engine_fixture.h"
+#include "platform/files.h"
+#include "platform/testing/scoped_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kText =
+    "NAME:A\nRI: 1200,1300\nRT: 5.5,6.5\nRW: 3\nLOG: 1\nRF: 0.25\nRC: 1.5\nRSN: 57\n"
+    "PEAK: 57 12.34\nNum Peaks: 3\n(41 100)(57 50)(41 20)\n\n"
+    "NAME:B\nTYPE: REV\nCALIB: 1\nRI: 1500,1600\nNum Peaks: 1\n(91 10)\n\n";
+
+class LibraryCacheFileTest : public EngineFixture {
+ protected:
+  // Every field of every entry, in order.
+  static void expect_identical(const std::vector<LibraryEntry>& actual,
+                               const std::vector<LibraryEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE(i);
+      const LibraryEntry& a = actual[i];
+      const LibraryEntry& e = expected[i];
+      ASSERT_EQ(a.peaks.size(), e.peaks.size());
+      for (std::size_t p = 0; p < a.peaks.size(); ++p) {
+        EXPECT_EQ(a.peaks[p].mz, e.peaks[p].mz);
+        EXPECT_EQ(a.peaks[p].abundance, e.peaks[p].abundance);
+      }
+      EXPECT_EQ(a.text_position, e.text_position);
+      EXPECT_EQ(a.record_number, e.record_number);
+      EXPECT_EQ(a.library, e.library);
+      EXPECT_EQ(a.reverse_only, e.reverse_only);
+      EXPECT_EQ(a.peak_mz, e.peak_mz);
+      EXPECT_EQ(a.peak_value, e.peak_value);
+      EXPECT_EQ(a.rsn_mz, e.rsn_mz);
+      EXPECT_EQ(a.smallest_abundance, e.smallest_abundance);
+      EXPECT_EQ(a.log, e.log);
+      EXPECT_EQ(a.calib, e.calib);
+      EXPECT_EQ(a.retention_index, e.retention_index);
+      EXPECT_EQ(a.retention_window, e.retention_window);
+      EXPECT_EQ(a.retention_time, e.retention_time);
+      EXPECT_EQ(a.rf, e.rf);
+      EXPECT_EQ(a.rc, e.rc);
+    }
+  }
+
+  // A library file dated long ago, like one nobody is editing.
+  std::string write_library(const std::string& name, const std::string& text) {
+    std::string path = dir.write(name, text);
+    fs::last_write_time(path, kLongAgo);
+    return path;
+  }
+
+  // A load in a fresh process state; gives the load's result.
+  static int fresh_load(const std::string& path, int ri_column = 0) {
+    reset_engine_state();
+    std::int32_t column = ri_column;
+    return library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
+  }
+  static int parses() { return engine_state().library_cache.parses; }
+
+  static std::vector<LibraryEntry> parsed(const std::string& path, int ri_column = 0) {
+    LibraryStore store;
+    EXPECT_GT(load_msl_library(store, path, 0, ri_column, 0), 0);
+    return store.entries;
+  }
+
+  static std::string cache_file(const std::string& path, int ri_column = 0) {
+    return library_cache_file_path(path, ri_column).value_or("");
+  }
+  std::string cache_folder() const { return dir.file("cache/kelvo"); }
+
+  static inline const fs::file_time_type kLongAgo =
+      fs::file_time_type::clock::now() - std::chrono::hours(1);
+  testing_support::ScopedEnvironment cache_home{"XDG_CACHE_HOME", dir.file("cache").c_str()};
+};
+
+TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
+  auto massbank = library_support::massbank_records();
+  if (!massbank) GTEST_SKIP() << "no test data";
+  struct Case {
+    const char* name;
+    std::size_t records;  // 0: the real library as it is
+  } cases[] = {{"MassBank", 0}, {"perturbed 20,000", 20000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto records =
+        c.records ? library_support::perturbed_records(*massbank, c.records) : *massbank;
+    const std::string path =
+        write_library(std::string(c.name) + ".msl", library_support::library_text(records, "\r\n"));
+    const int total = static_cast<int>(records.size());
+    ASSERT_EQ(fresh_load(path), total);
+    ASSERT_EQ(parses(), 1);
+    ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
+    ASSERT_EQ(fresh_load(path), total);
+    EXPECT_EQ(parses(), 0);
+    expect_identical(engine_state().library.entries, parsed(path));
+  }
+  EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
+  const std::string path = write_library("lib.msl", kText);
+  for (int column : {0, 1}) {
+    SCOPED_TRACE(column);
+    ASSERT_EQ(fresh_load(path, column), 2);
+    ASSERT_EQ(fresh_load(path, column), 2);
+    EXPECT_EQ(parses(), 0);
+    expect_identical(engine_state().library.entries, parsed(path, column));
+  }
+  // Kept as the records say: a load with the reverse-only switch marks every entry.
+  reset_engine_state();
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 1, 0, 0, path.c_str()), 2);
+  EXPECT_EQ(parses(), 0);
+  for (const LibraryEntry& entry : engine_state().library.entries) EXPECT_EQ(entry.reverse_only, 1);
+}
+
+TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+    bool parsed_again;
+  } cases[] = {
+      {"unchanged", [](const std::string&) {}, false},
+      {"modification time",
+       [](const std::string& path) {
+         fs::last_write_time(path, kLongAgo + std::chrono::seconds(1));
+       },
+       true},
+      {"size",
+       [this](const std::string&) {
+         std::string text = kText;
+         text.replace(text.find("(91 10)"), 7, "(91 10)(92 5)");
+         write_library("lib.msl", text);
+       },
+       true},
+      {"replaced by a file of the same size and time",
+       [this](const std::string& path) {
+         std::string text = kText;
+         text.replace(text.find("(57 50)"), 7, "(58 50)");
+         fs::rename(write_library("new.msl", text), path);
+       },
+       true},
+      {"written in place at the same size with its time put back",
+       [](const std::string& path) {
+         const platform::FileStatus before = *platform::file_status(path);
+         std::string text = kText;
+         text.replace(text.find("(57 50)"), 7, "(58 50)");
+         // Written again until the change time moves on: file systems date changes by a clock
+         // that may step only every few milliseconds.
+         do {
+           std::ofstream(path, std::ios::binary) << text;
+           fs::last_write_time(path, kLongAgo);
+         } while (platform::file_status(path)->changed_ns == before.changed_ns);
+         const platform::FileStatus after = *platform::file_status(path);
+         EXPECT_EQ(after.inode, before.inode);
+         EXPECT_EQ(after.size, before.size);
+         EXPECT_EQ(after.modified_ns, before.modified_ns);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write_library("lib.msl", kText);
+    ASSERT_EQ(fresh_load(path), 2);
+    c.change(path);
+    ASSERT_GT(fresh_load(path), 0);
+    EXPECT_EQ(parses(), c.parsed_again ? 1 : 0);
+    expect_identical(engine_state().library.entries, parsed(path));
+    // The cache file now holds the library as it is.
+    ASSERT_GT(fresh_load(path), 0);
+    EXPECT_EQ(parses(), 0);
+  }
+  // Another column is another cache file.
+  const std::string path = write_library("lib.msl", kText);
+  ASSERT_EQ(fresh_load(path, 0), 2);
+  ASSERT_EQ(fresh_load(path, 1), 2);
+  EXPECT_EQ(parses(), 1);
+  EXPECT_NE(cache_file(path, 0), cache_file(path, 1));
+}
+
+// The bytes with the byte at `at` changed by `delta`.
+std::string changed(std::string bytes, std::size_t at, int delta) {
+  bytes.at(at) = static_cast<char>(bytes.at(at) + delta);
+  return bytes;
+}
+constexpr std::size_t kVersionAt = 8;  // the format version follows the 8-byte magic
+constexpr std::size_t kCountAt = 60;   // the entry count follows the identity and path length
+
+TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
+  const std::string path = write_library("lib.msl", kText);
+  const std::string other = write_library("other.msl", "NAME:X\nNum Peaks: 1\n(60 20)\n\n");
+  ASSERT_EQ(fresh_load(other), 1);
+  std::string other_bytes;
+  ASSERT_TRUE(platform::read_private_file(cache_file(other), other_bytes));
+  ASSERT_EQ(fresh_load(path), 2);
+  std::string good;
+  ASSERT_TRUE(platform::read_private_file(cache_file(path), good));
+
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> damage;
+  } cases[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"cut inside the header", [](std::string bytes) { return bytes.substr(0, 30); }},
+      {"cut by one byte", [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); }},
+      {"a byte too many", [](std::string bytes) { return bytes + '\0'; }},
+      {"a changed peak byte",
+       [](std::string bytes) { return changed(bytes, bytes.size() - 3, 16); }},
+      {"another format version", [](std::string bytes) { return changed(bytes, kVersionAt, 1); }},
+      {"another magic", [](std::string bytes) { return changed(bytes, 0, 1); }},
+      {"a larger entry count", [](std::string bytes) { return changed(bytes, kCountAt, 1); }},
+      {"a smaller entry count", [](std::string bytes) { return changed(bytes, kCountAt, -1); }},
+      {"another library's file", [&](std::string) { return other_bytes; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(good)));
+    ASSERT_EQ(fresh_load(path), 2);
+    EXPECT_EQ(parses(), 1);
+    expect_identical(engine_state().library.entries, parsed(path));
+    std::string rewritten;
+    ASSERT_TRUE(platform::read_private_file(cache_file(path), rewritten));
+    EXPECT_EQ(rewritten, good);
+  }
+}
+
+TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
+  const std::string path = write_library("lib.msl", kText);
+  const std::vector<LibraryEntry> entries = parsed(path);
+  const LibraryFileIdentity id{path, *platform::file_status(path)};
+  const std::string bytes = encode_library_cache(id, 0, entries);
+  std::vector<LibraryEntry> decoded;
+  ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
+  expect_identical(decoded, entries);
+  // The entries are appended behind those there.
+  ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
+  std::vector<LibraryEntry> twice = entries;
+  twice.insert(twice.end(), entries.begin(), entries.end());
+  expect_identical(decoded, twice);
+  // Every shorter prefix is refused and leaves the entries there as they were.
+  decoded = entries;
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    ASSERT_FALSE(decode_library_cache(std::string_view(bytes).substr(0, length), id, 0, decoded))
+        << length;
+    expect_identical(decoded, entries);
+  }
+  EXPECT_FALSE(decode_library_cache(bytes, id, 1, decoded));  // made for another column
+  LibraryFileIdentity moved = id;
+  moved.resolved_path += ".old";
+  EXPECT_FALSE(decode_library_cache(bytes, moved, 0, decoded));
+  expect_identical(decoded, entries);
+}
+
+TEST_F(LibraryCacheFileTest, AnUnusableCacheFolderOrFileIsLeftAlone) {
+  const std::string path = write_library("lib.msl", kText);
+  const std::string elsewhere = dir.file("elsewhere");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> check;
+  } cases[] = {
+      {"a folder others may look into",
+       [&] {
+         fs::create_directories(cache_folder());
+         fs::permissions(cache_folder(), fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+       },
+       [&] { EXPECT_TRUE(fs::is_empty(cache_folder())); }},
+      {"a linked folder",
+       [&] {
+         fs::create_directories(elsewhere);
+         fs::permissions(elsewhere, fs::perms::owner_all);
+         fs::create_directories(dir.file("cache"));
+         fs::create_directory_symlink(elsewhere, cache_folder());
+       },
+       [&] { EXPECT_TRUE(fs::is_empty(elsewhere)); }},
+      {"a file where the folder belongs",
+       [&] {
+         fs::create_directories(dir.file("cache"));
+         dir.write("cache/kelvo", "not a folder");
+       },
+       [&] { EXPECT_EQ(dir.read("cache/kelvo"), "not a folder"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.file("cache"));
+    fs::remove_all(elsewhere);
+    c.prepare();
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_EQ(fresh_load(path), 2);  // no cache file, and the load does not fail for it
+      EXPECT_EQ(parses(), 1);
+    }
+    c.check();
+  }
+}
+
+TEST_F(LibraryCacheFileTest, ALinkedCacheFileIsNeitherReadNorWrittenThrough) {
+  const std::string path = write_library("lib.msl", kText);
+  ASSERT_EQ(fresh_load(path), 2);
+  const std::string file = cache_file(path);
+  const std::string kept = dir.file("kept.cache");
+  fs::rename(file, kept);
+  fs::create_symlink(kept, file);
+  fs::last_write_time(kept, kLongAgo);
+  ASSERT_EQ(fresh_load(path), 2);
+  EXPECT_EQ(parses(), 1);
+  EXPECT_EQ(fs::last_write_time(kept), kLongAgo);  // the file behind the link stays as it was
+  EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+  ASSERT_EQ(fresh_load(path), 2);
+  EXPECT_EQ(parses(), 0);
+}
+
+}  // namespace

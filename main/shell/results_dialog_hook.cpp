@@ -1,7 +1,0 @@
-// How the frame runs the results dialog.
-#include "main/shell/results_dialog_hook.h"
-
-ResultsDialogRun& results_dialog_run() {
-  static ResultsDialogRun run;
-  return run;
-}

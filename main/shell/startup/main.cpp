@@ -1,0 +1,17 @@
+// The entry of the main program. A run that shows no window starts here with Qt's core alone; a
+// run with windows is handed to the module that holds them.
+#include <string>
+#include <vector>
+
+#include "main/engine/run/run_driver.h"
+#include "main/shell/startup/program.h"
+#include "main/shell/startup/program_without_windows.h"
+#include "main/shell/startup/windows_module.h"
+#include "platform/heap.h"
+
+int main(int argc, char** argv) {
+  platform::share_one_heap();
+  if (runs_without_windows(std::vector<std::string>(argv + 1, argv + argc)))
+    return run_program(argc, argv, analyze_data_file, make_program_without_windows);
+  return run_windows_module(argc, argv);
+}
