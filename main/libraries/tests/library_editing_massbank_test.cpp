@@ -13,6 +13,7 @@
 #include "main/libraries/cid/cid_record.h"
 #include "main/libraries/records/record_transfer.h"
 #include "main/libraries/tests/library_edit_fixture.h"
+#include "main/libraries/tests/massbank_compound.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/test_data.h"
 
@@ -20,15 +21,9 @@ namespace {
 
 using library_edit_testing::LibraryEditTest;
 
-constexpr const char* kCompound = "110-17-8";
-constexpr int kCompoundSpectra = 11;
-
-CidRecord compound_of(const std::string& cid_path) {
-  CidRecord record;
-  std::ifstream file(cid_path, std::ios::binary);
-  merge_cid_records(file, kCompound, record);
-  return record;
-}
+using massbank_compound::compound_of;
+using massbank_compound::kCompound;
+using massbank_compound::kCompoundSpectra;
 
 using LibraryEditingMassBankTest = LibraryEditTest;
 

@@ -26,21 +26,16 @@
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/library_transfer_dialog.h"
 #include "main/libraries/records/library_record.h"
+#include "main/libraries/tests/massbank_compound.h"
 #include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 
 namespace library_transfer_real_test {
 
-constexpr const char* kCompound = "110-17-8";
-constexpr int kCompoundSpectra = 11;
-
-CidRecord compound_of(const std::string& cid_path) {
-  CidRecord record;
-  std::ifstream file(cid_path, std::ios::binary);
-  merge_cid_records(file, kCompound, record);
-  return record;
-}
+using massbank_compound::compound_of;
+using massbank_compound::kCompound;
+using massbank_compound::kCompoundSpectra;
 
 int records_in(const std::string& library) {
   int count = 0;
