@@ -108,7 +108,7 @@ int format_analysis_information(std::string& out, std::string_view source) {
 
   if (value_of(source, " MinAb=", value)) lines.add("Threshold:", value);
   if (value_of(source, "|RN", value)) lines.add("GC Column:", column_name(value));
-  if (value_of(source, "|EL", value)) lines.add("Spec/Component:", value + "/" + spectra);
+  if (value_of(source, "|EL", value)) lines.add("Spectra/Comp.:", value + "/" + spectra);
   for (const Figure& figure : kNoiseFigures)
     if (value_of(source, figure.tag, value))
       lines.add(figure.label, figure.percent ? value + "%" : value);

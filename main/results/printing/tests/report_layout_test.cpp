@@ -384,13 +384,13 @@ TEST(AnalysisInformation, LinesOfTheSettingsAndNoiseFigures) {
        "Adjcnt. Peaks: \tTwo\r\nResolution:    \tMedium\r\nSensitivity:   \tMedium\r\n"
        "Shape Req.:    \tHigh\r\nEluent Width:  \t12\r\nLowest m/z:    \t40\r\n"
        "Highest m/z:   \t300\r\nThreshold:     \t5\r\nGC Column:     \tSE-54\r\n"
-       "Spec/Component:\t8/123456789\r\nTotal Signal:  \t1.00e+07\r\n"
+       "Spectra/Comp.: \t8/123456789\r\nTotal Signal:  \t1.00e+07\r\n"
        "Noise Constant:\t0.73\r\nMedian peak:   \t13\r\npk per m/z:    \t0.993\r\n"
        "Uncert. m/z:   \t1%\r\nDoublet m/z:   \t2%\r\nSpikes:        \t0%\r\nSaturated:     \t0"},
       {"codes without a name and a range without its end", "STATE:|W7|RN12\r\nNOISE: LoHi=35", 4,
        "Sensitivity:   \t7\r\nLowest m/z:    \t35\r\nHighest m/z:   \t\r\nGC Column:     \t12"},
       {"sensitivity codes", "STATE:|W60|S3", 2, "Sensitivity:   \tVery High\r\nEluent Width:  \t3"},
-      {"no components' spectra count", "LAST: |EL4", 1, "Spec/Component:\t4/*"},
+      {"no components' spectra count", "LAST: |EL4", 1, "Spectra/Comp.: \t4/*"},
       {"nothing", "", 0, ""},
   };
   for (const Case& c : cases) {
