@@ -318,6 +318,8 @@ int attach_data_set(DataWindow* window, AnalysisContext* context, int reattach) 
 
   master->data_window = window;
   master->display->owner_window = window;
+  // The new data set's panel is docked or undocked as the program's others are.
+  place_panel_window(master, kPlacementFlip);
   init_view_set_modes(master);
   load_pane_menu(window, 1, master);
   view_settings(0, master);

@@ -145,4 +145,32 @@ TEST_F(DisplayDialogsRealTest, AReopenedWindowKeepsThePanesShowWindowHid) {
   EXPECT_EQ(reopened->display->undocked, 1);
 }
 
+// A panel the user undocked from the menu stays undocked when the data window is closed and opened
+// again in the same program: the new data set takes the program's undocked setting.
+TEST_F(DisplayDialogsRealTest, APanelUndockedFromTheMenuStaysUndockedInTheReopenedWindow) {
+  testing_support::ProgramFrame program(dir);
+  PlotView* view = analysed_gc01(program);
+  if (view == nullptr) GTEST_SKIP() << "no test data";
+  QAction* undock = program.action(kCommandUndock);
+  ASSERT_NE(undock, nullptr);
+  ASSERT_TRUE(undock->isEnabled());
+  undock->trigger();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->display->undocked, 1) << undock->text().toStdString();
+  DataWindow* first = active_data_window();
+  save_child_window_state(first);
+  delete first;
+  QCoreApplication::postEvent(&program.frame(), new QEvent(kEventOpenDataWindow));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  DataWindow* again = active_data_window();
+  ASSERT_NE(again, nullptr);
+  const PlotView* reopened = active_window_view(again);
+  EXPECT_EQ(reopened->display->undocked, 1);
+  auto* panel = static_cast<QWidget*>(reopened->panel_window);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isWindow());
+}
+
 }  // namespace display_dialogs_real_test

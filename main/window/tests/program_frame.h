@@ -20,6 +20,7 @@
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
 #include "main/display/windows/data_window_frame.h"
+#include "main/display/windows/panel_placement.h"
 #include "main/engine/context/shell_services.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
@@ -55,6 +56,7 @@ class ProgramFrame {
     qputenv("KELVO_WININI", QByteArray(dir.file("win.ini").c_str()));
     reset_engine_state();
     reset_display_program();
+    panel_placement_state() = {};  // a program starts with its panels docked
     shell_state() = ShellState{};
     platform::profile_clear_cache();
     platform::install_user_interface(std::make_unique<QtUserInterface>([] { return false; }));
