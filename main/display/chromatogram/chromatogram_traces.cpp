@@ -315,6 +315,11 @@ int nearest_time_index(const PlotView* view, double time) {
   return best;
 }
 
+int time_index_at_column(const PlotView& view, int x) {
+  if (view.x_mapping.kind != kLineSloped) return -1;
+  return nearest_time_index(&view, line_inverse(view.x_mapping, x));
+}
+
 void match_zoom_scales(const PlotView* source, PlotView* target) {
   const int a = std::clamp(source->zoom_level, 0, kTopZoomLevel);
   const int d = std::clamp(target->zoom_level, 0, kTopZoomLevel);

@@ -49,3 +49,6 @@ void sync_time_scale(PlotView* view, int type);
 void match_zoom_scales(const PlotView* source, PlotView* target);
 // The first index of the view's time axis nearest the time; -1 without an axis.
 int nearest_time_index(const PlotView* view, double time);
+// The index of the view's time axis nearest the time column x stands for, where the view maps
+// times to columns; -1 otherwise or without an axis.
+int time_index_at_column(const PlotView& view, int x);

@@ -96,11 +96,8 @@ QColor model_colour(const PlotView& view, int row) {
 // The scan whose point the chromatogram draws nearest to column x: through the pane's time mapping,
 // which places its traces and profiles, else the point position rounded.
 int scan_under(const PlotView& view, int x) {
-  if (view.x_mapping.kind == kLineSloped && view.traces != nullptr &&
-      view.traces->time_axis != nullptr) {
-    const int scan = nearest_time_index(&view, line_inverse(view.x_mapping, x));
-    if (scan >= 0) return scan;
-  }
+  const int scan = time_index_at_column(view, x);
+  if (scan >= 0) return scan;
   return static_cast<int>(position_to_point(view, x) + 0.5);
 }
 

@@ -69,8 +69,8 @@ bool manual_on(const PlotView& master) {
 
 // The point under column x: through the time axis where the chromatogram shows times.
 int point_under_column(const PlotView& pane, int x) {
-  if (pane.pane_kind == kPaneChromatogram && pane.x_mapping.kind == kLineSloped) {
-    const int k = nearest_time_index(&pane, line_inverse(pane.x_mapping, x));
+  if (pane.pane_kind == kPaneChromatogram) {
+    const int k = time_index_at_column(pane, x);
     if (k >= 0) return k;
   }
   return std::max(static_cast<int>(position_to_point(pane, x)), 0);

@@ -9,6 +9,7 @@
 #include "main/display/views/view_set_table.h"
 #include "main/engine/classification/classifier_table.h"
 #include "main/engine/run/engine_state.h"
+#include "main/engine/run/manual_deconv_request.h"
 #include "main/engine/support/ini_access.h"
 
 namespace {
@@ -348,8 +349,7 @@ int alloc_component_arrays(int mode, PlotView* view) {
 }
 
 int alloc_component_slot(int index, int command, int capacity, PlotView& view) {
-  constexpr int kProfileLimit = 100;       // a component of more scans keeps no profile
-  constexpr int kRangeProfileLimit = 108;  // the scans of a manual deconvolution range
+  constexpr int kProfileLimit = 100;  // a component of more scans keeps no profile
   if (capacity > static_cast<int>(view.components.size()) || index < 0 || index >= capacity)
     return -1;
   std::unique_ptr<ComponentEntry>& slot = view.components[index];
@@ -362,7 +362,7 @@ int alloc_component_slot(int index, int command, int capacity, PlotView& view) {
       return try_build([&] { slot = std::make_unique<ComponentEntry>(); }) ? 0 : -1;
     case kSlotArrays:
     case kSlotRangeArrays: {
-      const int limit = command == kSlotArrays ? kProfileLimit : kRangeProfileLimit;
+      const int limit = command == kSlotArrays ? kProfileLimit : kManualRangeScans;
       if (!slot || slot->scan_count < 1 || slot->scan_count > limit) return -1;
       ComponentEntry& entry = *slot;
       if (try_build([&] {
