@@ -13,14 +13,14 @@ namespace platform {
 struct DialogCall {
   enum Kind { OpenFile, SaveFile, ChooseFolder, ChooseFont, ShowHelp, CloseHelp, OpenWeb };
   Kind kind;
-  std::string title;            // the dialog's title, the help file or the web address
-  std::string start;            // the file, folder or font face it starts at
-  int topic = 0;                // the help topic
-  std::string filters;          // a file dialog's name filters
-  std::string selected_filter;  // and the one it shows first
-  FolderTest folder_test{};     // the folder dialog's test
-  int help_context = 0;         // a file dialog's Help button
-  std::string default_suffix;
+  std::string title;              // the dialog's title, the help file or the web address
+  std::string start;              // the file, folder or font face it starts at
+  int topic = 0;                  // the help topic
+  std::string filters{};          // a file dialog's name filters
+  std::string selected_filter{};  // and the one it shows first
+  FolderTest folder_test{};       // the folder dialog's test
+  int help_context = 0;           // a file dialog's Help button
+  std::string default_suffix{};   // and the suffix a name typed without one gets
   std::function<std::string(std::string_view filter)> suffix_for_filter{};
 };
 

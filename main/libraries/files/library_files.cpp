@@ -82,9 +82,8 @@ std::string default_extension_for_type(std::string_view description) {
 }
 
 std::string path_extension(std::string_view path) {
-  const std::string_view name = path.substr(platform::file_name_start(path));
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+  const std::size_t dot = platform::extension_dot(path);
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
 }
 
 int report_cid_rebuild(int code, const std::string& library_path) {

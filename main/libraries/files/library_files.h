@@ -42,7 +42,7 @@ std::string dialog_selected_filter(const LibraryFilterChoice& choice);
 // without its last character, none when that "." is followed by "*" or ")" or there is none.
 std::string default_extension_for_type(std::string_view description);
 
-// The extension of the path's last component, from its last "." (with the dot); empty without.
+// The path's extension with its dot (platform::extension_dot); empty without.
 std::string path_extension(std::string_view path);
 
 // With `create` the new file is made empty; without, the slot's library is copied to it and, for

@@ -191,7 +191,7 @@ int write_search_spectrum(int /*mode*/, int append, PlotView& view, const std::s
   }
   if (!complete) return kHandOffDone;
   const auto handle = static_cast<std::uint32_t>(window_handle);
-  const std::string content = platform::join_path(folder, kSpectrumFileName) + " APPEND \n" +
+  const std::string content = spectrum_file + " APPEND \n" +
                               platform::format_c("%u %u \n", static_cast<unsigned>(handle >> 16),
                                                  static_cast<unsigned>(handle & 0xFFFFu));
   return write_hand_off_file(import_name, content) ? kHandOffDone : kHandOffNameFileFailed;

@@ -7,23 +7,16 @@
 
 #include "main/display/panels/component_tags.h"
 #include "main/display/views/view_records.h"
-#include "main/engine/context/analysis_context.h"
-#include "main/engine/run/engine_state.h"
 #include "main/libraries/cid/cid_entry.h"
 #include "main/libraries/files/result_file_names.h"
 #include "main/libraries/records/component_entry.h"
 #include "main/libraries/records/record_rewrite.h"
+#include "main/libraries/records/spectrum_record_writer.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr int kLastComponent = 7999;
-
-const AnalysisContext& context_of(const PlotView& view) {
-  return view.context != nullptr ? *view.context : engine_state().context;
-}
 
 bool manual_mode(const PlotView& view) {
   return view.display != nullptr && view.display->manual_mode != 0;
@@ -95,7 +88,7 @@ std::string format_component_label(std::string_view prefix, const PlotView& view
 int component_to_add(const PlotView& view) {
   if (manual_mode(view)) return 0;
   const int component = view.selected_component;
-  return component >= 0 && component <= kLastComponent ? component : -1;
+  return component >= 0 && component <= kLastComponentNumber ? component : -1;
 }
 
 int add_spectrum_to_library(platform::WindowRef owner, LibrarySlot& slot, const PlotView& view,

@@ -1,7 +1,6 @@
 // Writing a spectrum of a data window as one library record.
 #include "main/libraries/records/spectrum_record_writer.h"
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -36,13 +35,7 @@ int write_spectrum_record(MzSpectrum& spectrum, const std::string& path, int sou
   std::ostringstream record;
   const int written =
       write_library_record(record, spectrum, spectrum.mz_offset, entry.fields, path, {});
-  if (append == 1) {
-    std::ofstream file(path, std::ios::binary | std::ios::app);
-    if (!file) return kRecordFileNotOpened;
-    const std::string text = record.str();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return file.flush() ? written : kRecordFileNotOpened;
-  }
-  if (!platform::replace_file_contents(path, record.str())) return kRecordFileNotOpened;
-  return written;
+  const bool stored = append == 1 ? platform::append_file_contents(path, record.str())
+                                  : platform::replace_file_contents(path, record.str());
+  return stored ? written : kRecordFileNotOpened;
 }

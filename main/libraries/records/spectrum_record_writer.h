@@ -20,7 +20,7 @@ int record_component(const PlotView& view);
 // Writes `spectrum` to `path` as one record, appended (`append` 1) or as the file's only content,
 // for the component record_component gives (none: nothing is written, 0). With source 0 the
 // fields are the component's entry (build_component_entry) through slot `slot_number` of the
-// view, or a slot of its own when the view has none. The file is replaced whole, never left half
-// written. The writer's result, or kRecordFileNotOpened.
+// view, or a slot of its own when the view has none. The file is replaced whole, or appended to,
+// never left half written. The writer's result, or kRecordFileNotOpened.
 int write_spectrum_record(MzSpectrum& spectrum, const std::string& path, int source,
                           int slot_number, int append, PlotView& view);
