@@ -55,19 +55,8 @@ void open_library_transfer_command(PlotView& view) {
   open_library_transfer(window != nullptr ? window->window() : nullptr, 1, view);
 }
 
-namespace {
-
-// The library dialog that is open, or null: one of the two at most.
-LibraryDialogWindow* shown_library_dialog() {
-  if (LibraryWindowDialog* window = shown_library_window()) return window;
-  return shown_library_transfer();
-}
-
-}  // namespace
-
 void close_library_windows() {
-  if (LibraryWindowDialog* window = shown_library_window()) window->command(kExitButton);
-  if (LibraryTransferDialog* transfer = shown_library_transfer()) transfer->command(kExitButton);
+  if (LibraryDialogWindow* dialog = shown_library_dialog()) dialog->command(kExitButton);
 }
 
 void point_library_windows(PlotView* view) {
