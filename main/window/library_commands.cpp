@@ -15,12 +15,9 @@
 #include "main/libraries/files/library_list.h"
 #include "main/libraries/files/search_handoff.h"
 #include "main/shell/frame/frame_menu.h"
-#include "platform/c_locale.h"
 #include "platform/user_interface.h"
 
 namespace {
-
-constexpr const char* kSearchListItem = "Add &Component/Scan to Search List";
 
 DataWindow* window_of(const PlotView& view) {
   return static_cast<DataWindow*>(view.data_window);
@@ -58,19 +55,8 @@ void open_library_transfer_command(PlotView& view) {
   open_library_transfer(window != nullptr ? window->window() : nullptr, 1, view);
 }
 
-namespace {
-
-// The library dialog that is open, or null: one of the two at most.
-LibraryDialogWindow* shown_library_dialog() {
-  if (LibraryWindowDialog* window = shown_library_window()) return window;
-  return shown_library_transfer();
-}
-
-}  // namespace
-
 void close_library_windows() {
-  if (LibraryWindowDialog* window = shown_library_window()) window->command(kExitButton);
-  if (LibraryTransferDialog* transfer = shown_library_transfer()) transfer->command(kExitButton);
+  if (LibraryDialogWindow* dialog = shown_library_dialog()) dialog->command(kExitButton);
 }
 
 void point_library_windows(PlotView* view) {
@@ -97,7 +83,6 @@ void update_search_list_menu(QMenuBar* bar, const AnalysisContext* context) {
   if (bar == nullptr || context == nullptr) return;
   QAction* action = find_menu_action(bar, kCommandAddToSearchList);
   if (action == nullptr) return;
-  const int count = search_list_count_or_clear(1, context) + 1;
-  action->setText(
-      QString::fromLatin1(platform::format_c("%s (%d)", kSearchListItem, count).c_str()));
+  action->setText(QString::fromLatin1(
+      search_list_item_text(search_list_count_or_clear(1, context)).c_str()));
 }

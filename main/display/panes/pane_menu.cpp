@@ -248,9 +248,12 @@ PaneMenuStates pane_menu_states(const PlotView& master, const PaneMenuFacts& fac
   items[171].checked = scan_mode == 1;
   items[169].checked = scan_mode == 2;
   items[178].checked = scan_mode == 0;
-  states.search_list_text =
-      platform::format_c("%s (%d)", kSearchListItemText, facts.search_list_count + 1);
+  states.search_list_text = search_list_item_text(facts.search_list_count);
   return states;
+}
+
+std::string search_list_item_text(int listed) {
+  return platform::format_c("%s (%d)", kSearchListItemText, listed + 1);
 }
 
 int pane_menu_at(const PlotView& master, ViewPoint point) {

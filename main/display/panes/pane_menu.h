@@ -29,6 +29,9 @@ constexpr int kPaneMenuCount = 5;
 
 constexpr int kCommandAddToSearchList = 247;
 constexpr const char* kSearchListItemText = "Add &Component/Scan to Search List";
+// The text of 247 with its count: "Add &Component/Scan to Search List (n)", n the spectra already
+// in the search list (search_list_count_or_clear) plus 1.
+std::string search_list_item_text(int listed);
 constexpr const char* kLibraryShowKey = "SHOWLIBELU";
 constexpr const char* kScanShowKey = "SHOWSCANELU";
 constexpr int kCommandOpenInNew = 278;  // "New Window..." of the frame's "Open In"

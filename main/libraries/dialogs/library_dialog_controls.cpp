@@ -12,18 +12,17 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/window_placement.h"
+#include "main/display/panes/pane_menu.h"
 #include "main/display/spectra/spectrum_popup.h"
 #include "main/display/windows/data_window.h"
 #include "main/display/windows/float_menu.h"
 #include "main/libraries/dialogs/library_dialog.h"
 #include "main/shell/frame/command_event.h"
-#include "platform/c_locale.h"
 
 namespace {
 
 constexpr const char* kViewModes[] = {"Spectrum", "Text", "Hide"};
 constexpr const char* kSortOrders[] = {"Sort by Name", "Sort by ID", "Sort by RI"};
-constexpr const char* kSearchListItem = "Add &Component/Scan to Search List";
 constexpr QPoint kOffScreen{1500, 1500};
 
 void fill_combo(QComboBox* combo, const char* const (&texts)[3]) {
@@ -184,10 +183,9 @@ void prepare_library_float_menu(FloatMenu& menu, int n, PlotView& view, LibraryD
   }
   if (n == kFloatMenuSearchProgram) {
     if (view.context != nullptr) {
-      const int count = search_list_count_or_clear(1, view.context) + 1;
-      for (QAction* action : menu.actions(kFloatAddToSearchList))
-        action->setText(
-            QString::fromLatin1(platform::format_c("%s (%d)", kSearchListItem, count).c_str()));
+      const QString text = QString::fromLatin1(
+          search_list_item_text(search_list_count_or_clear(1, view.context)).c_str());
+      for (QAction* action : menu.actions(kFloatAddToSearchList)) action->setText(text);
     }
     menu.set_checked(kFloatUndock, view.panel_undocked != 0);
   }

@@ -18,6 +18,19 @@
 #include "main/shell/frame/command_event.h"
 #include "platform/ascii_text.h"
 
+namespace {
+
+LibraryDialogWindow*& open_dialog() {
+  static LibraryDialogWindow* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+LibraryDialogWindow* shown_library_dialog() {
+  return open_dialog();
+}
+
 bool is_exit_command(int id) {
   return id == 2 || id == kFloatExit || id == kExitButton;
 }
@@ -31,6 +44,8 @@ void send_list_painting(QWidget* dialog, int suppress) {
 void close_library_dialog(PlotView& view) {
   if (view.library_window == nullptr) return;
   auto* dialog = static_cast<QWidget*>(*view.library_window);
+  // The dialog is deleted later; from now on it is no longer the open one.
+  if (open_dialog() == dialog) open_dialog() = nullptr;
   create_spectrum_popup(dialog, 0, view);
   view.library_window = nullptr;
   view.library_transfer = nullptr;
@@ -45,10 +60,20 @@ LibraryDialogWindow::LibraryDialogWindow(QWidget* owner, PlotView& view, int kin
   handle_ = this;
   view.library_window = &handle_;
   view.library_dialog_kind = kind;
+  open_dialog() = this;
 }
 
 // The view may be gone when the dialog is deleted; closing the dialog cleared its handles.
-LibraryDialogWindow::~LibraryDialogWindow() = default;
+LibraryDialogWindow::~LibraryDialogWindow() {
+  if (open_dialog() == this) open_dialog() = nullptr;
+}
+
+void LibraryDialogWindow::open_for(PlotView& view) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  show();
+  show_library_spectrum(&widgets_, view);
+  share_library_windows(0, &view);
+}
 
 void LibraryDialogWindow::reload_file(const std::string& path) {
   for (int slot_number = 0; slot_number < 2; ++slot_number) {
@@ -99,14 +124,14 @@ void LibraryDialogWindow::reject() {
   command(kExitButton);
 }
 
-void LibraryDialogWindow::close_with(int (*close)(QWidget* parent, int mode, PlotView& view)) {
+void LibraryDialogWindow::close_and_refresh() {
   PlotView& view = *view_;
   const AnalysisContext& context = this->context();
   library_path_setting(2, kTargetSlot, *view.library_slots[kTargetSlot], context.ini_file);
   library_path_setting(2, kSourceSlot, *view.library_slots[kSourceSlot], context.ini_file);
   QWidget* main = main_window_of(view);
   if (main != nullptr) main->setFocus();
-  close(nullptr, 0, view);
+  close_library_dialog(view);
   if (data_set_menu_refresh()) data_set_menu_refresh()(view);
   if (main != nullptr) main->setFocus();
   if (auto* window = static_cast<QWidget*>(view.data_window)) window->update();

@@ -36,8 +36,12 @@ class ListPaintingEvent : public QEvent {
 void send_list_painting(QWidget* dialog, int suppress);
 
 // Closes the view's library dialog: its spectrum popup goes, every view forgets the dialog and
-// its slots are freed.
+// its slots are freed. Nothing when the view has none.
 void close_library_dialog(PlotView& view);
+
+class LibraryDialogWindow;
+// The library dialog that is open, or null: one of the two at most.
+LibraryDialogWindow* shown_library_dialog();
 
 class LibraryDialogWindow : public QDialog {
  public:
@@ -52,6 +56,9 @@ class LibraryDialogWindow : public QDialog {
   void reload_file(const std::string& path);
   // A command of the dialog (its buttons, the floating menu, the Files dialog).
   virtual void command(int id) = 0;
+  // Shows the new dialog, deleted when it closes, with the current component as the Add
+  // candidate, and shares it with all views.
+  void open_for(PlotView& view);
 
  protected:
   bool event(QEvent* event) override;
@@ -60,8 +67,8 @@ class LibraryDialogWindow : public QDialog {
   void hideEvent(QHideEvent* event) override;
   void reject() override;
   // Writes both slots' paths to the INI file, gives the main window the focus and closes the
-  // dialog through `close`, then brings the data window's menu up to date and repaints it.
-  void close_with(int (*close)(QWidget* parent, int mode, PlotView& view));
+  // dialog, then brings the data window's menu up to date and repaints it.
+  void close_and_refresh();
   // Runs an analysis window command on the view's data window.
   void run_window_command(int id);
   // The view's working context, or the program's without one.

@@ -26,17 +26,8 @@
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
 
-namespace {
-
-LibraryTransferDialog*& open_dialog() {
-  static LibraryTransferDialog* dialog = nullptr;
-  return dialog;
-}
-
-}  // namespace
-
 LibraryTransferDialog* shown_library_transfer() {
-  return open_dialog();
+  return dynamic_cast<LibraryTransferDialog*>(shown_library_dialog());
 }
 
 LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
@@ -44,7 +35,6 @@ LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
   setObjectName(QStringLiteral("EDTWOLIB"));
   setWindowTitle(QStringLiteral("Library Transfer"));
   build();
-  open_dialog() = this;
   view.library_transfer = this;
   for (LibrarySlot* slot : view.library_slots) {
     slot->enabled = 1;
@@ -87,10 +77,6 @@ LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
     widgets_.sorts[side]->setCurrentIndex(view.library_slots[side]->sort_order);
   set_text_view_font(this);
   connect(widgets_.view_combo, &QComboBox::activated, this, [this](int index) { view_as(index); });
-}
-
-LibraryTransferDialog::~LibraryTransferDialog() {
-  if (open_dialog() == this) open_dialog() = nullptr;
 }
 
 void LibraryTransferDialog::build() {
@@ -138,7 +124,7 @@ void LibraryTransferDialog::build() {
 
 void LibraryTransferDialog::command(int id) {
   if (is_exit_command(id)) {
-    close_with(open_library_transfer);
+    close_and_refresh();
     return;
   }
   if (const int order = float_menu_sort_order(id); order >= 0) return sort_list(kTargetSlot, order);
@@ -191,7 +177,7 @@ void LibraryTransferDialog::command(int id) {
 
 void LibraryTransferDialog::switch_to_one_library() {
   one_library_ = true;
-  close_with(open_library_transfer);
+  close_and_refresh();
   run_window_command(kCommandBuildOneLibrary);
 }
 
@@ -243,16 +229,9 @@ int open_library_transfer(QWidget* parent, int mode, PlotView& view) {
     LibrarySlot& target = *view.library_slots[kTargetSlot];
     library_path_for(target.path, kResultMslKind, target,
                      view.context != nullptr ? *view.context : engine_state().context);
-    auto* dialog = new LibraryTransferDialog(parent, view);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    show_library_spectrum(&dialog->widgets(), view);
-    share_library_windows(0, &view);
+    (new LibraryTransferDialog(parent, view))->open_for(view);
     return 0;
   }
-  if (mode == 0 && view.library_window != nullptr) {
-    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
-    close_library_dialog(view);
-  }
+  if (mode == 0) close_library_dialog(view);
   return 0;
 }

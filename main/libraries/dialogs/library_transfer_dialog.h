@@ -11,7 +11,6 @@ constexpr int kLibraryTransferKind = 0;  // PlotView::library_dialog_kind of thi
 class LibraryTransferDialog : public LibraryDialogWindow {
  public:
   LibraryTransferDialog(QWidget* owner, PlotView& view);
-  ~LibraryTransferDialog() override;
   void command(int id) override;
 
  private:

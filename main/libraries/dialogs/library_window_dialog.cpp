@@ -28,17 +28,8 @@
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
 
-namespace {
-
-LibraryWindowDialog*& open_dialog() {
-  static LibraryWindowDialog* dialog = nullptr;
-  return dialog;
-}
-
-}  // namespace
-
 LibraryWindowDialog* shown_library_window() {
-  return open_dialog();
+  return dynamic_cast<LibraryWindowDialog*>(shown_library_dialog());
 }
 
 LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
@@ -48,7 +39,6 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
   build();
   for (LibrarySlot* slot : view.library_slots) slot->enabled = 0;
   view.library_list_state[0] = 0;
-  open_dialog() = this;
   LibrarySlot& slot = *view_->library_slots[kTargetSlot];
   slot.sort_order = kSortByName;
   const AnalysisContext& paths = context();
@@ -79,10 +69,6 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
   connect(widgets_.view_combo, &QComboBox::activated, this, [this](int index) { view_as(index); });
   connect(widgets_.sorts[kTargetSlot], &QComboBox::activated, this,
           [this](int index) { sort_list(kTargetSlot, index); });
-}
-
-LibraryWindowDialog::~LibraryWindowDialog() {
-  if (open_dialog() == this) open_dialog() = nullptr;
 }
 
 void LibraryWindowDialog::build() {
@@ -122,11 +108,11 @@ void LibraryWindowDialog::build() {
 
 void LibraryWindowDialog::command(int id) {
   if (is_exit_command(id)) {
-    close_with(open_library_window);
+    close_and_refresh();
     return;
   }
   if (id == kSwitchToTransfer) {
-    close_with(open_library_window);
+    close_and_refresh();
     run_window_command(kCommandLibraryTransfer);
     return;
   }
@@ -213,16 +199,9 @@ void LibraryWindowDialog::add_all() {
 int open_library_window(QWidget* parent, int mode, PlotView& view) {
   if (mode == 1 && view.library_window == nullptr) {
     if (library_window_buffers(1, view) != 0) return -1;
-    auto* dialog = new LibraryWindowDialog(parent, view);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    show_library_spectrum(&dialog->widgets(), view);
-    share_library_windows(0, &view);
+    (new LibraryWindowDialog(parent, view))->open_for(view);
     return 0;
   }
-  if (mode == 0 && view.library_window != nullptr) {
-    if (open_dialog() == *view.library_window) open_dialog() = nullptr;
-    close_library_dialog(view);
-  }
+  if (mode == 0) close_library_dialog(view);
   return 0;
 }

@@ -10,7 +10,6 @@ constexpr int kLibraryWindowKind = 1;  // PlotView::library_dialog_kind of this 
 class LibraryWindowDialog : public LibraryDialogWindow {
  public:
   LibraryWindowDialog(QWidget* owner, PlotView& view);
-  ~LibraryWindowDialog() override;
   void command(int id) override;
 
  private:
