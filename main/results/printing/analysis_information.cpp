@@ -1,6 +1,7 @@
 // The "Analysis Information" lines of a printed report.
 #include "main/results/printing/analysis_information.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
@@ -104,7 +105,9 @@ int format_analysis_information(std::string& out, std::string_view source) {
     lines.add("Highest m/z:  ", colon == std::string::npos ? "" : value.substr(colon + 1));
   }
   std::string spectra = "*";
-  if (value_of(source, "|NC", value)) spectra = value.substr(0, kComponentSpectraWidth);
+  // The count ends at the blanks before the run time that the line holds after it.
+  if (value_of(source, "|NC", value))
+    spectra = value.substr(0, std::min(value.find_first_of(" \t"), kComponentSpectraWidth));
 
   if (value_of(source, " MinAb=", value)) lines.add("Threshold:", value);
   if (value_of(source, "|RN", value)) lines.add("GC Column:", column_name(value));

@@ -391,6 +391,8 @@ TEST(AnalysisInformation, LinesOfTheSettingsAndNoiseFigures) {
        "Sensitivity:   \t7\r\nLowest m/z:    \t35\r\nHighest m/z:   \t\r\nGC Column:     \t12"},
       {"sensitivity codes", "STATE:|W60|S3", 2, "Sensitivity:   \tVery High\r\nEluent Width:  \t3"},
       {"no components' spectra count", "LAST: |EL4", 1, "Spectra/Comp.: \t4/*"},
+      {"the run time after the count, as the .FIN writes it", "LAST: |EL317|NC216  \tTotTM=66.8   ",
+       1, "Spectra/Comp.: \t317/216"},
       {"nothing", "", 0, ""},
   };
   for (const Case& c : cases) {
