@@ -52,6 +52,15 @@ class DisplayDialogsRealTest : public ::testing::Test {
     return slot < 0 || slot >= kMzSpectrumUsedSlots ? 0 : shown->abundance[slot] / shown->largest;
   }
 
+  // The program opens its data window again, as after a restart of the window; its view, or null.
+  static const PlotView* reopened_view(testing_support::ProgramFrame& program) {
+    QCoreApplication::postEvent(&program.frame(), new QEvent(kEventOpenDataWindow));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    DataWindow* again = active_data_window();
+    return again != nullptr ? active_window_view(again) : nullptr;
+  }
+
   testing_support::TempDir dir;
   DataWindow* window = nullptr;
 };
@@ -134,12 +143,8 @@ TEST_F(DisplayDialogsRealTest, AReopenedWindowKeepsThePanesShowWindowHid) {
   delete first;
   // The panel was left undocked too.
   write_int_setting(view_ini.c_str(), kMainSection, "ISUNDOCKED", 1);
-  QCoreApplication::postEvent(&program.frame(), new QEvent(kEventOpenDataWindow));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  DataWindow* again = active_data_window();
-  ASSERT_NE(again, nullptr);
-  const PlotView* reopened = active_window_view(again);
+  const PlotView* reopened = reopened_view(program);
+  ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->display->requested_panes[2], 1);
   EXPECT_EQ(reopened->display->requested_panes[1], 0);
   EXPECT_EQ(reopened->display->undocked, 1);
@@ -161,12 +166,8 @@ TEST_F(DisplayDialogsRealTest, APanelUndockedFromTheMenuStaysUndockedInTheReopen
   DataWindow* first = active_data_window();
   save_child_window_state(first);
   delete first;
-  QCoreApplication::postEvent(&program.frame(), new QEvent(kEventOpenDataWindow));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  DataWindow* again = active_data_window();
-  ASSERT_NE(again, nullptr);
-  const PlotView* reopened = active_window_view(again);
+  const PlotView* reopened = reopened_view(program);
+  ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->display->undocked, 1);
   auto* panel = static_cast<QWidget*>(reopened->panel_window);
   ASSERT_NE(panel, nullptr);
