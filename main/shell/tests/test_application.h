@@ -15,7 +15,15 @@ class TestApplication {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     application() = std::make_unique<QApplication>(argc, argv);
   }
-  static void stop() { application().reset(); }
+  // Events the platform still holds (a test's last clicks) are delivered first: left queued they
+  // would reach the next suite's application with the pointing devices of this one.
+  static void stop() {
+    if (application() != nullptr) {
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    application().reset();
+  }
 
  private:
   static std::unique_ptr<QApplication>& application() {
