@@ -120,9 +120,8 @@ ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
 SignalPoint& TIcisFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TIcisIndex::Entry& entry = index_.entries[run_.current()];
-  status = vendor::FillScanSignal(
-      point, *request, entry.time / kTimeUnitsPerMs, index_.lowestTime / kTimeUnitsPerMs,
-      entry.intensity, entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time / kTimeUnitsPerMs,
+                                  index_.lowestTime / kTimeUnitsPerMs, entry.intensity, entry_);
   return point;
 }
 

@@ -147,9 +147,9 @@ ScanRecord& TIncFile::GetRecord(ScanRecord& record) {
 
 SignalPoint& TIncFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  status = vendor::FillScanSignal(
-      point, *request, header_.firstTime + header_.Offset(run_.current()), header_.firstTime,
-      totals_[run_.current()], entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status =
+      vendor::FillScanSignal(point, *request, header_.firstTime + header_.Offset(run_.current()),
+                             header_.firstTime, totals_[run_.current()], entry_);
   return point;
 }
 

@@ -131,8 +131,7 @@ SignalPoint& THapMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const THapIndex::Entry& entry = index_.entries[run_.current()];
   status = vendor::FillScanSignal(point, *request, entry.time * kTimeStep, header_.firstTime,
-                                  entry.intensity, entry_.masses.data(), entry_.abundances.data(),
-                                  entry_.pointCount);
+                                  entry.intensity, entry_);
   return point;
 }
 

@@ -175,9 +175,7 @@ SignalPoint& TMach3MSFile::GetSignal(SignalPoint& point) {
     return point;
   }
   const TMach3ScanPoints& points = Points();
-  status =
-      vendor::FillScanSignal(point, *request, entry.time, Origin(), total, points.masses.data(),
-                             points.abundances.data(), points.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time, Origin(), total, points);
   return point;
 }
 

@@ -86,8 +86,7 @@ SignalPoint& TShRecordFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TShIndex::Entry& entry = index_.entries[run_.current()];
   status =
-      vendor::FillScanSignal(point, *request, entry.time, index_.lowestTime, entry.tic,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+      vendor::FillScanSignal(point, *request, entry.time, index_.lowestTime, entry.tic, entry_);
   return point;
 }
 

@@ -101,8 +101,7 @@ SignalPoint& TShraderMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TShraderIndex::Entry& scan = index_.entries[run_.current()];
   status =
-      vendor::FillScanSignal(point, *request, scan.time, index_.entries[0].time, scan.tic,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+      vendor::FillScanSignal(point, *request, scan.time, index_.entries[0].time, scan.tic, entry_);
   return point;
 }
 
