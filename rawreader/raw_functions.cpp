@@ -53,6 +53,34 @@ std::int32_t read_descriptor(std::int32_t handle, RawFuncInfo* info, bool* compl
   return result;
 }
 
+// The descriptor of `function` in `*info`: false when it has none, so that nothing would fill
+// its parameters.
+bool found_descriptor(std::int32_t handle, std::int32_t function, RawFuncInfo* info) {
+  bool found = false;
+  return RawReadFuncDescriptor(handle, function, info, &found) == kRawOk && found;
+}
+
+// Functions of type 17 carry no resolution values.
+bool has_resolution(const RawFuncInfo& info) {
+  return function_type(info) != 17;
+}
+
+// The function's resolutions and ion energy into `params` where the experiment gives them:
+// the experiment's answer, 1 for a function without resolution values (left as they are).
+template <class Params>
+std::int32_t fill_resolution(std::int32_t handle, std::int32_t function, const RawFuncInfo& info,
+                             Params* params) {
+  float lm = 0, hm = 0, energy = 0;
+  std::int32_t result = 1;
+  if (has_resolution(info)) result = RawExptGetResolution(handle, function, &lm, &hm, &energy);
+  if (result != 0) {
+    params->lm_resolution = lm;
+    params->hm_resolution = hm;
+    params->ion_energy = energy;
+  }
+  return result;
+}
+
 }  // namespace
 
 namespace rawreader {
@@ -195,11 +223,7 @@ std::int32_t RawReadGetFuncCalibNum(std::int32_t function_type) {
 std::int32_t RawReadGetStaticParams(std::int32_t handle, std::int32_t function,
                                     RawStaticParams* params) {
   RawFuncInfo info{};
-  bool found = false;
-  // A function without a descriptor has no parameters: nothing would fill them.
-  if (params == nullptr || RawReadFuncDescriptor(handle, function, &info, &found) != kRawOk ||
-      !found)
-    return 0;
+  if (params == nullptr || !found_descriptor(handle, function, &info)) return 0;
   // The record is packed: its fields are filled through locals, never through their addresses.
   float low = 0, high = 0, time = 0;
   RawReadGetFuncMassRange(&info, 0, &low, &high, &time);
@@ -208,41 +232,18 @@ std::int32_t RawReadGetStaticParams(std::int32_t handle, std::int32_t function,
   params->low_mass = low;
   params->high_mass = high;
   params->scan_time = time;
-  float lm = 0, hm = 0, energy = 0;
-  std::int32_t result = 1;
-  if (function_type(info) != 17) result = RawExptGetResolution(handle, function, &lm, &hm, &energy);
-  if (result != 0) {
-    params->lm_resolution = lm;
-    params->hm_resolution = hm;
-    params->ion_energy = energy;
-  }
-  return result;
+  return fill_resolution(handle, function, info, params);
 }
 
 std::int32_t RawReadGetDynamicParams(std::int32_t handle, std::int32_t function,
                                      RawDynamicParams* params) {
   RawFuncInfo info{};
-  bool found = false;
-  if (params == nullptr || RawReadFuncDescriptor(handle, function, &info, &found) != kRawOk ||
-      !found)
-    return 0;
+  if (params == nullptr || !found_descriptor(handle, function, &info)) return 0;
   float low = 0, high = 0, time = 0;
   RawReadGetFuncMassRange(&info, 0, &low, &high, &time);
   params->first_low = low;
   params->first_high = high;
   params->first_scan_time = time;
-  float lm = 0, hm = 0, energy = 0;
-  std::int32_t result = 1;
-  float offset28 = 0;
-  if (function_type(info) != 17) {
-    offset28 = info.low_mass;
-    result = RawExptGetResolution(handle, function, &lm, &hm, &energy);
-  }
-  params->offset28 = offset28;
-  if (result != 0) {
-    params->lm_resolution = lm;
-    params->hm_resolution = hm;
-    params->ion_energy = energy;
-  }
-  return result;
+  params->offset28 = has_resolution(info) ? info.low_mass : 0;
+  return fill_resolution(handle, function, info, params);
 }

@@ -8,6 +8,7 @@
 #include "platform/testing/temp_dir.h"
 #include "rawreader/mirell_exports.h"
 #include "rawreader/raw_errors.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -15,18 +16,11 @@ namespace {
 
 using testing::put_float;
 using testing::put_u16;
-using testing::write_data_set;
 using testing::write_file;
-using testing_support::TempDir;
 
-class RawAnalogTest : public ::testing::Test {
+class RawAnalogTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: A\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawAnalogTest() : OpenDataSetTest("$$ Acquired Name: A\r\n") {}
   // Two-channel samples at the given times; channel 1 holds (i + 1) x 4^1, channel 0 the index.
   void write_samples(const std::vector<float>& times, std::size_t extra = 0) {
     std::string data;
@@ -39,8 +33,6 @@ class RawAnalogTest : public ::testing::Test {
     }
     write_file(dir_.path(), "_ANALOGS.DAT", data + std::string(extra, '\0'));
   }
-  TempDir dir_;
-  std::int32_t handle_ = -1;
 };
 
 TEST_F(RawAnalogTest, NearestSampleToATime) {

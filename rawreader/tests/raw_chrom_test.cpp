@@ -8,6 +8,7 @@
 #include "platform/testing/temp_dir.h"
 #include "rawreader/mirell_exports.h"
 #include "rawreader/raw_errors.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -18,18 +19,11 @@ using testing::index_entry_bytes;
 using testing::put_float;
 using testing::put_u16;
 using testing::put_u32;
-using testing::write_data_set;
 using testing::write_file;
-using testing_support::TempDir;
 
-class RawChromTest : public ::testing::Test {
+class RawChromTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: C\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawChromTest() : OpenDataSetTest("$$ Acquired Name: C\r\n") {}
   // Function 1 of `type` and `data_type`: `scans` copies of one scan of `points` records.
   void write_function(int type, int data_type, const std::string& records, int points, int scans,
                       const std::vector<float>& channels = {}) {
@@ -52,8 +46,6 @@ class RawChromTest : public ::testing::Test {
     info_ = RawFuncInfoFromBytes(reinterpret_cast<const unsigned char*>(desc.data()));
     ASSERT_EQ(RawReadFuncInit(handle_, 1, 0, &info_, nullptr), kRawOk);
   }
-  TempDir dir_;
-  std::int32_t handle_ = -1;
   RawFuncInfo info_{};
 };
 

@@ -12,6 +12,7 @@
 #include "rawreader/mirell_exports.h"
 #include "rawreader/raw_errors.h"
 #include "rawreader/raw_experiment.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -22,26 +23,17 @@ using testing::experiment_page;
 using testing::func_info_bytes;
 using testing::put_float;
 using testing::put_u32;
-using testing::write_data_set;
 using testing::write_file;
-using testing_support::TempDir;
 
-class RawExperimentTest : public ::testing::Test {
+class RawExperimentTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: E\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawExperimentTest() : OpenDataSetTest("$$ Acquired Name: E\r\n") {}
   std::string read(std::int32_t record, std::int32_t room, std::int32_t* result) {
     std::string buffer(static_cast<std::size_t>(room), 'x');
     std::int32_t length = room;
     *result = RawReadExperimentInfo(handle_, record, &length, buffer.data());
     return buffer.substr(0, static_cast<std::size_t>(length));
   }
-  TempDir dir_;
-  std::int32_t handle_ = -1;
 };
 
 TEST(RawInstrumentModel, FirstMatchingSubstringWins) {

@@ -10,6 +10,7 @@
 #include "rawreader/raw_errors.h"
 #include "rawreader/raw_files.h"
 #include "rawreader/raw_functions.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -19,18 +20,11 @@ using testing::func_info_bytes;
 using testing::index_entry_bytes;
 using testing::put_float;
 using testing::put_u16;
-using testing::write_data_set;
 using testing::write_file;
-using testing_support::TempDir;
 
-class RawFunctionsTest : public ::testing::Test {
+class RawFunctionsTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: F\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawFunctionsTest() : OpenDataSetTest("$$ Acquired Name: F\r\n") {}
 
   // Function 1 as data type 0 (4 bytes a point): `scans` entries of 2 points each, the data file
   // holding `data_scans` of them.
@@ -40,9 +34,6 @@ class RawFunctionsTest : public ::testing::Test {
     write_file(dir_.path(), "_FUNC001.IDX", index);
     write_file(dir_.path(), "_FUNC001.DAT", std::string(8u * data_scans, '\0'));
   }
-
-  TempDir dir_;
-  std::int32_t handle_ = -1;
 };
 
 TEST_F(RawFunctionsTest, UsableScanCountStopsAtTheLastScanWhoseDataIsComplete) {

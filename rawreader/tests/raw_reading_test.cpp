@@ -16,6 +16,7 @@
 #include "rawreader/raw_files.h"
 #include "rawreader/raw_handles.h"
 #include "rawreader/raw_reading.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -26,9 +27,7 @@ using testing::index_entry_bytes;
 using testing::put_float;
 using testing::put_u16;
 using testing::put_u32;
-using testing::write_data_set;
 using testing::write_file;
-using testing_support::TempDir;
 
 constexpr std::uint32_t kCalibratedBit = 1u << 30;
 
@@ -48,14 +47,9 @@ struct Scan {
   float rt = 0;
 };
 
-class RawReadingTest : public ::testing::Test {
+class RawReadingTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: R\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawReadingTest() : OpenDataSetTest("$$ Acquired Name: R\r\n") {}
 
   // Writes function `f`'s data and index files from its scans.
   void write_scans(int f, const std::vector<Scan>& scans) {
@@ -90,9 +84,6 @@ class RawReadingTest : public ::testing::Test {
     locked_ = std::make_unique<LockedBlock<RawFuncState>>(block);
     return locked_->get();
   }
-
-  TempDir dir_;
-  std::int32_t handle_ = -1;
   std::unique_ptr<LockedBlock<RawFuncState>> locked_;
 };
 

@@ -15,6 +15,7 @@
 #include "rawreader/mirell_exports.h"
 #include "rawreader/raw_errors.h"
 #include "rawreader/raw_report.h"
+#include "rawreader/tests/open_data_set.h"
 #include "rawreader/tests/raw_set_writer.h"
 
 namespace rawreader {
@@ -61,14 +62,9 @@ std::string channel_entries(const std::vector<std::vector<float>>& entries) {
   return bytes;
 }
 
-class RawReportTest : public ::testing::Test {
+class RawReportTest : public testing::OpenDataSetTest {
  protected:
-  void SetUp() override {
-    RawHandlesInit();
-    write_data_set(dir_.path(), "$$ Acquired Name: E\r\n");
-    ASSERT_EQ(RawReadOpen(dir_.path().c_str(), &handle_), kRawOk);
-  }
-  void TearDown() override { RawReadClose(handle_); }
+  RawReportTest() : OpenDataSetTest("$$ Acquired Name: E\r\n") {}
   void records(const std::vector<std::string>& list) {
     write_file(dir_.path(), "_EXPMENT.INF", experiment_file(list));
   }
@@ -83,8 +79,6 @@ class RawReportTest : public ::testing::Test {
     EXPECT_NE(zero, end) << "no terminating zero";
     return std::string(buffer.begin(), zero);
   }
-  TempDir dir_;
-  std::int32_t handle_ = -1;
 };
 
 TEST_F(RawReportTest, FlagsChooseTheSections) {

@@ -1,6 +1,7 @@
 // Reading and writing Grams MS runs (".spc" scans and ".cgm" chromatogram) through the stream
 // operations of the core.
 #include "datafiles/core/grams/grams_ms_file.h"
+#include "datafiles/core/scan_points.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,13 +177,7 @@ ScanRecord& TGramsMSFile::GetRecord(ScanRecord& record) {
   record.scanNumber = request->number;
   record.fileScanNumber = entry_.index;
   record.totalIntensity = total;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   record.reservedValue = -DBL_MAX;
   record.spectrumKind = -1;
   record.scanDuration = -DBL_MAX;

@@ -20,23 +20,6 @@ namespace {
 constexpr int kTitleCapacity = 40;
 constexpr int kOriginCapacity = 80;
 
-// At most `capacity` characters of `text` upper-cased, or `fallback` when there is no text.
-std::string UpperText(const char* text, std::size_t capacity, const char* fallback) {
-  std::string out = text != nullptr && text[0] != '\0' ? std::string(text, strnlen(text, capacity))
-                                                       : std::string(fallback);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-void Label(std::string& out, const char* label, const std::string& value) {
-  out += "##";
-  out += label;
-  out += "=  ";
-  out += value;
-  out += "\r\n";
-}
-
 }  // namespace
 
 TJCampGCFile::TJCampGCFile() {
@@ -135,8 +118,9 @@ SignalPoint& TJCampGCFile::GetSignal(SignalPoint& point) {
 HeaderInfo& TJCampGCFile::SetHeaderInfo(HeaderInfo& header) {
   info_ = std::make_unique<TJCampInfoBlock>();
   info_->pointCount = header.scanCount;
-  const std::string title = UpperText(header.title, kTitleCapacity, "CHROMATOGRAM");
-  const std::string origin = UpperText(header.miscText, kOriginCapacity, "GCMS FILE CONVERTER");
+  const std::string title = UpperJcampText(header.title, kTitleCapacity, "CHROMATOGRAM");
+  const std::string origin =
+      UpperJcampText(header.miscText, kOriginCapacity, "GCMS FILE CONVERTER");
   std::memcpy(info_->title, title.c_str(), title.size() + 1);
   std::memcpy(info_->originText, origin.c_str(), origin.size() + 1);
   std::memcpy(info_->owner, "UNKNOWN", sizeof "UNKNOWN");
@@ -190,23 +174,23 @@ std::int16_t TJCampGCFile::WriteFile(std::ostream& output) {
   written_ = true;
   std::string text;
   text.reserve(1024 + times_.size() * 32);
-  Label(text, "TITLE", info_->title);
-  Label(text, "JCAMP-DX", "4.24");
-  Label(text, "DATA TYPE", "CHROMATOGRAM");
-  Label(text, "ORIGIN", info_->originText);
-  Label(text, "OWNER", info_->owner);
-  Label(text, "NPOINTS", std::to_string(info_->pointCount));
-  Label(text, "XUNITS", "SECONDS");
-  Label(text, "YUNITS", "SIGNAL");
-  Label(text, "RESOLUTION", "");
-  Label(text, "FIRSTX", FormatJcampNumber(earliest_));
-  Label(text, "LASTX", FormatJcampNumber(latest_));
-  Label(text, "XFACTOR", "1.0");
-  Label(text, "YFACTOR", "1.0");
-  Label(text, "FIRSTY", FormatJcampNumber(values_.front()));
-  Label(text, "MAXY", FormatJcampNumber(highestValue_));
-  Label(text, "MINY", FormatJcampNumber(lowestValue_));
-  Label(text, "XYDATA", "(XY..XY)");
+  AppendJcampLabel(text, "TITLE", info_->title);
+  AppendJcampLabel(text, "JCAMP-DX", "4.24");
+  AppendJcampLabel(text, "DATA TYPE", "CHROMATOGRAM");
+  AppendJcampLabel(text, "ORIGIN", info_->originText);
+  AppendJcampLabel(text, "OWNER", info_->owner);
+  AppendJcampLabel(text, "NPOINTS", std::to_string(info_->pointCount));
+  AppendJcampLabel(text, "XUNITS", "SECONDS");
+  AppendJcampLabel(text, "YUNITS", "SIGNAL");
+  AppendJcampLabel(text, "RESOLUTION", "");
+  AppendJcampLabel(text, "FIRSTX", FormatJcampNumber(earliest_));
+  AppendJcampLabel(text, "LASTX", FormatJcampNumber(latest_));
+  AppendJcampLabel(text, "XFACTOR", "1.0");
+  AppendJcampLabel(text, "YFACTOR", "1.0");
+  AppendJcampLabel(text, "FIRSTY", FormatJcampNumber(values_.front()));
+  AppendJcampLabel(text, "MAXY", FormatJcampNumber(highestValue_));
+  AppendJcampLabel(text, "MINY", FormatJcampNumber(lowestValue_));
+  AppendJcampLabel(text, "XYDATA", "(XY..XY)");
   for (std::size_t i = 0; i < times_.size(); ++i) {
     text += FormatJcampNumber(times_[i]);
     text += ' ';

@@ -26,22 +26,6 @@ constexpr int kPointsOnFirstLine = 6;            // points on a table's first li
 constexpr int kPointsPerLine = 5;                // points on each further line
 constexpr std::uint32_t kMaxScanPoints = 65535;  // a ScanRecord's point count is 16-bit
 
-std::string UpperText(const char* text, std::size_t capacity, const char* fallback) {
-  std::string out = text != nullptr && text[0] != '\0' ? std::string(text, strnlen(text, capacity))
-                                                       : std::string(fallback);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-void Label(std::string& out, const char* label, const std::string& value) {
-  out += "##";
-  out += label;
-  out += "=  ";
-  out += value;
-  out += "\r\n";
-}
-
 // A placeholder line: `head` padded with blanks to kPlaceholderLength characters.
 std::string Placeholder(const char* head) {
   std::string line(head);
@@ -278,10 +262,10 @@ SignalPoint& TJCampMSFile::GetSignal(SignalPoint& point) {
 
 HeaderInfo& TJCampMSFile::SetHeaderInfo(HeaderInfo& header) {
   info_ = std::make_unique<TJCampInfoBlock>();
-  const std::string title = UpperText(header.title, 40, "MASS SPECTRAL DATA FILE");
-  const std::string origin = UpperText(header.miscText, 80, "GCMS FILE CONVERTER");
-  const std::string owner = UpperText(header.operatorName, 50, "UNKNOWN");
-  const std::string inlet = UpperText(header.inletText, 40, "");
+  const std::string title = UpperJcampText(header.title, 40, "MASS SPECTRAL DATA FILE");
+  const std::string origin = UpperJcampText(header.miscText, 80, "GCMS FILE CONVERTER");
+  const std::string owner = UpperJcampText(header.operatorName, 50, "UNKNOWN");
+  const std::string inlet = UpperJcampText(header.inletText, 40, "");
   std::memcpy(info_->title, title.c_str(), title.size() + 1);
   std::memcpy(info_->originText, origin.c_str(), origin.size() + 1);
   std::memcpy(info_->owner, owner.c_str(), owner.size() + 1);
@@ -318,23 +302,23 @@ std::ostream& TJCampMSFile::WriteToStream(std::ostream& output) {
     earliestPage_ = record->time;
     latestPage_ = record->time;
     header_.clear();
-    Label(header_, "TITLE", info_->title);
-    Label(header_, "JCAMP-DX", "5.0");
-    Label(header_, "DATA TYPE", "MASS SPECTRUM");
-    Label(header_, "DATA CLASS", "NTUPLES");
-    Label(header_, "ORIGIN", info_->originText);
-    Label(header_, "OWNER", info_->owner);
-    Label(header_, "SPECTROMETER/DATA SYSTEM", "UNKNOWN");
-    Label(header_, ".SPECTROMETER TYPE", "UNKNOWN");
-    Label(header_, ".INLET", info_->inlet);
-    Label(header_, ".IONIZATION MODE", "UNKNOWN");
-    Label(header_, "NTUPLES", "MASS SPECTRUM");
-    Label(header_, "VAR__NAME", "MASS,  INTENSITY,  RETENTION TIME");
-    Label(header_, "SYMBOL", "X,  Y,  T");
-    Label(header_, "VAR__TYPE", "INDEPENDENT,  DEPENDENT,  INDEPENDENT");
-    Label(header_, "VAR__FORM", "AFFN,  AFFN,  AFFN");
-    Label(header_, "VAR__DIM", ",  ,  3");
-    Label(header_, "UNITS", "M/Z,  RELATIVE ABUNDANCE, SECONDS");
+    AppendJcampLabel(header_, "TITLE", info_->title);
+    AppendJcampLabel(header_, "JCAMP-DX", "5.0");
+    AppendJcampLabel(header_, "DATA TYPE", "MASS SPECTRUM");
+    AppendJcampLabel(header_, "DATA CLASS", "NTUPLES");
+    AppendJcampLabel(header_, "ORIGIN", info_->originText);
+    AppendJcampLabel(header_, "OWNER", info_->owner);
+    AppendJcampLabel(header_, "SPECTROMETER/DATA SYSTEM", "UNKNOWN");
+    AppendJcampLabel(header_, ".SPECTROMETER TYPE", "UNKNOWN");
+    AppendJcampLabel(header_, ".INLET", info_->inlet);
+    AppendJcampLabel(header_, ".IONIZATION MODE", "UNKNOWN");
+    AppendJcampLabel(header_, "NTUPLES", "MASS SPECTRUM");
+    AppendJcampLabel(header_, "VAR__NAME", "MASS,  INTENSITY,  RETENTION TIME");
+    AppendJcampLabel(header_, "SYMBOL", "X,  Y,  T");
+    AppendJcampLabel(header_, "VAR__TYPE", "INDEPENDENT,  DEPENDENT,  INDEPENDENT");
+    AppendJcampLabel(header_, "VAR__FORM", "AFFN,  AFFN,  AFFN");
+    AppendJcampLabel(header_, "VAR__DIM", ",  ,  3");
+    AppendJcampLabel(header_, "UNITS", "M/Z,  RELATIVE ABUNDANCE, SECONDS");
     header_ += Placeholder("##FIRST=  ,  ,");
     header_ += Placeholder("##LAST=  ,  ,");
     output.seekp(0);

@@ -265,4 +265,20 @@ std::string FormatJcampNumber(double value) {
   return out;
 }
 
+std::string UpperJcampText(const char* text, std::size_t capacity, const char* fallback) {
+  std::string out = text != nullptr && text[0] != '\0' ? std::string(text, strnlen(text, capacity))
+                                                       : std::string(fallback);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void AppendJcampLabel(std::string& out, const char* label, const std::string& value) {
+  out += "##";
+  out += label;
+  out += "=  ";
+  out += value;
+  out += "\r\n";
+}
+
 }  // namespace dorax

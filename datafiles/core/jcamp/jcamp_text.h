@@ -104,4 +104,11 @@ std::size_t ReadJcampNumber(std::string_view text, double* value);
 // always holds a decimal point with a digit after it ("150.0").
 std::string FormatJcampNumber(double value);
 
+// At most `capacity` characters of `text` upper-cased, or `fallback` when there is no text: a
+// label's value as the writers store it.
+std::string UpperJcampText(const char* text, std::size_t capacity, const char* fallback);
+
+// Appends the label line "##LABEL=  value" with its CRLF.
+void AppendJcampLabel(std::string& out, const char* label, const std::string& value);
+
 }  // namespace dorax

@@ -20,6 +20,10 @@ DateStamp ReadDateStamp(const char* bytes) {
   return stamp;
 }
 
+void FormatDateStamp(char* out, const DateStamp& stamp) {
+  FormatDateText(out, stamp.day, stamp.month, stamp.year, stamp.minute, stamp.hour, stamp.second);
+}
+
 void WriteDateStamp(char* bytes, const std::tm& time) {
   bytes[0] = static_cast<char>(time.tm_mday);
   bytes[1] = static_cast<char>(time.tm_mon + 1);

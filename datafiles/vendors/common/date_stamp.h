@@ -12,6 +12,8 @@ struct DateStamp {
 
 // Day, month (1-12), year (16-bit), a zero byte, second, minute, hour.
 DateStamp ReadDateStamp(const char* bytes);
+// The stamp as a header's date text (FormatDateText) in `out` (kDateTextCapacity bytes).
+void FormatDateStamp(char* out, const DateStamp& stamp);
 void WriteDateStamp(char* bytes, const std::tm& time);
 
 // Copies `width` characters of a blank- or NUL-padded field into `out` (width + 1 bytes), ends

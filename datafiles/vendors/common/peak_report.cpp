@@ -31,9 +31,7 @@ std::int16_t PeakReport::Open(std::istream& input) {
 }
 
 void PeakReport::TakeDate(const char* stamp) {
-  const DateStamp date = ReadDateStamp(stamp);
-  FormatDateText(peak.dateText, date.day, date.month, date.year, date.minute, date.hour,
-                 date.second);
+  FormatDateStamp(peak.dateText, ReadDateStamp(stamp));
 }
 
 void PeakReport::TakeValues(double b, double c) {

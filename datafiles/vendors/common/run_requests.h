@@ -62,4 +62,12 @@ inline std::int16_t FillScanSignal(SignalPoint& point, const ReadRequest& reques
   return kStatusOk;
 }
 
+// The same over a format's decoded scan, its `masses`, `abundances` and `pointCount`.
+template <class DecodedScan>
+std::int16_t FillScanSignal(SignalPoint& point, const ReadRequest& request, double time,
+                            double origin, double total, const DecodedScan& points) {
+  return FillScanSignal(point, request, time, origin, total, points.masses.data(),
+                        points.abundances.data(), points.pointCount);
+}
+
 }  // namespace dorax::vendor

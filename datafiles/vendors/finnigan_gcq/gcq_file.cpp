@@ -68,9 +68,8 @@ ScanRecord& TGCQFile::GetRecord(ScanRecord& record) {
 SignalPoint& TGCQFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TGCQIndex::Entry& entry = index_.entries[run_.current()];
-  status =
-      vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time, entry.intensity,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time,
+                                  entry.intensity, entry_);
   return point;
 }
 

@@ -29,14 +29,7 @@ void TGCQHeader::Parse(const char* bytes) {
     return;
   }
   kept02 = LittleU32(bytes + 0x02);
-  const vendor::DateStamp stamp = vendor::ReadDateStamp(bytes + 0x06);
-  day = stamp.day;
-  month = stamp.month;
-  year = stamp.year;
-  zero = stamp.zero;
-  second = stamp.second;
-  minute = stamp.minute;
-  hour = stamp.hour;
+  stamp = vendor::ReadDateStamp(bytes + 0x06);
   firstScan = LittleU32(bytes + 0x0E);
   lastScan = LittleU32(bytes + 0x12);
   firstTime = LittleU32(bytes + 0x16) / 10.0;
@@ -57,7 +50,7 @@ void TGCQHeader::Parse(const char* bytes) {
   blockLength = LittleU32(bytes + 0xCC);
   scanCount = std::int64_t{lastScan} - std::int64_t{firstScan} + 1;
   extraCount = static_cast<std::uint16_t>(blockLength / kGcqBlockUnit);
-  FormatDateText(dateText, day, month, year, minute, hour, second);
+  vendor::FormatDateStamp(dateText, stamp);
   parsed = 1;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -107,13 +108,7 @@ ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
   record.fileScanNumber =
       entry.fileScanNumber != 0 ? static_cast<std::int32_t>(entry.fileScanNumber) : request->number;
   record.totalIntensity = entry.intensity;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   vendor::FillUnitMassScanDefaults(record);
   // An end before the start leaves the duration unknown rather than wrapped.
   if (entry.endTime >= entry.time)
@@ -125,9 +120,8 @@ ScanRecord& TIcisFile::GetRecord(ScanRecord& record) {
 SignalPoint& TIcisFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TIcisIndex::Entry& entry = index_.entries[run_.current()];
-  status = vendor::FillScanSignal(
-      point, *request, entry.time / kTimeUnitsPerMs, index_.lowestTime / kTimeUnitsPerMs,
-      entry.intensity, entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time / kTimeUnitsPerMs,
+                                  index_.lowestTime / kTimeUnitsPerMs, entry.intensity, entry_);
   return point;
 }
 
@@ -140,11 +134,8 @@ HeaderInfo& TIcisFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = index_.highestIntensity;
   header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
   header.scanRate = index_.scanRate;
-  const auto count = static_cast<std::int32_t>(header_.scanCount);
-  const bool from_one = request->numberFromOne != 0;
-  header.firstScan = from_one ? 1 : static_cast<std::int32_t>(header_.firstScan);
-  header.lastScan = from_one ? count : static_cast<std::int32_t>(header_.lastScan);
-  header.scanCount = count;
+  vendor::FillScanNumbers(header, *request, header_.firstScan, header_.lastScan,
+                          static_cast<std::uint32_t>(header_.scanCount));
   header.dateText = header_.dateText;
   header.title = header_.title;
   header.operatorName = header_.operatorName;

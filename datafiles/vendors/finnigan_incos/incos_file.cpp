@@ -6,6 +6,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -139,22 +140,16 @@ ScanRecord& TIncFile::GetRecord(ScanRecord& record) {
   record.scanNumber = request->number;
   record.fileScanNumber = entry_.scanNumber;
   record.totalIntensity = entry_.total;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   vendor::FillUnitMassScanDefaults(record);
   return record;
 }
 
 SignalPoint& TIncFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
-  status = vendor::FillScanSignal(
-      point, *request, header_.firstTime + header_.Offset(run_.current()), header_.firstTime,
-      totals_[run_.current()], entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status =
+      vendor::FillScanSignal(point, *request, header_.firstTime + header_.Offset(run_.current()),
+                             header_.firstTime, totals_[run_.current()], entry_);
   return point;
 }
 
@@ -166,11 +161,7 @@ HeaderInfo& TIncFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = highestTotal_;
   header.fileFirstScan = header_.firstScan;
   header.scanRate = header_.scanRate;
-  const auto count = static_cast<std::int32_t>(header_.scanCount);
-  const bool from_one = request->numberFromOne != 0;
-  header.firstScan = from_one ? 1 : header_.firstScan;
-  header.lastScan = from_one ? count : static_cast<std::int32_t>(header_.lastScan);
-  header.scanCount = count;
+  vendor::FillScanNumbers(header, *request, header_.firstScan, header_.lastScan, header_.scanCount);
   header.dateText = header_.dateText;
   header.title = header_.title;
   header.operatorName = header_.operatorName;

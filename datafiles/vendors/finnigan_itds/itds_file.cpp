@@ -61,9 +61,8 @@ ScanRecord& TItMSFile::GetRecord(ScanRecord& record) {
 SignalPoint& TItMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TItIndex::Entry& entry = index_.entries[run_.current()];
-  status =
-      vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time, entry.intensity,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time, index_.entries[0].time,
+                                  entry.intensity, entry_);
   return point;
 }
 

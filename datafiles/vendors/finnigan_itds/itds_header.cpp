@@ -25,14 +25,7 @@ void TItHeader::Parse(const char* bytes) {
     return;
   }
   kept02 = vendor::Byte(bytes, 2);
-  const vendor::DateStamp stamp = vendor::ReadDateStamp(bytes + 0x04);
-  day = stamp.day;
-  month = stamp.month;
-  year = stamp.year;
-  zero = stamp.zero;
-  second = stamp.second;
-  minute = stamp.minute;
-  hour = stamp.hour;
+  stamp = vendor::ReadDateStamp(bytes + 0x04);
   firstScan = vendor::LittleU16(bytes + 0x0C);
   lastScan = vendor::LittleU16(bytes + 0x0E);
   largestIntensity = vendor::WordOrderedU32(bytes + 0x10);
@@ -47,7 +40,7 @@ void TItHeader::Parse(const char* bytes) {
   scanCount = std::int64_t{lastScan} - std::int64_t{firstScan} + 1;
   extraCount = static_cast<std::uint16_t>(static_cast<std::uint16_t>(block3Length - kExtraBase) /
                                           kExtraUnit);
-  FormatDateText(dateText, day, month, year, minute, hour, second);
+  vendor::FormatDateStamp(dateText, stamp);
   parsed = 1;
 }
 

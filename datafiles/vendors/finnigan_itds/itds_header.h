@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "datafiles/core/text_utilities.h"
+#include "datafiles/vendors/common/date_stamp.h"
 
 namespace dorax {
 
@@ -24,7 +25,7 @@ struct TItHeader {
   std::int32_t parsed = 0;
   std::uint16_t formatByte = 1;
   std::uint16_t kept02 = 0;
-  std::uint16_t day = 0, month = 0, year = 0, zero = 0, second = 0, minute = 0, hour = 0;
+  vendor::DateStamp stamp;  // the acquisition date
   std::uint32_t firstScan = 0;
   std::uint32_t lastScan = 0;
   double largestIntensity = 0;

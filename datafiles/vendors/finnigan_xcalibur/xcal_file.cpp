@@ -125,10 +125,8 @@ std::int16_t TXCalMSFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* reques
   header->rangeHigh = index_->highTic;
   header->fileFirstScan = info.firstScan;
   header->scanRate = info.scanInterval;
-  const bool from_one = request->numberFromOne != 0;
-  header->firstScan = from_one ? 1 : info.firstScan;
-  header->lastScan = from_one ? info.spectrumCount : info.firstScan + info.spectrumCount - 1;
-  header->scanCount = info.spectrumCount;
+  vendor::FillScanNumbers(*header, *request, info.firstScan,
+                          info.firstScan + info.spectrumCount - 1, info.spectrumCount);
   header->dateText = info.dateText[0] != '\0' ? info_->dateText : dateText;
   header->title = const_cast<char*>(info.title.c_str());
   header->operatorName = const_cast<char*>(info.operatorText.c_str());

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -118,13 +119,7 @@ ScanRecord& THapMSFile::GetRecord(ScanRecord& record) {
   record.scanNumber = request->number;
   record.fileScanNumber = request->number;
   record.totalIntensity = index_.entries[run_.current()].intensity;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   record.flagCount = entry_.flagCount;
   record.flags = entry_.flags.empty() ? nullptr : entry_.flags.data();
   vendor::FillUnitMassScanDefaults(record);
@@ -136,8 +131,7 @@ SignalPoint& THapMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const THapIndex::Entry& entry = index_.entries[run_.current()];
   status = vendor::FillScanSignal(point, *request, entry.time * kTimeStep, header_.firstTime,
-                                  entry.intensity, entry_.masses.data(), entry_.abundances.data(),
-                                  entry_.pointCount);
+                                  entry.intensity, entry_);
   return point;
 }
 

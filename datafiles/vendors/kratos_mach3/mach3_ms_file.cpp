@@ -5,6 +5,7 @@
 #include <new>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -158,13 +159,7 @@ ScanRecord& TMach3MSFile::GetRecord(ScanRecord& record) {
   record.fileScanNumber = static_cast<std::int32_t>(header_.firstScan + run_.current());
   record.totalIntensity = static_cast<double>(entry.totalIon);
   const TMach3ScanPoints& points = Points();
-  record.pointCount = points.pointCount;
-  record.lowMass = points.lowMass;
-  record.highMass = points.highMass;
-  record.basePeakMass = points.basePeakMass;
-  record.basePeakIntensity = points.basePeakAbundance;
-  record.masses = const_cast<double*>(points.masses.data());
-  record.abundances = const_cast<double*>(points.abundances.data());
+  FillScanPoints(record, points);
   vendor::FillUnitMassScanDefaults(record);
   if (exact_ != nullptr) record.massPrecision = DBL_MIN;
   return record;
@@ -180,9 +175,7 @@ SignalPoint& TMach3MSFile::GetSignal(SignalPoint& point) {
     return point;
   }
   const TMach3ScanPoints& points = Points();
-  status =
-      vendor::FillScanSignal(point, *request, entry.time, Origin(), total, points.masses.data(),
-                             points.abundances.data(), points.pointCount);
+  status = vendor::FillScanSignal(point, *request, entry.time, Origin(), total, points);
   return point;
 }
 
@@ -196,11 +189,8 @@ HeaderInfo& TMach3MSFile::GetHeaderInfo(HeaderInfo& header) {
   header.rangeHigh = highestTotal_;
   header.fileFirstScan = static_cast<std::int32_t>(header_.firstScan);
   header.scanRate = vendor::ScanRate(scans_, t0, t1);
-  const auto count = static_cast<std::int32_t>(scans_);
-  const bool from_one = request->numberFromOne != 0;
-  header.firstScan = from_one ? 1 : static_cast<std::int32_t>(header_.firstScan);
-  header.lastScan = from_one ? count : static_cast<std::int32_t>(header_.lastScan);
-  header.scanCount = count;
+  vendor::FillScanNumbers(header, *request, header_.firstScan, header_.lastScan,
+                          static_cast<std::uint32_t>(scans_));
   header.dateText = dateText;
   header.title = header_.title;
   header.miscText = header_.freeText;

@@ -2,6 +2,7 @@
 #include "datafiles/vendors/shimadzu/sh_record_file.h"
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -75,13 +76,7 @@ ScanRecord& TShRecordFile::GetRecord(ScanRecord& record) {
   record.scanNumber = request->number;
   record.fileScanNumber = static_cast<std::int32_t>(entry_.fileScanNumber);
   record.totalIntensity = index_.entries[run_.current()].tic;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   vendor::FillUnitMassScanDefaults(record);
   record.massPrecision = kShMassStep;
   return record;
@@ -91,8 +86,7 @@ SignalPoint& TShRecordFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TShIndex::Entry& entry = index_.entries[run_.current()];
   status =
-      vendor::FillScanSignal(point, *request, entry.time, index_.lowestTime, entry.tic,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+      vendor::FillScanSignal(point, *request, entry.time, index_.lowestTime, entry.tic, entry_);
   return point;
 }
 

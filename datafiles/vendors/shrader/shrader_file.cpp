@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/core/data_file_codes.h"
+#include "datafiles/core/scan_points.h"
 #include "datafiles/core/signal_point.h"
 #include "datafiles/vendors/common/run_records.h"
 #include "datafiles/vendors/common/run_requests.h"
@@ -90,13 +91,7 @@ ScanRecord& TShraderMSFile::GetRecord(ScanRecord& record) {
   record.scanNumber = request->number;
   record.fileScanNumber = header_.blockLayout ? 0 : entry_.tag;
   record.totalIntensity = scan.tic;
-  record.pointCount = entry_.pointCount;
-  record.lowMass = entry_.lowMass;
-  record.highMass = entry_.highMass;
-  record.basePeakMass = entry_.basePeakMass;
-  record.basePeakIntensity = entry_.basePeakAbundance;
-  record.masses = entry_.masses.data();
-  record.abundances = entry_.abundances.data();
+  FillScanPoints(record, entry_);
   vendor::FillUnitMassScanDefaults(record);
   record.massPrecision = entry_.precision;
   return record;
@@ -106,8 +101,7 @@ SignalPoint& TShraderMSFile::GetSignal(SignalPoint& point) {
   if (!CanGivePoint(*this, point)) return point;
   const TShraderIndex::Entry& scan = index_.entries[run_.current()];
   status =
-      vendor::FillScanSignal(point, *request, scan.time, index_.entries[0].time, scan.tic,
-                             entry_.masses.data(), entry_.abundances.data(), entry_.pointCount);
+      vendor::FillScanSignal(point, *request, scan.time, index_.entries[0].time, scan.tic, entry_);
   return point;
 }
 

@@ -6,7 +6,6 @@
 
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/varian_saturn/saturn_functions.h"
-#include "platform/win32_file.h"
 
 namespace dorax {
 
@@ -18,7 +17,6 @@ constexpr const char* kDataLibrary = "wsmsdata.dll";
 // The addresses every Saturn 2000 object uses, bound again at each construction.
 struct Functions {
   saturn::MsOpenAcquSection openAcquSection = nullptr;
-  saturn::MsCloseAcquSection closeAcquSection = nullptr;
   saturn::MsGetAcquInfo getAcquInfo = nullptr;
   saturn::MsGetSegmentInfo getSegmentInfo = nullptr;
   saturn::MsPutAcquInfo putAcquInfo = nullptr;
@@ -26,35 +24,29 @@ struct Functions {
   saturn::MsGetScan getScan = nullptr;
   saturn::MsPutNextScan putNextScan = nullptr;
   saturn::MsGetVirtualChrom getVirtualChrom = nullptr;
-  saturn::MsFreeChrom freeChrom = nullptr;
-  saturn::InitAppHeaderCall initAppHeader = nullptr;
-  saturn::OpenAppFileCall openAppFile = nullptr;
-  saturn::CloseAppFileCall closeAppFile = nullptr;
+  saturn::CommonFunctions common;  // the calls the shared base makes itself
 };
 Functions g_functions;
 
-template <typename Function>
-bool Bind(LibraryCache& libraries, const char* library, const char* name, Function* out) {
-  *out = reinterpret_cast<Function>(saturn::BoundFunction(libraries, library, name));
-  return *out != nullptr;
-}
+using saturn::Bind;
 
 // All 13 or none: a table with a gap is never kept.
 bool BindFunctions(LibraryCache& libraries) {
   Functions f;
-  const bool bound = Bind(libraries, kDataLibrary, "MS_OpenAcquSection", &f.openAcquSection) &&
-                     Bind(libraries, kDataLibrary, "MS_CloseAcquSection", &f.closeAcquSection) &&
-                     Bind(libraries, kDataLibrary, "MS_GetAcquInfo", &f.getAcquInfo) &&
-                     Bind(libraries, kDataLibrary, "MS_GetSegmentInfo", &f.getSegmentInfo) &&
-                     Bind(libraries, kDataLibrary, "MS_PutAcquInfo", &f.putAcquInfo) &&
-                     Bind(libraries, kDataLibrary, "MS_PutSegmentInfo", &f.putSegmentInfo) &&
-                     Bind(libraries, kDataLibrary, "MS_GetScan", &f.getScan) &&
-                     Bind(libraries, kDataLibrary, "MS_PutNextScan", &f.putNextScan) &&
-                     Bind(libraries, kDataLibrary, "MS_GetVirtualChrom", &f.getVirtualChrom) &&
-                     Bind(libraries, kDataLibrary, "FreeChrom", &f.freeChrom) &&
-                     Bind(libraries, kCommonLibrary, "InitAppHeader", &f.initAppHeader) &&
-                     Bind(libraries, kCommonLibrary, "OpenAppFile", &f.openAppFile) &&
-                     Bind(libraries, kCommonLibrary, "CloseAppFile", &f.closeAppFile);
+  const bool bound =
+      Bind(libraries, kDataLibrary, "MS_OpenAcquSection", &f.openAcquSection) &&
+      Bind(libraries, kDataLibrary, "MS_CloseAcquSection", &f.common.closeAcquSection) &&
+      Bind(libraries, kDataLibrary, "MS_GetAcquInfo", &f.getAcquInfo) &&
+      Bind(libraries, kDataLibrary, "MS_GetSegmentInfo", &f.getSegmentInfo) &&
+      Bind(libraries, kDataLibrary, "MS_PutAcquInfo", &f.putAcquInfo) &&
+      Bind(libraries, kDataLibrary, "MS_PutSegmentInfo", &f.putSegmentInfo) &&
+      Bind(libraries, kDataLibrary, "MS_GetScan", &f.getScan) &&
+      Bind(libraries, kDataLibrary, "MS_PutNextScan", &f.putNextScan) &&
+      Bind(libraries, kDataLibrary, "MS_GetVirtualChrom", &f.getVirtualChrom) &&
+      Bind(libraries, kDataLibrary, "FreeChrom", &f.common.freeChrom) &&
+      Bind(libraries, kCommonLibrary, "InitAppHeader", &f.common.initAppHeader) &&
+      Bind(libraries, kCommonLibrary, "OpenAppFile", &f.common.openAppFile) &&
+      Bind(libraries, kCommonLibrary, "CloseAppFile", &f.common.closeAppFile);
   if (bound) g_functions = f;
   return bound;
 }
@@ -92,14 +84,9 @@ std::uint16_t WholeMass(double mass) {
 }  // namespace
 
 TS2kMSFile::TS2kMSFile(LibraryCache& libraries)
-    : TSaturnFile("TS2kMSFile", BindFunctions(libraries)),
+    : TSaturnFile("TS2kMSFile", BindFunctions(libraries), g_functions.common),
       acquisition_(NewAcquisitionRecord()),
       segment_(NewSegmentRecord()) {}
-
-// Chromatograms exist only where the functions were bound, and a later failed binding keeps them.
-TS2kMSFile::~TS2kMSFile() {
-  FreeChromatograms();
-}
 
 std::int16_t TS2kMSFile::GetFileType() {
   return IndexLoaded() ? std::int16_t{kFormatSaturn2000} : kNotADataFile;
@@ -109,21 +96,9 @@ std::int32_t TS2kMSFile::OpenSection(const char* path, std::int32_t mode) {
   return g_functions.openAcquSection(path, "MSData", mode);
 }
 
-std::int32_t TS2kMSFile::CloseSection() {
-  return g_functions.closeAcquSection(section_);
-}
-
 std::int32_t TS2kMSFile::GetAcquisition(saturn::AcquisitionValues* values) {
   const std::int32_t answer = g_functions.getAcquInfo(section_, &acquisition_);
-  values->kind = acquisition_.kind;
-  values->highestMass = acquisition_.highestMass;
-  values->startTime = acquisition_.startTime;
-  values->endTime = acquisition_.endTime;
-  values->segmentCount = acquisition_.segmentCount;
-  values->firstScan = acquisition_.firstScan;
-  values->lastScan = acquisition_.lastScan;
-  values->topScan = acquisition_.topScan;
-  values->topTic = acquisition_.topTic;
+  *values = saturn::AcquisitionValuesOf(acquisition_);
   return answer;
 }
 
@@ -149,10 +124,6 @@ std::int32_t TS2kMSFile::GetChromatogram(const saturn::SegmentValues& segment,
   return points;
 }
 
-void TS2kMSFile::FreeChromatogram(const char* chromatogram) {
-  g_functions.freeChrom(const_cast<char*>(chromatogram));
-}
-
 double TS2kMSFile::ChromatogramMinutes(const char* chromatogram, std::int32_t index) const {
   return vendor::LittleDouble(chromatogram + saturn::k2000ChromFirstPoint +
                               saturn::k2000ChromPointSize * index);
@@ -166,13 +137,7 @@ double TS2kMSFile::ChromatogramTic(const char* chromatogram, std::int32_t index)
 std::int32_t TS2kMSFile::GetScan(std::int32_t number, saturn::ScanValues* values, char* points) {
   saturn::ScanInfo2000 info{};
   const std::int32_t answer = g_functions.getScan(section_, number, &info, points);
-  values->number = info.number;
-  values->minutes = info.minutes;
-  values->tic = info.tic;
-  values->highMass = info.highMass;
-  values->lowMass = info.lowMass;
-  values->baseMass = info.baseMass;
-  values->baseIntensity = info.baseIntensity;
+  *values = saturn::ScanValuesOf(info);
   return answer;
 }
 
@@ -200,16 +165,7 @@ std::int32_t TS2kMSFile::PutScan(saturn::ScanValues& values, const ScanRecord& r
 }
 
 saturn::AcquisitionValues TS2kMSFile::NewAcquisition() const {
-  const saturn::Acquisition2000 a = NewAcquisitionRecord();
-  saturn::AcquisitionValues values;
-  values.kind = a.kind;
-  values.highestMass = a.highestMass;
-  values.segmentCount = a.segmentCount;
-  values.firstScan = a.firstScan;
-  values.lastScan = a.lastScan;
-  values.topScan = a.topScan;
-  values.topTic = a.topTic;
-  return values;
+  return saturn::AcquisitionValuesOf(NewAcquisitionRecord());
 }
 
 std::int32_t TS2kMSFile::PutAcquisition(const saturn::AcquisitionValues& values) {
@@ -231,18 +187,6 @@ std::int32_t TS2kMSFile::PutSegment(const saturn::SegmentValues& values) {
   segment_.topScan = values.topScan;
   segment_.topTic = vendor::TruncatedU32(values.topTic);
   return g_functions.putSegmentInfo(section_, 1, &segment_);
-}
-
-std::int32_t TS2kMSFile::InitAppHeader(saturn::FileInfo* info) {
-  return g_functions.initAppHeader(info, 0, 0, 0);
-}
-
-std::int32_t TS2kMSFile::OpenAppFile(saturn::FileInfo* info) {
-  return g_functions.openAppFile(info->name, info, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
-}
-
-std::int32_t TS2kMSFile::CloseAppFile(std::int32_t handle) {
-  return g_functions.closeAppFile(handle);
 }
 
 std::size_t TS2kMSFile::PointListBytes(std::size_t points) const {

@@ -12,19 +12,16 @@ class TS2kMSFile : public saturn::TSaturnFile {
  public:
   // Binds the 13 functions; without every library and name the object answers 1 to everything.
   explicit TS2kMSFile(LibraryCache& libraries);
-  ~TS2kMSFile() override;
 
   // 21 once the index is loaded, else 100.
   std::int16_t GetFileType() override;
 
  private:
   std::int32_t OpenSection(const char* path, std::int32_t mode) override;
-  std::int32_t CloseSection() override;
   std::int32_t GetAcquisition(saturn::AcquisitionValues* values) override;
   std::int32_t GetSegment(std::uint32_t number, saturn::SegmentValues* values) override;
   std::int32_t GetChromatogram(const saturn::SegmentValues& segment,
                                const char** chromatogram) override;
-  void FreeChromatogram(const char* chromatogram) override;
   double ChromatogramMinutes(const char* chromatogram, std::int32_t index) const override;
   double ChromatogramTic(const char* chromatogram, std::int32_t index) const override;
   std::int32_t GetScan(std::int32_t number, saturn::ScanValues* values, char* points) override;
@@ -32,9 +29,6 @@ class TS2kMSFile : public saturn::TSaturnFile {
   saturn::AcquisitionValues NewAcquisition() const override;
   std::int32_t PutAcquisition(const saturn::AcquisitionValues& values) override;
   std::int32_t PutSegment(const saturn::SegmentValues& values) override;
-  std::int32_t InitAppHeader(saturn::FileInfo* info) override;
-  std::int32_t OpenAppFile(saturn::FileInfo* info) override;
-  std::int32_t CloseAppFile(std::int32_t handle) override;
   std::size_t PointListBytes(std::size_t points) const override;
   std::uint32_t PointCount(const char* points) const override;
   void Point(const char* points, std::uint32_t i, double* mass, double* intensity) const override;

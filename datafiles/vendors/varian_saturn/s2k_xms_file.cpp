@@ -7,7 +7,6 @@
 
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/varian_saturn/saturn_functions.h"
-#include "platform/win32_file.h"
 
 namespace dorax {
 
@@ -18,7 +17,6 @@ constexpr double kWrittenValue254 = 200.0;  // value a written scan carries at o
 
 struct Functions {
   saturn::XmsOpenAcquSection openAcquSection = nullptr;
-  saturn::MsCloseAcquSection closeAcquSection = nullptr;
   saturn::MsGetAcquInfo getAcquInfo = nullptr;
   saturn::XmsGetSegmentInfo getSegmentInfo = nullptr;
   saturn::MsPutAcquInfo putAcquInfo = nullptr;
@@ -26,23 +24,19 @@ struct Functions {
   saturn::MsGetScan getScan = nullptr;
   saturn::MsPutNextScan putNextScan = nullptr;
   saturn::MsGetVirtualChrom getVirtualChrom = nullptr;
-  saturn::MsFreeChrom freeChrom = nullptr;
-  saturn::InitAppHeaderCall initAppHeader = nullptr;
-  saturn::OpenAppFileCall openAppFile = nullptr;
-  saturn::CloseAppFileCall closeAppFile = nullptr;
+  saturn::CommonFunctions common;  // the calls the shared base makes itself
 };
 Functions g_functions;
 
 template <typename Function>
 bool Bind(LibraryCache& libraries, const char* name, Function* out) {
-  *out = reinterpret_cast<Function>(saturn::BoundFunction(libraries, kDataLibrary, name));
-  return *out != nullptr;
+  return saturn::Bind(libraries, kDataLibrary, name, out);
 }
 
 bool BindFunctions(LibraryCache& libraries) {
   Functions f;
   const bool bound = Bind(libraries, "DF_OpenAcquSectionEx_D", &f.openAcquSection) &&
-                     Bind(libraries, "DF_CloseAcquSection", &f.closeAcquSection) &&
+                     Bind(libraries, "DF_CloseAcquSection", &f.common.closeAcquSection) &&
                      Bind(libraries, "DF_GetAcquInfoEx_D", &f.getAcquInfo) &&
                      Bind(libraries, "DF_GetSegmentInfoEx_D", &f.getSegmentInfo) &&
                      Bind(libraries, "DF_PutAcquInfoEx_D", &f.putAcquInfo) &&
@@ -50,10 +44,10 @@ bool BindFunctions(LibraryCache& libraries) {
                      Bind(libraries, "DF_GetScanEx_D", &f.getScan) &&
                      Bind(libraries, "DF_PutNextScanEx_D", &f.putNextScan) &&
                      Bind(libraries, "DF_GetVirtualChromEx_D", &f.getVirtualChrom) &&
-                     Bind(libraries, "DF_FreeChromEx_D", &f.freeChrom) &&
-                     Bind(libraries, "DF_InitAppHeader", &f.initAppHeader) &&
-                     Bind(libraries, "DF_OpenAppFile", &f.openAppFile) &&
-                     Bind(libraries, "DF_CloseAppFile", &f.closeAppFile);
+                     Bind(libraries, "DF_FreeChromEx_D", &f.common.freeChrom) &&
+                     Bind(libraries, "DF_InitAppHeader", &f.common.initAppHeader) &&
+                     Bind(libraries, "DF_OpenAppFile", &f.common.openAppFile) &&
+                     Bind(libraries, "DF_CloseAppFile", &f.common.closeAppFile);
   if (bound) g_functions = f;
   return bound;
 }
@@ -106,16 +100,11 @@ void NarrowRunText(const std::uint16_t* wide, int width, char* out) {
 }  // namespace saturn
 
 TS2kXMSFile::TS2kXMSFile(LibraryCache& libraries)
-    : TSaturnFile("TS2kXMSFile", BindFunctions(libraries)),
+    : TSaturnFile("TS2kXMSFile", BindFunctions(libraries), g_functions.common),
       acquisition_(std::make_unique<saturn::AcquisitionXms>()),
       segment_(std::make_unique<saturn::SegmentXms>()) {
   NewAcquisitionRecord(*acquisition_);
   NewSegmentRecord(*segment_);
-}
-
-// Chromatograms exist only where the functions were bound, and a later failed binding keeps them.
-TS2kXMSFile::~TS2kXMSFile() {
-  FreeChromatograms();
 }
 
 std::int16_t TS2kXMSFile::GetFileType() {
@@ -133,22 +122,10 @@ std::int32_t TS2kXMSFile::OpenSection(const char* path, std::int32_t mode) {
                                      &maxScanChannels_);
 }
 
-std::int32_t TS2kXMSFile::CloseSection() {
-  return g_functions.closeAcquSection(section_);
-}
-
 std::int32_t TS2kXMSFile::GetAcquisition(saturn::AcquisitionValues* values) {
   saturn::AcquisitionXms& a = *acquisition_;
   const std::int32_t answer = g_functions.getAcquInfo(section_, &a);
-  values->kind = a.kind;
-  values->highestMass = a.highestMass;
-  values->startTime = a.startTime;
-  values->endTime = a.endTime;
-  values->segmentCount = a.segmentCount;
-  values->firstScan = a.firstScan;
-  values->lastScan = a.lastScan;
-  values->topScan = a.topScan;
-  values->topTic = a.topTic;
+  *values = saturn::AcquisitionValuesOf(a);
   saturn::NarrowRunText(a.miscText, sizeof miscText_, miscText_);
   saturn::NarrowRunText(a.commentText, sizeof commentText_, commentText_);
   saturn::NarrowRunText(a.operatorText, sizeof operatorText_, operatorText_);
@@ -177,10 +154,6 @@ std::int32_t TS2kXMSFile::GetChromatogram(const saturn::SegmentValues& segment,
   return points;
 }
 
-void TS2kXMSFile::FreeChromatogram(const char* chromatogram) {
-  g_functions.freeChrom(const_cast<char*>(chromatogram));
-}
-
 double TS2kXMSFile::ChromatogramMinutes(const char* chromatogram, std::int32_t index) const {
   return vendor::LittleDouble(chromatogram + saturn::kXmsChromTime +
                               saturn::kXmsChromPointSize * index);
@@ -194,13 +167,7 @@ double TS2kXMSFile::ChromatogramTic(const char* chromatogram, std::int32_t index
 std::int32_t TS2kXMSFile::GetScan(std::int32_t number, saturn::ScanValues* values, char* points) {
   auto info = std::make_unique<saturn::ScanInfoXms>();
   const std::int32_t answer = g_functions.getScan(section_, number, info.get(), points);
-  values->number = info->number;
-  values->minutes = info->minutes;
-  values->tic = info->tic;
-  values->highMass = info->highMass;
-  values->lowMass = info->lowMass;
-  values->baseMass = info->baseMass;
-  values->baseIntensity = info->baseIntensity;
+  *values = saturn::ScanValuesOf(*info);
   return answer;
 }
 
@@ -234,15 +201,7 @@ std::int32_t TS2kXMSFile::PutScan(saturn::ScanValues& values, const ScanRecord& 
 saturn::AcquisitionValues TS2kXMSFile::NewAcquisition() const {
   saturn::AcquisitionXms a;
   NewAcquisitionRecord(a);
-  saturn::AcquisitionValues values;
-  values.kind = a.kind;
-  values.highestMass = a.highestMass;
-  values.segmentCount = a.segmentCount;
-  values.firstScan = a.firstScan;
-  values.lastScan = a.lastScan;
-  values.topScan = a.topScan;
-  values.topTic = a.topTic;
-  return values;
+  return saturn::AcquisitionValuesOf(a);
 }
 
 std::int32_t TS2kXMSFile::PutAcquisition(const saturn::AcquisitionValues& values) {
@@ -266,18 +225,6 @@ std::int32_t TS2kXMSFile::PutSegment(const saturn::SegmentValues& values) {
   s.topScan = values.topScan;
   s.topTic = values.topTic;
   return g_functions.putSegmentInfo(section_, &s);
-}
-
-std::int32_t TS2kXMSFile::InitAppHeader(saturn::FileInfo* info) {
-  return g_functions.initAppHeader(info, 0, 0, 0);
-}
-
-std::int32_t TS2kXMSFile::OpenAppFile(saturn::FileInfo* info) {
-  return g_functions.openAppFile(info->name, info, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
-}
-
-std::int32_t TS2kXMSFile::CloseAppFile(std::int32_t handle) {
-  return g_functions.closeAppFile(handle);
 }
 
 std::size_t TS2kXMSFile::PointListBytes(std::size_t points) const {

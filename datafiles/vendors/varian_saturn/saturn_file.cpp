@@ -10,6 +10,7 @@
 #include "datafiles/core/point_arrays.h"
 #include "datafiles/vendors/common/byte_fields.h"
 #include "datafiles/vendors/common/run_requests.h"
+#include "platform/win32_file.h"
 
 namespace dorax::saturn {
 
@@ -38,19 +39,22 @@ std::int32_t NowSeconds() {
 
 }  // namespace
 
-TSaturnFile::TSaturnFile(const char* class_name, bool bound) {
+TSaturnFile::TSaturnFile(const char* class_name, bool bound, const CommonFunctions& common)
+    : common_(common) {
   SetClassName(class_name);
   status = bound ? kStatusOk : kStatusReadFailure;
 }
 
+// Chromatograms exist only where the functions were bound, and a later failed binding keeps them.
 TSaturnFile::~TSaturnFile() {
+  FreeChromatograms();
   delete[] masses_;
   delete[] abundances_;
 }
 
 void TSaturnFile::FreeChromatograms() {
   for (const Chromatogram& chromatogram : chromatograms_)
-    if (chromatogram.bytes != nullptr) FreeChromatogram(chromatogram.bytes);
+    if (chromatogram.bytes != nullptr) common_.freeChrom(const_cast<char*>(chromatogram.bytes));
   chromatograms_.clear();
 }
 
@@ -78,7 +82,7 @@ std::int16_t TSaturnFile::OpenRead(const char* path) {
 std::int16_t TSaturnFile::CloseRead() {
   if (status != kStatusOk) return status;
   if (section_ == 0) return kStatusOk;
-  if (CloseSection() != 0 && ReportsCloseFailure()) return kStatusReadFailure;
+  if (common_.closeAcquSection(section_) != 0 && ReportsCloseFailure()) return kStatusReadFailure;
   section_ = 0;
   return kStatusOk;
 }
@@ -158,6 +162,13 @@ std::int16_t TSaturnFile::GetScanPoints(std::int32_t scan, ScanValues* values) {
   return kStatusOk;
 }
 
+std::int16_t TSaturnFile::LoadRequestedScan(const ReadRequest& request, ScanValues* values) {
+  if (LoadIndex() != kStatusOk) return status;
+  std::int32_t scan = 0;
+  const std::int16_t answer = ScanNumber(request, &scan);
+  return answer == kStatusOk ? GetScanPoints(scan, values) : answer;
+}
+
 std::int16_t TSaturnFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* request) {
   if (LoadIndex() != kStatusOk) return status;
   *header = HeaderInfo{};
@@ -169,10 +180,7 @@ std::int16_t TSaturnFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* reques
   header->scanRate =
       endMinutes_ == startMinutes_ ? -DBL_MAX : n / 60.0 / (endMinutes_ - startMinutes_);
   header->dateText = date_;
-  const bool from_one = request->numberFromOne != 0;
-  header->firstScan = from_one ? 1 : acquisition_.firstScan;
-  header->lastScan = from_one ? n : acquisition_.lastScan;
-  header->scanCount = n;
+  vendor::FillScanNumbers(*header, *request, acquisition_.firstScan, acquisition_.lastScan, n);
   header->formatId = kFormatSaturn2000;
   header->headerCode1 = -1;
   header->vialNumber = -1;
@@ -191,11 +199,8 @@ std::int16_t TSaturnFile::ReadHeaderInfo(HeaderInfo* header, ReadRequest* reques
 }
 
 std::int16_t TSaturnFile::ReadRecord(ScanRecord* record, ReadRequest* request) {
-  if (LoadIndex() != kStatusOk) return status;
-  std::int32_t scan = 0;
-  std::int16_t answer = ScanNumber(*request, &scan);
   ScanValues values;
-  if (answer == kStatusOk) answer = GetScanPoints(scan, &values);
+  std::int16_t answer = LoadRequestedScan(*request, &values);
   if (answer != kStatusOk) return answer;
   const std::uint32_t count = PointCount(pointList_.data());
   // The arrays grow whenever a scan holds more points than any before it.
@@ -242,12 +247,9 @@ std::int16_t TSaturnFile::ReadSignal(SignalPoint* point, ReadRequest* request) {
 }
 
 std::int16_t TSaturnFile::ReadSEL(SignalPoint* point, ReadRequest* request) {
-  if (LoadIndex() != kStatusOk) return status;
-  std::int32_t scan = 0;
-  std::int16_t answer = ScanNumber(*request, &scan);
   ScanValues values;
-  if (answer == kStatusOk) answer = GetScanPoints(scan, &values);
-  if (answer != kStatusOk) return answer;
+  if (const std::int16_t answer = LoadRequestedScan(*request, &values); answer != kStatusOk)
+    return answer;
   const std::uint32_t count = PointCount(pointList_.data());
   std::vector<double> masses(count);
   std::vector<double> intensities(count);
@@ -261,12 +263,13 @@ std::int16_t TSaturnFile::ReadSEL(SignalPoint* point, ReadRequest* request) {
 std::int16_t TSaturnFile::OpenWrite(const char* path) {
   if (status != kStatusOk) return kStatusWriteFailure;
   FileInfo info{};
-  if (InitAppHeader(&info) == 0) return kStatusWriteFailure;
+  if (common_.initAppHeader(&info, 0, 0, 0) == 0) return kStatusWriteFailure;
   std::strncpy(info.name, path, kFileNameSize - 1);
   info.name[kFileNameSize - 1] = '\0';
   info.size = kFileInfoSize;
-  const std::int32_t file = OpenAppFile(&info);
-  if (file == -1 || CloseAppFile(file) == 0) return kStatusWriteFailure;
+  const std::int32_t file =
+      common_.openAppFile(info.name, &info, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+  if (file == -1 || common_.closeAppFile(file) == 0) return kStatusWriteFailure;
   section_ = OpenSection(info.name, kWriteMode);
   if (section_ == 0) return kStatusWriteFailure;
   acquisition_ = NewAcquisition();
@@ -339,7 +342,7 @@ std::int16_t TSaturnFile::CloseWrite() {
   // A run closed before its announced count gets the records of the scans it holds.
   std::int16_t answer = kStatusOk;
   if (scansWritten_ > 0 && scansRecorded_ != scansWritten_) answer = PutRunRecords();
-  if (CloseSection() != 0) answer = kStatusWriteFailure;
+  if (common_.closeAcquSection(section_) != 0) answer = kStatusWriteFailure;
   section_ = 0;
   return answer;
 }

@@ -7,6 +7,7 @@
 
 #include "datafiles/core/generic_file.h"
 #include "datafiles/core/text_utilities.h"
+#include "datafiles/vendors/varian_saturn/saturn_functions.h"
 #include "datafiles/vendors/varian_saturn/saturn_records.h"
 
 namespace dorax::saturn {
@@ -43,6 +44,36 @@ struct ScanValues {
   double baseIntensity = 0;
 };
 
+// The acquisition values of either layout's record.
+template <class Record>
+AcquisitionValues AcquisitionValuesOf(const Record& a) {
+  AcquisitionValues values;
+  values.kind = a.kind;
+  values.highestMass = a.highestMass;
+  values.startTime = a.startTime;
+  values.endTime = a.endTime;
+  values.segmentCount = a.segmentCount;
+  values.firstScan = a.firstScan;
+  values.lastScan = a.lastScan;
+  values.topScan = a.topScan;
+  values.topTic = a.topTic;
+  return values;
+}
+
+// The scan values of either layout's scan record.
+template <class Record>
+ScanValues ScanValuesOf(const Record& info) {
+  ScanValues values;
+  values.number = info.number;
+  values.minutes = info.minutes;
+  values.tic = info.tic;
+  values.highMass = info.highMass;
+  values.lowMass = info.lowMass;
+  values.baseMass = info.baseMass;
+  values.baseIntensity = info.baseIntensity;
+  return values;
+}
+
 // One segment's virtual chromatogram as the library made it.
 struct Chromatogram {
   const char* bytes = nullptr;
@@ -69,22 +100,19 @@ class TSaturnFile : public TGenericFile {
 
  protected:
   // `bound`: every outside function was found; otherwise the object answers 1 to everything.
-  TSaturnFile(const char* class_name, bool bound);
+  // `common` is the class's table of the functions both bind alike; it outlives the object.
+  TSaturnFile(const char* class_name, bool bound, const CommonFunctions& common);
 
   bool IndexLoaded() const { return indexLoaded_ && status == kStatusOk; }
-  // Call from the derived destructor, while its functions are still reachable.
-  void FreeChromatograms();
 
   // The bound functions and the records' layouts of each class; each call answers the outside
   // function's result.
   virtual std::int32_t OpenSection(const char* path, std::int32_t mode) = 0;
-  virtual std::int32_t CloseSection() = 0;
   // 0 and the values, or the library's failure.
   virtual std::int32_t GetAcquisition(AcquisitionValues* values) = 0;
   virtual std::int32_t GetSegment(std::uint32_t number, SegmentValues* values) = 0;
   // The number of points, 0 on failure; `*chromatogram` is the library's.
   virtual std::int32_t GetChromatogram(const SegmentValues& segment, const char** chromatogram) = 0;
-  virtual void FreeChromatogram(const char* chromatogram) = 0;
   // Scan time (minutes) and total of the chromatogram point `index` after its first scan.
   virtual double ChromatogramMinutes(const char* chromatogram, std::int32_t index) const = 0;
   virtual double ChromatogramTic(const char* chromatogram, std::int32_t index) const = 0;
@@ -95,9 +123,6 @@ class TSaturnFile : public TGenericFile {
   virtual AcquisitionValues NewAcquisition() const = 0;
   virtual std::int32_t PutAcquisition(const AcquisitionValues& values) = 0;
   virtual std::int32_t PutSegment(const SegmentValues& values) = 0;
-  virtual std::int32_t InitAppHeader(FileInfo* info) = 0;
-  virtual std::int32_t OpenAppFile(FileInfo* info) = 0;  // the handle, -1 on failure
-  virtual std::int32_t CloseAppFile(std::int32_t handle) = 0;
 
   // Point lists of each layout: the bytes for `points` points with their count, the count a list
   // holds, and its point `i`.
@@ -118,14 +143,18 @@ class TSaturnFile : public TGenericFile {
 
  private:
   std::int16_t LoadIndex();
+  void FreeChromatograms();
   // The scan the request names: 0, or 3 outside the acquisition.
   std::int16_t ScanNumber(const ReadRequest& request, std::int32_t* scan) const;
   // The chromatogram whose scan range holds `scan`, null when none does.
   const Chromatogram* SegmentOf(std::int32_t scan) const;
   std::int16_t GetScanPoints(std::int32_t scan, ScanValues* values);
+  // The scan the request names, its values and points in the point list: 0, or the failure.
+  std::int16_t LoadRequestedScan(const ReadRequest& request, ScanValues* values);
   // Writes the acquisition and segment records for the scans written so far.
   std::int16_t PutRunRecords();
 
+  const CommonFunctions& common_;
   AcquisitionValues acquisition_;
   std::vector<Chromatogram> chromatograms_;
   std::vector<char> pointList_;  // the library's point list for reading

@@ -39,7 +39,24 @@ using XmsOpenAcquSection = std::int32_t (*)(const char* file, const char* sectio
 using XmsGetSegmentInfo = MsGetSegmentInfo;
 using XmsPutSegmentInfo = std::int32_t (*)(std::int32_t section, const void* segment);
 
+// The functions both classes bind in the same form, whatever library they come from: the
+// section's close, the chromatogram's release and the application file's header, open and close.
+struct CommonFunctions {
+  MsCloseAcquSection closeAcquSection = nullptr;
+  MsFreeChrom freeChrom = nullptr;
+  InitAppHeaderCall initAppHeader = nullptr;
+  OpenAppFileCall openAppFile = nullptr;
+  CloseAppFileCall closeAppFile = nullptr;
+};
+
 // The address of `name` in the cached library `library`; null when either is missing.
 void* BoundFunction(LibraryCache& libraries, const char* library, const char* name);
+
+// Stores the address of `name` in `library` as a `Function` in `*out`: whether it was found.
+template <typename Function>
+bool Bind(LibraryCache& libraries, const char* library, const char* name, Function* out) {
+  *out = reinterpret_cast<Function>(BoundFunction(libraries, library, name));
+  return *out != nullptr;
+}
 
 }  // namespace dorax::saturn

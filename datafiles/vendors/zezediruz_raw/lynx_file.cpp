@@ -113,9 +113,9 @@ ScanRecord& TLynxMSFile::GetRecord(ScanRecord& record) {
 SignalPoint& TLynxMSFile::GetSignal(SignalPoint& point) {
   if (!HasScan() || !CanGivePoint(*this, point)) return point;
   const rawreader::RawIndexEntry& entry = index_.entries[run_.current()];
-  status = vendor::FillScanSignal(point, *request, Milliseconds(entry.retention_time),
-                                  Milliseconds(index_.entries.front().retention_time), entry.tic,
-                                  scan_.masses.data(), scan_.abundances.data(), scan_.pointCount);
+  status =
+      vendor::FillScanSignal(point, *request, Milliseconds(entry.retention_time),
+                             Milliseconds(index_.entries.front().retention_time), entry.tic, scan_);
   return point;
 }
 

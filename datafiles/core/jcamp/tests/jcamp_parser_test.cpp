@@ -468,6 +468,24 @@ TEST(JcampText, FormatsNumbersWithEightDigits) {
   for (const Case& c : cases) EXPECT_EQ(dorax::FormatJcampNumber(c.value), c.text) << c.value;
 }
 
+TEST(JcampText, LabelValuesAreUpperCasedCutToTheirRoomOrTakeTheFallback) {
+  struct Case {
+    const char* text;
+    std::size_t capacity;
+    std::string value;
+  } cases[] = {
+      {"run 7b", 40, "RUN 7B"},
+      {nullptr, 40, "FALLBACK"},
+      {"", 40, "FALLBACK"},
+      {"abcdef", 3, "ABC"},
+      // Only the ASCII letters change case: a Latin-1 letter stays as written.
+      {"caf\xe9 z", 40, "CAF\xe9 Z"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dorax::UpperJcampText(c.text, c.capacity, "FALLBACK"), c.value)
+        << (c.text == nullptr ? "(null)" : c.text);
+}
+
 TEST(JcampText, ClassifiesAsdfCharacters) {
   using dorax::AsdfClass;
   struct Case {
