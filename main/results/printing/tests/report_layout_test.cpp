@@ -19,6 +19,7 @@
 #include "main/results/printing/report_layout.h"
 #include "main/results/printing/report_match_lines.h"
 #include "main/results/printing/text_report.h"
+#include "main/results/reading/result_texts.h"
 #include "main/results/tests/fixed_metrics_canvas.h"
 #include "main/shell/startup/startup.h"
 #include "main/shell/tests/test_application.h"
