@@ -7,10 +7,10 @@
 
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/noise_statistics.h"
-#include "main/engine/input/data_file_context.h"
 #include "main/engine/input/scan_cache.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/model_peak.h"
+#include "outside/gateway/data_file_context.h"
 
 struct ScanRing {
   NoiseStatistics* noise = nullptr;

@@ -1,7 +1,7 @@
 // The library jobs: searches on a thread of their own write the .RES file a run on one thread
 // writes, from the scans as they were when searched; a hit file that cannot be written ends the
 // writing; the loads give the code of the library that failed.
-#include "main/engine/run/library_jobs.h"
+#include "main/engine/deconvolution/library_jobs.h"
 
 #include <gtest/gtest.h>
 
