@@ -26,6 +26,9 @@ struct ScanRing {
 constexpr int kRingAllocate = 0;
 constexpr int kRingFree = -1;
 
+// The run's program-wide scan ring.
+ScanRing& engine_scan_ring();
+
 // Mode kRingAllocate allocates what is missing (or clears the rows when allocated) and binds the
 // context's tables, sized to the scan count when the settings ask for preprocessing, when the
 // run's first pass also starts keeping its decoded scans; kRingFree frees everything. 0, or -5 when

@@ -59,6 +59,10 @@ CorrectionRing& engine_correction_ring() {
   return engine_state().correction_ring;
 }
 
+ScanRing& engine_scan_ring() {
+  return engine_state().scan_ring;
+}
+
 ModelPeakWorkspace& engine_model_workspace() {
   return engine_state().model_workspace;
 }

@@ -7,10 +7,11 @@
 #include <numeric>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/input/tests/fake_data_library.h"
 #include "main/engine/preprocessing/preprocessing.h"
-#include "main/engine/run/engine_state.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PreprocessingRuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
   }
   void TearDown() override { reset_engine_state(); }
 };

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "main/engine/context/analysis_settings.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/results/ranking_rules.h"
-#include "main/engine/run/engine_state.h"
-#include "main/engine/tests/engine_fixture.h"
 
 namespace {
 

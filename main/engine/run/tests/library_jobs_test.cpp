@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "main/engine/deconvolution/deconvolution.h"
+#include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/synthetic_run.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
