@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/input/scan_points.h"
 #include "outside/gateway/mz_probe.h"
 #include "outside/gateway/mz_run.h"
+#include "outside/gateway/scan_points.h"
 #include "platform/files.h"
 
 namespace {

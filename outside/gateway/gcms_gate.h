@@ -11,7 +11,7 @@
 //   IsMZXML: _IsMZXML@8
 #pragma once
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 #define GCMSGATE_API extern "C" __attribute__((visibility("default")))
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "datafiles/core/scan_times.h"
-#include "main/engine/context/analysis_settings.h"
+#include "outside/gateway/data_file_context.h"
 #include "outside/gateway/peak_arrays.h"
+#include "outside/gateway/scan_times.h"
 #include "platform/files.h"
 
 namespace {
@@ -368,7 +368,7 @@ bool settle_scan_times(MzRun& run) {
     times.push_back(scan.minutes);
     has_time.push_back(is_scan_time(scan.minutes));
   }
-  if (!dorax::FillMissingTimes(times, has_time)) return false;
+  if (!FillMissingTimes(times, has_time)) return false;
   double latest = times.front();
   for (std::size_t i = 0; i < times.size(); ++i) {
     run.scans[i].minutes = times[i];

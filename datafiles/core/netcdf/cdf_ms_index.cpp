@@ -7,7 +7,7 @@
 #include <new>
 
 #include "datafiles/core/netcdf/netcdf_api.h"
-#include "datafiles/core/scan_times.h"
+#include "outside/gateway/scan_times.h"
 
 namespace dorax {
 

@@ -14,10 +14,10 @@
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/job_application.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/shown_dialogs_test.h"
 #include "jobs/services/message_boxes.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "jobs/dialogs/item_pictures.h"
 #include "jobs/dialogs/picture_lists.h"
 #include "jobs/dialogs/query_list_box.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "jobs/dialogs/transparent_bitmap.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

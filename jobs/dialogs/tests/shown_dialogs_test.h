@@ -16,8 +16,8 @@
 #include "jobs/dialogs/control_ids.h"
 
 #include "jobs/dialogs/job_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "jobs/services/job_dialogs.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/recording_ui.h"
 
 namespace testing_support {

@@ -18,7 +18,6 @@
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/shell_services.h"
 #include "main/engine/input/view_data_header.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/tagged_lines.h"
 #include "main/engine/support/text_rewrite.h"
 #include "outside/classifier/ms_classifier.h"
@@ -106,7 +105,7 @@ int clear_class_lines(const std::string& path) {
 // ---- Substructure classes -----------------------------------------------------------------------
 
 ClassifierTable* engine_classifier_table() {
-  std::unique_ptr<ClassifierTable>& table = engine_state().classifier_table;
+  std::unique_ptr<ClassifierTable>& table = engine_classifier_slot();
   if (!table) table = make_classifier_table(kEngineClassifierCount, kEngineSpectraPerRow);
   return table.get();
 }

@@ -42,6 +42,9 @@ struct ClassifierTable {
 // when memory runs out.
 std::unique_ptr<ClassifierTable> make_classifier_table(int classifiers, int spectra);
 
+// The program-wide table of the engine's classification; empty until its first use makes it.
+std::unique_ptr<ClassifierTable>& engine_classifier_slot();
+
 // Mode 1: a view's table (160 classifiers, one spectrum), or null when memory runs out; mode 0:
 // releases `table` and answers null.
 ClassifierTable* create_classifier_table(ClassifierTable* table, int mode);

@@ -76,3 +76,8 @@ void set_context_path(char (&field)[kContextPathLength], const char* text);
 
 // A newly opened data file starts at its first result line and that line's compound.
 void clear_selection(AnalysisContext& context);
+
+// The program-wide context. It and the other stages' program-wide pieces are held together, so that
+// reset_engine_state() puts all of them back to their start values at once.
+AnalysisContext& engine_context();
+void reset_engine_state();

@@ -12,7 +12,6 @@
 
 #include "jobs/services/result_base_name.h"
 #include "main/engine/context/shell_services.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
@@ -122,7 +121,7 @@ int parse_scan_set_text(AnalysisContext* context) {
         double offset = to_double(item.substr(1));
         if (!is_mass_defect_offset(offset)) break;  // the loaded offset stays
         settings.mass_defect_offset = offset;
-        engine_state().mass_defect_offset = offset;
+        engine_mass_defect_offset() = offset;
         break;
       }
       default:
@@ -135,7 +134,7 @@ int parse_scan_set_text(AnalysisContext* context) {
 void local_calibration_path(AnalysisParameters* parameters, AnalysisContext* context) {
   if (context == nullptr) return;
   int local = 0;
-  read_int_setting(engine_state().context.ini_file, kMainSection, "LOCALCALLIB", &local, 0);
+  read_int_setting(engine_context().ini_file, kMainSection, "LOCALCALLIB", &local, 0);
   if (local <= 0) return;
   // Before the first run there is no results path; the results will lie where the base name says.
   char beside[kContextPathLength];
@@ -212,7 +211,7 @@ int setup_analysis_parameters(char* base_name, int capacity, AnalysisParameters*
 
   p.raw_scan_direction = s.scan_direction;
   p.scan_direction_code = scan_direction_code(s.scan_direction, s.instrument_type);
-  engine_state().sim_mode = p.scan_direction_code == 3 || p.scan_direction_code == -3 ? 1 : 0;
+  engine_sim_mode() = p.scan_direction_code == 3 || p.scan_direction_code == -3 ? 1 : 0;
 
   p.resolution_constant = resolution_constant(s.resolution);
   p.resolution_level = 2 - std::clamp(s.resolution, 0, 2);

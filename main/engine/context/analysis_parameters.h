@@ -94,6 +94,11 @@ struct AnalysisParameters {
 int setup_analysis_parameters(char* base_name, int capacity, AnalysisParameters* parameters,
                               AnalysisContext* context);
 
+// The program-wide run parameters.
+AnalysisParameters& engine_parameters();
+// 1 while a SIM scan direction is in use, else 0; program-wide.
+int& engine_sim_mode();
+
 // The scan-direction code from SCANDIR and INSTYPE.
 int scan_direction_code(int scan_direction, int instrument_type);
 

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "main/engine/context/analysis_parameters.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "main/engine/support/library_type.h"
 #include "platform/profile.h"
@@ -255,9 +254,9 @@ int load_settings_into(const char* ini_file, const char* section, AnalysisContex
 }  // namespace
 
 int load_analysis_settings(const char* section) {
-  EngineState& state = engine_state();
-  return load_settings_into(state.context.ini_file, section, state.context, state.use_local,
-                            state.mass_defect_offset);
+  AnalysisContext& context = engine_context();
+  return load_settings_into(context.ini_file, section, context, engine_use_local(),
+                            engine_mass_defect_offset());
 }
 
 AnalysisSettings default_analysis_settings() {

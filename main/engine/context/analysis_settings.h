@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "outside/gateway/data_file_context.h"
+
 constexpr int kMaxScanSets = 4;           // scan sets a record holds
 constexpr int kMaxOmittedMz = 8;          // m/z values that can be left out
 constexpr int kSettingsPathLength = 261;  // characters of a path field, with its NUL
@@ -10,7 +12,7 @@ constexpr int kSettingsPathLength = 261;  // characters of a path field, with it
 // the int limit that the range's margins of a few peak widths stay inside it.
 constexpr int kMaxScanNumber = 10'000'000;
 constexpr double kMaxScanSetMz = 65535.0;  // highest m/z a scan set may name (a 16-bit m/z slot)
-constexpr double kOpenEndTime = 9999.0;    // end time of the last scan set
+constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
 
 // One m/z window of the acquisition, used from its start time to its end time (minutes).
 struct ScanSet {
@@ -119,6 +121,11 @@ struct AnalysisSettings {
 // Loads the settings of the program-wide context from its INI file and `section` (null: defaults
 // only); the path keys and the type keys go to the context. Returns the value of ENABLEFILTERS_EX.
 int load_analysis_settings(const char* section);
+
+// The run's copy of MASSDEFECTOFFSET, program-wide.
+double& engine_mass_defect_offset();
+// USELOCAL as last loaded, kept for the shell.
+int& engine_use_local();
 
 // The settings that load_analysis_settings gives without an INI file: every key at its default.
 AnalysisSettings default_analysis_settings();

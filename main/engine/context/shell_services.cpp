@@ -7,7 +7,6 @@
 #include <fstream>
 #include <optional>
 
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -21,23 +20,15 @@ constexpr int kStateLinesSearched = 10;  // lines of a result searched for its S
 constexpr int kResultLineLength = 260;   // characters of a result line that count
 
 const char* program_ini() {
-  return engine_state().context.ini_file;
-}
-
-ShellProgress& progress_state() {
-  return engine_state().progress;
+  return engine_context().ini_file;
 }
 
 bool progress_alive(ProgressUserValue window) {
-  return window != 0 && window == progress_state().window &&
+  return window != 0 && window == shell_progress().window &&
          platform::user_interface().progress_is_open(window);
 }
 
 }  // namespace
-
-ShellHooks& shell_hooks() {
-  return engine_state().shell;
-}
 
 void set_auto_exit(bool auto_exit) {
   shell_hooks().auto_exit = auto_exit;
@@ -90,7 +81,7 @@ int pick_result_file(const AnalysisContext* context, char* paths, int* earlier) 
 }
 
 ProgressUserValue create_progress_dialog(void* parent, const char* caption, const char* text) {
-  ShellProgress& state = progress_state();
+  ShellProgress& state = shell_progress();
   if (progress_alive(state.window)) return state.window;
   platform::UserInterface& ui = platform::user_interface();
   state.window =
@@ -103,7 +94,7 @@ ProgressUserValue create_progress_dialog(void* parent, const char* caption, cons
 int update_progress(ProgressUserValue window, int percent, const char* text) {
   if (!progress_alive(window)) return 1;
   platform::UserInterface& ui = platform::user_interface();
-  ShellProgress& state = progress_state();
+  ShellProgress& state = shell_progress();
   if (text != nullptr && state.last_text != text) {
     state.last_text = text;
     ui.set_progress_text(window, text);

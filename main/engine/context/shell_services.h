@@ -38,6 +38,7 @@ struct ShellProgress {
 };
 
 ShellHooks& shell_hooks();
+ShellProgress& shell_progress();
 
 // Whether this run leaves by itself without a person ("/E" or "/Z"), decided by start-up from the
 // command line and held for the life of the process. Start-up also writes it as AUTOEXIT into the

@@ -9,10 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "main/engine/deconvolution/component_records.h"
+#include "main/engine/deconvolution/library_jobs.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/peak_shape.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_search.h"
 #include "main/engine/support/message_sinks.h"
 
@@ -48,7 +49,7 @@ int fixed_model_profile(float* const* rows, int centre, int width, int scans, Mo
 int fit_and_extract(int m, const ModelSet& set, int apex, float* const* rows,
                     const PeakExtents& extents, const NoiseStatistics& noise, const ModelPeak& key,
                     const AnalysisParameters& p, SearchHitList& hits) {
-  ResolvedComponent& component = engine_state().component;
+  ResolvedComponent& component = engine_component();
   if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0) return 0;
   int code = extract_component(component, hits, rows, p, key, noise);
   return code == kErrorResultFile ? kErrorResultFile : 1;
@@ -56,7 +57,7 @@ int fit_and_extract(int m, const ModelSet& set, int apex, float* const* rows,
 
 int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
                  const NoiseStatistics& noise, const AnalysisParameters& p) {
-  SearchHitList* hits = &engine_state().search_list;
+  SearchHitList* hits = &engine_search_list();
   auto set = std::make_unique<ModelSet>();
   const int first_apex = models[key].apex_scan;
   const int width = p.width;
@@ -214,7 +215,7 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
   int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
   measure_tailing(c.profile, points, &c.tailing);
 
-  ComponentRecords& records = engine_state().component_records;
+  ComponentRecords& records = engine_component_records();
   std::FILE* elu = records.open(p.elu_path);
   if (elu == nullptr) return kErrorResultFile;
   int number = write_elu_component(elu, c, 0, key, 0, noise);
@@ -222,7 +223,7 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
   if (!written) return kErrorResultFile;
 
   if (p.target_library_path == nullptr) return 0;
-  return engine_state().library_jobs.search(c, list, rows, p, number, key, noise, low, high);
+  return engine_library_jobs().search(c, list, rows, p, number, key, noise, low, high);
 }
 
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,

@@ -30,6 +30,10 @@ struct ModelSet {
   ModelRow rows[kModelSetRows];
 };
 
+// The component of the current fit and the query and hits of its search, program-wide.
+ResolvedComponent& engine_component();
+SearchHitList& engine_search_list();
+
 // Resolves the key model `key` and the models right after it whose apex lies at most one scan
 // later: the index of the next model to resolve, kErrorResultFile when the .ELU or .RES file
 // cannot be written, or kResolveOutOfMemory.

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "main/engine/input/scan_rows.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/message_sinks.h"
 #include "main/engine/support/result_text.h"
 #include "platform/c_locale.h"
@@ -201,10 +200,10 @@ int write_noise_line(const char* res_path, const NoiseStatistics& n, int data_fi
 int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, const ModelPeak& key,
                         int number, const NoiseStatistics& noise) {
   if (file == nullptr) return 0;
-  EngineState& state = engine_state();
+  int& counter = engine_component_counter();
   if (number == 0) {
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) state.component_counter = 1;
-    number = state.component_counter++;
+    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) counter = 1;
+    number = counter++;
   }
   ResultText out(file);
   const char letter = hit_count > 0 ? 'Y' : 'N';

@@ -22,6 +22,9 @@ int write_run_header(const AnalysisParameters& parameters, const char* header_te
 // be opened or written.
 int write_noise_line(const char* res_path, const NoiseStatistics& noise, int data_file_type);
 
+// The program's counter: the next component number of the .ELU file.
+int& engine_component_counter();
+
 // Appends one component record to `file`: the component number used (from the program's counter
 // when `number` is 0, the counter starting at 1 in an empty file), 0 without a file. A hit count
 // above 0 writes the record as it stands inside a .RES block.

@@ -17,7 +17,6 @@
 #include "main/engine/input/msf_reader.h"
 #include "main/engine/input/scan_list.h"
 #include "main/engine/input/scan_reader.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "outside/gateway/gcms_gate.h"
 #include "platform/files.h"
@@ -178,10 +177,6 @@ int chromatograms_from_file(const ViewDataHeader& view, const TraceSet& traces) 
 
 }  // namespace
 
-DisplayHooks& display_hooks() {
-  return engine_state().display;
-}
-
 int open_data_file(ViewDataHeader* view, int build) {
   if (view == nullptr || view->data_path == nullptr || *view->data_path == '\0')
     return kErrorNoDataPathForIndex;
@@ -240,8 +235,8 @@ int read_scan_spectrum(const ViewDataHeader* view, ScanBuffer* buffer) {
   return read_open_scan(*view, *data, *buffer);
 }
 
-int read_scan_spectra(const ViewDataHeader* view, const std::vector<int>& scans,
-                      ScanBuffer* buffer, const std::function<bool(int index)>& each) {
+int read_scan_spectra(const ViewDataHeader* view, const std::vector<int>& scans, ScanBuffer* buffer,
+                      const std::function<bool(int index)>& each) {
   if (view == nullptr || buffer == nullptr) return -1;
   if (scans.empty()) return 0;
   OpenData data = open_view_data(view);
@@ -274,7 +269,7 @@ char* register_index_file(const AnalysisContext* context, char* buffer) {
   if (view.header == nullptr || view.header->index_file_name[0] == '\0' || view.index_key.empty())
     return nullptr;
   std::snprintf(buffer, kViewIndexNameLength, "%s", view.header->index_file_name);
-  write_string_setting(engine_state().context.ini_file, kBuiltIndexSection, view.index_key.c_str(),
+  write_string_setting(engine_context().ini_file, kBuiltIndexSection, view.index_key.c_str(),
                        context->data_path);
   return buffer;
 }

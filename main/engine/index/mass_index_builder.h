@@ -2,7 +2,7 @@
 #pragma once
 
 #include "main/engine/context/analysis_context.h"
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr const char* kBuildingIndexText = "Building Index ...";
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "main/engine/context/analysis_context.h"
-#include "main/engine/input/data_file_context.h"
 #include "main/engine/input/view_data_header.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr int kErrorCannotOpenThroughReader = -3;  // the data file does not open through its reader
 

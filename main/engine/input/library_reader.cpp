@@ -7,7 +7,7 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/exports.h"
 #include "main/engine/input/data_file_types.h"
-#include "main/engine/input/scan_points.h"
+#include "outside/gateway/scan_points.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "datafiles/core/records.h"
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 // The library exports the engine calls; the defaults are the data-file library's own. Tests put
 // fakes in their place.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 // Reads the 512-byte head: directory position, scan count, first and last time, and the
 // description. A file cut inside its directory keeps the scans of its whole entries: the count is

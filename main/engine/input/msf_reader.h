@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr std::uint8_t kMsfHeaderKind = 8;  // record kinds
 constexpr std::uint8_t kMsfScanKind = 9;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr std::size_t kScanCacheBudget = std::size_t{32} << 20;  // memory the kept scans may take
 constexpr std::size_t kScanCacheBlockPoints = std::size_t{1} << 16;  // points of one block

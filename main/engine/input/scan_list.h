@@ -2,7 +2,7 @@
 // into the context's m/z and abundance lists.
 #pragma once
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 // Pumps messages, reads the context's current scan with read_scan into a private row and rebuilds
 // the point lists from it: ascending m/z over [low m/z, high m/z), non-zero values only, at most

@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "jobs/services/format_from_type.h"
+#include "main/engine/context/analysis_parameters.h"
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/input/library_reader.h"
 #include "main/engine/input/ms_reader.h"
 #include "main/engine/input/msf_reader.h"
 #include "main/engine/input/scan_cache.h"
-#include "main/engine/run/engine_state.h"
 #include "outside/gateway/gcms_gate.h"
 
 namespace {
@@ -92,7 +92,7 @@ int read_and_correct(DataFileContext* data, CorrectionRing& ring, int scan, int 
 
 int read_scan_points(DataFileContext* data, int scan) {
   if (data == nullptr) return kErrorCannotGetScan;
-  data->mass_defect_offset = engine_state().mass_defect_offset;
+  data->mass_defect_offset = engine_mass_defect_offset();
   const DataRoute route = route_of_reader_code(FormatFromType(data->type));
   // The gateway may fill more of the context than the kept points and times restore.
   ScanCache* cache = route == DataRoute::Gateway ? nullptr : data->scan_cache;
@@ -129,7 +129,7 @@ double correct_scan_row(DataFileContext* data, CorrectionRing& ring, int scan, i
   const float* cur = ring.rows[scan % 3];
   const float* prev = ring.rows[(scan - 1) % 3];
 
-  engine_state().sim_mode = (direction == 3 || direction == -3) ? 1 : 0;
+  engine_sim_mode() = (direction == 3 || direction == -3) ? 1 : 0;
   double smallest = 0;
   int corrected = 0;
   for (int i = 0; i < high; ++i) {
@@ -150,7 +150,7 @@ double correct_scan_row(DataFileContext* data, CorrectionRing& ring, int scan, i
 
 int read_scan(DataFileContext* data, int first_read) {
   if (data == nullptr) return kErrorCannotGetScan;
-  CorrectionRing& ring = engine_state().correction_ring;
+  CorrectionRing& ring = engine_correction_ring();
   const int a = data->scan;
   // Out of sequence: start again from an empty ring, since scan 0 never enters it.
   if (first_read || a != ring.last_scan + 1) {

@@ -3,8 +3,8 @@
 // interpolating between the previous, the current and the next scan.
 #pragma once
 
-#include "main/engine/input/data_file_context.h"
 #include "main/engine/input/scan_rows.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr int kErrorCannotGetScan = -16;         // own .MS or gateway read failed
 constexpr int kErrorCannotGetLibraryScan = -17;  // .MSF or data-file library read failed
@@ -19,6 +19,9 @@ struct CorrectionRing {
   double current_time = 0;  // saved times of the current and the next scan
   double next_time = 0;
 };
+
+// The program-wide ring of the scan correction.
+CorrectionRing& engine_correction_ring();
 
 // Reads the context's current scan into its m/z row: the point count of the last scan read, or a
 // negative code. The first read of a pass sets `first_read`; scans then come in ascending order,

@@ -9,7 +9,6 @@
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/peak_measurements.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/message_sinks.h"
 
 namespace {
@@ -378,7 +377,7 @@ int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
                     const NoiseStatistics& noise, const AnalysisParameters& parameters,
                     int first_call) {
   if (scan >= parameters.scan_count) return count;
-  ModelPeakWorkspace& work = engine_state().model_workspace;
+  ModelPeakWorkspace& work = engine_model_workspace();
   if (first_call) work = ModelPeakWorkspace{};
   Finder finder{rows, noise, parameters, work};
   ModelPeak candidates[kMaxCandidates];

@@ -38,6 +38,9 @@ struct ModelPeakWorkspace {
   } tic;
 };
 
+// The program-wide workspace of find_model_peak.
+ModelPeakWorkspace& engine_model_workspace();
+
 // Examines scan `scan` (the newest ring scan is scan + 2) and appends its models to `models`, which
 // holds `count`: the new count. The first call of a run sets `first_call`.
 int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,

@@ -7,10 +7,10 @@
 
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/noise_statistics.h"
-#include "main/engine/input/data_file_context.h"
 #include "main/engine/input/scan_cache.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/model_peak.h"
+#include "outside/gateway/data_file_context.h"
 
 struct ScanRing {
   NoiseStatistics* noise = nullptr;
@@ -25,6 +25,9 @@ struct ScanRing {
 
 constexpr int kRingAllocate = 0;
 constexpr int kRingFree = -1;
+
+// The run's program-wide scan ring.
+ScanRing& engine_scan_ring();
 
 // Mode kRingAllocate allocates what is missing (or clears the rows when allocated) and binds the
 // context's tables, sized to the scan count when the settings ask for preprocessing, when the

@@ -9,7 +9,7 @@
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/noise_statistics.h"
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr int kErrorOutOfMemory = -5;
 constexpr int kErrorNoPoints = -6;

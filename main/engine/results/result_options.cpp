@@ -3,13 +3,13 @@
 
 #include "jobs/services/message_boxes.h"
 #include "jobs/services/result_deletion.h"
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/context/shell_services.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 
 int delete_results_callback(void* window, std::uintptr_t, std::intptr_t, std::intptr_t mode) {
   if (is_auto_exit() != 0 || take_change_view_flag() != 0) return 0;
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   if ((mode & 0xFFFF) == kEditResultOptions)
     SettingDeleteResults(window, context.ini_file);
   else

@@ -1,27 +1,27 @@
-// The engine's program-wide state: the program-wide context (with its settings) and the run
-// parameters, in one object so that tests and the interface library can start afresh.
+// The engine's program-wide state: the program-wide context (with its settings), the run
+// parameters and every stage's program-wide piece, in one object so that tests and the interface
+// library can start afresh. Each stage declares the accessor of its own piece; they are defined
+// here with the object.
 #pragma once
 
 #include "main/engine/classification/classifier_table.h"
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/shell_services.h"
+#include "main/engine/deconvolution/component_records.h"
+#include "main/engine/deconvolution/library_jobs.h"
 #include "main/engine/deconvolution/resolved_component.h"
 #include "main/engine/index/data_view.h"
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/view_data_header.h"
 #include "main/engine/peaks/model_peak_finder.h"
 #include "main/engine/peaks/scan_ring.h"
-#include "main/engine/results/component_records.h"
 #include "main/engine/results/identified_components.h"
-#include "main/engine/run/library_jobs.h"
 #include "main/engine/run/manual_deconv_request.h"
 #include "main/engine/run/simulated_components.h"
 #include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/search_hit_list.h"
-
-constexpr double kDefaultMassDefectOffset = 0.351;  // added to a measured mass before truncation
 
 struct EngineState {
   AnalysisContext context;
@@ -52,5 +52,3 @@ struct EngineState {
 };
 
 EngineState& engine_state();
-// Puts the program-wide state back to its start values.
-void reset_engine_state();

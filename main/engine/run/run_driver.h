@@ -7,7 +7,7 @@
 
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/analysis_parameters.h"
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 // Run codes of the driver.
 constexpr int kErrorCannotOpenData = -2;

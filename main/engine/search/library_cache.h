@@ -27,6 +27,9 @@ struct LibraryCache {
   int parses = 0;  // library texts parsed by loads through the cache (cache-file reads are none)
 };
 
+// The program-wide cache of the loads through library_request.
+LibraryCache& engine_library_cache();
+
 // load_msl_library through the cache: appends the file's entries to the store as library 0 or 1,
 // decoded from the process cache or from the cache file when the file is unchanged, else
 // parsed (and kept in both when the parse succeeded and the file did not change while it was

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_parameters.h"
 #include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_search.h"
 #include "main/engine/search/search_hit_list.h"
@@ -23,7 +23,7 @@ int load_library(LibraryStore& store, const std::int32_t* ri_column, int reverse
   int library = first ? 0 : 1;
   store.library_paths[library] = path;
   store.screen_index.clear();
-  int result = load_library_cached(store, engine_state().library_cache, path, library,
+  int result = load_library_cached(store, engine_library_cache(), path, library,
                                    ri_column != nullptr ? *ri_column : 0, reverse_only);
   if (first && result > 0) store.first_library_count = result;
   return result;
@@ -114,7 +114,7 @@ int run_request(LibraryStore& store, int operation, void* record, int row, int a
     case kLibrarySearch:
     case kLibrarySearchAlso: {
       MatchOptions options;
-      options.mass_weighting = uses_mass_weighting(engine_state().parameters);
+      options.mass_weighting = uses_mass_weighting(engine_parameters());
       return search_library(store, static_cast<SearchHitList*>(record), a, options);
     }
     case kLibraryEntrySpectrum:
@@ -143,7 +143,7 @@ int run_request(LibraryStore& store, int operation, void* record, int row, int a
 
 int library_request(int operation, void* record, int row, int a, int b, const char* path) {
   try {
-    return run_request(engine_state().library, operation, record, row, a, b, path);
+    return run_request(engine_library(), operation, record, row, a, b, path);
   } catch (const std::bad_alloc&) {
     return kLibraryOutOfMemory;
   }
@@ -153,8 +153,8 @@ int get_entry_details(int row, const char* library_path, int ri_column, SearchHi
   LibraryEntryInfo info;
   int result = library_request(kLibraryEntryInformation, &info, row, 0, 0, library_path);
   if (result < 0) return result;
-  result = read_entry_details(engine_state().library.texts, info.text_position, hit,
-                              info.library_path, info.second_library, ri_column);
+  result = read_entry_details(engine_library().texts, info.text_position, hit, info.library_path,
+                              info.second_library, ri_column);
   hit->library_index = info.row;
   hit->library = info.second_library;
   return result;

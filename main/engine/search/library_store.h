@@ -86,6 +86,9 @@ struct LibraryEntryPeakArrays {
 
 struct SearchHit;
 
+// The program-wide store; library_request below is the only door to it.
+LibraryStore& engine_library();
+
 // The only door to the program-wide store. The record's meaning depends on the operation:
 //   0 load: record = const int32 RI column, row = reverse-only switch, path = the library;
 //     gives the new total or a negative code

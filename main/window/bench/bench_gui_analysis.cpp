@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/engine/context/shell_services.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
 #include "main/results/tests/analysed_real_run.h"
 #include "main/shell/automation/automatic_analysis.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/user_interface.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/manual/manual_input_dialog.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/windows/data_window.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/testing/temp_dir.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/run/engine_state.h"
@@ -17,7 +18,6 @@
 #include "main/results/reading/fin_targets.h"
 #include "main/results/tests/pdf_file_printer.h"
 #include "main/shell/automation/report_printing.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"

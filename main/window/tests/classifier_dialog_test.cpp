@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
 #include "main/display/windows/float_menu.h"
 #include "main/engine/classification/classifier_table.h"
 #include "main/engine/input/view_data_header.h"
 #include "main/engine/support/ini_access.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "platform/profile.h"

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/panels/component_panel_lists.h"
 #include "main/display/panels/component_panels.h"
@@ -30,9 +33,6 @@
 #include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/frame/results_dialog_hook.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/panels/classifier_dialog.h"
 #include "main/display/panels/component_panels.h"
@@ -22,8 +24,6 @@
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/select_mz_dialog.h"
 #include "main/window/tests/program_frame.h"

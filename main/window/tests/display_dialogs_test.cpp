@@ -12,6 +12,8 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/display_threshold_dialog.h"
 #include "main/display/spectra/mz_window.h"
@@ -22,8 +24,6 @@
 #include "main/engine/classification/classifier_table.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/select_mz_dialog.h"
 #include "main/window/tests/window_fixture.h"

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/panels/component_panel_lists.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/rt_list_model.h"
 #include "main/shell/automation/automatic_analysis.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"

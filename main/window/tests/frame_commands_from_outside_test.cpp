@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "jobs/services/batch_job.h"
 #include "jobs/services/hp_mailslot.h"
 #include "main/display/windows/data_window.h"
@@ -33,8 +35,6 @@
 #include "main/shell/dialogs/last_job_results_dialog.h"
 #include "main/shell/dialogs/print_report_dialog.h"
 #include "main/shell/files/recent_files.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/print_spectra_dialog.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"

@@ -2,10 +2,10 @@
 // window, on a real run.
 #include <gtest/gtest.h>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/shell/frame/main_frame.h"
 #include "main/shell/services/help.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/recording_common_dialogs.h"
 

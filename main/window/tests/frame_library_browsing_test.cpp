@@ -23,6 +23,8 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/panels/component_panel_lists.h"
@@ -38,8 +40,6 @@
 #include "main/results/pages/library_page.h"
 #include "main/results/pages/results_dialog.h"
 #include "main/shell/services/qt_common_dialogs.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/library_commands.h"
 #include "main/window/tests/program_frame.h"

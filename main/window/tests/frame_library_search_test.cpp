@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "jobs/dialogs/anal_vorn_ms.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "jobs/services/fin_merge.h"
 #include "jobs/services/tests/first_hits.h"
 #include "main/display/bench/real_runs.h"
 #include "main/shell/services/progress_window.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "outside/search/library_writer.h"
 #include "platform/files.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/files/data_file_choice.h"
 #include "main/shell/files/recent_files.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "tools/example/example_run.h"
 

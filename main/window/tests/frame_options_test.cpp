@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 
 namespace {

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/drawing/pane_print.h"
 #include "main/display/spectra/mz_window.h"
@@ -32,8 +34,6 @@
 #include "main/results/tests/fin_names.h"
 #include "main/results/tests/pdf_file_printer.h"
 #include "main/shell/automation/report_printing.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/shell/files/recent_files.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"
 #include "platform/testing/test_data.h"

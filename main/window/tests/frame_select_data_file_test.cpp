@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "jobs/dialogs/message_box_dialogs.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/testing/test_data.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/shell/settings/settings_dialog.h"
 #include "main/shell/settings/settings_page.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/profile.h"
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/manual/manual_cursors.h"
 #include "main/display/panes/pane_widget.h"
@@ -27,8 +29,6 @@
 #include "main/libraries/dialogs/library_transfer_dialog.h"
 #include "main/libraries/records/library_record.h"
 #include "main/libraries/tests/massbank_compound.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 
 namespace library_transfer_real_test {

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/context/analysis_context.h"
@@ -17,9 +20,6 @@
 #include "main/engine/support/ini_access.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/library_commands.h"
 #include "main/window/tests/program_frame.h"
 

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
 #include "main/display/panels/component_panel_lists.h"
 #include "main/display/panels/component_panels.h"
 #include "main/engine/support/ini_access.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
-#include "main/shell/tests/painted_text.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/library_commands.h"
 #include "main/window/tests/modal_driver.h"

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/manual/manual_cursors.h"
@@ -31,8 +33,6 @@
 #include "main/display/panes/pane_widget.h"
 #include "main/display/spectra/spectrum_title.h"
 #include "main/engine/run/manual_deconv_request.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/program_frame.h"
 #include "tools/example/example_run.h"
 

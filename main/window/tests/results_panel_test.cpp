@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
 #include "main/display/panels/component_panel_lists.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/rt_list_model.h"
@@ -26,7 +27,6 @@
 #include "main/shell/dialogs/result_popup_menus.h"
 #include "main/shell/frame/command_event.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/window_fixture.h"
 #include "main/window/window_commands.h"

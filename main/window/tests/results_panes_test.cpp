@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/panels/component_panel_lists.h"
@@ -32,9 +35,6 @@
 #include "main/engine/support/ini_access.h"
 #include "main/shell/dialogs/result_popup_menus.h"
 #include "main/shell/frame/results_window_title.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/panes/pane_menu.h"
@@ -31,7 +32,6 @@
 #include "main/shell/frame/frame_data_windows.h"
 #include "main/shell/frame/frame_menu.h"
 #include "main/shell/services/help.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/analysis_roads.h"
 #include "main/window/analysis_ui_state.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/panes/pane_menu.h"
@@ -28,7 +29,6 @@
 #include "main/engine/run/run_driver.h"
 #include "main/shell/frame/frame_data_windows.h"
 #include "main/shell/frame/frame_menu.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/tests/modal_driver.h"
 #include "main/window/window_commands.h"
 #include "platform/files.h"

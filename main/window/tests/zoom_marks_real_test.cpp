@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/panels/component_panels.h"
@@ -21,8 +23,6 @@
 #include "main/display/panes/pane_mouse.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/spectra/spectrum_panes.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 

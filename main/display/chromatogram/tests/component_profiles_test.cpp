@@ -11,13 +11,13 @@
 #include <cmath>
 #include <memory>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/drawing/pane_painter.h"
 #include "main/display/views/color_schemes.h"
 #include "main/display/views/view_fonts.h"
 #include "main/display/views/view_pens.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/drawing/text_metrics.h"
 #include "main/display/views/view_pens.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

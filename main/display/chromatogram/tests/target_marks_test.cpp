@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

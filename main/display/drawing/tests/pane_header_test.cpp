@@ -8,11 +8,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/views/color_schemes.h"
 #include "main/display/views/view_fonts.h"
 #include "main/display/views/view_pens.h"
 #include "main/engine/context/analysis_context.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/chromatogram/pane_traces.h"
 #include "main/display/drawing/pane_print.h"
@@ -25,9 +28,6 @@
 #include "main/display/views/view_pens.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/index/data_view.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/test_data.h"
 #include "tools/example/example_run.h"
 

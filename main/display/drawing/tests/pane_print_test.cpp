@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/views/color_schemes.h"
 #include "main/display/views/tests/view_load_fixture.h"
@@ -20,7 +21,6 @@
 #include "main/display/views/view_fonts.h"
 #include "main/display/views/view_pens.h"
 #include "main/display/views/view_set_table.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/process.h"
 #include "tools/example/example_run.h"
 

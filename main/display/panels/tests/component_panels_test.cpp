@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/class_filter.h"
 #include "main/display/panels/component_classes.h"
 #include "main/display/panels/component_panel_lists.h"
@@ -32,9 +35,6 @@
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 

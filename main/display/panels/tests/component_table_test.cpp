@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_label.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <memory>
 
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/drawing/text_metrics.h"
 #include "main/display/views/view_records.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

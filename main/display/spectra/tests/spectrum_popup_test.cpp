@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/mouse_readout.h"
 #include "main/display/spectra/spectrum_totals.h"
 #include "main/display/views/tests/view_load_fixture.h"
@@ -28,8 +30,6 @@
 #include "main/display/windows/data_window_frame.h"
 #include "main/display/windows/float_menu.h"
 #include "main/shell/frame/command_event.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/msp_library.h"
 
 namespace {

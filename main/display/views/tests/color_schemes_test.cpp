@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/drawing/pane_painter.h"
 #include "main/display/panes/pane_layout.h"
 #include "main/display/views/color_dialog.h"
@@ -21,8 +23,6 @@
 #include "main/display/views/view_pens.h"
 #include "main/display/views/view_set_table.h"
 #include "main/engine/run/engine_state.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/recording_user_interface.h"

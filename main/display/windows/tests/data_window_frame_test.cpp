@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_menu.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
@@ -25,8 +27,6 @@
 #include "main/shell/frame/main_frame.h"
 #include "main/shell/frame/results_dialog_hook.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

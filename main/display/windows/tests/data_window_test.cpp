@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_menu.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/views/view_index.h"
@@ -22,8 +24,6 @@
 #include "main/display/windows/data_window_tiling.h"
 #include "main/engine/run/engine_state.h"
 #include "main/shell/services/about_dialog.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

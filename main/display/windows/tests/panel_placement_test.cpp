@@ -9,6 +9,8 @@
 #include <QTest>
 #include <memory>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/views/view_set_table.h"
@@ -17,8 +19,6 @@
 #include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"

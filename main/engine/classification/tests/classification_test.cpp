@@ -17,8 +17,8 @@
 #include "main/engine/classification/rule_classes.h"
 #include "main/engine/classification/rule_record.h"
 #include "main/engine/context/shell_services.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/view_data_header.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/file_size_limit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "jobs/services/result_names.h"
 #include "jobs/services/tests/result_name_cases.h"
-#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/context/tests/engine_fixture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class AnalysisParametersTest : public EngineFixture {
     set_context_path(context().data_path, dir.file("RUN1.D/DATA.MS").c_str());
     return setup_analysis_parameters(base, sizeof base, &params(), &context());
   }
-  AnalysisParameters& params() { return engine_state().parameters; }
+  AnalysisParameters& params() { return engine_parameters(); }
   char base[256] = {};
 };
 
@@ -126,7 +126,7 @@ TEST_F(AnalysisParametersTest, TimeAndMassDefectItemsApplyToThisRun) {
   EXPECT_EQ(params().rt_mode, 1);
   EXPECT_DOUBLE_EQ(params().rt_window, 0.5);
   EXPECT_EQ(params().ri_max, 7);
-  EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.2);
+  EXPECT_DOUBLE_EQ(engine_mass_defect_offset(), 0.2);
 }
 
 TEST_F(AnalysisParametersTest, AnalysisTypesSwitchTheirFields) {

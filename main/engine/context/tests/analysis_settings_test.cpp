@@ -8,8 +8,8 @@
 #include <string>
 
 #include "main/engine/context/analysis_parameters.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "tools/example/example_run.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(AnalysisSettingsTest, NoIniGivesTheDefaults) {
   EXPECT_EQ(s.always_one, 1);
   EXPECT_DOUBLE_EQ(s.rt_window, 0.2);
   EXPECT_DOUBLE_EQ(s.mass_defect_offset, 0.351);
-  EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.351);
+  EXPECT_DOUBLE_EQ(engine_mass_defect_offset(), 0.351);
   EXPECT_DOUBLE_EQ(s.sn, 20.0);
   EXPECT_DOUBLE_EQ(s.fraction_signal, 0.0);  // 0.0001 through its three-decimal text
   EXPECT_DOUBLE_EQ(s.threshold_ex, 1.0);
@@ -193,7 +193,7 @@ TEST_F(AnalysisSettingsTest, EveryKeyHasItsDefaultAndFillsItsField) {
   EXPECT_EQ(context().run_mode, 3);
   EXPECT_EQ(context().automatic_analysis, 1);
   EXPECT_EQ(context().analysis_type, 5);
-  EXPECT_EQ(engine_state().use_local, 4);
+  EXPECT_EQ(engine_use_local(), 4);
 }
 
 TEST_F(AnalysisSettingsTest, NullSectionGivesDefaultsEvenWithAnIni) {
@@ -248,7 +248,7 @@ TEST_F(AnalysisSettingsTest, RetentionWindowIsAlwaysOnAndRangeNeedsBothEnds) {
   EXPECT_EQ(settings().retention_window, 1);
   EXPECT_EQ(settings().range_start, 100);
   EXPECT_EQ(settings().scan_range_on, 0);
-  EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.2);
+  EXPECT_DOUBLE_EQ(engine_mass_defect_offset(), 0.2);
 
   write_ini("RANGE_LOW=100\r\nRANGE_HI=200\r\nLIB=/libs/Targets.ISL\r\nINFILE=2\r\n");
   load_analysis_settings("da-zido parms");
@@ -352,7 +352,7 @@ TEST_F(AnalysisSettingsTest, OutOfRangeNumbersLoadAsSafeValues) {
   }
   // The run's copy of the offset is the loaded one.
   load_keys("MASSDEFECTOFFSET=nan\r\n");
-  EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, 0.351);
+  EXPECT_DOUBLE_EQ(engine_mass_defect_offset(), 0.351);
 }
 
 TEST_F(AnalysisSettingsTest, ScanRangeBeyondTheLargestScanStaysOff) {
@@ -421,12 +421,12 @@ TEST_F(AnalysisSettingsTest, ExtremeKeptValuesDeriveSafeParameters) {
     load_keys(c.keys);
     set_context_path(context().data_path, dir.file("run1.cdf").c_str());
     char base[256];
-    AnalysisParameters& p = engine_state().parameters;
+    AnalysisParameters& p = engine_parameters();
     ASSERT_GE(setup_analysis_parameters(base, sizeof base, &p, &context()), 0) << c.keys;
     EXPECT_EQ(p.resolution_level, c.resolution_level) << c.keys;
     EXPECT_DOUBLE_EQ(p.resolution_constant, c.resolution_constant) << c.keys;
     EXPECT_EQ(p.scan_direction_code, c.direction_code) << c.keys;
-    EXPECT_EQ(engine_state().sim_mode, c.sim_mode) << c.keys;
+    EXPECT_EQ(engine_sim_mode(), c.sim_mode) << c.keys;
   }
 }
 
@@ -451,7 +451,7 @@ TEST_F(AnalysisSettingsTest, OverrideTextNumbersOutOfRangeLeaveTheLoadedValues) 
     set_context_path(settings().scan_set_text, c.text);
     parse_scan_set_text(&context());
     EXPECT_DOUBLE_EQ(settings().mass_defect_offset, c.offset) << c.text;
-    EXPECT_DOUBLE_EQ(engine_state().mass_defect_offset, c.offset) << c.text;
+    EXPECT_DOUBLE_EQ(engine_mass_defect_offset(), c.offset) << c.text;
     EXPECT_DOUBLE_EQ(settings().rt_window, c.rt_window) << c.text;
     EXPECT_EQ(settings().rt_mode, c.rt_mode) << c.text;
     EXPECT_DOUBLE_EQ(settings().scan_sets.sets[0].low_mz, c.low) << c.text;

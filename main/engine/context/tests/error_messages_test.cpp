@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/context/shell_services.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "platform/recording_user_interface.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/support/ini_access.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/recording_ui.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "main/engine/tests/synthetic_run.h"
+#include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

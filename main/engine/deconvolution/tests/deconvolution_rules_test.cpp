@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
-#include "main/engine/run/engine_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/synthetic_run.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_parameters.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -151,8 +152,7 @@ TEST_F(ResultFilesTest, WidthTexts) {
 }
 
 TEST_F(ResultFilesTest, RunHeaderAndNoiseLine) {
-  EngineState& state = engine_state();
-  AnalysisParameters& p = state.parameters;
+  AnalysisParameters& p = engine_parameters();
   std::snprintf(p.res_path, sizeof p.res_path, "%s", dir.file("RUN1.RES").c_str());
   p.min_match_factor = 80;
   p.sensitivity = 10;
@@ -168,7 +168,7 @@ TEST_F(ResultFilesTest, RunHeaderAndNoiseLine) {
   p.ri_max = 20;
   p.ri_penalty = 10;
   p.ri_level = 1;
-  AnalysisContext& context = state.context;
+  AnalysisContext& context = engine_context();
   context.settings.resolution = 1;
   set_context_path(context.lib_path, "/libs/dazido.msl");
   set_context_path(context.data_path, "/data/RUN1.D/DATA.MS");

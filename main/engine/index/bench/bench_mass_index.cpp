@@ -4,8 +4,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/index/data_view.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
@@ -27,7 +27,7 @@ void BM_BuildRealRunIndex(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     reset_engine_state();
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     set_context_path(context.data_path, copy.c_str());
     context.settings.max_mz = 610;
     context.settings.low_mz = 40;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/tests/ms_file_builder.h"
 #include "main/engine/input/view_data_header.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 
 class DataViewFixture : public EngineFixture {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/index/data_view.h"
 #include "main/engine/index/mass_index.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 
 namespace {

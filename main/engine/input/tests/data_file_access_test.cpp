@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/tests/ms_file_builder.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/test_data.h"
 #include "tools/example/synthetic_scans.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "tools/example/synthetic_scans.h"
 
 namespace {

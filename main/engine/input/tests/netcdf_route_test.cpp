@@ -5,9 +5,9 @@
 #include <string>
 
 #include "datafiles/core/exports.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/library_reader.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/test_data.h"
 
 namespace {

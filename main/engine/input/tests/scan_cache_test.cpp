@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/tests/fake_data_library.h"
-#include "main/engine/peaks/scan_ring.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/test_data.h"
 
 namespace {
@@ -38,7 +37,7 @@ class ScanCacheTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
   }
 
   // A fake library run of kFakeScans scans of three points, read through the library route.
@@ -185,8 +184,8 @@ TEST_F(ScanCacheTest, ScansOfAnotherFileOrRouteAreReadFromTheFile) {
       {"another type", [](DataFileContext& d) { d.type = 3; }, false},
       {"another point capacity", [](DataFileContext& d) { d.capacity = 2000 - 1; }, false},
       {"another file size", [](DataFileContext& d) { d.file_size = 1; }, false},
-      {"another mass-defect offset",
-       [](DataFileContext&) { engine_state().mass_defect_offset = 0.5; }, false},
+      {"another mass-defect offset", [](DataFileContext&) { engine_mass_defect_offset() = 0.5; },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +201,7 @@ TEST_F(ScanCacheTest, ScansOfAnotherFileOrRouteAreReadFromTheFile) {
     EXPECT_EQ(library.reads - reads, c.served ? 0 : 1);
     EXPECT_EQ(first.abundance_list[1], c.served ? 22.0f : 1022.0f);
     for (FakeScan& scan : library.scans) scan.abundances[1] -= 1000;
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
     cache.close();
   }
 }
@@ -216,23 +215,6 @@ TEST_F(ScanCacheTest, EachPassSubtractsItsOwnThresholdFromTheKeptPoints) {
   EXPECT_EQ(read_pass(), (std::vector<float>{15, 16, 17, 18, 19}));
   data.threshold = 0;
   EXPECT_EQ(read_pass(), (std::vector<float>{20, 21, 22, 23, 24}));
-}
-
-TEST_F(ScanCacheTest, OnlyARunThatPreprocessesKeepsItsScans) {
-  use_fake_run();
-  for (int preprocessing : {1, 0}) {
-    SCOPED_TRACE(preprocessing);
-    settings().preprocessing_needed = preprocessing;
-    ScanRing& ring = engine_state().scan_ring;
-    NoiseStatistics noise;
-    ASSERT_EQ(manage_scan_ring(ring, 100, kRingAllocate, &noise, context(), data), 0);
-    for (int s = 0; s < kFakeScans; ++s) ASSERT_EQ(read_scan_points(&ring.data, s), 3);
-    const int reads = library.reads;
-    for (int s = 0; s < kFakeScans; ++s) ASSERT_EQ(read_scan_points(&ring.data, s), 3);
-    EXPECT_EQ(library.reads - reads, preprocessing ? 0 : kFakeScans);
-    manage_scan_ring(ring, 0, kRingFree, nullptr, context(), data);
-    EXPECT_FALSE(ring.scans.holds(0)) << "freed with the ring";
-  }
 }
 
 }  // namespace

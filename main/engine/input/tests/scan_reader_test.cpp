@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_parameters.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/engine/input/tests/fake_data_library.h"
-#include "main/engine/run/engine_state.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ class ScanReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
     library.install();
     data.type = 2;  // read through the (fake) data-file library
     data.low_mz = 2;
@@ -97,7 +99,7 @@ TEST_F(ScanReaderTest, InterpolationFollowsThePositionInTheSweep) {
   }
   correct_scan_row(&data, ring, 2, 1);
   for (const Case& c : cases) EXPECT_NEAR(row[c.mz], c.expected, 1e-3) << c.mz;
-  EXPECT_EQ(engine_state().sim_mode, 0);
+  EXPECT_EQ(engine_sim_mode(), 0);
 }
 
 TEST_F(ScanReaderTest, EveryDirectionPlacesTheIonInItsSweep) {
@@ -129,7 +131,7 @@ TEST_F(ScanReaderTest, EveryDirectionPlacesTheIonInItsSweep) {
     correct_scan_row(&data, ring, 2, c.direction);
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(row[c.mz[k]], 100 + 100 * c.x[k], 1e-3) << c.direction << " m/z " << c.mz[k];
-    EXPECT_EQ(engine_state().sim_mode, std::abs(c.direction) == 3 ? 1 : 0) << c.direction;
+    EXPECT_EQ(engine_sim_mode(), std::abs(c.direction) == 3 ? 1 : 0) << c.direction;
   }
 }
 
@@ -183,10 +185,10 @@ TEST_F(ScanReaderTest, SimDirectionsSetTheSimFlag) {
   add_scans(4);
   data.scan_direction = 3;
   ASSERT_GE(read(1, true), 0);
-  EXPECT_EQ(engine_state().sim_mode, 1);
+  EXPECT_EQ(engine_sim_mode(), 1);
   data.scan_direction = 2;
   ASSERT_GE(read(1, true), 0);
-  EXPECT_EQ(engine_state().sim_mode, 0);
+  EXPECT_EQ(engine_sim_mode(), 0);
 }
 
 TEST_F(ScanReaderTest, FailedReadsGiveTheRouteCodes) {

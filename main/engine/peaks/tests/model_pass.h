@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/model_peak_finder.h"
 #include "main/engine/preprocessing/preprocessing.h"
-#include "main/engine/run/engine_state.h"
 
 // A preprocessed run with every scan's row (its total in slot 1) kept in memory.
 struct RecordedRun {

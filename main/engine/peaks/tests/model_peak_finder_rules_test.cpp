@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/peaks/model_peak_finder.h"
 #include "main/engine/peaks/peak_measurements.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
-#include "main/engine/run/engine_state.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class ModelPeakRules : public ::testing::Test {
                            first ? 1 : 0);
   }
   const ModelPeakWorkspace::Block& newest() const {
-    return engine_state().model_workspace.block(kCodeBlocks - 1);
+    return engine_model_workspace().block(kCodeBlocks - 1);
   }
 
   // The height measure of `mz` at the peak scan with the finder's arguments.

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/peaks/tests/model_pass.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/testing/test_data.h"
 
 namespace {

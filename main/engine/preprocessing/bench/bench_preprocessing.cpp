@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/ms_reader.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/preprocessing/preprocessing.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/testing/test_data.h"
 
 namespace {

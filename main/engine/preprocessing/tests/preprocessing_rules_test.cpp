@@ -7,35 +7,36 @@
 #include <numeric>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/input/tests/fake_data_library.h"
 #include "main/engine/preprocessing/preprocessing.h"
-#include "main/engine/run/engine_state.h"
 
 namespace {
 
-constexpr int kMaxMz = 200;
-constexpr int kScans = 30;
+constexpr int kRulesMaxMz = 200;
+constexpr int kRulesScans = 30;
 
 // The run's rows as the scan ring holds them.
 struct Rows {
-  Rows() : storage(kScanRingRows, std::vector<float>(kMaxMz)) {
+  Rows() : storage(kScanRingRows, std::vector<float>(kRulesMaxMz)) {
     for (auto& row : storage) pointers.push_back(row.data());
   }
   std::vector<std::vector<float>> storage;
   std::vector<float*> pointers;
 };
 
-// Preprocesses `library`'s scans over m/z [2, kMaxMz) into `noise`; returns the pass's code.
+// Preprocesses `library`'s scans over m/z [2, kRulesMaxMz) into `noise`; returns the pass's code.
 int preprocess(const FakeLibrary& library, NoiseStatistics& noise) {
   DataFileContext data;
   data.type = 2;
   data.low_mz = 2;
-  data.high_mz = kMaxMz;
-  data.mz_span = kMaxMz;
+  data.high_mz = kRulesMaxMz;
+  data.mz_span = kRulesMaxMz;
   data.scan_count = static_cast<int>(library.scans.size());
   AnalysisParameters params;
-  params.max_mz = kMaxMz;
+  params.max_mz = kRulesMaxMz;
   params.low_mz = 2;
   AnalysisContext context;
   Rows rows;
@@ -46,7 +47,7 @@ class PreprocessingRuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
   }
   void TearDown() override { reset_engine_state(); }
 };
@@ -57,11 +58,11 @@ class PreprocessingRuleTest : public ::testing::Test {
 int reads_of_run(double value, double first_scan, NoiseStatistics& noise) {
   FakeLibrary library;
   library.install();
-  for (int s = 0; s < kScans; ++s) {
+  for (int s = 0; s < kRulesScans; ++s) {
     FakeScan scan{s * 0.01, {}, {}};
     if (s == 0) scan.masses.push_back(150), scan.abundances.push_back(first_scan);
     if (s == 1) scan.masses.push_back(50), scan.abundances.push_back(2);
-    if (s > 0 && s < kScans - 1)
+    if (s > 0 && s < kRulesScans - 1)
       for (int mz = 60; mz < 100; ++mz) scan.masses.push_back(mz), scan.abundances.push_back(value);
     library.scans.push_back(scan);
   }
@@ -91,7 +92,7 @@ TEST_F(PreprocessingRefinementRule, RefinesWhileAQuarterOfTheRunIsUnexplained) {
     SCOPED_TRACE(testing::Message() << c.value << " and " << c.first_scan);
     NoiseStatistics noise;
     const int reads = reads_of_run(c.value, c.first_scan, noise);
-    EXPECT_EQ(reads > kScans, c.refined) << reads;
+    EXPECT_EQ(reads > kRulesScans, c.refined) << reads;
     EXPECT_EQ(noise.abundance_unit != 2.0, c.refined) << noise.abundance_unit;
   }
 }
@@ -115,7 +116,7 @@ TEST_F(PreprocessingNoiseWindowRule, CountsTheSeventhDeviationOfWindowsThatChang
       {"seventh 6.75 rounds up", {12, -11, 9, -10, 8, -7, 5, -6.75, 4, -3, 1.75, -2}, 7},
   };
   AnalysisParameters params;
-  params.max_mz = kMaxMz;
+  params.max_mz = kRulesMaxMz;
   params.low_mz = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,7 +151,7 @@ TEST_F(PreprocessingNoiseWindowRule, NoiseFactorIsOneAndAHalfTimesTheMedianRatio
       {"5 windows are too few", {{20, 5}}, 2.0},
   };
   AnalysisParameters params;
-  params.max_mz = kMaxMz;
+  params.max_mz = kRulesMaxMz;
   Rows rows;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +159,7 @@ TEST_F(PreprocessingNoiseWindowRule, NoiseFactorIsOneAndAHalfTimesTheMedianRatio
     NoiseStatistics noise;
     noise_histogram(histogram, rows.pointers.data(), 0, &noise, 1, &params);
     for (const auto& [bin, windows] : c.counts) histogram.counts[bin] = windows;
-    noise_histogram(histogram, rows.pointers.data(), kScans, &noise, 3, &params);
+    noise_histogram(histogram, rows.pointers.data(), kRulesScans, &noise, 3, &params);
     EXPECT_DOUBLE_EQ(noise.noise_factor, c.k);
   }
 }

@@ -8,11 +8,12 @@
 #include <random>
 #include <vector>
 
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/ms_reader.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/input/tests/fake_data_library.h"
-#include "main/engine/run/engine_state.h"
 #include "platform/testing/test_data.h"
 
 namespace {
@@ -33,7 +34,7 @@ class PreprocessingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    engine_state().mass_defect_offset = 0.0;
+    engine_mass_defect_offset() = 0.0;
     library.install();
     data.type = 2;
     data.low_mz = 2;

@@ -14,17 +14,16 @@
 #include <vector>
 
 #include "main/engine/context/analysis_settings.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/results/ranking_rules.h"
-#include "main/engine/run/engine_state.h"
-#include "main/engine/tests/engine_fixture.h"
 
 namespace {
 
 constexpr double kInterval = 0.01;  // minutes per scan of the fixtures
 constexpr int kHighMz = 400;
 
-struct Peak {
+struct SpectrumPeak {
   int mz;
   float abundance;  // of 999, the largest
   char flag = 0;
@@ -34,14 +33,14 @@ struct Peak {
 struct Record {
   double rt = 5.0;
   int apex = 50;  // scans apex - 2 to apex + 2
-  std::vector<Peak> peaks = {{91, 999}, {65, 400}, {39, 200}};
+  std::vector<SpectrumPeak> peaks = {{91, 999}, {65, 400}, {39, 200}};
   std::vector<int> model_ions = {91};  // none: a TIC model
   int models = 1;
   double sn = 100;
   double area = 1;  // |XN = area x 10
 };
 
-std::vector<Peak> distinct_spectrum(int k) {
+std::vector<SpectrumPeak> distinct_spectrum(int k) {
   return {{100 + k, 999}, {250 + k % 100, 500}};
 }
 
@@ -201,7 +200,7 @@ TEST_F(EluRankingTest, OfTwoRepeatsTheBetterOneStays) {
 
 // Identical spectra two scan intervals apart in overlapping scans: the weaker twin goes.
 TEST_F(EluRankingTest, OfTwoSimilarComponentsInOverlappingScansTheWeakerGoes) {
-  const std::vector<Peak> spectrum = {{91, 998}, {65, 499}, {39, 200}};
+  const std::vector<SpectrumPeak> spectrum = {{91, 998}, {65, 499}, {39, 200}};
   auto twin = [&](double rt, int apex, std::vector<int> ions) {
     return Record{.rt = rt, .apex = apex, .peaks = spectrum, .model_ions = ions};
   };
@@ -235,7 +234,7 @@ TEST_F(EluRankingTest, OfTwoSimilarComponentsInOverlappingScansTheWeakerGoes) {
 }
 
 TEST_F(EluRankingTest, ContainedTwinGoesAtHalfTheModelAbundance) {
-  const std::vector<Peak> spectrum = {{91, 998}, {65, 499}, {39, 200}};
+  const std::vector<SpectrumPeak> spectrum = {{91, 998}, {65, 499}, {39, 200}};
   // The fixtures give every record the same extents: the first one's scans are widened in its text.
   write_records({Record{.rt = 5.0, .apex = 50, .peaks = spectrum, .model_ions = {91}},
                  Record{.rt = 5.02, .apex = 50, .peaks = spectrum, .model_ions = {65}}});

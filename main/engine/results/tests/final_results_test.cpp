@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/results/tests/res_text_builder.h"
 #include "main/engine/search/library_store.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/context/shell_services.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "platform/files.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/recording_ui.h"

@@ -1,7 +1,7 @@
 // The library jobs: searches on a thread of their own write the .RES file a run on one thread
 // writes, from the scans as they were when searched; a hit file that cannot be written ends the
 // writing; the loads give the code of the library that failed.
-#include "main/engine/run/library_jobs.h"
+#include "main/engine/deconvolution/library_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "main/engine/deconvolution/deconvolution.h"
+#include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/synthetic_run.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

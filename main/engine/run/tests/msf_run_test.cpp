@@ -4,8 +4,8 @@
 #include <string>
 
 #include "main/engine/context/analysis_settings.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "tools/example/example_run.h"
 #include "tools/example/simulated_run.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "tools/example/example_run.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
@@ -22,7 +23,6 @@
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
-#include "main/engine/tests/engine_fixture.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "main/engine/context/analysis_settings.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "tools/example/example_run.h"
 
 namespace {

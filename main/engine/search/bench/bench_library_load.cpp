@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_loader.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/testing/scoped_environment.h"
@@ -66,7 +67,7 @@ void BM_FirstLoad(benchmark::State& state) {
     state.ResumeTiming();
     if (!load(library)) return state.SkipWithError("library not loaded");
   }
-  state.counters["parses_per_load"] = engine_state().library_cache.parses;
+  state.counters["parses_per_load"] = engine_library_cache().parses;
   reset_engine_state();
 }
 BENCHMARK(BM_FirstLoad)->Arg(1722)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -83,7 +84,7 @@ void BM_CacheFileLoad(benchmark::State& state) {
     state.ResumeTiming();
     if (!load(library)) return state.SkipWithError("library not loaded");
   }
-  state.counters["parses"] = engine_state().library_cache.parses;
+  state.counters["parses"] = engine_library_cache().parses;
   reset_engine_state();
 }
 BENCHMARK(BM_CacheFileLoad)->Arg(1722)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -100,7 +101,7 @@ void BM_UnchangedReload(benchmark::State& state) {
     state.ResumeTiming();
     if (!load(library)) return state.SkipWithError("library not loaded");
   }
-  state.counters["parses"] = engine_state().library_cache.parses;
+  state.counters["parses"] = engine_library_cache().parses;
   reset_engine_state();
 }
 BENCHMARK(BM_UnchangedReload)->Arg(1722)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_context.h"
 #include "main/engine/search/library_search.h"
+#include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
@@ -42,14 +43,14 @@ void BM_SearchLibrary(benchmark::State& state) {
   auto query = std::make_unique<SearchHitList>();
   library_support::fill_query(*query, records[kQueryRecord].peaks);
   int compared = 0;
-  for (const LibraryEntry& entry : engine_state().library.entries)
+  for (const LibraryEntry& entry : engine_library().entries)
     compared += prescreen_entry(entry, *query);
   // The same share averaged over every record of the library as the query.
   double compared_by_all = 0;
   auto other = std::make_unique<SearchHitList>();
   for (const auto& record : records) {
     library_support::fill_query(*other, record.peaks);
-    for (const LibraryEntry& entry : engine_state().library.entries)
+    for (const LibraryEntry& entry : engine_library().entries)
       compared_by_all += prescreen_entry(entry, *other);
   }
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/tests/engine_fixture.h"
+#include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_loader.h"
+#include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/files.h"
 #include "platform/testing/scoped_environment.h"
 
@@ -72,7 +74,7 @@ class LibraryCacheFileTest : public EngineFixture {
     std::int32_t column = ri_column;
     return library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
   }
-  static int parses() { return engine_state().library_cache.parses; }
+  static int parses() { return engine_library_cache().parses; }
 
   static std::vector<LibraryEntry> parsed(const std::string& path, int ri_column = 0) {
     LibraryStore store;
@@ -109,7 +111,7 @@ TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
     ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
     ASSERT_EQ(fresh_load(path), total);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_state().library.entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path));
   }
   EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
@@ -121,14 +123,14 @@ TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
     ASSERT_EQ(fresh_load(path, column), 2);
     ASSERT_EQ(fresh_load(path, column), 2);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_state().library.entries, parsed(path, column));
+    expect_identical(engine_library().entries, parsed(path, column));
   }
   // Kept as the records say: a load with the reverse-only switch marks every entry.
   reset_engine_state();
   std::int32_t column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &column, 1, 0, 0, path.c_str()), 2);
   EXPECT_EQ(parses(), 0);
-  for (const LibraryEntry& entry : engine_state().library.entries) EXPECT_EQ(entry.reverse_only, 1);
+  for (const LibraryEntry& entry : engine_library().entries) EXPECT_EQ(entry.reverse_only, 1);
 }
 
 TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
@@ -182,7 +184,7 @@ TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
     c.change(path);
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), c.parsed_again ? 1 : 0);
-    expect_identical(engine_state().library.entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path));
     // The cache file now holds the library as it is.
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), 0);
@@ -234,7 +236,7 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
     ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(good)));
     ASSERT_EQ(fresh_load(path), 2);
     EXPECT_EQ(parses(), 1);
-    expect_identical(engine_state().library.entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path));
     std::string rewritten;
     ASSERT_TRUE(platform::read_private_file(cache_file(path), rewritten));
     EXPECT_EQ(rewritten, good);

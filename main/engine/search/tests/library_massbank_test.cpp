@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/search/library_search.h"
+#include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/c_locale.h"
 #include "platform/testing/test_data.h"
 
@@ -45,7 +45,7 @@ TEST_F(LibraryMassBankTest, LoadsEveryRecordWithItsPeaks) {
   EXPECT_EQ(fractional, kFractionalMzRecords);
   std::int32_t ri_column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()), kMassBankRecords);
-  const LibraryStore& store = engine_state().library;
+  const LibraryStore& store = engine_library();
   int without_peaks = 0;
   for (int row = 0; row < kMassBankRecords; ++row) {
     const auto& record = records[row];

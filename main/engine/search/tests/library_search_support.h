@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_settings.h"
 #include "main/engine/search/library_search.h"
 #include "platform/testing/msp_library.h"
 

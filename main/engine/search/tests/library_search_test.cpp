@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_parameters.h"
+#include "main/engine/context/tests/engine_fixture.h"
+#include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/engine_fixture.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ class SearchLibraryTest : public EngineFixture {
   std::string load(const std::string& name, const std::vector<SpectrumRecord>& records) {
     std::string path = dir.write(name, library_support::library_text(records, "\r\n"));
     std::int32_t ri_column = 0;
-    int before = engine_state().library.total();
+    int before = engine_library().total();
     EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()),
               before + static_cast<int>(records.size()));
     return path;
@@ -175,7 +176,7 @@ TEST_F(SearchLibraryTest, ScreenComparesOnlyTheFourLargestPeaksInRange) {
   for (int mz = 50; mz < 60; ++mz) shared.push_back({mz, 500});
   peaks.insert(peaks.end(), shared.begin(), shared.end());
   load("lib.msl", {record("Top peaks missing", peaks)});
-  const LibraryEntry& entry = engine_state().library.entries[0];
+  const LibraryEntry& entry = engine_library().entries[0];
 
   struct Case {
     double high_mz;
@@ -187,7 +188,7 @@ TEST_F(SearchLibraryTest, ScreenComparesOnlyTheFourLargestPeaksInRange) {
     list->mz_range[1] = c.high_mz;
     EXPECT_EQ(prescreen_entry(entry, *list), c.compared);
     MatchOptions options;
-    EXPECT_EQ(search_library(engine_state().library, list.get(), 2, options), c.compared ? 1 : 0);
+    EXPECT_EQ(search_library(engine_library(), list.get(), 2, options), c.compared ? 1 : 0);
     EXPECT_EQ(list->best_net_factor > 0, c.compared);
   }
 }
@@ -206,7 +207,7 @@ TEST_F(SearchLibraryTest, EntriesLeftOutOfTheComparisonStillRaiseTheBestFactors)
   const MatchOptions options;
   const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
   std::vector<SearchHit> compared;
-  for (const LibraryEntry& entry : engine_state().library.entries) {
+  for (const LibraryEntry& entry : engine_library().entries) {
     SearchHit& hit = compared.emplace_back();
     const ComparisonFigures figures = compute_match_factors(&hit, *list, entry, summary, options);
     EXPECT_EQ(judge_hit(&hit, *list, entry, figures, 2, options), 0);
@@ -335,7 +336,7 @@ TEST_F(SearchLibraryTest, SearchRequestFollowsTheRunsInstrumentType) {
     double weighted_factor;
   };
   for (Case c : {Case{-3, 97.148308}, Case{-1, 97.064845}}) {
-    engine_state().parameters.scan_direction_code = c.scan_direction_code;
+    engine_parameters().scan_direction_code = c.scan_direction_code;
     search({{50, 999}, {60, 500}});
     EXPECT_NEAR(list->best_net_factor,
                 c.scan_direction_code == -3 ? c.weighted_factor : 0.88 * c.weighted_factor, 1e-5);

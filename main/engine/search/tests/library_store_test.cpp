@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "jobs/services/tests/peak_line_cases.h"
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_context.h"
+#include "main/engine/context/tests/engine_fixture.h"
+#include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_loader.h"
 #include "main/engine/search/search_hit_list.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/scoped_environment.h"
 #include "platform/thread_pool.h"
 
@@ -223,11 +224,13 @@ TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
   };
   const double huge = 1e15;  // beyond the whole numbers sorted as one key with their m/z
   const Case cases[] = {
-      {"ties by m/z", {{90, 10}, {50, 20}, {70, 10}, {60, 20}},
+      {"ties by m/z",
+       {{90, 10}, {50, 20}, {70, 10}, {60, 20}},
        {{50, 999}, {60, 999}, {70, 500}, {90, 500}}},
       {"highest m/z allowed", {{32767, 5}, {2, 5}, {100, 6}}, {{100, 999}, {2, 833}, {32767, 833}}},
       {"fractions", {{80, 2.5}, {40, 2.5}, {60, 5.25}}, {{60, 999}, {40, 476}, {80, 476}}},
-      {"huge abundances", {{80, huge}, {40, huge}, {60, 2 * huge}, {70, 1}},
+      {"huge abundances",
+       {{80, huge}, {40, huge}, {60, 2 * huge}, {70, 1}},
        {{60, 999}, {40, 500}, {80, 500}, {70, 1}}},
   };
   for (const Case& c : cases) {
@@ -272,7 +275,8 @@ TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
        "NAME:A\nNum Peaks: 1\n(41 10)\nNAME:B\nNum Peaks: 3\n(43 10)\nNAME C\nNum Peaks: 1\n"
        "(50 1)\nNAME:D\nNum Peaks: 1\n(60 1)"},
       {"fields of a record without peaks pass to the next",
-       "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nRI:900\nCALIB:1\n\nNAME:C\nNum Peaks: 1\n(43 7)\n"},
+       "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nRI:900\nCALIB:1\n\nNAME:C\nNum Peaks: 1\n(43 "
+       "7)\n"},
       {"text before the first record", "a note\nRT:5\nNAME:A\nNum Peaks: 1\n(41 10)\n"},
       {"a record refused in a later part",
        "NAME:A\nNum Peaks: 1\n(41 10)\n\nNAME:B\nNum Peaks: 1\n(42 10)\n\n" + refused +
@@ -411,7 +415,7 @@ class LibraryStoreTest : public EngineFixture {
 };
 
 TEST_F(LibraryStoreTest, KeepsBothLibrariesBackToBack) {
-  const LibraryStore& store = engine_state().library;
+  const LibraryStore& store = engine_library();
   EXPECT_EQ(store.first_library_count, 2);
   EXPECT_EQ(library_request(kLibraryFirstCount, nullptr, 0, 0, 0, nullptr), 2);
   EXPECT_EQ(store.entries[2].library, 1);
@@ -473,18 +477,18 @@ TEST_F(LibraryStoreTest, ASecondLibraryWithoutRecordsFailsItsLoad) {
   ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, target.c_str()), 2);
   std::string empty = dir.write("empty.isl", "\r\n\r\n");
   EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, empty.c_str()), kLibraryUnreadable);
-  EXPECT_EQ(engine_state().library.total(), 2);
+  EXPECT_EQ(engine_library().total(), 2);
 }
 
 TEST_F(LibraryStoreTest, FreeEmptiesTheStoreForTheNextRun) {
   EXPECT_EQ(library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr), 0);
-  const LibraryStore& store = engine_state().library;
+  const LibraryStore& store = engine_library();
   EXPECT_EQ(store.total(), 0);
   EXPECT_EQ(store.first_library_count, 0);
   EXPECT_TRUE(store.library_paths[0].empty());
   std::int32_t ri_column = 0;
   EXPECT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, second.c_str()), 1);
-  EXPECT_EQ(engine_state().library.first_library_count, 1);
+  EXPECT_EQ(engine_library().first_library_count, 1);
 }
 
 // Loads through the store reuse the entries parsed from an unchanged file.
@@ -517,7 +521,7 @@ class LibraryCacheTest : public EngineFixture {
     return library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
   }
   static void free_store() { library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr); }
-  static int parses() { return engine_state().library_cache.parses; }
+  static int parses() { return engine_library_cache().parses; }
 
   // The entries a parse of `file` as it is now gives.
   static std::vector<LibraryEntry> parsed(const std::string& file, int library, int ri_column,
@@ -607,8 +611,8 @@ TEST_F(LibraryCacheTest, AnUnchangedFileIsParsedOnceAndAChangedOneAgain) {
     const std::string next = c.change(dir, path);
     ASSERT_EQ(load(next, c.ri_column), 2);
     EXPECT_EQ(parses(), c.parsed_again ? 2 : 1);
-    expect_same_entries(engine_state().library.entries, parsed(next, 0, c.ri_column, 0));
-    EXPECT_EQ(engine_state().library.library_paths[0], next);
+    expect_same_entries(engine_library().entries, parsed(next, 0, c.ri_column, 0));
+    EXPECT_EQ(engine_library().library_paths[0], next);
   }
 }
 
@@ -630,11 +634,11 @@ TEST_F(LibraryCacheTest, ReusedEntriesTakeTheSwitchAndLibraryOfTheirLoad) {
     if (c.as_second_library) {
       ASSERT_EQ(load(other), 1);
     }
-    const int first = engine_state().library.total();
+    const int first = engine_library().total();
     ASSERT_EQ(load(path, 0, c.reload_switch), first + 2);
     EXPECT_EQ(parses(), c.as_second_library ? 2 : 1);
-    std::vector<LibraryEntry> reused(engine_state().library.entries.begin() + first,
-                                     engine_state().library.entries.end());
+    std::vector<LibraryEntry> reused(engine_library().entries.begin() + first,
+                                     engine_library().entries.end());
     expect_same_entries(reused, parsed(path, first > 0 ? 1 : 0, 0, c.reload_switch));
   }
 }
@@ -647,9 +651,9 @@ TEST_F(LibraryCacheTest, AFailedLoadIsParsedAgainEachTime) {
   for (int attempt = 1; attempt <= 2; ++attempt) {
     free_store();
     EXPECT_EQ(load(big), kLibraryTooManyPeaks);
-    EXPECT_EQ(engine_state().library.total(), 1);  // the entries before the refused record stay
+    EXPECT_EQ(engine_library().total(), 1);  // the entries before the refused record stay
     EXPECT_EQ(parses(), attempt);
-    EXPECT_TRUE(engine_state().library_cache.files.empty());
+    EXPECT_TRUE(engine_library_cache().files.empty());
   }
 }
 
@@ -659,8 +663,8 @@ TEST_F(LibraryCacheTest, KeepsTheTargetAndTheStandardsLibraryAcrossRuns) {
   for (int run = 0; run < 3; ++run) {
     ASSERT_EQ(load(path), 2);
     ASSERT_EQ(load(standards), 3);
-    EXPECT_EQ(engine_state().library.first_library_count, 2);
-    EXPECT_EQ(engine_state().library.entries[2].library, 1);
+    EXPECT_EQ(engine_library().first_library_count, 2);
+    EXPECT_EQ(engine_library().entries[2].library, 1);
     free_store();
   }
   EXPECT_EQ(parses(), 2);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/search/library_loader.h"
 #include "main/engine/search/library_search.h"
+#include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "main/engine/tests/engine_fixture.h"
 #include "platform/thread_pool.h"
 #include "tools/example/example_run.h"
 
@@ -142,7 +142,7 @@ class SearchIndexTest : public EngineFixture {
 
   // Searches every query of every case plainly, then indexed with one and with four threads.
   void expect_searches_agree(const std::vector<std::vector<Peak>>& queries) {
-    LibraryStore& store = engine_state().library;
+    LibraryStore& store = engine_library();
     platform::ThreadPool one(1), four(4);
     for (const QueryCase& c : kQueryCases) {
       SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(SearchIndexTest, IndexIsRebuiltForANewLibraryOrRange) {
   first.peaks = query;
   load({first});
   fill_case(*actual, query, kQueryCases[0]);
-  ASSERT_EQ(search_library(engine_state().library, actual.get(), 2, MatchOptions()), 1);
+  ASSERT_EQ(search_library(engine_library(), actual.get(), 2, MatchOptions()), 1);
 
   SpectrumRecord second = first;
   second.name = "Second";
@@ -227,12 +227,12 @@ TEST_F(SearchIndexTest, IndexIsRebuiltForANewLibraryOrRange) {
   std::int32_t ri_column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &ri_column, 0, 0, 0, path.c_str()), 2);
   fill_case(*actual, query, kQueryCases[0]);
-  ASSERT_EQ(search_library(engine_state().library, actual.get(), 2, MatchOptions()), 2);
+  ASSERT_EQ(search_library(engine_library(), actual.get(), 2, MatchOptions()), 2);
   EXPECT_STREQ(actual->hits[1].name, "STD Second");
 
   fill_case(*actual, query, kQueryCases[0]);
   actual->mz_range[0] = 100;  // above every peak: nothing passes the screen
-  EXPECT_EQ(search_library(engine_state().library, actual.get(), 2, MatchOptions()), 0);
+  EXPECT_EQ(search_library(engine_library(), actual.get(), 2, MatchOptions()), 0);
 }
 
 // A store filled without the library cache, of many near copies, finds what the plain search finds.
@@ -247,7 +247,7 @@ TEST_F(SearchIndexTest, AStoreLoadedWithoutTheCacheFindsWhatThePlainSearchFinds)
   const std::string path = dir.write(
       "lib.msl",
       library_support::library_text(library_support::perturbed_records(records, 600), "\r\n"));
-  LibraryStore& store = engine_state().library;
+  LibraryStore& store = engine_library();
   ASSERT_EQ(load_msl_library(store, path, 0, 0, 0), 600);
   store.library_paths[0] = path;
   for (const SpectrumRecord& query : records) {

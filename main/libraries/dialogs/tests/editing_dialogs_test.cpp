@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/libraries/dialogs/calibration_editor_dialog.h"
 #include "main/libraries/dialogs/change_id_dialog.h"
 #include "main/libraries/dialogs/choice_dialogs.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_user_interface.h"
 
 namespace {

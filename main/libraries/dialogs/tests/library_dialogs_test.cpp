@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/views/view_records.h"
 #include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/compound_editor_dialog.h"
@@ -21,8 +23,6 @@
 #include "main/libraries/files/library_list.h"
 #include "main/shell/frame/command_event.h"
 #include "main/shell/services/qt_common_dialogs.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/spectra/spectrum_popup.h"
 #include "main/engine/run/engine_state.h"
 #include "main/libraries/cid/cid_rebuild.h"
@@ -19,8 +21,6 @@
 #include "main/libraries/dialogs/library_view_dialog.h"
 #include "main/libraries/dialogs/new_cas_dialog.h"
 #include "main/libraries/records/compound_rewrite.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/msp_library.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/views/view_records.h"
@@ -30,8 +32,6 @@
 #include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_window_dialog.h"
 #include "main/libraries/tests/library_edit_fixture.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"

@@ -16,6 +16,9 @@
 #include <filesystem>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/windows/float_menu.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/support/tagged_lines.h"
@@ -24,9 +27,6 @@
 #include "main/results/pages/record_list_painter.h"
 #include "main/results/pages/result_page.h"
 #include "main/shell/frame/command_event.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"

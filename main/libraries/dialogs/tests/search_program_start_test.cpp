@@ -7,13 +7,13 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/views/view_records.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/run/engine_state.h"
 #include "main/libraries/dialogs/tests/search_program_stand_in.h"
 #include "main/libraries/files/search_handoff.h"
 #include "main/libraries/records/spectrum_record_writer.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"

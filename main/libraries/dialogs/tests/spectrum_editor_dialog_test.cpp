@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/spectra/spectrum_popup.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/views/view_fonts.h"
 #include "main/libraries/dialogs/calibration_editor_dialog.h"
 #include "main/libraries/tests/library_edit_fixture.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/context/shell_services.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "platform/testing/deadline.h"
 #include "platform/testing/fifo.h"
 #include "platform/testing/recording_ui.h"

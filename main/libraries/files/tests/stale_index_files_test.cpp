@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "main/engine/tests/engine_fixture.h"
+#include "main/engine/context/tests/engine_fixture.h"
 #include "platform/files.h"
 
 namespace {

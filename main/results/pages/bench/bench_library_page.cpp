@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <memory>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "main/libraries/files/dazido_database.h"
@@ -14,7 +15,6 @@
 #include "main/results/pages/library_page.h"
 #include "main/results/pages/record_list_painter.h"
 #include "main/results/pages/result_pages.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"

@@ -20,6 +20,8 @@
 #include <functional>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
@@ -28,8 +30,6 @@
 #include "main/results/pages/record_list_painter.h"
 #include "main/results/tests/example_run_setup.h"
 #include "main/shell/startup/program_values.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/common_dialogs.h"
 #include "platform/profile.h"
 #include "platform/recording_common_dialogs.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/results/calibration.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

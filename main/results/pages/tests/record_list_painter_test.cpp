@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/libraries/files/library_operation.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

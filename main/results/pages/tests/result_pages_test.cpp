@@ -19,6 +19,9 @@
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
@@ -35,9 +38,6 @@
 #include "main/shell/services/tab_host.h"
 #include "main/shell/startup/program_values.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/c_locale.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"

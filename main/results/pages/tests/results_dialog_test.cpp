@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/preprocessing/preprocessing.h"
 #include "main/engine/run/run_driver.h"
@@ -34,9 +36,7 @@
 #include "main/shell/dialogs/column_order_editor.h"
 #include "main/shell/dialogs/result_popup_menus.h"
 #include "main/shell/services/help.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QToolTip>
 #include <vector>
 
-#include "main/shell/tests/painted_text.h"
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/painted_text.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

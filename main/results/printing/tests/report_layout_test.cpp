@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/run/engine_state.h"
 #include "main/libraries/files/site_record.h"
 #include "main/results/printing/analysis_information.h"
@@ -22,7 +23,6 @@
 #include "main/results/reading/result_texts.h"
 #include "main/results/tests/fixed_metrics_canvas.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 

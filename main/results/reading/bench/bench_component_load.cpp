@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/panels/component_scan_spectra.h"
 #include "main/display/views/view_set_table.h"
@@ -14,7 +15,6 @@
 #include "main/engine/run/engine_state.h"
 #include "main/results/reading/elu_components.h"
 #include "main/results/tests/analysed_real_run.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/run/engine_state.h"
 #include "main/results/reading/elu_components.h"
 #include "main/results/tests/analysed_real_run.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"

@@ -16,13 +16,13 @@
 #include <functional>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/string_table.h"
 #include "main/shell/files/data_file_choice.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_dialog.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QListWidget>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/startup/startup.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/ini_access.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

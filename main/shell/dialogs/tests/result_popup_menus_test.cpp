@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/run/engine_state.h"
 #include "main/shell/frame/command_event.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/shell/tests/screenshot.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {

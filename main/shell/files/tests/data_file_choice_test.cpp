@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/files/recent_files.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/dialogs/instrument_dialog.h"
@@ -33,9 +35,7 @@
 #include "main/shell/services/help.h"
 #include "main/shell/services/qt_user_interface.h"
 #include "main/shell/settings/settings_dialog.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/test_data.h"

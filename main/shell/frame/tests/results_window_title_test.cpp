@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/libraries/files/dazido_database.h"
 #include "main/libraries/files/site_record.h"
 #include "main/shell/frame/main_frame.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QMainWindow>
 #include <string>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/ini_access.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 

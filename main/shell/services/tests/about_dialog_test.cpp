@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

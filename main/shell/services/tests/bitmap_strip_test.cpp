@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

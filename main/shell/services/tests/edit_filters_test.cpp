@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/services/qt_common_dialogs.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

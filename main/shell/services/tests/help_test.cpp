@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/services/qt_common_dialogs.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/built_program.h"

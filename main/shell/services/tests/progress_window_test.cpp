@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/shell_services.h"
 #include "main/shell/services/qt_user_interface.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

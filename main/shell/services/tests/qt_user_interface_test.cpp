@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/services/progress_window.h"
-#include "main/shell/tests/screenshot.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

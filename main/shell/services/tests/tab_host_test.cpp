@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
-#include "main/shell/tests/test_application.h"
+#include "jobs/dialogs/tests/test_application.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <regex>
 
+#include "jobs/dialogs/tests/test_application.h"
 #include "jobs/dialogs/window_placement.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/settings/settings_choices.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 
 namespace {
 

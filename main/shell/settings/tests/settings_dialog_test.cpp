@@ -14,13 +14,13 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/screenshot.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
-#include "main/shell/tests/screenshot.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {

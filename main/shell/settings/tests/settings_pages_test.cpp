@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/settings/settings_dialog.h"
 #include "main/shell/settings/settings_page.h"
 #include "main/shell/settings/settings_pages.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "main/shell/tests/test_application.h"
 #include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/engine/run/engine_state.h"
+#include "main/engine/context/analysis_context.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 
@@ -21,8 +21,8 @@ class EngineFixture : public ::testing::Test {
   // Writes the INI with the lines given under "[DA-ZIDO PARMS]".
   void write_ini(const std::string& keys) { dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\n" + keys); }
 
-  AnalysisContext& context() { return engine_state().context; }
-  AnalysisSettings& settings() { return engine_state().context.settings; }
+  AnalysisContext& context() { return engine_context(); }
+  AnalysisSettings& settings() { return engine_context().settings; }
 
   testing_support::TempDir dir;
   std::string ini = dir.file("dazido.ini");

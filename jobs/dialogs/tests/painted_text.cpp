@@ -1,5 +1,5 @@
 // A paint device that keeps the text items painted on it.
-#include "main/shell/tests/painted_text.h"
+#include "jobs/dialogs/tests/painted_text.h"
 
 #include <algorithm>
 

@@ -76,3 +76,6 @@ class LibraryJobs {
   std::uint64_t load_ticket_ = 0;
   int load_code_ = 0;
 };
+
+// The program-wide library jobs of the run.
+LibraryJobs& engine_library_jobs();

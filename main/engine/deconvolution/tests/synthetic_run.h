@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/context/analysis_parameters.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/input/scan_reader.h"
@@ -17,7 +18,6 @@
 #include "main/engine/input/tests/fake_data_library.h"
 #include "main/engine/peaks/model_peak_finder.h"
 #include "main/engine/preprocessing/preprocessing.h"
-#include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 
 struct SyntheticCompound {
@@ -71,9 +71,8 @@ struct SyntheticPassResult {
 inline SyntheticPassResult run_synthetic_pass(const SyntheticRun& run, const std::string& base_path,
                                               const std::string& library_path, int declevel = 1) {
   SyntheticPassResult result;
-  EngineState& state = engine_state();
-  state.mass_defect_offset = 0.0;
-  AnalysisParameters& p = state.parameters;
+  engine_mass_defect_offset() = 0.0;
+  AnalysisParameters& p = engine_parameters();
   p = AnalysisParameters{};
   p.width = 12;
   p.width_copy = 12;
@@ -120,7 +119,7 @@ inline SyntheticPassResult run_synthetic_pass(const SyntheticRun& run, const std
                                           std::vector<float>(static_cast<std::size_t>(p.max_mz)));
   std::vector<float*> rows;
   for (auto& row : storage) rows.push_back(row.data());
-  AnalysisContext& context = state.context;
+  AnalysisContext& context = engine_context();
   NoiseStatistics& noise = context.noise;
   noise = NoiseStatistics{};
   result.code = preprocess_scans(&data, rows.data(), &noise, &p, &context);

@@ -31,3 +31,6 @@ class ComponentRecords {
   std::FILE* kept_ = nullptr;
   std::string kept_path_;
 };
+
+// The program-wide .ELU file of the run's components.
+ComponentRecords& engine_component_records();

@@ -1,12 +1,12 @@
 // The rule by which a reader's mass and abundance lists become a scan's integer m/z points, shared
-// by the engine's data-file library route and the gateway stand-in (a separate library, hence
+// by the gateway stand-in and the engine's data-file library route (separate libraries, hence
 // defined here in the header).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "main/engine/input/data_file_context.h"
+#include "outside/gateway/data_file_context.h"
 
 constexpr double kLargestScanMass = 2000.0;     // a mass at or above ends the scan
 constexpr double kLargestScanAbundance = 1e20;  // an abundance at or above is skipped

@@ -1,5 +1,5 @@
 // The run's library jobs: the loads, and the searches with the copies their hits are written from.
-#include "main/engine/run/library_jobs.h"
+#include "main/engine/deconvolution/library_jobs.h"
 
 #include <algorithm>
 #include <string>

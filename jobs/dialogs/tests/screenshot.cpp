@@ -1,5 +1,5 @@
 // Pictures of windows for a person to look at.
-#include "main/shell/tests/screenshot.h"
+#include "jobs/dialogs/tests/screenshot.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,9 +1,7 @@
 // Scan times that a file leaves out, taken from the scans around them.
-#include "datafiles/core/scan_times.h"
+#include "outside/gateway/scan_times.h"
 
 #include <cstddef>
-
-namespace dorax {
 
 bool FillMissingTimes(std::vector<double>& times, const std::vector<bool>& has_time) {
   std::vector<std::size_t> timed;
@@ -32,5 +30,3 @@ bool FillMissingTimes(std::vector<double>& times, const std::vector<bool>& has_t
   }
   return true;
 }
-
-}  // namespace dorax

@@ -1,5 +1,5 @@
 // The component file of a pass, kept open between its records.
-#include "main/engine/results/component_records.h"
+#include "main/engine/deconvolution/component_records.h"
 
 ComponentRecords::~ComponentRecords() {
   finish();

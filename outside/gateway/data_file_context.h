@@ -1,11 +1,13 @@
-// The engine's view of one open data file: type, file, header values and the current scan. The
-// gateway library fills its header and scan fields, so its field order is fixed.
+// One open data file as the engine and the gateway library share it: type, file, header values and
+// the current scan. The gateway fills its header and scan fields, so its field order is fixed.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 constexpr int kMaxScanPoints = 2000;  // points a scan holds
+// Minutes that no scan time reaches: the end time of the last scan set.
+constexpr double kOpenEndTime = 9999.0;
 
 class ScanCache;
 

@@ -1,6 +1,6 @@
 // The component file of a pass: kept open between the records of a pass, each record readable once
 // written; outside a pass opened and closed for every record.
-#include "main/engine/results/component_records.h"
+#include "main/engine/deconvolution/component_records.h"
 
 #include <gtest/gtest.h>
 
