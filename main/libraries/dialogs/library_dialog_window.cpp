@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/spectra/spectrum_popup.h"
 #include "main/display/windows/data_window.h"
@@ -16,6 +20,7 @@
 #include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/records/record_rewrite.h"
 #include "main/shell/frame/command_event.h"
+#include "main/shell/settings/settings_page.h"
 #include "platform/ascii_text.h"
 
 namespace {
@@ -216,4 +221,27 @@ void LibraryDialogWindow::save_target_as(bool select_when_cancelled) {
   enable_library_commands(this, true);
   if (saved || select_when_cancelled) select_list_position(widgets_, kTargetSlot, 0, *view_);
   update_library_buttons(widgets_, *view_);
+}
+
+void LibraryDialogWindow::add_command_buttons(std::initializer_list<CommandButton> buttons) {
+  for (const CommandButton& b : buttons) {
+    QPushButton* button = add_button(this, b.id, b.text, b.where);
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
+  }
+}
+
+void LibraryDialogWindow::add_record_area(QRect info, QRect spectrum) {
+  add_list(this, kInfoList, info);
+  add_list(this, kSpectrumArea, spectrum);
+  auto* text = new QPlainTextEdit(this);
+  set_control_id(text, kRecordTextEdit);
+  text->setReadOnly(true);
+  text->setGeometry(info.united(spectrum));
+  text->hide();
+}
+
+void LibraryDialogWindow::start_view_mode() {
+  view_->library_slots[kTargetSlot]->view_mode = kViewHide;
+  widgets_.view_combo->setCurrentIndex(kViewHide);
+  if (library_popup_state() == 1) view_as(kViewSpectrum);
 }

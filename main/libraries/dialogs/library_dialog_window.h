@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QRect>
+#include <initializer_list>
 #include <string>
 
 #include "main/libraries/dialogs/library_dialog.h"
@@ -88,6 +90,18 @@ class LibraryDialogWindow : public QDialog {
   // "Save Library As" for the target, which shows the copy and selects its first record (also
   // after a cancel when `select_when_cancelled`).
   void save_target_as(bool select_when_cancelled);
+
+  // Push buttons, in the order given, each reporting its id as the dialog's command.
+  struct CommandButton {
+    int id;
+    const char* text;
+    QRect where;
+  };
+  void add_command_buttons(std::initializer_list<CommandButton> buttons);
+  // The record's field list and spectrum area, and the record text over both, hidden.
+  void add_record_area(QRect info, QRect spectrum);
+  // The target's record area starts hidden, or as spectrum while the popup is kept showing.
+  void start_view_mode();
 
   PlotView* view_;
   LibraryDialogWidgets widgets_;

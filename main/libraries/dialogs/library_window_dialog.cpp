@@ -4,9 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/services/spectra_to_library.h"
@@ -56,13 +53,7 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
   init_library_list_controls(widgets_);
   enable_library_buttons(widgets_, *view_);
   for (LibrarySlot* each : view_->library_slots) clear_record_fields(each->fields);
-  slot.view_mode = kViewHide;
-  widgets_.view_combo->setCurrentIndex(kViewHide);
-  if (library_popup_state() == 1) {
-    slot.view_mode = kViewSpectrum;
-    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, *view_);
-    widgets_.view_combo->setCurrentIndex(kViewSpectrum);
-  }
+  start_view_mode();
   widgets_.sorts[kTargetSlot]->setCurrentIndex(slot.sort_order);
   set_text_view_font(this);
   enable_library_buttons(widgets_, *view_);
@@ -77,11 +68,7 @@ void LibraryWindowDialog::build() {
   set_control_id(list, kSlotControlIds[kTargetSlot].list);
   list->setGeometry(10, 10, 330, 170);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  struct Button {
-    int id;
-    const char* text;
-    QRect where;
-  } buttons[] = {
+  add_command_buttons({
       {kAddButton, "Add-&>", {10, 186, 330, 24}},
       {kAddAllButton, "&Add All...", {350, 10, 95, 24}},
       {kEditButton, "&Edit...", {455, 10, 95, 24}},
@@ -89,21 +76,11 @@ void LibraryWindowDialog::build() {
       {kFilesButton, "&Files...", {455, 38, 95, 24}},
       {kExitButton, "E&xit", {350, 66, 95, 24}},
       {kLibraryHelpButton, "&Help", {455, 66, 95, 24}},
-  };
-  for (const Button& b : buttons) {
-    QPushButton* button = add_button(this, b.id, b.text, b.where);
-    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
-  }
+  });
   add_combo(this, kViewCombo, {350, 100, 200, 22});
   add_combo(this, kSlotControlIds[kTargetSlot].sort, {350, 128, 200, 22});
   add_label(this, "", {350, 158, 200, 18}, kSlotControlIds[kTargetSlot].counter);
-  add_list(this, kInfoList, {10, 216, 540, 80});
-  add_list(this, kSpectrumArea, {10, 302, 540, 130});
-  auto* text = new QPlainTextEdit(this);
-  set_control_id(text, kRecordTextEdit);
-  text->setReadOnly(true);
-  text->setGeometry(10, 216, 540, 216);
-  text->hide();
+  add_record_area({10, 216, 540, 80}, {10, 302, 540, 130});
 }
 
 void LibraryWindowDialog::command(int id) {
