@@ -18,10 +18,6 @@
 
 namespace {
 
-bool starts_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 // The value behind `colon` up to ";", CR or LF, at most 260 characters, trimmed.
 std::string field_value(std::string_view line, std::size_t colon) {
   std::string_view rest = line.substr(colon + 1);
@@ -38,7 +34,7 @@ std::optional<std::string> first_cas_value(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     std::size_t colon = line.find(':');
-    if (starts_nocase(line, "CAS") && colon != std::string_view::npos && colon >= 3)
+    if (platform::istarts_with(line, "CAS") && colon != std::string_view::npos && colon >= 3)
       return field_value(line, colon);
   }
   return std::nullopt;
@@ -49,7 +45,7 @@ std::optional<std::string> first_ri_value(std::string_view text) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (starts_nocase(line, "RI:")) return field_value(line, 2);
+    if (platform::istarts_with(line, "RI:")) return field_value(line, 2);
   }
   return std::nullopt;
 }
@@ -107,7 +103,7 @@ int format_record_ri(std::string_view text, std::string& out, int record_index) 
 
 int highest_serial_after_prefix(std::string_view text, std::string_view prefix, int current) {
   // Without a result there is no prefix, and a CAS number is no serial.
-  if (prefix.empty() || !starts_nocase(text, prefix)) return current;
+  if (prefix.empty() || !platform::istarts_with(text, prefix)) return current;
   std::size_t at = prefix.size();
   while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
   if (at == text.size()) return current;
@@ -146,7 +142,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
     std::string_view line;
     std::int64_t start = 0;
     while (lines.next(line, start)) {
-      if (starts_nocase(line, "Name:")) {
+      if (platform::istarts_with(line, "Name:")) {
         if (work.size() == work.capacity()) work.reserve(work.size() + kIndexWorkGrowth);
         const int number = static_cast<int>(work.size()) + 1;
         WorkEntry& entry = work.emplace_back();
@@ -158,7 +154,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
         entry.ri = platform::format_c("No RI for #%d", number);
       } else if (work.empty()) {
         continue;
-      } else if (starts_nocase(line, "CAS")) {
+      } else if (platform::istarts_with(line, "CAS")) {
         WorkEntry& entry = work.back();
         format_library_record(line, entry.chemical_id, static_cast<int>(work.size()) - 1);
         index.highest_serial =
@@ -170,7 +166,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
           auto found = compound_by_id.find(lower_key(id));
           if (found != compound_by_id.end()) entry.compound = found->second;
         }
-      } else if (starts_nocase(line, "RI:")) {
+      } else if (platform::istarts_with(line, "RI:")) {
         format_record_ri(line, work.back().ri, static_cast<int>(work.size()) - 1);
       }
     }
