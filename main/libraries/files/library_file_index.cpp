@@ -115,6 +115,15 @@ int highest_serial_after_prefix(std::string_view text, std::string_view prefix, 
   return std::max<long long>(number, current);
 }
 
+void clear_record_tables(LibraryFileIndex& index) {
+  index.positions = {};
+  index.compounds_of = {};
+  index.by_name = {};
+  index.by_chemical_id = {};
+  index.by_ri = {};
+  index.record_count = 0;
+}
+
 std::string result_serial_prefix(std::string_view results_path) {
   std::string_view name = platform::strip_extension(results_path);
   return std::string(name.substr(platform::file_name_start(name)));
@@ -197,12 +206,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
       fill_order(index.by_ri, work, &WorkEntry::ri);
     } catch (const std::bad_alloc&) {
       // No count without arrays.
-      index.positions = {};
-      index.compounds_of = {};
-      index.by_name = {};
-      index.by_chemical_id = {};
-      index.by_ri = {};
-      index.record_count = 0;
+      clear_record_tables(index);
       return kLibraryIndexOutOfMemory;
     }
   }
@@ -222,13 +226,6 @@ void free_dazido_database() {
   LibraryFileIndex& index = target_library_index();
   index.compounds = {};
   index.cid_file.reset();
-  if (index.record_count > 0) {
-    index.positions = {};
-    index.compounds_of = {};
-    index.by_name = {};
-    index.by_chemical_id = {};
-    index.by_ri = {};
-    index.record_count = 0;
-  }
+  if (index.record_count > 0) clear_record_tables(index);
   index.file.reset();
 }
