@@ -19,6 +19,7 @@
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/records/record_rewrite.h"
+#include "main/results/pages/record_list_painter.h"
 #include "main/shell/frame/command_event.h"
 #include "main/shell/settings/settings_page.h"
 #include "platform/ascii_text.h"
@@ -228,6 +229,25 @@ void LibraryDialogWindow::add_command_buttons(std::initializer_list<CommandButto
     QPushButton* button = add_button(this, b.id, b.text, b.where);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
   }
+}
+
+void LibraryDialogWindow::add_record_list(int slot_number, QRect where) {
+  auto* list = new QListView(this);
+  set_control_id(list, kSlotControlIds[slot_number].list);
+  list->setGeometry(where);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void LibraryDialogWindow::load_record_list(int slot_number, std::function<void()> current_changed,
+                                           std::function<void()> selection_changed) {
+  QListView* list = widgets_.lists[slot_number];
+  measure_result_list_item(this, list);
+  load_library_list(widgets_, view_->library_slots[slot_number]->capacity, slot_number, kSortByName,
+                    *view_);
+  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [current_changed] { current_changed(); });
+  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [selection_changed] { selection_changed(); });
 }
 
 void LibraryDialogWindow::add_record_area(QRect info, QRect spectrum) {

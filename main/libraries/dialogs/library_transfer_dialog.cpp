@@ -20,7 +20,6 @@
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_windows.h"
-#include "main/results/pages/record_list_painter.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
 
@@ -45,14 +44,8 @@ LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
   assign_slot_controls(view);
   take_library_dialog_widgets(this, view, widgets_);
   for (int side : {kTargetSlot, kSourceSlot}) {
-    LibrarySlot& slot = *view.library_slots[side];
-    QListView* list = widgets_.lists[side];
-    measure_result_list_item(this, list);
-    load_library_list(widgets_, slot.capacity, side, kSortByName, view);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this, side] { list_changed(side); });
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { update_buttons(); });
+    load_record_list(
+        side, [this, side] { list_changed(side); }, [this] { update_buttons(); });
     connect(widgets_.sorts[side], &QComboBox::activated, this,
             [this, side](int index) { sort_list(side, index); });
   }
@@ -83,10 +76,7 @@ void LibraryTransferDialog::build() {
     add_combo(this, ids.sort, {left - 40, 38, 150, 22});
     add_label(this, "", {left + 120, 40, 130, 18}, ids.counter);
     add_label(this, "", {left - 40, 62, 290, 18}, ids.caption)->hide();
-    auto* list = new QListView(this);
-    set_control_id(list, ids.list);
-    list->setGeometry(left - 40, 66, 290, 214);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    add_record_list(side, {left - 40, 66, 290, 214});
   }
   add_command_buttons({
       {kTransferButton, "&Transfer->", {310, 66, 100, 24}},

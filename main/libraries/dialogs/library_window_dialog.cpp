@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/services/spectra_to_library.h"
@@ -20,7 +19,6 @@
 #include "main/libraries/files/library_files.h"
 #include "main/libraries/files/library_operation.h"
 #include "main/libraries/records/record_rewrite.h"
-#include "main/results/pages/record_list_painter.h"
 #include "main/shell/frame/command_event.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
@@ -43,13 +41,9 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
   library_path_setting(0, kSourceSlot, *view_->library_slots[kSourceSlot], paths.ini_file);
   assign_slot_controls(*view_);
   take_library_dialog_widgets(this, *view_, widgets_);
-  measure_result_list_item(this, widgets_.lists[kTargetSlot]);
-  load_library_list(widgets_, slot.capacity, kTargetSlot, kSortByName, *view_);
-  QListView* list = widgets_.lists[kTargetSlot];
-  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { list_changed(); });
-  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { enable_library_buttons(widgets_, *view_); });
+  load_record_list(
+      kTargetSlot, [this] { list_changed(); },
+      [this] { enable_library_buttons(widgets_, *view_); });
   init_library_list_controls(widgets_);
   enable_library_buttons(widgets_, *view_);
   for (LibrarySlot* each : view_->library_slots) clear_record_fields(each->fields);
@@ -64,10 +58,7 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
 
 void LibraryWindowDialog::build() {
   resize(560, 440);
-  auto* list = new QListView(this);
-  set_control_id(list, kSlotControlIds[kTargetSlot].list);
-  list->setGeometry(10, 10, 330, 170);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  add_record_list(kTargetSlot, {10, 10, 330, 170});
   add_command_buttons({
       {kAddButton, "Add-&>", {10, 186, 330, 24}},
       {kAddAllButton, "&Add All...", {350, 10, 95, 24}},
