@@ -108,6 +108,14 @@ class WindowFixture : public ::testing::Test {
     area->setActiveSubWindow(window);
     return active_window_view(window);
   }
+  // The example analysed, the program's window commands installed and a data window opened on
+  // it: the window's view, null when a step failed.
+  PlotView* open_analysed_view() {
+    analyse_example();
+    if (HasFatalFailure()) return nullptr;
+    install_window_commands();
+    return open_view();
+  }
   QAction* action(int id) { return find_menu_action(frame->menuBar(), id); }
 
   testing_support::TempDir dir;
@@ -123,9 +131,7 @@ class ExampleWindowFixture : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    analyse_example();
-    install_window_commands();
-    view = open_view();
+    view = open_analysed_view();
     ASSERT_NE(view, nullptr);
     window = static_cast<DataWindow*>(view->data_window);
     window->showNormal();
