@@ -80,6 +80,20 @@ HGLOBAL fail(DWORD code) {
   return nullptr;
 }
 
+// Runs `use` on the registry and the handle's block under the registry's lock; `unknown` with
+// ERROR_INVALID_HANDLE for a handle of no live block.
+template <typename Result, typename Use>
+Result with_block(HGLOBAL memory, Result unknown, Use use) {
+  Registry& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  Block* block = reg.find(memory);
+  if (block == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return unknown;
+  }
+  return use(reg, *block);
+}
+
 HGLOBAL modify_kind(Registry& reg, HGLOBAL memory, Block& block, UINT flags) {
   if (block.movable || (flags & GMEM_MOVEABLE) == 0) return memory;
   HGLOBAL handle = reg.new_movable_handle();
@@ -108,77 +122,57 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL memory) {
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  Block* block = reg.find(memory);
-  if (block == nullptr) return fail(ERROR_INVALID_HANDLE);
-  if (block->discarded) return fail(ERROR_DISCARDED);
-  if (block->movable && block->locks < kMaxLockCount) ++block->locks;
-  return block->data.data();
+  return with_block(memory, LPVOID{nullptr}, [](Registry&, Block& block) -> LPVOID {
+    if (block.discarded) return fail(ERROR_DISCARDED);
+    if (block.movable && block.locks < kMaxLockCount) ++block.locks;
+    return block.data.data();
+  });
 }
 
 BOOL GlobalUnlock(HGLOBAL memory) {
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  Block* block = reg.find(memory);
-  if (block == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  return with_block(memory, BOOL{FALSE}, [](Registry&, Block& block) -> BOOL {
+    if (!block.movable) return TRUE;
+    if (block.locks == 0) {
+      SetLastError(ERROR_NOT_LOCKED);
+      return FALSE;
+    }
+    if (--block.locks > 0) return TRUE;
+    SetLastError(NO_ERROR);
     return FALSE;
-  }
-  if (!block->movable) return TRUE;
-  if (block->locks == 0) {
-    SetLastError(ERROR_NOT_LOCKED);
-    return FALSE;
-  }
-  if (--block->locks > 0) return TRUE;
-  SetLastError(NO_ERROR);
-  return FALSE;
+  });
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags) {
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  Block* block = reg.find(memory);
-  if (block == nullptr) return fail(ERROR_INVALID_HANDLE);
-  if (flags & GMEM_MODIFY) return modify_kind(reg, memory, *block, flags);
+  return with_block(memory, HGLOBAL{nullptr}, [&](Registry& reg, Block& block) -> HGLOBAL {
+    if (flags & GMEM_MODIFY) return modify_kind(reg, memory, block, flags);
 
-  bool may_move = (flags & GMEM_MOVEABLE) != 0 || (block->movable && block->locks == 0);
-  if (block->movable && block->locks == 0 && bytes == 0) {
-    block->data = std::vector<std::byte>();
-    block->discarded = true;
-    return memory;
-  }
-  bool resized = may_move ? resize_moving(*block, bytes) : resize_in_place(*block, bytes);
-  if (!resized) return fail(ERROR_NOT_ENOUGH_MEMORY);
-  if (block->movable || block->data.data() == memory) return memory;
+    bool may_move = (flags & GMEM_MOVEABLE) != 0 || (block.movable && block.locks == 0);
+    if (block.movable && block.locks == 0 && bytes == 0) {
+      block.data = std::vector<std::byte>();
+      block.discarded = true;
+      return memory;
+    }
+    bool resized = may_move ? resize_moving(block, bytes) : resize_in_place(block, bytes);
+    if (!resized) return fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (block.movable || block.data.data() == memory) return memory;
 
-  HGLOBAL moved_to = block->data.data();  // a fixed block that moved: its address is its handle
-  Block moved = std::move(*block);
-  reg.blocks.erase(memory);
-  reg.blocks.emplace(moved_to, std::move(moved));
-  return moved_to;
+    HGLOBAL moved_to = block.data.data();  // a fixed block that moved: its address is its handle
+    Block moved = std::move(block);
+    reg.blocks.erase(memory);
+    reg.blocks.emplace(moved_to, std::move(moved));
+    return moved_to;
+  });
 }
 
 SIZE_T GlobalSize(HGLOBAL memory) {
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  Block* block = reg.find(memory);
-  if (block == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return block->data.size();
+  return with_block(memory, SIZE_T{0},
+                    [](Registry&, Block& block) -> SIZE_T { return block.data.size(); });
 }
 
 UINT GlobalFlags(HGLOBAL memory) {
-  Registry& reg = registry();
-  std::lock_guard lock(reg.mutex);
-  Block* block = reg.find(memory);
-  if (block == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
-  return block->locks | (block->discarded ? GMEM_DISCARDED : 0);
+  return with_block(memory, UINT{GMEM_INVALID_HANDLE}, [](Registry&, Block& block) -> UINT {
+    return block.locks | (block.discarded ? GMEM_DISCARDED : 0);
+  });
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory) {

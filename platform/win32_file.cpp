@@ -174,6 +174,32 @@ bool with_file(HANDLE file, Use use) {
   return false;
 }
 
+// A read or write call's count of bytes moved starts at 0; an overlapped call, or a missing
+// buffer for bytes to move, is refused with ERROR_INVALID_PARAMETER.
+bool transfer_arguments_valid(const void* buffer, DWORD count, LPDWORD moved,
+                              const OVERLAPPED* overlapped) {
+  if (moved != nullptr) *moved = 0;
+  if (overlapped == nullptr && (buffer != nullptr || count == 0)) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+// Moves `count` bytes by repeated steps (a read or write of the `rest` behind the first `done`),
+// again after an interruption, until all have moved, a step moves none or one fails (its errno
+// in `error`). The bytes moved.
+template <typename Step>
+DWORD move_all(DWORD count, int& error, Step step) {
+  DWORD total = 0;
+  while (total < count) {
+    ssize_t moved = step(total, count - total);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) error = errno;
+    if (moved <= 0) break;
+    total += static_cast<DWORD>(moved);
+  }
+  return total;
+}
+
 // The folder part of `path` with its separator ("" for a bare name).
 std::string folder_part(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -525,21 +551,13 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, SECURITY_ATTRIBUT
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read_count, OVERLAPPED* overlapped) {
-  if (read_count != nullptr) *read_count = 0;
-  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!transfer_arguments_valid(buffer, count, read_count, overlapped)) return FALSE;
   DWORD total = 0;
   int error = 0;
   if (!with_file(file, [&](int descriptor) {
-        while (total < count) {
-          ssize_t got = read(descriptor, static_cast<char*>(buffer) + total, count - total);
-          if (got < 0 && errno == EINTR) continue;
-          if (got < 0) error = errno;
-          if (got <= 0) break;
-          total += static_cast<DWORD>(got);
-        }
+        total = move_all(count, error, [&](DWORD done, DWORD rest) {
+          return read(descriptor, static_cast<char*>(buffer) + done, rest);
+        });
       }))
     return FALSE;
   if (read_count != nullptr) *read_count = total;
@@ -551,21 +569,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read_count, OVERL
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED* overlapped) {
-  if (written != nullptr) *written = 0;
-  if (overlapped != nullptr || (buffer == nullptr && count > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!transfer_arguments_valid(buffer, count, written, overlapped)) return FALSE;
   DWORD total = 0;
   int error = 0;
   if (!with_file(file, [&](int descriptor) {
-        while (total < count) {
-          ssize_t put = write(descriptor, static_cast<const char*>(buffer) + total, count - total);
-          if (put < 0 && errno == EINTR) continue;
-          if (put < 0) error = errno;
-          if (put <= 0) break;
-          total += static_cast<DWORD>(put);
-        }
+        total = move_all(count, error, [&](DWORD done, DWORD rest) {
+          return write(descriptor, static_cast<const char*>(buffer) + done, rest);
+        });
       }))
     return FALSE;
   if (written != nullptr) *written = total;

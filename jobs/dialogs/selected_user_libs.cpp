@@ -27,8 +27,7 @@ std::string list_key(int number) {
 
 // The number of a list key as "SELUSERLIBS%d" writes it (no sign, no leading zero), or nothing.
 std::optional<int> list_key_number(std::string_view key) {
-  if (key.size() <= kKeyPrefix.size() ||
-      !platform::iequals(key.substr(0, kKeyPrefix.size()), kKeyPrefix))
+  if (key.size() <= kKeyPrefix.size() || !platform::istarts_with(key, kKeyPrefix))
     return std::nullopt;
   std::string_view digits = key.substr(kKeyPrefix.size());
   if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;

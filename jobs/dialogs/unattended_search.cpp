@@ -1,11 +1,9 @@
 // The search of one analysed data file without a dialog, on a connection block of its own.
 #include "jobs/dialogs/unattended_search.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "jobs/services/search_connection.h"
 #include "jobs/services/search_keys.h"
 #include "jobs/services/search_library.h"
+#include "jobs/services/search_result_text.h"
 #include "jobs/services/text_utilities.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
@@ -27,8 +26,6 @@
 
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kCountLine[] = "            Identified Compounds";  // the count goes over the blanks
 constexpr char kSearchSection[] = "VORNMS";
 constexpr int kMinResultPathLength = 5;  // at least one character before ".FIN"
 
@@ -91,19 +88,6 @@ struct OwnSearchBlock {
   OwnSearchBlock& operator=(const OwnSearchBlock&) = delete;
   ~OwnSearchBlock() { brenix::CloseSearchBlock(&block); }
 };
-
-// The head of X.FII up to and including the count line's empty follower; `count_at` gets the
-// count line's position.
-std::string head(const std::string& fii_path, int low_mz, int high_mz, std::size_t& count_at) {
-  std::string text = std::string("STATE: |FLVORNMS32.DLL") + kLineEnd + "|FI" + fii_path + kLineEnd;
-  text += low_mz >= 0 && high_mz >= 0 ? platform::format_c("NOISE: LoHi=%d:%d ", low_mz, high_mz)
-                                      : std::string("NOISE: ");
-  text += kLineEnd;
-  text += std::string("LAST: ") + kLineEnd;
-  count_at = text.size();
-  text += std::string(kCountLine) + kLineEnd + kLineEnd;
-  return text;
-}
 
 // Searches record `index` of the component file; true when its block was written.
 bool search_record(std::ostream& out, brenix::CResultMS& elu, int index, VornCommandBlock& block,
@@ -175,9 +159,7 @@ int BuildAndSearchVORN(const char* result_path, const char* ini_file, const char
     return 0;
 
   const std::string fii_path = companion(fin_path, ".FII");
-  std::size_t count_at = 0;
-  std::ostringstream out;
-  out << head(fii_path, low_mz, high_mz, count_at);
+  brenix::SearchResultText out(fii_path, low_mz, high_mz);
   *connection.block.options = options;
   int written = 0;
   if (elu_open) {
@@ -186,14 +168,10 @@ int BuildAndSearchVORN(const char* result_path, const char* ini_file, const char
     if (!peaks || !spectrum) return 0;
     for (int i = 0; i < elu.GetRecordCount(); ++i) {
       if (elu.IsSelected(i) == 0) continue;
-      if (search_record(out, elu, i, connection.block, choice.keep_uncertain, hits.mode, hits.limit,
-                        *peaks, *spectrum))
+      if (search_record(out.blocks(), elu, i, connection.block, choice.keep_uncertain, hits.mode,
+                        hits.limit, *peaks, *spectrum))
         ++written;
     }
   }
-  out << kLineEnd;
-  std::string text = out.str();
-  const std::string count = std::to_string(written);
-  text.replace(count_at, std::min(count.size(), sizeof kCountLine - 1), count);
-  return platform::replace_file_contents(fii_path, text) ? 1 : 0;
+  return out.replace_file(fii_path, written) ? 1 : 0;
 }

@@ -39,10 +39,6 @@ bool starts_with_bytes(const std::string& bytes, std::string_view expected) {
          std::memcmp(bytes.data(), expected.data(), expected.size()) == 0;
 }
 
-bool readable_file(const std::string& path) {
-  return platform::can_open_regular_file(path);
-}
-
 bool exists_nocase(const std::string& path) {
   return platform::find_path_nocase(path).has_value();
 }
@@ -199,7 +195,7 @@ int run_folder_probes(const std::string& folder, int expected_type, bool name_on
 bool IsDataMsDirectory(const std::string& folder, bool quick) {
   if (!platform::iends_with(folder, ".D")) return false;
   std::optional<std::string> data = platform::find_in_folder_nocase(folder, "DATA.MS");
-  if (!data || !readable_file(*data)) return false;
+  if (!data || !platform::can_open_regular_file(*data)) return false;
   return quick || agilent_ms_magic(*data);
 }
 
@@ -207,7 +203,7 @@ bool IsDataMsDirectory(const std::string& folder, bool quick) {
 bool IsHeaderInfDirectory(const std::string& folder, bool) {
   for (const char* name : {"_header.txt", "_header.inf"}) {
     std::optional<std::string> header = platform::find_in_folder_nocase(folder, name);
-    if (header && readable_file(*header)) return true;
+    if (header && platform::can_open_regular_file(*header)) return true;
   }
   return false;
 }

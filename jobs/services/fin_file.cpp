@@ -19,11 +19,6 @@ constexpr std::string_view kScanSpectra = "SCAN SPECTRA";
 constexpr std::string_view kQaQc = "QA/QC";
 constexpr std::string_view kLineEnd = "\r\n";  // result texts end their lines with CR LF
 
-std::string_view trim_trailing_blanks(std::string_view line) {
-  while (!line.empty() && platform::is_blank(line.back())) line.remove_suffix(1);
-  return line;
-}
-
 // The count line names the compounds after the number that opens it.
 bool is_count_line(std::string_view line) {
   return platform::lower_ascii(line).find(kCountLineText, 1) != std::string::npos;
@@ -112,7 +107,7 @@ int CFinFile::Read() {
   std::int64_t position = 0;
   bool counted = false;
   while (!counted && lines.next(line, position)) {
-    line = trim_trailing_blanks(line);
+    line = platform::trim_trailing_blanks(line);
     if (line.empty() || !is_count_line(line)) continue;
     stated_count_ = leading_int(line);
     counted = true;
@@ -121,7 +116,7 @@ int CFinFile::Read() {
   int ordinal = 0;
   FinComponentEntry entry;
   while (counted && lines.next(line, position)) {
-    line = trim_trailing_blanks(line);
+    line = platform::trim_trailing_blanks(line);
     if (line.empty()) continue;
     // Entries keep their positions in 32 bits; a larger file cannot be indexed.
     if (position > std::numeric_limits<std::int32_t>::max()) return fail("File too large:");
@@ -172,7 +167,7 @@ int CFinFile::ReadHeaderText(std::string& text) {
   std::int64_t position = 0;
   std::string header;
   while (lines.next(line, position)) {
-    line = trim_trailing_blanks(line);
+    line = platform::trim_trailing_blanks(line);
     if (line.empty()) continue;
     if (is_count_line(line)) {
       text = std::move(header);

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ascii_text.h"
+
 namespace brenix {
 
 namespace {
-
-bool is_field_space(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // The keyword and tagged forms of the same field.
 constexpr std::pair<std::string_view, std::string_view> kTagPairs[] = {
@@ -20,12 +18,6 @@ constexpr std::pair<std::string_view, std::string_view> kTagPairs[] = {
 
 }  // namespace
 
-std::string_view trim_field(std::string_view text) {
-  while (!text.empty() && is_field_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_field_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string ExtractTaggedValue(std::string_view text, std::string_view tag) {
   if (tag.empty()) return {};
   std::size_t at = text.find(tag);
@@ -33,7 +25,7 @@ std::string ExtractTaggedValue(std::string_view text, std::string_view tag) {
   std::size_t begin = at + tag.size();
   std::size_t end = std::min(text.find(tag.front(), begin), text.find('\n', begin));
   if (end == std::string_view::npos) end = text.size();
-  return std::string(trim_field(text.substr(begin, end - begin)));
+  return std::string(platform::trim_blanks_and_line_ends(text.substr(begin, end - begin)));
 }
 
 std::string_view TranslateTag(std::string_view tag) {
@@ -68,7 +60,7 @@ void SetTagInLine(std::string& line, std::string_view tag, std::string_view valu
     line.erase(at, end - at);
     place = at;
   }
-  std::string_view trimmed = trim_field(value);
+  std::string_view trimmed = platform::trim_blanks_and_line_ends(value);
   if (trimmed.empty()) return;
   line.insert(place, std::string(tag).append(trimmed));
 }

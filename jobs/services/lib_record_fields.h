@@ -10,9 +10,6 @@ namespace brenix {
 
 constexpr int kMaxListItems = 11;  // a retention list: the plain tag and the tags numbered 0 to 9
 
-// Blanks, tabs and line ends cut from both ends.
-std::string_view trim_field(std::string_view text);
-
 // The value of the first occurrence of `tag` (exact case) in `text`: from behind the tag to the
 // earlier of the next occurrence of the tag's first character (a bar for tagged fields, a line
 // feed for keyword tags, which carry their leading line feed, "\nRT:") and the next line feed,

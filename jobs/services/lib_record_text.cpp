@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 
 namespace brenix {
@@ -30,13 +31,6 @@ bool is_tagged_kind(int kind) {
 
 bool is_line_kind(int kind) {
   return kind >= 3 && kind <= 6;
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-           return up(x) == up(y);
-         });
 }
 
 // CR LF taken as one line end becomes LF; blanks cut at both ends; a line feed at both ends.
@@ -129,7 +123,7 @@ int CLibRecordText::GetIdText(std::string& out) {
   out.clear();
   if (kind_ != kLibraryRecordKind) return 0;
   if (id_text_.empty()) ConvertToKind(kLibraryRecordKind);
-  out = trim_field(id_text_);
+  out = platform::trim_blanks_and_line_ends(id_text_);
   return static_cast<int>(out.size());
 }
 
@@ -198,8 +192,8 @@ int CLibRecordText::WriteField(std::string_view tag, std::string_view value) {
 }
 
 int CLibRecordText::WriteIdField(std::string_view tag, std::string_view value) {
-  if (equal_nocase(tag, kNameKeyword)) {
-    std::string_view name = trim_field(value);
+  if (platform::iequals(tag, kNameKeyword)) {
+    std::string_view name = platform::trim_blanks_and_line_ends(value);
     if (id_text_.empty() || id_text_.back() != '\n') id_text_ += '\n';
     if (!name.empty() && id_text_.find("\n" + std::string(name) + "\n") == std::string::npos)
       id_text_.append(name).append("\n");
@@ -208,11 +202,11 @@ int CLibRecordText::WriteIdField(std::string_view tag, std::string_view value) {
   std::size_t feed = id_text_.empty() ? std::string::npos : id_text_.find('\n', 1);
   if (feed == std::string::npos) return -1;
   std::string line = id_text_.substr(0, feed + 1);
-  if (equal_nocase(tag, "|RI") || equal_nocase(tag, "|RW")) {
+  if (platform::iequals(tag, "|RI") || platform::iequals(tag, "|RW")) {
     std::vector<std::string> items = SplitCommaList(value);
     auto item = [&](std::size_t i) { return i < items.size() ? std::string_view(items[i]) : ""; };
     SetTagInLine(line, tag, item(0));
-    char letter = equal_nocase(tag, "|RI") ? 'I' : 'W';
+    char letter = platform::iequals(tag, "|RI") ? 'I' : 'W';
     for (int n = 0; n < kMaxListItems - 1; ++n)
       SetTagInLine(line, platform::format_c("|R%d%c", n, letter), item(n + 1));
   } else {
@@ -237,7 +231,7 @@ int CLibRecordText::get_field(Field field, std::string& out) const {
 }
 
 int CLibRecordText::set_field(Field field, std::string_view value) {
-  if (trim_field(value).empty()) return 0;
+  if (platform::trim_blanks_and_line_ends(value).empty()) return 0;
   const FieldPlaces& places = kFieldPlaces[static_cast<int>(field)];
   if (field == Field::kSchedule)
     return kind_ == kLibraryRecordKind ? WriteIdField(places.id_text, value) : -1;
@@ -256,7 +250,8 @@ int CLibRecordText::GetNames(std::vector<std::string>& names) const {
   if (kind_ == kLibraryRecordKind) {
     for (std::size_t pos = 0; pos < id_text_.size();) {
       std::size_t end = std::min(id_text_.find('\n', pos), id_text_.size());
-      std::string_view line = trim_field(std::string_view(id_text_).substr(pos, end - pos));
+      std::string_view line =
+          platform::trim_blanks_and_line_ends(std::string_view(id_text_).substr(pos, end - pos));
       if (!line.empty() && line.front() != '|') names.emplace_back(line);
       pos = end + 1;
     }
@@ -271,8 +266,8 @@ int CLibRecordText::GetNames(std::vector<std::string>& names) const {
 }
 
 int CLibRecordText::SetNames(const std::vector<std::string>& names) {
-  if (names.empty() || trim_field(names.front()).empty()) return 0;
-  std::string_view first = trim_field(names.front());
+  if (names.empty() || platform::trim_blanks_and_line_ends(names.front()).empty()) return 0;
+  std::string_view first = platform::trim_blanks_and_line_ends(names.front());
   if (is_tagged_kind(kind_)) {
     WriteField(kNameTag, first);
     return 1;
@@ -282,7 +277,7 @@ int CLibRecordText::SetNames(const std::vector<std::string>& names) {
   if (kind_ != kLibraryRecordKind) return 1;
   int written = 0;
   for (const std::string& name : names) {
-    if (trim_field(name).empty()) continue;
+    if (platform::trim_blanks_and_line_ends(name).empty()) continue;
     WriteIdField(kNameKeyword, name);
     ++written;
   }
@@ -290,7 +285,7 @@ int CLibRecordText::SetNames(const std::vector<std::string>& names) {
 }
 
 int CLibRecordText::AddName(std::string_view name, bool replace) {
-  std::string_view trimmed = trim_field(name);
+  std::string_view trimmed = platform::trim_blanks_and_line_ends(name);
   if (trimmed.empty()) return 0;
   if (id_text_.empty()) {
     id_text_ = kIdTextStart;
@@ -473,7 +468,7 @@ int CLibRecordText::SetSource(std::string_view value) {
 
 int CLibRecordText::SetRetentionTimeValue(float minutes) {
   std::string text = platform::format_c("%f", static_cast<double>(minutes));
-  return SetRetentionTime(trim_field(text));
+  return SetRetentionTime(platform::trim_blanks_and_line_ends(text));
 }
 
 }  // namespace brenix

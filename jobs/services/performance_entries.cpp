@@ -41,10 +41,6 @@ class LineCursor {
   std::size_t at_;
 };
 
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && platform::iequals(text.substr(0, prefix.size()), prefix);
-}
-
 std::int64_t leading_number(std::string_view text) {
   text = platform::trim_blanks(text);
   std::int64_t value = 0;
@@ -129,7 +125,8 @@ void add_performance_block(std::string_view log, std::uint64_t offset,
   std::string_view line;
   if (!cursor.next(line) || line != kBlockSeparator) return;
   std::vector<std::string_view> lines;
-  while (cursor.next(line) && line != kBlockSeparator && !starts_with_nocase(line, kNoCompounds))
+  while (cursor.next(line) && line != kBlockSeparator &&
+         !platform::istarts_with(line, kNoCompounds))
     lines.push_back(line);
   if (lines.size() <= kBlockHeadLines) return;
 

@@ -19,8 +19,7 @@ constexpr std::array<std::string_view, 3> kClassNames = {"SP", "SSNP", "SNP"};
 
 int class_of_token(std::string_view token) {
   for (std::size_t i = 0; i < kClassNames.size(); ++i)
-    if (platform::iequals(token.substr(0, kClassNames[i].size()), kClassNames[i]))
-      return static_cast<int>(i);
+    if (platform::istarts_with(token, kClassNames[i])) return static_cast<int>(i);
   return kNoPhaseClass;
 }
 

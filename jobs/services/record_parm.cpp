@@ -149,8 +149,7 @@ void RecordParm::read_run_date() {
 
 void RecordParm::read_oven() {
   std::string line;
-  if (!find_line(line,
-                 [](std::string_view l) { return platform::iequals(l.substr(0, 4), "Oven"); }))
+  if (!find_line(line, [](std::string_view l) { return platform::istarts_with(l, "Oven"); }))
     return;
   if (!skip_lines(3, line)) return;
   if (!take_after(line, "(Initial)", kShortFieldSize, oven_initial_)) {

@@ -31,10 +31,6 @@ constexpr std::string_view kHitStart = "|CA";
 constexpr std::size_t kBlockMarkLength = 20;  // asterisks that open a component block of a .FIN
 constexpr std::string_view kProfileMark = "\nRE\n";
 
-bool starts_with_nocase(std::string_view text, std::string_view head) {
-  return text.size() >= head.size() && platform::iequals(text.substr(0, head.size()), head);
-}
-
 bool is_block_mark(std::string_view line) {
   return line.size() >= kBlockMarkLength &&
          line.substr(0, kBlockMarkLength).find_first_not_of('*') == std::string_view::npos;
@@ -52,14 +48,14 @@ int kind_of(const std::string& path) {
 }
 
 bool is_record_start(std::string_view line, int kind) {
-  return starts_with_nocase(line, kind == kResultKindFin ? kFinRecordStart : kRecordStart);
+  return platform::istarts_with(line, kind == kResultKindFin ? kFinRecordStart : kRecordStart);
 }
 
 // The text of the record whose first line is `first`: the lines that follow up to the first empty
 // one (consumed) or the next record start (handed back to the reader), each trimmed and joined with
 // "\n".
 std::string read_record_text(LibraryLineReader& reader, std::string_view first, int kind) {
-  std::string text(trim_field(first));
+  std::string text(platform::trim_blanks_and_line_ends(first));
   std::string_view line;
   std::int64_t start = 0;
   while (reader.next(line, start)) {
@@ -67,7 +63,7 @@ std::string read_record_text(LibraryLineReader& reader, std::string_view first, 
       reader.push_back();
       break;
     }
-    std::string_view trimmed = trim_field(line);
+    std::string_view trimmed = platform::trim_blanks_and_line_ends(line);
     if (trimmed.empty()) break;
     text += '\n';
     text += trimmed;
@@ -298,7 +294,7 @@ void CResultMS::GetMzLimits(int* low, int* high) {
     std::string_view line;
     std::int64_t start = 0;
     while (reader.next(line, start)) {
-      if (!starts_with_nocase(line, kNoiseLine)) continue;
+      if (!platform::istarts_with(line, kNoiseLine)) continue;
       const std::string limits = ExtractTaggedValue(line, kMzLimitsTag);
       std::sscanf(limits.c_str(), "%d:%d", &lo, &hi);
       if (hi < 1 && hi < lo) lo = hi = -1;
@@ -378,8 +374,8 @@ std::string CResultMS::GetHitText(int component, int hit) {
   int current = -1;
   // The hits end at the spectrum of the component; a block cut short ends at the next block.
   while (reader.next(line, start)) {
-    if (starts_with_nocase(line, kFinRecordStart) || is_block_mark(line)) break;
-    if (starts_with_nocase(line, kHitStart) && ++current > hit) break;
+    if (platform::istarts_with(line, kFinRecordStart) || is_block_mark(line)) break;
+    if (platform::istarts_with(line, kHitStart) && ++current > hit) break;
     if (current == hit) {
       text += line;
       text += "\r\n";

@@ -52,14 +52,9 @@ constexpr std::string_view kSearchProgramExe = "VORNMS$.EXE";  // the search pro
 constexpr std::string_view kSearchProgramIni = "vornms.ini";   // its settings
 constexpr std::string_view kSearchStartupIni = "Startup.ini";  // its start-up settings
 
-std::string_view trim_trailing_blanks(std::string_view text) {
-  while (!text.empty() && platform::is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The folder in native form without trailing blanks and without trailing "/" (the root stays).
 std::string plain_folder(std::string_view folder) {
-  std::string native = platform::to_native_separators(trim_trailing_blanks(folder));
+  std::string native = platform::to_native_separators(platform::trim_trailing_blanks(folder));
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return native;
 }
@@ -113,7 +108,7 @@ std::optional<std::string> ResolveLibraryFolder(std::string_view folder) {
   std::string bytes;
   if (!alias || !platform::read_whole_file(*alias, bytes)) return native;
   std::string_view line = bytes;
-  line = trim_trailing_blanks(line.substr(0, line.find_first_of("\r\n")));
+  line = platform::trim_trailing_blanks(line.substr(0, line.find_first_of("\r\n")));
   if (line.empty() || line.size() > kAliasLineLimit) return std::nullopt;
   std::string target = platform::to_native_separators(line);
   if (target.front() != '/') target = platform::join_path(native, target);

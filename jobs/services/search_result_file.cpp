@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 
 #include "jobs/services/elu_record_reader.h"
@@ -14,13 +13,12 @@
 #include "jobs/services/query_scaling.h"
 #include "jobs/services/search_connection.h"
 #include "jobs/services/search_library.h"
+#include "jobs/services/search_result_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kCountLine[] = "            Identified Compounds";  // the count goes over the blanks
 constexpr int kDone = 0;
 constexpr int kCancelled = 1;
 constexpr int kNoHandle = -1;
@@ -28,22 +26,10 @@ constexpr int kNoComponentFile = -2;
 constexpr int kNoResultFile = -3;
 constexpr int kNoMemory = -4;
 
-// The header lines up to and including the count line's empty follower; `count_at` gets the count
-// line's position.
-std::string header(const FinalResultRequest& request, std::size_t& count_at) {
-  const char* name = request.data_name != nullptr && request.data_name[0] != '\0'
-                         ? request.data_name
-                         : request.handle->path;
-  std::string text = std::string("STATE: |FLVORNMS32.DLL") + kLineEnd + "|FI" + name + kLineEnd;
-  const VornSearchOptions& options = request.options;
-  text += options.low_mz >= 0 && options.high_mz >= 0
-              ? platform::format_c("NOISE: LoHi=%d:%d ", options.low_mz, options.high_mz)
-              : std::string("NOISE: ");
-  text += kLineEnd;
-  text += std::string("LAST: ") + kLineEnd;
-  count_at = text.size();
-  text += std::string(kCountLine) + kLineEnd + kLineEnd;
-  return text;
+// The data file the result names: the request's name, or the component file's path without one.
+const char* data_name(const FinalResultRequest& request) {
+  return request.data_name != nullptr && request.data_name[0] != '\0' ? request.data_name
+                                                                      : request.handle->path;
 }
 
 // Searches one parsed component; true when its block was written.
@@ -74,9 +60,8 @@ int write_vornms_final_result(FinalResultRequest* request) {
     *block.options = request->options;
     if (request->use_mz_limits == 0) block.options->low_mz = block.options->high_mz = -1;
   }
-  std::size_t count_at = 0;
-  std::ostringstream out;
-  out << header(*request, count_at);
+  brenix::SearchResultText out(data_name(*request), request->options.low_mz,
+                               request->options.high_mz);
 
   const int total = static_cast<int>(std::count_if(handle.nodes.begin(), handle.nodes.end(),
                                                    [](const EluNode& n) { return n.selected; }));
@@ -93,12 +78,8 @@ int write_vornms_final_result(FinalResultRequest* request) {
     elu.clear();
     elu.seekg(node.offset);
     if (!connected || !brenix::ReadEluSpectrum(elu, spectrum.get())) continue;
-    if (search_component(out, *spectrum, block, *request)) ++written;
+    if (search_component(out.blocks(), *spectrum, block, *request)) ++written;
   }
   if (request->callback != nullptr) request->callback(request->user_value, 100, "");
-  out << kLineEnd;
-  std::string text = out.str();
-  const std::string count = std::to_string(written);
-  text.replace(count_at, std::min(count.size(), sizeof kCountLine - 1), count);
-  return platform::replace_file_contents(target, text) ? kDone : kNoResultFile;
+  return out.replace_file(target, written) ? kDone : kNoResultFile;
 }

@@ -32,12 +32,6 @@ std::string companion(const std::string& path, std::string_view extension) {
   return find_result_file(base + ".FIN", extension).value_or(made);
 }
 
-std::string_view trim_space(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Library texts have CR LF line ends; the record text holds line feeds only.
 std::string with_crlf(std::string_view text) {
   std::string out;
@@ -153,7 +147,8 @@ bool SpectraToLibrary::CopySpectra(const std::string& from, const std::string& l
     record.SetComments(comment);
     record.SetSource(library);
     record.GetCurrentText(text);
-    m_library.AppendText(with_crlf(std::string(trim_space(text)) + "\n\n"));
+    m_library.AppendText(
+        with_crlf(std::string(platform::trim_blanks_and_line_ends(text)) + "\n\n"));
   }
   m_library.CloseFile();
   m_source.CloseFile();

@@ -5,6 +5,7 @@
 
 #include "outside/search/library_folder.h"
 #include "outside/search/spectra_text.h"
+#include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -33,13 +34,6 @@ std::optional<std::string> inflate_gzip(const std::string& bytes) {
   return text;
 }
 
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> read_source_text(std::string_view path) {
@@ -52,9 +46,9 @@ std::optional<std::string> read_source_text(std::string_view path) {
 }
 
 std::optional<VornLibraryKind> library_kind(std::string_view word) {
-  if (word == "1" || equal_nocase(word, "main")) return kVornMainLibrary;
-  if (word == "2" || equal_nocase(word, "user")) return kVornUserLibrary;
-  if (word == "4" || equal_nocase(word, "replicates")) return kVornReplicateLibrary;
+  if (word == "1" || platform::iequals(word, "main")) return kVornMainLibrary;
+  if (word == "2" || platform::iequals(word, "user")) return kVornUserLibrary;
+  if (word == "4" || platform::iequals(word, "replicates")) return kVornReplicateLibrary;
   return std::nullopt;
 }
 

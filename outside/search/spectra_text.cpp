@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 
 namespace vornms {
@@ -17,13 +18,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
     text.remove_suffix(1);
   return text;
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 bool is_digit(char c) {
@@ -113,7 +107,7 @@ std::vector<LibrarySpectrum> parse_spectra_text(std::string_view text) {
     std::size_t colon = line.find(':');
     std::string_view key = colon == std::string_view::npos ? line : trim(line.substr(0, colon));
     std::string_view value = colon == std::string_view::npos ? "" : trim(line.substr(colon + 1));
-    if (colon != std::string_view::npos && equal_nocase(key, "name")) {
+    if (colon != std::string_view::npos && platform::iequals(key, "name")) {
       finish();
       spectrum.name = value;
       open = true;
@@ -123,11 +117,11 @@ std::vector<LibrarySpectrum> parse_spectra_text(std::string_view text) {
       read_numbers(line, numbers);
     } else if (colon == std::string_view::npos) {
       continue;
-    } else if (equal_nocase(key, "cas#") || equal_nocase(key, "casno")) {
+    } else if (platform::iequals(key, "cas#") || platform::iequals(key, "casno")) {
       spectrum.cas = cas_number(value);
-    } else if (equal_nocase(key, "formula") || equal_nocase(key, "form")) {
+    } else if (platform::iequals(key, "formula") || platform::iequals(key, "form")) {
       spectrum.formula = value;
-    } else if (equal_nocase(key, "num peaks")) {
+    } else if (platform::iequals(key, "num peaks")) {
       in_peaks = true;
     }
   }

@@ -140,6 +140,31 @@ TEST(Win32HandleFileTest, OverlappedRecordIsRefused) {
   EXPECT_EQ(dir.read("f.dat"), "abc");
 }
 
+TEST(Win32HandleFileTest, AMissingBufferIsRefusedUnlessNothingMoves) {
+  TempDir dir;
+  HANDLE file = open_rw(dir.write("f.dat", "abc"), OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  struct Case {
+    DWORD count;
+    BOOL accepted;
+  } cases[] = {{1, FALSE}, {0, TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    DWORD done = 5;
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(ReadFile(file, nullptr, c.count, &done, nullptr), c.accepted);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(GetLastError(), c.accepted ? NO_ERROR : ERROR_INVALID_PARAMETER);
+    done = 5;
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(WriteFile(file, nullptr, c.count, &done, nullptr), c.accepted);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(GetLastError(), c.accepted ? NO_ERROR : ERROR_INVALID_PARAMETER);
+  }
+  CloseHandle(file);
+  EXPECT_EQ(dir.read("f.dat"), "abc");
+}
+
 TEST(Win32HandleFileTest, ReadOnlyAccessRefusesWrites) {
   TempDir dir;
   HANDLE file = CreateFileA(dir.write("f.dat", "abc").c_str(), GENERIC_READ, 0, nullptr,

@@ -112,11 +112,6 @@ std::vector<Entry> entries(COpenDirFiles& chooser) {
   return shown;
 }
 
-// What the control paints, its texts joined.
-QString shown_text(QWidget& control) {
-  return testing_support::painted_text_in(testing_support::painted_texts(control), control.rect());
-}
-
 QRect row_rect(CListBoxOD& list, const std::string& name) {
   for (int row = 0; row < list.count(); ++row)
     if (list.item_text(row).substr(4) == name) return list.visualItemRect(list.item(row));
@@ -145,7 +140,7 @@ void click(COpenDirFiles& chooser, int id) {
 }
 
 QString path_shown(COpenDirFiles& chooser) {
-  return shown_text(*find_control(&chooser, kChooserPathField));
+  return testing_support::painted_text(*find_control(&chooser, kChooserPathField));
 }
 
 TEST_F(DataFileChooserTest, TheTypeChoosesTheEntriesAndTheirPictures) {
@@ -190,7 +185,7 @@ TEST_F(DataFileChooserTest, TheTypeChoosesTheEntriesAndTheirPictures) {
     QString instrument;
     const auto choice = choose(130, folder(), c.type, [&](COpenDirFiles& chooser) {
       listed = entries(chooser);
-      instrument = shown_text(*find_control(&chooser, kChooserInstrumentBox));
+      instrument = testing_support::painted_text(*find_control(&chooser, kChooserInstrumentBox));
       click(chooser, 2);
     });
     EXPECT_FALSE(choice.has_value());
@@ -405,11 +400,11 @@ TEST_F(DataFileChooserTest, EachDriveShowsTheFolderLastShownOnIt) {
       drives.push_back(box->item_text(i));
       pictures.push_back(static_cast<int>(box->item_datum(i) & 0xFFFF));
     }
-    shown.push_back(shown_text(*box) + " " + path_shown(chooser));
+    shown.push_back(testing_support::painted_text(*box) + " " + path_shown(chooser));
     box->setFocus();
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
       QTest::keyClick(box, key);
-      shown.push_back(shown_text(*box) + " " + path_shown(chooser));
+      shown.push_back(testing_support::painted_text(*box) + " " + path_shown(chooser));
     }
     click(chooser, 2);
   });

@@ -33,10 +33,6 @@ using testing_support::checked;
 using testing_support::click_control;
 using testing_support::DialogActs;
 
-QString shown_text(QWidget& control) {
-  return testing_support::painted_text_in(testing_support::painted_texts(control), control.rect());
-}
-
 // The checked radio button of the analysis type, 0 for none.
 int checked_type(QDialog& dialog) {
   for (int id = kJobSimpleRadio; id < kJobSimpleRadio + kJobRadioCount; ++id)
@@ -97,7 +93,7 @@ TEST_F(JobFileDialogTest, EntriesShowTheirAnalysisTypeAndSettings) {
     for (int row = 0; row < 2; ++row) {
       click_row(list, row);
       types.push_back(checked_type(dialog));
-      settings.push_back(shown_text(*find_control(&dialog, kJobSettingsText)));
+      settings.push_back(testing_support::painted_text(*find_control(&dialog, kJobSettingsText)));
     }
     click_control(dialog, 2);
   }});
@@ -232,7 +228,7 @@ TEST_F(SpcToLibTest, TheDialogShowsTheSourceCountsAndThresholdAndAddsSpectra) {
   QString from, all, identified, sentence, ok_add, ok_replace;
   bool identified_enabled = true, uncertain = false;
   DialogActs acts({[&](QDialog& dialog) {
-    from = shown_text(*find_control(&dialog, kSpectraFromEdit));
+    from = testing_support::painted_text(*find_control(&dialog, kSpectraFromEdit));
     all = find_control_as<QRadioButton>(&dialog, kSpectraAllRadio)->text();
     identified = find_control_as<QRadioButton>(&dialog, kSpectraIdentifiedRadio)->text();
     identified_enabled = find_control(&dialog, kSpectraIdentifiedRadio)->isEnabled();
@@ -245,7 +241,7 @@ TEST_F(SpcToLibTest, TheDialogShowsTheSourceCountsAndThresholdAndAddsSpectra) {
     auto* threshold = find_control_as<QLineEdit>(&dialog, kSpectraThresholdEdit);
     threshold->selectAll();
     QTest::keyClicks(threshold, "35");
-    sentence = shown_text(*find_control(&dialog, kSpectraThresholdText));
+    sentence = testing_support::painted_text(*find_control(&dialog, kSpectraThresholdText));
     click_control(dialog, 1);
   }});
   int number = 7;

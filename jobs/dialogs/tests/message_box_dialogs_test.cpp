@@ -35,11 +35,6 @@ class MessageBoxDialogsTest : public testing_support::ShownDialogsTest {
   }
 };
 
-// What the control paints, its texts joined.
-QString painted(QWidget& control) {
-  return testing_support::painted_text_in(testing_support::painted_texts(control), control.rect());
-}
-
 QPushButton* button(QDialog& box, int id) {
   return find_control_as<QPushButton>(&box, id);
 }
@@ -80,7 +75,7 @@ TEST_F(MessageBoxDialogsTest, OnlyTheButtonsGivenATextAreShown) {
                  button(box, kMessageBoxButton4)->text(),
                  button(box, kMessageBoxCancel)->text(),
                  box.windowTitle(),
-                 painted(*find_control(&box, kMessageBoxText))};
+                 testing_support::painted_text(*find_control(&box, kMessageBoxText))};
         testing_support::save_screenshot(box, "MyMsgBox-YesNo");
         click(box, kMessageBoxCancel);
       },

@@ -87,6 +87,10 @@ std::vector<PaintedText> painted_texts(QWidget& widget) {
   return texts;
 }
 
+QString painted_text(QWidget& widget) {
+  return painted_text_in(painted_texts(widget), widget.rect());
+}
+
 QString painted_text_in(const std::vector<PaintedText>& texts, const QRect& area) {
   QStringList words;
   for (const PaintedText& t : texts)

@@ -21,6 +21,10 @@ struct PaintedText {
 // Every text item `widget` draws when it paints itself now, in the order drawn.
 std::vector<PaintedText> painted_texts(QWidget& widget);
 
+// Every text the widget paints inside its own rectangle, joined as painted_text_in joins them:
+// what a user reads on a control.
+QString painted_text(QWidget& widget);
+
 // The texts whose origin lies inside `area`, joined in the order drawn with one blank between.
 QString painted_text_in(const std::vector<PaintedText>& texts, const QRect& area);
 

@@ -35,10 +35,6 @@ using testing_support::checked;
 using testing_support::click_control;
 using testing_support::DialogActs;
 
-QString shown_text(QWidget& control) {
-  return testing_support::painted_text_in(testing_support::painted_texts(control), control.rect());
-}
-
 void type_into(QDialog& dialog, int id, const std::string& text) {
   auto* edit = find_control_as<QLineEdit>(&dialog, id);
   ASSERT_NE(edit, nullptr) << id;
@@ -78,8 +74,8 @@ TEST_F(GenReportTest, GenerateWritesTheReportAndStoresTheChoices) {
   bool hits_enabled_before = true, hits_enabled_after = false;
   DialogActs acts({[&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Generate Report");
-    shown_result = shown_text(*find_control(&dialog, kResultFileEdit));
-    shown_report = shown_text(*find_control(&dialog, kReportFileEdit));
+    shown_result = testing_support::painted_text(*find_control(&dialog, kResultFileEdit));
+    shown_report = testing_support::painted_text(*find_control(&dialog, kReportFileEdit));
     EXPECT_TRUE(checked(dialog, kReportAllHitsBox));
     EXPECT_TRUE(checked(dialog, kAppendReportBox));
     EXPECT_FALSE(find_control(&dialog, kReportOptionsButton)->isVisible());

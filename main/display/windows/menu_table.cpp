@@ -3,6 +3,13 @@
 
 #include <QAction>
 
+std::vector<MenuLine> joined_lines(std::initializer_list<std::vector<MenuLine>> parts) {
+  std::vector<MenuLine> lines;
+  for (const std::vector<MenuLine>& part : parts)
+    lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
 std::unique_ptr<QMenu> build_menu(const std::vector<MenuLine>& table,
                                   const std::function<void(int command)>& command,
                                   std::multimap<int, QAction*>& actions) {

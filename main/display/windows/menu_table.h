@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ struct MenuLine {
 constexpr MenuLine mouse_position_line(int cursor, int top, int off) {
   return {MenuLine::MousePosition, cursor, "Show Mouse &Position", top, off};
 }
+
+// The lines of the parts one after another, for tables that share runs of lines.
+std::vector<MenuLine> joined_lines(std::initializer_list<std::vector<MenuLine>> parts);
 
 // The menu of a table whose first line opens it (its title and object name). Each item's action
 // carries its id, is listed in `actions` and reports its id through `command` once the menu has

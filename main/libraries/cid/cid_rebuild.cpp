@@ -19,13 +19,9 @@
 
 namespace {
 
-bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 // The chemical ID of a library's "CAS...:" line; nothing for other lines.
 std::optional<std::string> cas_line_id(std::string_view line) {
-  if (!starts_with_nocase(line, "CAS")) return std::nullopt;
+  if (!platform::istarts_with(line, "CAS")) return std::nullopt;
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   std::string id(line.substr(colon + 1));
@@ -62,7 +58,7 @@ int write_rebuilt_records(std::istream& walk, std::istream& library,
   std::int64_t record_position = 0;
   CidRecord record;
   while (reader->next(line, line_start)) {
-    if (starts_with_nocase(line, "NAM")) {
+    if (platform::istarts_with(line, "NAM")) {
       record_position = line_start;
       continue;
     }

@@ -74,10 +74,6 @@ std::string join_slots(const std::array<std::string, kCidColumnSlots>& slots,
   return out;
 }
 
-bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 void store_if_empty(std::string& field, std::string_view value) {
   if (field.empty()) set_cid_text(field, value);
 }
@@ -288,7 +284,7 @@ int merge_library_record_into_cid(std::istream& library, std::int64_t position, 
     const std::size_t colon = line.find(':');
     std::string value(colon == std::string_view::npos ? line : line.substr(colon + 1));
     trim_line(value);
-    if (starts_with_nocase(line, "NA")) {
+    if (platform::istarts_with(line, "NA")) {
       add_cid_name(record, value);
     } else if (line.starts_with("FO")) {
       store_if_empty(record.formula, value);

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
+#include "jobs/dialogs/control_ids.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/spectra/spectrum_popup.h"
 #include "main/display/windows/data_window.h"
@@ -15,7 +19,9 @@
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_windows.h"
 #include "main/libraries/records/record_rewrite.h"
+#include "main/results/pages/record_list_painter.h"
 #include "main/shell/frame/command_event.h"
+#include "main/shell/settings/settings_page.h"
 #include "platform/ascii_text.h"
 
 namespace {
@@ -216,4 +222,46 @@ void LibraryDialogWindow::save_target_as(bool select_when_cancelled) {
   enable_library_commands(this, true);
   if (saved || select_when_cancelled) select_list_position(widgets_, kTargetSlot, 0, *view_);
   update_library_buttons(widgets_, *view_);
+}
+
+void LibraryDialogWindow::add_command_buttons(std::initializer_list<CommandButton> buttons) {
+  for (const CommandButton& b : buttons) {
+    QPushButton* button = add_button(this, b.id, b.text, b.where);
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
+  }
+}
+
+void LibraryDialogWindow::add_record_list(int slot_number, QRect where) {
+  auto* list = new QListView(this);
+  set_control_id(list, kSlotControlIds[slot_number].list);
+  list->setGeometry(where);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void LibraryDialogWindow::load_record_list(int slot_number, std::function<void()> current_changed,
+                                           std::function<void()> selection_changed) {
+  QListView* list = widgets_.lists[slot_number];
+  measure_result_list_item(this, list);
+  load_library_list(widgets_, view_->library_slots[slot_number]->capacity, slot_number, kSortByName,
+                    *view_);
+  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [current_changed] { current_changed(); });
+  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [selection_changed] { selection_changed(); });
+}
+
+void LibraryDialogWindow::add_record_area(QRect info, QRect spectrum) {
+  add_list(this, kInfoList, info);
+  add_list(this, kSpectrumArea, spectrum);
+  auto* text = new QPlainTextEdit(this);
+  set_control_id(text, kRecordTextEdit);
+  text->setReadOnly(true);
+  text->setGeometry(info.united(spectrum));
+  text->hide();
+}
+
+void LibraryDialogWindow::start_view_mode() {
+  view_->library_slots[kTargetSlot]->view_mode = kViewHide;
+  widgets_.view_combo->setCurrentIndex(kViewHide);
+  if (library_popup_state() == 1) view_as(kViewSpectrum);
 }

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QRect>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "main/libraries/dialogs/library_dialog.h"
@@ -88,6 +91,24 @@ class LibraryDialogWindow : public QDialog {
   // "Save Library As" for the target, which shows the copy and selects its first record (also
   // after a cancel when `select_when_cancelled`).
   void save_target_as(bool select_when_cancelled);
+
+  // Push buttons, in the order given, each reporting its id as the dialog's command.
+  struct CommandButton {
+    int id;
+    const char* text;
+    QRect where;
+  };
+  void add_command_buttons(std::initializer_list<CommandButton> buttons);
+  // The slot's record list, in which several records can be selected.
+  void add_record_list(int slot_number, QRect where);
+  // Fills the slot's record list sorted by name; `current_changed` and `selection_changed` follow
+  // its current record and its selection.
+  void load_record_list(int slot_number, std::function<void()> current_changed,
+                        std::function<void()> selection_changed);
+  // The record's field list and spectrum area, and the record text over both, hidden.
+  void add_record_area(QRect info, QRect spectrum);
+  // The target's record area starts hidden, or as spectrum while the popup is kept showing.
+  void start_view_mode();
 
   PlotView* view_;
   LibraryDialogWidgets widgets_;

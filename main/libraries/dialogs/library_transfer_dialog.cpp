@@ -6,9 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <algorithm>
 
 #include "jobs/dialogs/control_ids.h"
@@ -22,7 +20,6 @@
 #include "main/libraries/dialogs/library_file_choice.h"
 #include "main/libraries/dialogs/library_files_dialog.h"
 #include "main/libraries/dialogs/library_windows.h"
-#include "main/results/pages/record_list_painter.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
 
@@ -47,14 +44,8 @@ LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
   assign_slot_controls(view);
   take_library_dialog_widgets(this, view, widgets_);
   for (int side : {kTargetSlot, kSourceSlot}) {
-    LibrarySlot& slot = *view.library_slots[side];
-    QListView* list = widgets_.lists[side];
-    measure_result_list_item(this, list);
-    load_library_list(widgets_, slot.capacity, side, kSortByName, view);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this, side] { list_changed(side); });
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { update_buttons(); });
+    load_record_list(
+        side, [this, side] { list_changed(side); }, [this] { update_buttons(); });
     connect(widgets_.sorts[side], &QComboBox::activated, this,
             [this, side](int index) { sort_list(side, index); });
   }
@@ -65,14 +56,7 @@ LibraryTransferDialog::LibraryTransferDialog(QWidget* owner, PlotView& view)
   for (LibrarySlot* slot : view.library_slots) clear_record_fields(slot->fields);
   select_list_position(widgets_, kTargetSlot, 0, view);
   update_buttons();
-  LibrarySlot& target = *view.library_slots[kTargetSlot];
-  target.view_mode = kViewHide;
-  widgets_.view_combo->setCurrentIndex(kViewHide);
-  if (library_popup_state() == 1) {
-    target.view_mode = kViewSpectrum;
-    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, view);
-    widgets_.view_combo->setCurrentIndex(kViewSpectrum);
-  }
+  start_view_mode();
   for (int side : {kTargetSlot, kSourceSlot})
     widgets_.sorts[side]->setCurrentIndex(view.library_slots[side]->sort_order);
   set_text_view_font(this);
@@ -92,34 +76,19 @@ void LibraryTransferDialog::build() {
     add_combo(this, ids.sort, {left - 40, 38, 150, 22});
     add_label(this, "", {left + 120, 40, 130, 18}, ids.counter);
     add_label(this, "", {left - 40, 62, 290, 18}, ids.caption)->hide();
-    auto* list = new QListView(this);
-    set_control_id(list, ids.list);
-    list->setGeometry(left - 40, 66, 290, 214);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    add_record_list(side, {left - 40, 66, 290, 214});
   }
-  struct Button {
-    int id;
-    const char* text;
-    int top;
-  } buttons[] = {
-      {kTransferButton, "&Transfer->", 66}, {kEditButton, "&Edit...", 94},
-      {kDeleteButton, "&Delete", 122},      {kFilesButton, "&Files...", 150},
-      {kExitButton, "E&xit", 178},          {kLibraryHelpButton, "&Help", 206},
-  };
-  for (const Button& b : buttons) {
-    QPushButton* button = add_button(this, b.id, b.text, {310, b.top, 100, 24});
-    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
-  }
+  add_command_buttons({
+      {kTransferButton, "&Transfer->", {310, 66, 100, 24}},
+      {kEditButton, "&Edit...", {310, 94, 100, 24}},
+      {kDeleteButton, "&Delete", {310, 122, 100, 24}},
+      {kFilesButton, "&Files...", {310, 150, 100, 24}},
+      {kExitButton, "E&xit", {310, 178, 100, 24}},
+      {kLibraryHelpButton, "&Help", {310, 206, 100, 24}},
+  });
   add_combo(this, kViewCombo, {310, 256, 100, 22});
-  QPushButton* add = add_button(this, kAddButton, "Add-&>", {10, 288, 700, 24});
-  connect(add, &QPushButton::clicked, this, [this] { command(kAddButton); });
-  add_list(this, kInfoList, {10, 318, 700, 90});
-  add_list(this, kSpectrumArea, {10, 414, 700, 140});
-  auto* text = new QPlainTextEdit(this);
-  set_control_id(text, kRecordTextEdit);
-  text->setReadOnly(true);
-  text->setGeometry(10, 318, 700, 236);
-  text->hide();
+  add_command_buttons({{kAddButton, "Add-&>", {10, 288, 700, 24}}});
+  add_record_area({10, 318, 700, 90}, {10, 414, 700, 140});
 }
 
 void LibraryTransferDialog::command(int id) {

@@ -3,10 +3,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/services/spectra_to_library.h"
@@ -23,7 +19,6 @@
 #include "main/libraries/files/library_files.h"
 #include "main/libraries/files/library_operation.h"
 #include "main/libraries/records/record_rewrite.h"
-#include "main/results/pages/record_list_painter.h"
 #include "main/shell/frame/command_event.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
@@ -46,23 +41,13 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
   library_path_setting(0, kSourceSlot, *view_->library_slots[kSourceSlot], paths.ini_file);
   assign_slot_controls(*view_);
   take_library_dialog_widgets(this, *view_, widgets_);
-  measure_result_list_item(this, widgets_.lists[kTargetSlot]);
-  load_library_list(widgets_, slot.capacity, kTargetSlot, kSortByName, *view_);
-  QListView* list = widgets_.lists[kTargetSlot];
-  connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { list_changed(); });
-  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { enable_library_buttons(widgets_, *view_); });
+  load_record_list(
+      kTargetSlot, [this] { list_changed(); },
+      [this] { enable_library_buttons(widgets_, *view_); });
   init_library_list_controls(widgets_);
   enable_library_buttons(widgets_, *view_);
   for (LibrarySlot* each : view_->library_slots) clear_record_fields(each->fields);
-  slot.view_mode = kViewHide;
-  widgets_.view_combo->setCurrentIndex(kViewHide);
-  if (library_popup_state() == 1) {
-    slot.view_mode = kViewSpectrum;
-    set_view_mode(widgets_, kViewSpectrum, kPopupVariantTransfer, *view_);
-    widgets_.view_combo->setCurrentIndex(kViewSpectrum);
-  }
+  start_view_mode();
   widgets_.sorts[kTargetSlot]->setCurrentIndex(slot.sort_order);
   set_text_view_font(this);
   enable_library_buttons(widgets_, *view_);
@@ -73,15 +58,8 @@ LibraryWindowDialog::LibraryWindowDialog(QWidget* owner, PlotView& view)
 
 void LibraryWindowDialog::build() {
   resize(560, 440);
-  auto* list = new QListView(this);
-  set_control_id(list, kSlotControlIds[kTargetSlot].list);
-  list->setGeometry(10, 10, 330, 170);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  struct Button {
-    int id;
-    const char* text;
-    QRect where;
-  } buttons[] = {
+  add_record_list(kTargetSlot, {10, 10, 330, 170});
+  add_command_buttons({
       {kAddButton, "Add-&>", {10, 186, 330, 24}},
       {kAddAllButton, "&Add All...", {350, 10, 95, 24}},
       {kEditButton, "&Edit...", {455, 10, 95, 24}},
@@ -89,21 +67,11 @@ void LibraryWindowDialog::build() {
       {kFilesButton, "&Files...", {455, 38, 95, 24}},
       {kExitButton, "E&xit", {350, 66, 95, 24}},
       {kLibraryHelpButton, "&Help", {455, 66, 95, 24}},
-  };
-  for (const Button& b : buttons) {
-    QPushButton* button = add_button(this, b.id, b.text, b.where);
-    connect(button, &QPushButton::clicked, this, [this, id = b.id] { command(id); });
-  }
+  });
   add_combo(this, kViewCombo, {350, 100, 200, 22});
   add_combo(this, kSlotControlIds[kTargetSlot].sort, {350, 128, 200, 22});
   add_label(this, "", {350, 158, 200, 18}, kSlotControlIds[kTargetSlot].counter);
-  add_list(this, kInfoList, {10, 216, 540, 80});
-  add_list(this, kSpectrumArea, {10, 302, 540, 130});
-  auto* text = new QPlainTextEdit(this);
-  set_control_id(text, kRecordTextEdit);
-  text->setReadOnly(true);
-  text->setGeometry(10, 216, 540, 216);
-  text->hide();
+  add_record_area({10, 216, 540, 80}, {10, 302, 540, 130});
 }
 
 void LibraryWindowDialog::command(int id) {

@@ -28,10 +28,6 @@ constexpr const char* kLibraryTimeKey = "CURCOMPOUNDLIBTIME";
 constexpr std::size_t kScheduleLimit = 27;  // longest schedule whose numeral is rewritten
 constexpr std::size_t kShownTextCapacity = 4000;
 
-bool starts_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 // The value behind the first `tag` of the line, cut at the next field and trimmed; empty when
 // the tag is absent.
 std::string field_behind(std::string_view line, std::string_view tag) {
@@ -81,7 +77,7 @@ std::string normalise_schedule(std::string_view schedule) {
                                                    "VI.", "VII.", "VIII.", "IX."};
   std::string_view rest = schedule.substr(start);
   for (std::size_t i = 0; i < std::size(kNumerals); ++i)
-    if (starts_nocase(rest, kNumerals[i]))
+    if (platform::istarts_with(rest, kNumerals[i]))
       return std::to_string(i + 1) + "." + std::string(rest.substr(kNumerals[i].size()));
   return std::string(schedule);
 }
@@ -111,7 +107,7 @@ int load_dazido_compounds(ProgressUserValue progress, const std::string& cid_pat
       update_progress(progress, shown, progress_text);
     }
     if (!lines.next(line, start)) break;
-    if (!starts_nocase(line, "|C")) continue;
+    if (!platform::istarts_with(line, "|C")) continue;
     try {
       if (index.compounds.size() == index.compounds.capacity())
         index.compounds.reserve(index.compounds.size() + kCompoundGrowth);
@@ -174,7 +170,7 @@ std::string library_entry_text(int record, std::size_t capacity) {
     file.clear();
     if (!file.seekg(compound->next_line_position)) return text;
     LibraryLineReader lines(file, compound->next_line_position);
-    while (lines.next(line, start) && !starts_nocase(line, "|C"))
+    while (lines.next(line, start) && !platform::istarts_with(line, "|C"))
       if (!append_line(text, std::string(line.substr(0, std::min(kEntryTextLine, line.size()))),
                        capacity))
         break;
@@ -186,8 +182,8 @@ std::string library_entry_text(int record, std::size_t capacity) {
   file.clear();
   if (!file.seekg(index.positions[record])) return text;
   LibraryLineReader lines(file, index.positions[record]);
-  while (lines.next(line, start) && !starts_nocase(line, "Num")) {
-    if (!starts_nocase(line, "Name:") && !starts_nocase(line, "Synon")) continue;
+  while (lines.next(line, start) && !platform::istarts_with(line, "Num")) {
+    if (!platform::istarts_with(line, "Name:") && !platform::istarts_with(line, "Synon")) continue;
     std::string_view kept = line.substr(0, std::min(kEntryTextLine, line.size()));
     std::size_t colon = kept.find(':');
     if (!append_line(text,

@@ -18,10 +18,6 @@
 
 namespace {
 
-bool starts_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 // The value behind `colon` up to ";", CR or LF, at most 260 characters, trimmed.
 std::string field_value(std::string_view line, std::size_t colon) {
   std::string_view rest = line.substr(colon + 1);
@@ -38,7 +34,7 @@ std::optional<std::string> first_cas_value(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     std::size_t colon = line.find(':');
-    if (starts_nocase(line, "CAS") && colon != std::string_view::npos && colon >= 3)
+    if (platform::istarts_with(line, "CAS") && colon != std::string_view::npos && colon >= 3)
       return field_value(line, colon);
   }
   return std::nullopt;
@@ -49,7 +45,7 @@ std::optional<std::string> first_ri_value(std::string_view text) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (starts_nocase(line, "RI:")) return field_value(line, 2);
+    if (platform::istarts_with(line, "RI:")) return field_value(line, 2);
   }
   return std::nullopt;
 }
@@ -107,7 +103,7 @@ int format_record_ri(std::string_view text, std::string& out, int record_index) 
 
 int highest_serial_after_prefix(std::string_view text, std::string_view prefix, int current) {
   // Without a result there is no prefix, and a CAS number is no serial.
-  if (prefix.empty() || !starts_nocase(text, prefix)) return current;
+  if (prefix.empty() || !platform::istarts_with(text, prefix)) return current;
   std::size_t at = prefix.size();
   while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
   if (at == text.size()) return current;
@@ -117,6 +113,15 @@ int highest_serial_after_prefix(std::string_view text, std::string_view prefix, 
     ++at;
   }
   return std::max<long long>(number, current);
+}
+
+void clear_record_tables(LibraryFileIndex& index) {
+  index.positions = {};
+  index.compounds_of = {};
+  index.by_name = {};
+  index.by_chemical_id = {};
+  index.by_ri = {};
+  index.record_count = 0;
 }
 
 std::string result_serial_prefix(std::string_view results_path) {
@@ -146,7 +151,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
     std::string_view line;
     std::int64_t start = 0;
     while (lines.next(line, start)) {
-      if (starts_nocase(line, "Name:")) {
+      if (platform::istarts_with(line, "Name:")) {
         if (work.size() == work.capacity()) work.reserve(work.size() + kIndexWorkGrowth);
         const int number = static_cast<int>(work.size()) + 1;
         WorkEntry& entry = work.emplace_back();
@@ -158,7 +163,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
         entry.ri = platform::format_c("No RI for #%d", number);
       } else if (work.empty()) {
         continue;
-      } else if (starts_nocase(line, "CAS")) {
+      } else if (platform::istarts_with(line, "CAS")) {
         WorkEntry& entry = work.back();
         format_library_record(line, entry.chemical_id, static_cast<int>(work.size()) - 1);
         index.highest_serial =
@@ -170,7 +175,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
           auto found = compound_by_id.find(lower_key(id));
           if (found != compound_by_id.end()) entry.compound = found->second;
         }
-      } else if (starts_nocase(line, "RI:")) {
+      } else if (platform::istarts_with(line, "RI:")) {
         format_record_ri(line, work.back().ri, static_cast<int>(work.size()) - 1);
       }
     }
@@ -201,12 +206,7 @@ int build_library_index(const std::string& path, LibraryFileIndex& index,
       fill_order(index.by_ri, work, &WorkEntry::ri);
     } catch (const std::bad_alloc&) {
       // No count without arrays.
-      index.positions = {};
-      index.compounds_of = {};
-      index.by_name = {};
-      index.by_chemical_id = {};
-      index.by_ri = {};
-      index.record_count = 0;
+      clear_record_tables(index);
       return kLibraryIndexOutOfMemory;
     }
   }
@@ -226,13 +226,6 @@ void free_dazido_database() {
   LibraryFileIndex& index = target_library_index();
   index.compounds = {};
   index.cid_file.reset();
-  if (index.record_count > 0) {
-    index.positions = {};
-    index.compounds_of = {};
-    index.by_name = {};
-    index.by_chemical_id = {};
-    index.by_ri = {};
-    index.record_count = 0;
-  }
+  if (index.record_count > 0) clear_record_tables(index);
   index.file.reset();
 }

@@ -52,6 +52,9 @@ LibraryFileIndex& target_library_index();
 int build_library_index(const std::string& path, LibraryFileIndex& index,
                         std::string_view serial_prefix);
 
+// Empties the record positions, compounds and orders, and the record count.
+void clear_record_tables(LibraryFileIndex& index);
+
 // The serial prefix of a result: the .FIN file's name without folder and extension.
 std::string result_serial_prefix(std::string_view results_path);
 

@@ -57,14 +57,7 @@ int library_index_buffers(int mode, LibrarySlot& slot) {
   if (mode == 0) {
     free_tables(slot);
     LibraryFileIndex& index = slot.file_index;
-    if (index.record_count > 0) {
-      index.positions = {};
-      index.compounds_of = {};
-      index.by_name = {};
-      index.by_chemical_id = {};
-      index.by_ri = {};
-      index.record_count = 0;
-    }
+    if (index.record_count > 0) clear_record_tables(index);
     slot.open_file.reset();
     index.file.reset();
   }

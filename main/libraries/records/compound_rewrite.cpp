@@ -18,10 +18,6 @@ constexpr std::size_t kJoinedIndexCapacity = 257;
 constexpr std::array<std::string_view, 8> kDroppedHeaders = {"CAS", "RI", "RSN", "RW",
                                                              "RC",  "RF", "FOR", "RT"};
 
-bool starts_with_ci(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 // The text's lines, each with its line end.
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -64,7 +60,7 @@ void rewrite_record(const std::vector<std::string_view>& lines, const std::strin
                     const std::string& record_id, const std::string& header, std::string& out) {
   std::optional<std::string> cas;
   for (std::string_view line : lines)
-    if (starts_with_ci(line, "CAS") && line.find(':') != std::string_view::npos) {
+    if (platform::istarts_with(line, "CAS") && line.find(':') != std::string_view::npos) {
       cas = cas_formatted(line.substr(line.find(':') + 1));
       break;
     }
@@ -76,7 +72,7 @@ void rewrite_record(const std::vector<std::string_view>& lines, const std::strin
   for (std::size_t i = 1; i < lines.size(); ++i) {
     bool dropped = false;
     for (std::string_view prefix : kDroppedHeaders)
-      dropped = dropped || starts_with_ci(lines[i], prefix);
+      dropped = dropped || platform::istarts_with(lines[i], prefix);
     if (!dropped) out += lines[i];
   }
 }
@@ -97,7 +93,7 @@ std::string rewrite_library_text(std::string_view library, const CidRecord& reco
     current.clear();
   };
   for (std::string_view line : lines_of(library)) {
-    if (starts_with_ci(line, "NAM")) {
+    if (platform::istarts_with(line, "NAM")) {
       finish();
       in_record = true;
     }

@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string_view trim_line_end(std::string_view text) {
-  while (!text.empty() &&
-         (platform::is_blank(text.front()) || text.front() == '\r' || text.front() == '\n'))
-    text.remove_prefix(1);
-  while (!text.empty() &&
-         (platform::is_blank(text.back()) || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  return text;
-}
-
 void append_within(std::string& out, std::string_view piece, std::size_t capacity) {
   if (out.size() + piece.size() < capacity) out += piece;
 }
@@ -81,7 +71,7 @@ std::string record_chemical_id(std::string_view record_text) {
                                                                        : end_of_line - colon - 1);
       if (value.size() <= 2) return {};
       value = value.substr(0, value.find(';'));
-      std::string id(trim_line_end(value));
+      std::string id(platform::trim_blanks_and_line_ends(value));
       format_cas_number(id);
       return id;
     }

@@ -18,10 +18,6 @@ constexpr std::size_t kTextViewLine = 1038;  // characters of a line the text vi
 constexpr int kPairsPerLine = 5;
 constexpr float kWrittenLargest = 999;
 
-bool starts_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 std::string cut(std::string_view text, std::size_t limit) {
   return std::string(text.substr(0, std::min(limit, text.size())));
 }
@@ -59,7 +55,7 @@ constexpr Prefix kTestOrder[] = {
 
 const Prefix* match_prefix(std::string_view line) {
   for (const Prefix& prefix : kTestOrder)
-    if (starts_nocase(line, prefix.text)) return &prefix;
+    if (platform::istarts_with(line, prefix.text)) return &prefix;
   return nullptr;
 }
 
@@ -241,7 +237,7 @@ std::optional<std::string> read_record_text(std::istream& file,
   std::int64_t start = 0;
   bool first = true;
   while (lines.next(line, start)) {
-    if (!first && starts_nocase(line, "Name")) break;
+    if (!first && platform::istarts_with(line, "Name")) break;
     // The bytes up to the next line start, its line end included.
     std::string_view after;
     std::int64_t next_start = 0;
@@ -310,7 +306,7 @@ int find_num_peaks(std::string_view text, std::size_t& cursor) {
   for (std::size_t at = text.find('\n'); at != std::string_view::npos;
        at = text.find('\n', at + 1)) {
     std::string_view line = text.substr(at + 1);
-    if (!starts_nocase(line, "NUM PEAKS")) continue;
+    if (!platform::istarts_with(line, "NUM PEAKS")) continue;
     std::size_t end = line.find('\n');
     line = line.substr(0, end);
     cursor = end == std::string_view::npos ? text.size() : at + 1 + end + 1;
@@ -385,7 +381,7 @@ int write_record_synonyms(std::string& out, std::string_view record_text,
     std::string line(
         record_text.substr(at + 1, end == std::string_view::npos ? end : end - at - 1));
     at = end;
-    if (!starts_nocase(line, "SYNON")) continue;
+    if (!platform::istarts_with(line, "SYNON")) continue;
     strip_trailing_chars(line, " \r");
     out += line;
     out += '\n';

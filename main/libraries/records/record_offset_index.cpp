@@ -10,10 +10,6 @@
 
 namespace {
 
-bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && platform::iequals(line.substr(0, prefix.size()), prefix);
-}
-
 std::string indexed_id(std::string_view value) {
   std::string id(value.substr(0, kIndexedIdLimit));
   format_cas_number(id);
@@ -76,7 +72,7 @@ bool RecordOffsetIndex::find(std::string_view id, std::int64_t start, std::int64
 
 void index_cid_records(std::istream& file, RecordOffsetIndex& index) {
   walk_lines(file, index, [&](std::string_view line, std::int64_t position) {
-    if (!starts_with_nocase(line, "|C")) return;
+    if (!platform::istarts_with(line, "|C")) return;
     std::string value;
     get_tagged_field(line, value, "|C", kShownValueCapacity);
     index.add(position, indexed_id(value));
@@ -86,9 +82,9 @@ void index_cid_records(std::istream& file, RecordOffsetIndex& index) {
 void index_library_records(std::istream& library, RecordOffsetIndex& index) {
   std::int64_t record_position = 0;
   walk_lines(library, index, [&](std::string_view line, std::int64_t position) {
-    if (starts_with_nocase(line, "NAM")) {
+    if (platform::istarts_with(line, "NAM")) {
       record_position = position;
-    } else if (starts_with_nocase(line, "CAS")) {
+    } else if (platform::istarts_with(line, "CAS")) {
       const std::size_t colon = line.find(':');
       if (colon == std::string_view::npos) return;
       std::string value(line.substr(colon + 1));

@@ -19,13 +19,7 @@ constexpr const char* kDefaultPeakAbundance = "0.1";
 constexpr std::size_t kCasLineLimit = 260;  // characters of a CAS value that count
 
 std::string trimmed(std::string_view text) {
-  while (!text.empty() &&
-         (platform::is_blank(text.back()) || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  while (!text.empty() &&
-         (platform::is_blank(text.front()) || text.front() == '\r' || text.front() == '\n'))
-    text.remove_prefix(1);
-  return std::string(text);
+  return std::string(platform::trim_blanks_and_line_ends(text));
 }
 
 bool above_zero(const std::string& text) {

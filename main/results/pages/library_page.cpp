@@ -37,18 +37,14 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-bool readable(const std::string& path) {
-  return !path.empty() && platform::can_open_regular_file(path);
-}
-
 // Why a library without records shows none.
 std::string missing_library_text(int loaded, const std::string& library) {
   if (loaded == kResultNotReadable || loaded == kResultNotOpened)
     return "\r\n\r\nThere is no result for selected GC/MS data";
-  if (!readable(library))
+  if (!platform::can_open_regular_file(library))
     return platform::format_c("\r\n\r\nTarget Library %s is not available", library.c_str());
   std::string cid;
-  if (cid_path_for_library(library, cid) && !readable(cid))
+  if (cid_path_for_library(library, cid) && !platform::can_open_regular_file(cid))
     return platform::format_c("\r\n\r\nCID Library %s is not available", library.c_str());
   return {};
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool starts_nocase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && platform::iequals(text.substr(0, prefix.size()), prefix);
-}
-
 // The flag of `key`: `set` when the value behind the key's first occurrence begins with "1".
 char flag(std::string_view text, std::string_view key, char set) {
   const std::size_t at = text.find(key);
@@ -33,7 +29,7 @@ std::optional<std::string> record_name(std::string_view text) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!starts_nocase(line, "NAME:")) continue;
+    if (!platform::istarts_with(line, "NAME:")) continue;
     line.remove_prefix(5);
     line = line.substr(0, std::min(line.find_first_of(";\r"), kRecordNameLimit));
     std::string name(line);
@@ -63,7 +59,7 @@ std::optional<std::string> read_listed_record_text(std::istream* file, std::int6
   try {
     text.reserve(kRecordTextStart);
     while (std::getline(*file, line)) {
-      if (!first && starts_nocase(line, "Name")) break;
+      if (!first && platform::istarts_with(line, "Name")) break;
       text += line;
       if (!file->eof()) text += '\n';
       first = false;

@@ -11,6 +11,7 @@
 #include "main/engine/support/ini_access.h"
 #include "main/shell/startup/command_line.h"
 #include "main/shell/startup/startup.h"
+#include "platform/ascii_text.h"
 #include "platform/command_words.h"
 #include "platform/files.h"
 
@@ -22,11 +23,8 @@ constexpr int kOptionsFileCapacity = 260;  // the options file's path buffer, wi
 // folder, then every format.
 constexpr int kProbeOrder[] = {8, 0, 99};
 
-std::string trimmed(std::string_view text, const char* blanks = " \t\r\n") {
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
+std::string trimmed(std::string_view text) {
+  return std::string(platform::trim_blanks_and_line_ends(text));
 }
 
 void cut_spans(std::string& text, const std::vector<SwitchSpan>& spans) {
@@ -152,10 +150,10 @@ std::string apply_options_file(std::string& line, AnalysisContext& context) {
 }
 
 bool resolve_data_path(std::string& path) {
-  path = trimmed(path.substr(0, path.find_first_of("|\r\n")), " \t");
+  path = std::string(platform::trim_blanks(path.substr(0, path.find_first_of("|\r\n"))));
   if (!path.empty() && (path.back() == '\\' || path.back() == '/') && path.size() > 1)
     path.pop_back();
-  path = trimmed(path, " \t");
+  path = std::string(platform::trim_blanks(path));
   // A path written in quotes (it holds blanks) is the quoted word.
   if (!path.empty() && (path.front() == '"' || path.front() == '\'')) {
     const std::vector<platform::CommandWord> words = platform::split_command_words(path);

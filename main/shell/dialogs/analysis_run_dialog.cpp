@@ -59,10 +59,6 @@ const char* ini() {
   return master().ini_file;
 }
 
-bool readable(const std::string& path) {
-  return platform::can_open_regular_file(path);
-}
-
 bool calibrates(int type) {
   return type == kAnalysisRiCalibration || type == kAnalysisPerformanceCheck;
 }
@@ -135,21 +131,23 @@ void reread_analysis_type() {
 
 int check_run_inputs(const AnalysisContext& context) {
   const int type = context.analysis_type;
-  if (!readable(context.data_path)) return kNotReadableData;
-  if (!calibrates(type) && !readable(context.lib_path)) return kNotReadableLibrary;
+  if (!platform::can_open_regular_file(context.data_path)) return kNotReadableData;
+  if (!calibrates(type) && !platform::can_open_regular_file(context.lib_path))
+    return kNotReadableLibrary;
   if (!calibrates(type) && library_type_from_extension(context.lib_path) != kLibraryMsp) {
     std::string cid;
-    if (!cid_path_for_library(context.lib_path, cid) || !readable(cid)) return kNotReadableCid;
+    if (!cid_path_for_library(context.lib_path, cid) || !platform::can_open_regular_file(cid))
+      return kNotReadableCid;
   }
   if (type >= kAnalysisTypeCount) return kUnsupportedType;
   int result = 1;
   if ((type == kAnalysisRetentionIndex || type == kAnalysisRiAndInternalStandards) &&
-      !readable(context.calib_lib_path))
+      !platform::can_open_regular_file(context.calib_lib_path))
     result = kNotReadableCalibration;
   if ((type == kAnalysisInternalStandards || type == kAnalysisRiAndInternalStandards) &&
-      !readable(context.intern_ri_path))
+      !platform::can_open_regular_file(context.intern_ri_path))
     result = kNotReadableStandards;
-  if (calibrates(type) && !readable(context.extern_ri_path))
+  if (calibrates(type) && !platform::can_open_regular_file(context.extern_ri_path))
     result = kNotReadableCalibrationLibrary;
   if (type == kAnalysisRiCalibration) {
     const std::string calibration = context.calib_lib_path;
@@ -333,7 +331,7 @@ bool AnalysisRunDialog::offer_missing_cid_file() {
         platform::MessageIcon::Warning);
     return false;
   }
-  if (readable(cid)) return true;
+  if (platform::can_open_regular_file(cid)) return true;
   // A file that is there but cannot be read is not built again.
   if (platform::regular_file_exists(cid)) {
     show_error_message(this, kRunCaption, kNotReadableCid);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/engine/context/analysis_settings.h"
+#include "platform/ascii_text.h"
 #include "platform/command_words.h"
 #include "platform/files.h"
 
@@ -13,19 +14,8 @@ namespace {
 
 constexpr std::size_t kOtherValueLimit = 259;  // characters kept of any other value
 
-bool starts_with_nocase(std::string_view word, std::string_view prefix) {
-  if (word.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(word[i])) != prefix[i]) return false;
-  return true;
-}
-
 std::string trimmed(std::string_view text) {
-  const char* blanks = " \t\r\n";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
+  return std::string(platform::trim_blanks_and_line_ends(text));
 }
 
 std::string limited(std::string text, std::size_t limit) {
@@ -99,23 +89,23 @@ bool take_switch(const std::string& word, SwitchReader reader, CommandLine& line
   const bool start_up = reader == SwitchReader::start_up;
   const bool job_line = reader == SwitchReader::job_line;
 
-  if (starts_with_nocase(body, "O")) {
+  if (platform::istarts_with(body, "O")) {
     line.options_words.push_back(word);
     return true;
   }
-  if (start_up && starts_with_nocase(body, "F:")) {
+  if (start_up && platform::istarts_with(body, "F:")) {
     line.ini_file = trimmed(body.substr(2));  // whole: start-up refuses one too long to keep
     return true;
   }
-  if (start_up && starts_with_nocase(body, "PATH:")) {
+  if (start_up && platform::istarts_with(body, "PATH:")) {
     line.path_folder = folder_value(body.substr(5));
     return true;
   }
-  if (start_up && starts_with_nocase(body, "DEST:")) {
+  if (start_up && platform::istarts_with(body, "DEST:")) {
     line.dest_folder = folder_value(body.substr(5));
     return true;
   }
-  if (!job_line && single_value_word && starts_with_nocase(body, "R")) {
+  if (!job_line && single_value_word && platform::istarts_with(body, "R")) {
     read_scan_range(body.substr(1), line);
     return true;
   }
@@ -125,7 +115,7 @@ bool take_switch(const std::string& word, SwitchReader reader, CommandLine& line
     return true;
   }
   // A report file of "/G" may be an absolute path: its value runs to the end of the word.
-  if (!job_line && starts_with_nocase(body, "G")) {
+  if (!job_line && platform::istarts_with(body, "G")) {
     line.view_values.push_back(limited(trimmed(body.substr(1)), kOtherValueLimit));
     return true;
   }

@@ -23,9 +23,7 @@ namespace {
 using AuxInfoCommandTest = WindowFixture;
 
 TEST_F(AuxInfoCommandTest, OpensTheDialogOnTheDataWindowsResult) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   create_toolbar_panel(static_cast<DataWindow*>(view->data_window), true, view);
   const std::string result = view->context->results_path;

@@ -105,8 +105,7 @@ TEST_F(DisplayDialogsTest, SelectMzCommentsNameTheFaultOfTheLineTyped) {
   EXPECT_EQ(text_of(dialog, kSelectMzComment), "Comments: ");
   // What the user reads is what the labels paint.
   QWidget& range = *find_control(&dialog, kSelectMzRangeText);
-  const QString painted =
-      testing_support::painted_text_in(testing_support::painted_texts(range), range.rect());
+  const QString painted = testing_support::painted_text(range);
   EXPECT_TRUE(painted.contains(QString("Enter m/z between %1 and %2").arg(offset).arg(high)));
 }
 

@@ -45,7 +45,7 @@ QString type_instrument(QDialog& chooser, const char* letter) {
   auto* box = find_control_as<QComboBox>(&chooser, kInstrumentBox);
   box->setFocus();
   QTest::keyClicks(box, letter);
-  return testing_support::painted_text_in(testing_support::painted_texts(*box), box->rect());
+  return testing_support::painted_text(*box);
 }
 
 QRect entry_rect(QDialog& chooser, const QString& name) {

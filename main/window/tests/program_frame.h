@@ -17,6 +17,7 @@
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/panes/pane_menu.h"
+#include "main/display/views/tests/fresh_program.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
 #include "main/display/windows/data_window_frame.h"
@@ -64,12 +65,8 @@ class ProgramFrame {
     install_window_commands();
     install_report_printer();
     install_data_file_dialog(job_library_data_file_dialog);
-    AnalysisContext& master = engine_state().context;
-    set_context_path(master.program_folder, dir.path().c_str());
-    set_context_path(master.ini_file, dir.file("dazido.ini").c_str());
-    master.progress_callback = update_progress;
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
+    testing_support::use_private_program_folder(dir, dir.file("dazido.ini"));
+    engine_state().context.progress_callback = update_progress;
   }
   ~ProgramFrame() {
     // Closing the data sets asks whether to delete their result files; nobody is there to answer.
@@ -84,9 +81,7 @@ class ProgramFrame {
     pane_command_dispatcher() = nullptr;
     panel_command_hook() = nullptr;
     panel_list_subclass() = nullptr;
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
     shell_state() = ShellState{};
   }
   ProgramFrame(const ProgramFrame&) = delete;

@@ -65,9 +65,7 @@ TEST_F(WindowCommandsTest, ADataWindowOnAResultLoadsItOnlyThroughTheInstalledRea
 }
 
 TEST_F(WindowCommandsTest, AChangedEluFileSwitchesItsWindowToComponentMode) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(read_component_names(*view), 1);
   view->display->target = 0;
@@ -82,9 +80,7 @@ TEST_F(WindowCommandsTest, AChangedEluFileSwitchesItsWindowToComponentMode) {
 }
 
 TEST_F(WindowCommandsTest, PaneCommandsReachTheActiveViewAndTheMenuFollows) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   const int before = view->display->coloured_selection;
   pane_command_dispatcher()(1247, 0);
@@ -99,9 +95,7 @@ TEST_F(WindowCommandsTest, PaneCommandsReachTheActiveViewAndTheMenuFollows) {
 }
 
 TEST_F(WindowCommandsTest, ExitAsksOnlyWithoutAParameterAndLeavesUnlessNo) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   struct Case {
     std::intptr_t parameter;
@@ -127,9 +121,7 @@ TEST_F(WindowCommandsTest, ExitAsksOnlyWithoutAParameterAndLeavesUnlessNo) {
 }
 
 TEST_F(WindowCommandsTest, CloseAllClosesTheDataWindowsAndLeavesTheOthers) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   ASSERT_NE(open_view(), nullptr);
   auto* other = area->addSubWindow(new QWidget);
@@ -169,9 +161,7 @@ TEST_F(WindowCommandsTest, TileAndCascadeArrangeTheDataWindows) {
 // Freeze Abundance of either spectrum pane: turned on it keeps that pane's range, turned off it
 // leaves the kept range alone; the other pane is not touched.
 TEST_F(WindowCommandsTest, FreezeAbundanceKeepsThePanesRangeWhenTurnedOn) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   struct Case {
     int command;
@@ -202,9 +192,7 @@ TEST_F(WindowCommandsTest, FreezeAbundanceKeepsThePanesRangeWhenTurnedOn) {
 // While Settings runs, the library window and the spectrum popup take no input; afterwards the
 // one it disabled is enabled again and one that was disabled before stays so.
 TEST_F(WindowCommandsTest, SettingsRunWithTheLibraryWindowsDisabled) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   QWidget popup, library;
   void* library_handle = &library;
@@ -245,9 +233,7 @@ TEST_F(WindowCommandsTest, ActivatingADataWindowRefreshesTheMenuForItsDataSet) {
 
 // The display-mode commands from component mode: the switches each leaves behind.
 TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   struct Case {
     const char* name;
@@ -281,9 +267,7 @@ TEST_F(WindowCommandsTest, DisplayModeCommandsSetTheirSwitches) {
 // Show Spectra: Both from a spectrum pane's menu: the pane chooses its show mode and the dispatcher
 // only refreshes the panes, so every choice shows the same mode as the first.
 TEST_F(WindowCommandsTest, ShowSpectraBothKeepsTheModeThePaneChose) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   auto dispatch = pane_command_dispatcher();
   struct Case {
@@ -326,9 +310,7 @@ class CommandCounter : public QObject {
 };
 
 TEST_F(WindowCommandsTest, AResultVariantBecomesTheResultAndTheFrameReopensIt) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   struct Case {
     int command;
@@ -361,9 +343,7 @@ TEST_F(WindowCommandsTest, AResultVariantBecomesTheResultAndTheFrameReopensIt) {
 // The frame's commands reach the active data window's view; without a data window Open asks for
 // a file and has the frame open a window for it.
 TEST_F(WindowCommandsTest, FrameCommandsGoToTheActiveDataWindowOrOpenAFile) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   const int before = view->display->coloured_selection;
   frame_data_windows().command(frame.get(), 1247, 0);
@@ -483,9 +463,7 @@ TEST(PanelControlState, ShowsTheToolbarsControlsByWhatTheViewShows) {
 // The menu refresh after a command reaches the toolbar: the manual buttons go and come with
 // manual mode, and Manual-On reads what it will do.
 TEST_F(WindowCommandsTest, TheMenuRefreshShowsTheManualButtonsOnlyInManualMode) {
-  analyse_example();
-  install_window_commands();
-  PlotView* view = open_view();
+  PlotView* view = open_analysed_view();
   ASSERT_NE(view, nullptr);
   analysis_window_command(158, 0, view);
   auto* toolbar = static_cast<QWidget*>(view->display->toolbar_window);

@@ -22,6 +22,7 @@
 #include "main/display/panels/elu_file.h"
 #include "main/display/panes/pane_menu.h"
 #include "main/display/panes/pane_widget.h"
+#include "main/display/views/tests/fresh_program.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/context/analysis_settings.h"
@@ -62,20 +63,11 @@ class WindowFixture : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    ui = recorder.get();
-    platform::install_user_interface(std::move(recorder));
-    AnalysisContext& m = master();
+    ui = testing_support::start_fresh_program();
     const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
     dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
                                 "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nMINMF=50\r\n");
-    set_context_path(m.ini_file, ini.c_str());
-    set_context_path(m.program_folder, dir.path().c_str());
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
+    testing_support::use_private_program_folder(dir, ini);
     frame = std::make_unique<QMainWindow>();
     area = new QMdiArea(frame.get());
     frame->setCentralWidget(area);
@@ -85,7 +77,6 @@ class WindowFixture : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    platform::install_user_interface(nullptr);
     data_set_result_hooks() = {};
     data_set_menu_refresh() = nullptr;
     result_display_hooks() = {};
@@ -94,8 +85,7 @@ class WindowFixture : public ::testing::Test {
     panel_list_subclass() = nullptr;
     results_panel_hooks() = {};
     frame_data_windows().command = nullptr;
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
   }
 
   AnalysisContext& master() { return engine_state().context; }
@@ -118,6 +108,14 @@ class WindowFixture : public ::testing::Test {
     area->setActiveSubWindow(window);
     return active_window_view(window);
   }
+  // The example analysed, the program's window commands installed and a data window opened on
+  // it: the window's view, null when a step failed.
+  PlotView* open_analysed_view() {
+    analyse_example();
+    if (HasFatalFailure()) return nullptr;
+    install_window_commands();
+    return open_view();
+  }
   QAction* action(int id) { return find_menu_action(frame->menuBar(), id); }
 
   testing_support::TempDir dir;
@@ -133,9 +131,7 @@ class ExampleWindowFixture : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    analyse_example();
-    install_window_commands();
-    view = open_view();
+    view = open_analysed_view();
     ASSERT_NE(view, nullptr);
     window = static_cast<DataWindow*>(view->data_window);
     window->showNormal();

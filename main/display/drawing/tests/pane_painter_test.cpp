@@ -110,6 +110,20 @@ class PanePainterTest : public ViewLoadFixture {
   void show_only(int shown) {
     for (int i = 0; i < 4; ++i) master->display->requested_panes[i] = i == shown ? 0 : 1;
   }
+
+  // The view set painted on white into an image of the size, its client the whole image;
+  // `pixels`, when given, gets what paint_view_set answers.
+  QImage painted(int width, int height, PaneLayoutInput input = {}, const QFont& font = pane_font(),
+                 int* pixels = nullptr) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    input.client = {0, 0, width - 1, height - 1};
+    const int answer = paint_view_set(painter, *master, input, font);
+    if (pixels != nullptr) *pixels = answer;
+    painter.end();
+    return image;
+  }
 };
 
 // A chromatogram of 100 points over 0-1.98 min with its pane `width` pixels wide.
@@ -308,15 +322,8 @@ TEST_F(PanePainterTest, WindowTooSmallDrawsFilledFramedPanesWithFivePixelFont) {
   constexpr std::uint32_t kFill = 0x0000FF;  // red as a Windows colour
   for (PlotView* pane : {master, master->profile_view, master->upper_view, master->lower_view})
     pane->frame_colour = kFill;
-  QImage image(200, 60, QImage::Format_RGB32);
-  image.fill(Qt::white);
   int pixels = 0;
-  {
-    QPainter painter(&image);
-    PaneLayoutInput input;
-    input.client = {0, 0, 199, 59};  // four bands of 15 pixels
-    pixels = paint_view_set(painter, *master, input, pane_font());
-  }
+  const QImage image = painted(200, 60, {}, pane_font(), &pixels);  // four bands of 15 pixels
   EXPECT_EQ(pixels, kSmallestPanePixels);
   for (const PlotView* pane :
        {master, master->profile_view, master->upper_view, master->lower_view}) {
@@ -360,15 +367,9 @@ TEST_F(PanePainterTest, TwoDataSetsDrawBothChromatogramsWithTheirNames) {
   ASSERT_EQ(load_data_into_view(1, other), 0);
   QFont font = pane_font();
   font.setStyleStrategy(QFont::NoAntialias);
-  QImage image(800, 600, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    PaneLayoutInput input;
-    input.client = {0, 0, 799, 599};
-    input.other_data_set = other;
-    paint_view_set(painter, *master, input, font);
-  }
+  PaneLayoutInput input;
+  input.other_data_set = other;
+  const QImage image = painted(800, 600, input, font);
   // Each chromatogram has its band, the active data set's first, and a TIC in its plot.
   const ViewRect& a = master->pane_rect;
   const ViewRect& b = other->pane_rect;
@@ -394,14 +395,7 @@ TEST_F(PanePainterTest, TwoDataSetsDrawBothChromatogramsWithTheirNames) {
 
 TEST_F(PanePainterTest, SpectrumPaneKeepsItsHeaderWithoutBars) {
   show_only(2);
-  QImage image(600, 300, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    PaneLayoutInput input;
-    input.client = {0, 0, 599, 299};
-    paint_view_set(painter, *master, input, pane_font());
-  }
+  const QImage image = painted(600, 300);
   const PlotView& upper = *master->upper_view;
   ASSERT_GT(upper.plot_rect.bottom - upper.plot_rect.top, 20);
   // "Abundance" at the top left and "m/z:" at the bottom left of an empty spectrum pane.
@@ -478,14 +472,7 @@ TEST_F(PanePainterTest, LibraryPaneWritesItsTitleOverThePlot) {
     master->lower_view->show_component = 0;  // no extracted-spectrum mark behind the text
     std::snprintf(master->lower_view->spectrum_title, sizeof master->lower_view->spectrum_title,
                   "%s", c.text);
-    QImage image(600, 300, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter painter(&image);
-      PaneLayoutInput input;
-      input.client = {0, 0, 599, 299};
-      paint_view_set(painter, *master, input, pane_font());
-    }
+    const QImage image = painted(600, 300);
     const PlotView& lower = *master->lower_view;
     ASSERT_GT(lower.pane_rect.bottom - lower.pane_rect.top, 100);
     int dark = 0;
@@ -500,13 +487,7 @@ TEST_F(PanePainterTest, RealRunMapsItsScansOntoThePlotAndPeaksAtTheTicMaximum) {
   show_only(0);
   PaneWidget widget(master);
   widget.resize(1600, 1000);
-  QImage image(1600, 1000, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    PaneLayoutInput input;
-    input.client = {0, 0, 1599, 999};
-    paint_view_set(painter, *master, input, pane_font());
-  }
+  const QImage image = painted(1600, 1000);
   const ViewRect& frame = master->frame_rect;
   const int last = master->point_count - 1;
   EXPECT_NEAR(time_to_pixel(master->traces->time_axis[0], master), frame.left, 1e-6);
@@ -548,13 +529,7 @@ TEST_F(PanePainterTest, RealScanDrawsItsBarsWithRealMz) {
   show_only(2);
   PaneWidget widget(master);
   widget.resize(1600, 1000);
-  QImage image(1600, 1000, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    PaneLayoutInput input;
-    input.client = {0, 0, 1599, 999};
-    paint_view_set(painter, *master, input, pane_font());
-  }
+  const QImage image = painted(1600, 1000);
   // Bars: dark pixels inside the frame, away from its outline.
   const ViewRect& plot = upper->plot_rect;
   int dark = 0;

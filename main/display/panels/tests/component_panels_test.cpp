@@ -30,6 +30,7 @@
 #include "main/display/panels/component_panel_lists.h"
 #include "main/display/panels/component_tags.h"
 #include "main/display/panels/rt_list_model.h"
+#include "main/display/views/tests/wired_view_set.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/windows/panel_placement.h"
 #include "main/engine/context/analysis_context.h"
@@ -48,27 +49,12 @@ struct Component {
   int mz[3] = {73, 0, 0};
 };
 
-// A master with its three sub-views, one display state and its component arrays.
-struct PanelFixture {
-  DisplayState display;
-  PlotView master, profile, upper, lower;
+// A master with its three sub-views in component mode, their context and the component arrays.
+struct PanelFixture : WiredViewSet {
   AnalysisContext context;
 
   PanelFixture() {
-    for (PlotView* v : {&master, &profile, &upper, &lower}) {
-      v->display = &display;
-      v->master = &master;
-      v->context = &context;
-    }
-    master.pane_kind = kPaneChromatogram;
-    profile.pane_kind = kPaneProfile;
-    upper.pane_kind = kPaneUpperSpectrum;
-    lower.pane_kind = kPaneLowerSpectrum;
-    upper.bars = lower.bars = 1;
-    master.profile_view = &profile;
-    master.upper_view = &upper;
-    master.lower_view = &lower;
-    display.tic_chart = 1;
+    for (PlotView* v : {&master, &profile, &upper, &lower}) v->context = &context;
     display.target = 1;
     alloc_component_arrays(kAllocNew, &master);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/display/views/tests/component_view_fixture.h"
 #include "main/display/views/view_alloc.h"
 #include "main/engine/context/analysis_context.h"
 #include "platform/testing/deadline.h"
@@ -16,22 +17,11 @@
 
 namespace {
 
-class EluFileTest : public ::testing::Test {
+class EluFileTest : public ComponentViewFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(alloc_view_set(master_, kAllocNew), nullptr);
-    ASSERT_EQ(alloc_component_arrays(kAllocNew, master_.get()), 0);
-    master_->context = &context_;
-  }
-  void TearDown() override { alloc_view_set(master_, kAllocFree); }
-  PlotView& view() { return *master_; }
   void use_results(const std::string& path) {
     set_context_path(context_.results_path, path.c_str());
   }
-
-  testing_support::TempDir dir_;
-  AnalysisContext context_;
-  std::unique_ptr<PlotView> master_;
 };
 
 TEST_F(EluFileTest, ThePathTakesTheExtensionInPlaceOfTheLastFourCharacters) {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "main/display/views/tests/wired_view_set.h"
+
 namespace {
 
 // A font of 16-pixel lines: ascent 13, descent 3, internal leading 3, external leading 1, and
@@ -30,26 +32,6 @@ TextMetrics metrics_of_size(int size) {
   return m;
 }
 
-struct ViewSetFixture {
-  DisplayState display;
-  PlotView master, profile, upper, lower;
-  ViewSetFixture() {
-    for (PlotView* v : {&master, &profile, &upper, &lower}) {
-      v->display = &display;
-      v->master = &master;
-    }
-    master.pane_kind = kPaneChromatogram;
-    profile.pane_kind = kPaneProfile;
-    upper.pane_kind = kPaneUpperSpectrum;
-    lower.pane_kind = kPaneLowerSpectrum;
-    upper.bars = lower.bars = 1;
-    master.profile_view = &profile;
-    master.upper_view = &upper;
-    master.lower_view = &lower;
-    display.tic_chart = 1;
-  }
-};
-
 TEST(CountVisiblePanes, ModesAndRequestsDecideThePanes) {
   struct Case {
     const char* name;
@@ -70,7 +52,7 @@ TEST(CountVisiblePanes, ModesAndRequestsDecideThePanes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewSetFixture f;
+    WiredViewSet f;
     f.display.manual_mode = c.manual;
     f.display.tic_chart = c.tic_chart;
     f.display.target = c.target;
@@ -155,7 +137,7 @@ std::array<int, 4> band(const PlotView& v) {
 }
 
 TEST(LayoutPanes, TwoDataSetsWithAllPanesGiveFiveEqualBands) {
-  ViewSetFixture active, other;
+  WiredViewSet active, other;
   active.master.data_set_slot = 1;
   other.master.data_set_slot = 0;
   active.display.requested_panes[0] = other.display.requested_panes[0] = 0;
@@ -177,7 +159,7 @@ TEST(LayoutPanes, TwoDataSetsWithAllPanesGiveFiveEqualBands) {
 }
 
 TEST(LayoutPanes, ProfileKeepsThePanelsMinimumHeight) {
-  ViewSetFixture f;
+  WiredViewSet f;
   PaneLayoutInput in;
   in.client = {0, 0, 400, 299};
   in.toolbar_height = 0;
@@ -194,7 +176,7 @@ TEST(LayoutPanes, ProfileKeepsThePanelsMinimumHeight) {
 }
 
 TEST(LayoutPanes, HiddenPaneGetsAnEmptyBandAndTheLastReachesTheBottom) {
-  ViewSetFixture f;
+  WiredViewSet f;
   f.display.requested_panes[kPaneProfileIndex] = 1;
   PaneLayoutInput in;
   in.client = {0, 0, 300, 300};
@@ -210,7 +192,7 @@ TEST(LayoutPanes, HiddenPaneGetsAnEmptyBandAndTheLastReachesTheBottom) {
 }
 
 TEST(FitPaneFont, WindowTooSmallForAnyPlotEndsAtFivePixels) {
-  ViewSetFixture f;
+  WiredViewSet f;
   PaneLayoutInput in;
   in.client = {0, 0, 200, 59};  // 15-pixel bands
   in.panel_width = 50;
@@ -222,7 +204,7 @@ TEST(FitPaneFont, WindowTooSmallForAnyPlotEndsAtFivePixels) {
 }
 
 TEST(FitPaneFont, RoomyWindowKeepsTheUsersFontSize) {
-  ViewSetFixture f;
+  WiredViewSet f;
   PaneLayoutInput in;
   in.client = {0, 0, 900, 899};
   in.panel_width = 100;
@@ -231,7 +213,7 @@ TEST(FitPaneFont, RoomyWindowKeepsTheUsersFontSize) {
 }
 
 TEST(FitPaneFont, ShrinksUntilEveryPlotIsTallerThanTheText) {
-  ViewSetFixture f;
+  WiredViewSet f;
   PaneLayoutInput in;
   in.client = {0, 0, 900, 239};  // 60-pixel bands
   in.panel_width = 100;

@@ -18,6 +18,7 @@
 #include "main/display/drawing/pane_painter.h"
 #include "main/display/panes/pane_layout.h"
 #include "main/display/views/color_dialog.h"
+#include "main/display/views/tests/fresh_program.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/views/view_fonts.h"
 #include "main/display/views/view_pens.h"
@@ -35,22 +36,14 @@ class ColorSchemesTest : public ::testing::Test {
   static void SetUpTestSuite() { testing_support::TestApplication::start(); }
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    ui = recorder.get();
-    platform::install_user_interface(std::move(recorder));
+    ui = testing_support::start_fresh_program();
     set_context_path(context.ini_file, ini.c_str());
     ASSERT_NE(alloc_view_set(master, kAllocNew), nullptr);
     master->context = &context;
     master->pens = &pens;
     master->display->line_thickness = 1;
   }
-  void TearDown() override {
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-  }
+  void TearDown() override { testing_support::end_fresh_program(); }
 
   void write_ini(const std::string& lines) {
     dir.write("dazido.ini", "[COLOR_SETTING]\r\n" + lines);

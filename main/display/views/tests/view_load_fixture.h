@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main/display/views/tests/fresh_program.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/views/view_index.h"
 #include "main/display/views/view_set_table.h"
@@ -23,28 +24,18 @@
 class ViewLoadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    ui = recorder.get();
-    platform::install_user_interface(std::move(recorder));
+    ui = testing_support::start_fresh_program();
+    testing_support::use_private_program_folder(dir, ini);
     AnalysisContext& working = context();
-    set_context_path(working.ini_file, ini.c_str());
-    set_context_path(working.program_folder, dir.path().c_str());
     working.settings.max_mz = 400;
     working.settings.low_mz = 40;
     working.settings.build_index = 1;
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
     master = make_view_set(0);
   }
   void TearDown() override {
     for (auto& view : views) load_data_into_view(0, view.get());
     views.clear();
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
   }
 
   AnalysisContext& context() { return engine_state().context; }

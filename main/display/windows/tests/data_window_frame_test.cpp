@@ -2,6 +2,7 @@
 // open one, the way back to the results keeps the result files, closing the frame asks before it
 // leaves, and leaving from a data window records LASTMODE 1.
 #include "main/display/windows/data_window_frame.h"
+#include "main/display/views/tests/fresh_program.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,16 @@ class DataWindowFrameTest : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
+    ui = testing_support::start_fresh_program();
     shell_state() = ShellState{};
-    platform::profile_clear_cache();
     qputenv("KELVO_WININI", QByteArray(dir.file("win.ini").c_str()));
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    ui = recorder.get();
-    platform::install_user_interface(std::move(recorder));
     install_frame_data_windows();
     install_results_dialog();
+    testing_support::use_private_program_folder(dir, ini);
     AnalysisContext& master = engine_state().context;
-    set_context_path(master.ini_file, ini.c_str());
-    set_context_path(master.program_folder, dir.path().c_str());
     master.settings.max_mz = 400;
     master.settings.low_mz = 40;
     write_int_setting(ini.c_str(), kMainSection, "INFILE", 0);
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
     SyntheticRunShape shape;
     shape.scans = 120;
     platform::make_folders(dir.file("EXAMPLE.D"));
@@ -74,9 +67,7 @@ class DataWindowFrameTest : public ::testing::Test {
     frame.reset();
     frame_data_windows() = {};
     results_dialog_run() = {};
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
     shell_state() = ShellState{};
   }
 

@@ -1,6 +1,7 @@
 // Tests of the data windows: their ten slots, attaching and closing data sets with their
 // contexts, the start switches, the result clean-up, the shared library windows and the tiling.
 #include "main/display/windows/data_window.h"
+#include "main/display/views/tests/fresh_program.h"
 #include "main/engine/run/manual_deconv_request.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,16 @@ class DataWindowTest : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
+    ui = testing_support::start_fresh_program();
     library_window_hooks() = {};
     pane_command_dispatcher() = [this](int id, std::intptr_t parameter) {
       dispatched.emplace_back(id, parameter);
     };
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    ui = recorder.get();
-    platform::install_user_interface(std::move(recorder));
+    testing_support::use_private_program_folder(dir, ini);
     AnalysisContext& master = engine_state().context;
-    set_context_path(master.ini_file, ini.c_str());
-    set_context_path(master.program_folder, dir.path().c_str());
     master.settings.max_mz = 400;
     master.settings.low_mz = 40;
     master.settings.build_index = 1;
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
     area = std::make_unique<QMdiArea>();
     area->resize(800, 601);
     area->show();
@@ -64,12 +57,10 @@ class DataWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     area.reset();  // destroys the windows, which close their data sets
-    platform::install_user_interface(nullptr);
     library_window_hooks() = {};
     data_set_result_hooks() = {};
     pane_command_dispatcher() = nullptr;
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
   }
 
   std::string write_example(const std::string& name) {

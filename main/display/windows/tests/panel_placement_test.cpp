@@ -1,6 +1,7 @@
 // Tests of the panels in data windows: docked beside the panes, undocked as tool windows, flipped
 // for every window at once, and hidden when the results take over.
 #include "main/display/windows/panel_placement.h"
+#include "main/display/views/tests/fresh_program.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,10 @@ class PanelPlacementTest : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
+    testing_support::start_fresh_program();
     panel_placement_state() = {};
-    platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
+    testing_support::use_private_program_folder(dir, ini);
     AnalysisContext& master = engine_state().context;
-    set_context_path(master.ini_file, ini.c_str());
-    set_context_path(master.program_folder, dir.path().c_str());
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
     area = std::make_unique<QMdiArea>();
     area->resize(900, 700);
     area->show();
@@ -55,9 +50,7 @@ class PanelPlacementTest : public ::testing::Test {
   }
   void TearDown() override {
     area.reset();
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
   }
 
   QWidget* panel(int n) const { return static_cast<QWidget*>(views[n]->panel_window); }

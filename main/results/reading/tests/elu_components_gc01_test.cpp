@@ -14,6 +14,7 @@
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_widget.h"
+#include "main/display/views/tests/fresh_program.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window.h"
 #include "main/engine/run/engine_state.h"
@@ -67,22 +68,12 @@ class EluComponentsGc01Test : public ::testing::Test {
   static void SetUpTestSuite() { testing_support::TestApplication::start(); }
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    reset_engine_state();
-    reset_display_program();
-    platform::profile_clear_cache();
-    auto recorder = std::make_unique<platform::RecordingUserInterface>();
-    platform::install_user_interface(std::move(recorder));
-    AnalysisContext& context = engine_state().context;
-    set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
-    set_context_path(context.program_folder, dir.path().c_str());
-    platform::make_folders(dir.file("work"));
-    display_program().work_folder = dir.file("work");
+    testing_support::start_fresh_program();
+    testing_support::use_private_program_folder(dir, dir.file("dazido.ini"));
   }
   void TearDown() override {
     area.reset();
-    platform::install_user_interface(nullptr);
-    reset_display_program();
-    reset_engine_state();
+    testing_support::end_fresh_program();
   }
 
   testing_support::TempDir dir;

@@ -15,6 +15,7 @@
 #include "main/display/panels/component_sheet.h"
 #include "main/display/panels/component_tags.h"
 #include "main/display/panels/elu_file.h"
+#include "main/display/views/tests/component_view_fixture.h"
 #include "main/display/views/tests/view_load_fixture.h"
 #include "main/display/views/view_alloc.h"
 #include "main/display/windows/data_window.h"
@@ -43,25 +44,14 @@ std::string elu_record(const std::string& tags, int first, int last,
   return text + "\r\n";
 }
 
-class EluComponentsTest : public ::testing::Test {
+class EluComponentsTest : public ComponentViewFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NE(alloc_view_set(master_, kAllocNew), nullptr);
-    ASSERT_EQ(alloc_component_arrays(kAllocNew, master_.get()), 0);
-    master_->context = &context_;
-  }
-  void TearDown() override { alloc_view_set(master_, kAllocFree); }
-  PlotView& view() { return *master_; }
   // Writes the .ELU file beside a result path and makes it the view's.
   void use_elu(const std::string& text) {
     set_context_path(context_.results_path, dir_.file("RUN01.FIN").c_str());
     dir_.write("RUN01.ELU", text);
     ASSERT_EQ(make_elu_path(view()), 1);
   }
-
-  testing_support::TempDir dir_;
-  AnalysisContext context_;
-  std::unique_ptr<PlotView> master_;
 };
 
 TEST_F(EluComponentsTest, AllComponentsAreReadIntoTheirSlots) {

@@ -22,7 +22,7 @@
 #include "main/shell/files/data_file_choice.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_dialog.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {
@@ -40,13 +40,10 @@ enum Missing : unsigned {
   kMspLibrary = 128,        // LIB is an .MSP library, which has no CID file
 };
 
-class AnalysisRunDialogTest : public ShellFixture {
+class AnalysisRunDialogTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    ShellFixture::SetUp();
-    set_context_path(context().ini_file, ini.c_str());
+    ShellWidgetFixture::SetUp();
     store("");
     install_data_file_dialog([this](void*, std::string*, const char*, int*, int*) {
       ++data_dialogs;
@@ -55,11 +52,7 @@ class AnalysisRunDialogTest : public ShellFixture {
   }
   void TearDown() override {
     install_data_file_dialog({});
-    ShellFixture::TearDown();
-  }
-  void store(const std::string& lines) {
-    dir.write("my.ini", "[DA-ZIDO PARMS]\r\n" + lines);
-    platform::profile_clear_cache();
+    ShellWidgetFixture::TearDown();
   }
   // Makes the context's input files, leaving out the `missing` ones.
   void make_inputs(unsigned missing) {
@@ -94,7 +87,6 @@ class AnalysisRunDialogTest : public ShellFixture {
     return find_control_as<QLabel>(&dialog, id)->text().toStdString();
   }
 
-  std::string ini = dir.file("my.ini");
   int data_dialogs = 0;
 };
 

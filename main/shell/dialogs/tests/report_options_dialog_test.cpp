@@ -14,23 +14,13 @@
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/dialogs/column_order_editor.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {
 
-class ReportOptionsDialogTest : public ShellFixture {
+class ReportOptionsDialogTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
-  void SetUp() override {
-    ShellFixture::SetUp();
-    set_context_path(context().ini_file, ini.c_str());
-  }
-  void store(const std::string& lines) {
-    dir.write("my.ini", "[DA-ZIDO PARMS]\r\n" + lines);
-    platform::profile_clear_cache();
-  }
   // Runs the dialog, doing `act` on it once it is up; the dialog's answer.
   int run(int parameter, const std::function<void(ReportOptionsDialog&)>& act) {
     ReportOptionsDialog dialog(nullptr, parameter);
@@ -40,8 +30,6 @@ class ReportOptionsDialogTest : public ShellFixture {
   static void click(QWidget& dialog, int id) {
     find_control_as<QAbstractButton>(&dialog, id)->click();
   }
-
-  std::string ini = dir.file("my.ini");
 };
 
 TEST_F(ReportOptionsDialogTest, OkStoresTheSwitchesAndOrdersOfTheReportKind) {

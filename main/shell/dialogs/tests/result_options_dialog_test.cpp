@@ -17,7 +17,7 @@
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/dialogs/column_order_editor.h"
 #include "main/shell/frame/command_event.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 
 namespace {
 
@@ -35,23 +35,11 @@ class CommandSink : public QWidget {
   }
 };
 
-class ResultOptionsDialogTest : public ShellFixture {
+class ResultOptionsDialogTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
-  void SetUp() override {
-    ShellFixture::SetUp();
-    set_context_path(context().ini_file, ini.c_str());
-  }
-  void store(const std::string& lines) {
-    dir.write("my.ini", "[DA-ZIDO PARMS]\r\n" + lines);
-    platform::profile_clear_cache();
-  }
   static QCheckBox* best(QWidget* dialog) {
     return find_control_as<QCheckBox>(dialog, kShowBestHitBox);
   }
-
-  std::string ini = dir.file("my.ini");
 };
 
 TEST_F(ResultOptionsDialogTest, ParameterOneShowsTheMatchCatalogueFirst) {

@@ -14,25 +14,20 @@
 #include <string>
 
 #include "jobs/dialogs/control_ids.h"
-#include "jobs/dialogs/tests/screenshot.h"
-#include "jobs/dialogs/tests/test_application.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {
 
-class SearchPathDialogTest : public ShellFixture {
+class SearchPathDialogTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    ShellFixture::SetUp();
+    ShellWidgetFixture::SetUp();
     dialogs = &platform::install_recording_common_dialogs();
-    set_context_path(context().ini_file, ini.c_str());
   }
   void TearDown() override {
     platform::install_common_dialogs(nullptr);
-    ShellFixture::TearDown();
+    ShellWidgetFixture::TearDown();
   }
 
   void store(const std::string& command) {
@@ -55,7 +50,6 @@ class SearchPathDialogTest : public ShellFixture {
     QTest::mouseClick(find_control_as<QPushButton>(&dialog, id), Qt::LeftButton);
   }
 
-  std::string ini = dir.file("my.ini");
   platform::RecordingCommonDialogs* dialogs = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/files/recent_files.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/files.h"
 
 namespace {
@@ -26,15 +26,13 @@ struct DialogScript {
   int new_window_out = 0;
 };
 
-class DataFileChoiceTest : public ShellFixture {
+class DataFileChoiceTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  DataFileChoiceTest() : ShellWidgetFixture("kelvo.ini") {}
   void SetUp() override {
-    ShellFixture::SetUp();
+    ShellWidgetFixture::SetUp();
     platform::make_folders(dir.file("program"));
     platform::make_folders(dir.file("f/RUN1.D"));
-    set_context_path(context().ini_file, ini.c_str());
     set_context_path(context().program_folder, dir.file("program").c_str());
     install_data_file_dialog(
         [this](void*, std::string* path, const char*, int* type, int* new_window) {
@@ -48,10 +46,9 @@ class DataFileChoiceTest : public ShellFixture {
   }
   void TearDown() override {
     install_data_file_dialog({});
-    ShellFixture::TearDown();
+    ShellWidgetFixture::TearDown();
   }
 
-  std::string ini = dir.file("kelvo.ini");
   DialogScript script;
 };
 

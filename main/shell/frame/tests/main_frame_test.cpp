@@ -35,7 +35,7 @@
 #include "main/shell/services/help.h"
 #include "main/shell/services/qt_user_interface.h"
 #include "main/shell/settings/settings_dialog.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 #include "platform/testing/test_data.h"
@@ -48,21 +48,18 @@ const std::vector<int> kGreyedWithoutView = {
     1128, 160, 260, 189,  224, 225, 245, 1247, 190,   192, 162,  1136, 26,  31,  274, 278};
 const std::vector<int> kDisplayModes = {1132, 158, 1128, 160};
 
-class MainFrameTest : public ShellFixture {
+class MainFrameTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
-    ShellFixture::SetUp();
+    ShellWidgetFixture::SetUp();
     dialogs = &platform::install_recording_common_dialogs();
-    set_context_path(context().ini_file, ini.c_str());
     // A program with a data-file format: activating the frame asks for no default instrument.
     write_int_setting(ini.c_str(), kMainSection, "INFILE", 0);
     shell_state().paths.help_file = dir.file("help/index.html");
   }
   void TearDown() override {
     platform::install_common_dialogs(nullptr);
-    ShellFixture::TearDown();
+    ShellWidgetFixture::TearDown();
   }
 
   std::unique_ptr<MainFrame> make_frame() {
@@ -79,7 +76,6 @@ class MainFrameTest : public ShellFixture {
     return action != nullptr && action->isEnabled();
   }
 
-  std::string ini = dir.file("my.ini");
   platform::RecordingCommonDialogs* dialogs = nullptr;
   std::vector<int> forwarded;
 };

@@ -16,7 +16,7 @@
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/support/ini_access.h"
 #include "main/shell/settings/settings_choices.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 
 namespace {
 
@@ -25,23 +25,17 @@ constexpr int kCheck = 11;
 constexpr int kCombo = 12;
 constexpr int kList = 13;
 
-class SettingsBindingTest : public ShellFixture {
+class SettingsBindingTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  SettingsBindingTest() : ShellWidgetFixture("kelvo.ini") {}
   void SetUp() override {
-    ShellFixture::SetUp();
-    set_context_path(context().ini_file, ini.c_str());
+    ShellWidgetFixture::SetUp();
     set_control_id(edit = new QLineEdit(&dialog), kEdit);
     set_control_id(check = new QCheckBox(&dialog), kCheck);
     set_control_id(combo = new QComboBox(&dialog), kCombo);
     set_control_id(list = new QListWidget(&dialog), kList);
   }
-  void write(const char* key, const char* value) {
-    write_string_setting(ini.c_str(), kMainSection, key, value);
-  }
 
-  std::string ini = dir.file("kelvo.ini");
   QWidget dialog;
   QLineEdit* edit = nullptr;
   QCheckBox* check = nullptr;

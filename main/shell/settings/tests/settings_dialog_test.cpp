@@ -20,7 +20,7 @@
 #include "main/engine/support/ini_access.h"
 #include "main/shell/services/help.h"
 #include "main/shell/settings/settings_page.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/recording_common_dialogs.h"
 
 namespace {
@@ -37,14 +37,12 @@ std::string shown(QWidget* control) {
   return "<no control>";
 }
 
-class SettingsDialogTest : public ShellFixture {
+class SettingsDialogTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  SettingsDialogTest() : ShellWidgetFixture("kelvo.ini") {}
   void SetUp() override {
-    ShellFixture::SetUp();
+    ShellWidgetFixture::SetUp();
     dialogs = &platform::install_recording_common_dialogs();
-    set_context_path(context().ini_file, ini.c_str());
     set_context_path(context().data_path, dir.file("run1.cdf").c_str());
     set_context_path(context().results_path, dir.file("run1.FIN").c_str());
     load_analysis_settings(kMainSection);
@@ -52,10 +50,7 @@ class SettingsDialogTest : public ShellFixture {
   }
   void TearDown() override {
     platform::install_common_dialogs(nullptr);
-    ShellFixture::TearDown();
-  }
-  void write(const char* key, const char* value) {
-    write_string_setting(ini.c_str(), kMainSection, key, value);
+    ShellWidgetFixture::TearDown();
   }
   static std::string shown_on(SettingsDialog& dialog, int page, int control) {
     return shown(find_control(dialog.page(page), control));
@@ -64,7 +59,6 @@ class SettingsDialogTest : public ShellFixture {
     return find_control_as<QTabWidget>(&dialog, 1071);
   }
 
-  std::string ini = dir.file("kelvo.ini");
   platform::RecordingCommonDialogs* dialogs = nullptr;
 };
 

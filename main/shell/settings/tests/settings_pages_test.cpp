@@ -23,7 +23,7 @@
 #include "main/shell/settings/settings_dialog.h"
 #include "main/shell/settings/settings_page.h"
 #include "main/shell/settings/settings_pages.h"
-#include "main/shell/tests/shell_fixture.h"
+#include "main/shell/tests/shell_widget_fixture.h"
 #include "platform/files.h"
 #include "platform/recording_common_dialogs.h"
 
@@ -31,14 +31,12 @@ namespace {
 
 enum Page { kIdentif, kInstr, kDeconv, kLibr, kQaQc, kScanSets, kFilter };
 
-class SettingsPagesTest : public ShellFixture {
+class SettingsPagesTest : public ShellWidgetFixture {
  protected:
-  static void SetUpTestSuite() { testing_support::TestApplication::start(); }
-  static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
+  SettingsPagesTest() : ShellWidgetFixture("kelvo.ini") {}
   void SetUp() override {
-    ShellFixture::SetUp();
+    ShellWidgetFixture::SetUp();
     dialogs = &platform::install_recording_common_dialogs();
-    set_context_path(context().ini_file, ini.c_str());
     set_context_path(context().results_path, dir.file("run1.FIN").c_str());
     load_analysis_settings(kMainSection);
   }
@@ -46,10 +44,7 @@ class SettingsPagesTest : public ShellFixture {
     dialog.reset();
     calibration_data_view() = nullptr;
     platform::install_common_dialogs(nullptr);
-    ShellFixture::TearDown();
-  }
-  void write(const char* key, const char* value) {
-    write_string_setting(ini.c_str(), kMainSection, key, value);
+    ShellWidgetFixture::TearDown();
   }
   // The dialog shown and active at the page, so that fields take and lose the focus.
   QWidget* open(Page index) {
@@ -85,7 +80,6 @@ class SettingsPagesTest : public ShellFixture {
     emit combo->activated(index);
   }
 
-  std::string ini = dir.file("kelvo.ini");
   platform::RecordingCommonDialogs* dialogs = nullptr;
   std::unique_ptr<SettingsDialog> dialog;
 };
