@@ -40,7 +40,7 @@ BestHit missed_standard(const SearchHit& entry, int position) {
 }
 
 bool starts_with_key(std::string_view line, std::string_view key, std::string& value) {
-  if (line.size() < key.size() || !platform::iequals(line.substr(0, key.size()), key)) return false;
+  if (!platform::istarts_with(line, key)) return false;
   value = std::string(platform::trim_blanks(line.substr(key.size())));
   return true;
 }

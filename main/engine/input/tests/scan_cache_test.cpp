@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
-#include "main/engine/input/tests/fake_data_library.h"
+#include "main/engine/input/tests/fake_run_fixture.h"
 #include "platform/testing/test_data.h"
 
 namespace {
 
-constexpr int kFakeScans = 5;
 constexpr std::size_t kPointBytes = 6;  // a kept point: 16-bit m/z and float abundance
 
 void expect_same_scan(const DataFileContext& kept, const DataFileContext& read, int scan) {
@@ -33,22 +31,8 @@ void expect_same_scan(const DataFileContext& kept, const DataFileContext& read, 
   EXPECT_EQ(kept.high_mass_defects, read.high_mass_defects) << scan;
 }
 
-class ScanCacheTest : public EngineFixture {
+class ScanCacheTest : public FakeRunFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    engine_mass_defect_offset() = 0.0;
-  }
-
-  // A fake library run of kFakeScans scans of three points, read through the library route.
-  void use_fake_run() {
-    library.install();
-    for (int s = 0; s < kFakeScans; ++s)
-      library.scans.push_back({1.0 + s, {40.0, 50.0, 60.0}, {10.0 + s, 20.0 + s, 30.0 + s}});
-    data.type = 2;
-    data.path = "a.cdf";
-    data.scan_count = kFakeScans;
-  }
   // Reads every scan of the fake run: the abundances of m/z 50, one a scan.
   std::vector<float> read_pass() {
     std::vector<float> values;
@@ -59,8 +43,6 @@ class ScanCacheTest : public EngineFixture {
     return values;
   }
 
-  FakeLibrary library;
-  DataFileContext data;
   ScanCache cache;
 };
 
