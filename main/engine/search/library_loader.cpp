@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -15,6 +14,7 @@
 
 #include "jobs/services/peak_numbers.h"
 #include "main/engine/search/library_entry_text.h"
+#include "main/engine/search/record_peaks.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -134,11 +134,11 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
 // Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
 // one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
 // next record.
-int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
+int read_peak_list(TextLines& reader, int declared, RecordPeaks& peaks) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
-  while (read < declared && static_cast<int>(work.pairs.size()) < kMaxLibraryPeaks &&
+  while (read < declared && static_cast<int>(peaks.size()) < kMaxLibraryPeaks &&
          reader.next(line, start)) {
     if (starts_with_nocase(skip_blanks(line), "NAME")) {
       reader.push_back();
@@ -155,7 +155,7 @@ int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
       if (!is_peak_pair(mz, abundance) || abundance == 0 ||
           mz > std::numeric_limits<std::int16_t>::max())
         continue;
-      work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
+      peaks.add(static_cast<int>(mz), abundance);
     }
   }
   return read;
@@ -181,17 +181,17 @@ class LibraryLoad {
       if (name_line && open_) close_record();
       if (!started_) {
         // A record without a "NAME:" line is found at its first line.
-        work_.fields.text_position = start;
+        fields_.text_position = start;
         started_ = true;
       }
       if (starts_with_nocase(line, "Num Peaks")) {
         open_ = true;
-        read_peak_list(reader, declared_count(line), work_);
-        if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
+        read_peak_list(reader, declared_count(line), peaks_);
+        if (static_cast<int>(peaks_.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
       } else if (name_line || starts_with_nocase(line, "NAME")) {
-        work_.fields.text_position = start;
+        fields_.text_position = start;
       } else {
-        read_key_line(line, ri_column_, work_.fields);
+        read_key_line(line, ri_column_, fields_);
       }
     }
     // A last record without a blank line after it is a record all the same.
@@ -215,16 +215,14 @@ class LibraryLoad {
   }
 
   void close_record() {
-    LibraryEntry entry = work_.fields;
-    build_library_entry(work_.pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    LibraryEntry entry = fields_;
+    peaks_.build(&entry, kMaxLibraryPeaks, kLowestLibraryMz);
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
     reserve_library_entries(entries_, entries_.size() + 1);
     entries_.push_back(std::move(entry));
-    // The pairs keep their room for the next record.
-    work_.pairs.clear();
-    work_.fields = LibraryEntry();
+    fields_ = LibraryEntry();
     open_ = false;
     started_ = false;
   }
@@ -233,7 +231,8 @@ class LibraryLoad {
   const int library_;
   const int ri_column_;
   const int reverse_only_;
-  LibraryWorkRecord work_;
+  LibraryEntry fields_;   // the record's fields but its peaks
+  RecordPeaks peaks_;     // keeps its room from record to record
   bool open_ = false;     // the record's "Num Peaks" line has been read
   bool started_ = false;  // a line of the record has been read
   int records_ = 0;
@@ -341,36 +340,6 @@ std::size_t last_record_start(std::string_view text) {
   return 0;
 }
 
-// Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
-// order of a list by m/z. Whole abundances below 2^47 and m/z of 16 bits, which every library text
-// gives, are sorted as one integer each, abundance above m/z, several times faster than pairs.
-void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
-  constexpr int kMzBits = 16;
-  constexpr std::uint64_t kMzMask = (std::uint64_t{1} << kMzBits) - 1;
-  constexpr double kKeyedAbundances = static_cast<double>(std::uint64_t{1} << (64 - kMzBits - 1));
-  thread_local std::vector<std::uint64_t> keys;
-  keys.resize(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const auto& pair = pairs[i];
-    const std::uint64_t whole = pair.abundance >= 0 && pair.abundance < kKeyedAbundances
-                                    ? static_cast<std::uint64_t>(pair.abundance)
-                                    : 0;
-    if (static_cast<double>(whole) != pair.abundance ||
-        static_cast<std::uint64_t>(pair.mz) > kMzMask) {
-      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
-      });
-      return;
-    }
-    // The m/z inverted, so that the larger key holds the smaller m/z.
-    keys[i] = whole << kMzBits | (kMzMask - static_cast<std::uint64_t>(pair.mz));
-  }
-  std::sort(keys.begin(), keys.end(), std::greater<>());
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    pairs[i] = {static_cast<int>(kMzMask - (keys[i] & kMzMask)),
-                static_cast<double>(keys[i] >> kMzBits)};
-}
-
 }  // namespace
 
 int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
@@ -437,43 +406,4 @@ void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t nee
   const std::size_t grown =
       entries.capacity() + std::max<std::size_t>(kLibraryEntryGrowth, entries.capacity() / 2);
   entries.reserve(std::max(needed, grown));
-}
-
-int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
-                        int max_peaks, int lowest_mz) {
-  // Stable, so that equal m/z are summed in the order of the text. Most texts list their peaks by
-  // m/z already.
-  const auto by_mz = [](const auto& a, const auto& b) { return a.mz < b.mz; };
-  if (!std::is_sorted(pairs.begin(), pairs.end(), by_mz))
-    std::stable_sort(pairs.begin(), pairs.end(), by_mz);
-  // Equal m/z merged in place: the first of each run takes the sum.
-  std::size_t merged = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (merged > 0 && pairs[merged - 1].mz == pairs[i].mz)
-      pairs[merged - 1].abundance += pairs[i].abundance;
-    else
-      pairs[merged++] = pairs[i];
-  }
-  pairs.resize(merged);
-  order_by_abundance(pairs);
-
-  entry->peaks.clear();
-  entry->smallest_abundance = 0;
-  const auto usable = [lowest_mz](const auto& pair) { return pair.mz >= lowest_mz; };
-  const auto largest = std::find_if(pairs.begin(), pairs.end(), usable);
-  if (largest == pairs.end() || largest->abundance <= 0) return 0;
-  const double base = largest->abundance;
-  // Sized once: the peak lists of a large library are most of its memory.
-  const auto kept = std::count_if(largest, pairs.end(), usable);
-  entry->peaks.reserve(static_cast<std::size_t>(std::min<std::ptrdiff_t>(kept, max_peaks)));
-  for (const auto& pair : pairs) {
-    if (static_cast<int>(entry->peaks.size()) >= max_peaks) break;
-    if (pair.mz < lowest_mz) continue;
-    int abundance =
-        std::max(1, static_cast<int>(pair.abundance * kLibraryAbundanceScale / base + 0.5));
-    entry->peaks.push_back(
-        {static_cast<std::int16_t>(pair.mz), static_cast<std::int16_t>(abundance)});
-  }
-  entry->smallest_abundance = entry->peaks.back().abundance;
-  return 1;
 }

@@ -14,16 +14,6 @@ constexpr std::size_t kLibraryTextPartBytes = std::size_t{1} << 20;
 // Bytes of a library file read at a time, so that a large library never lies in memory whole.
 constexpr std::size_t kLibraryTextBlockBytes = std::size_t{16} << 20;
 
-// A record as read, before it becomes an entry.
-struct LibraryWorkRecord {
-  struct Pair {
-    int mz;
-    double abundance;
-  };
-  std::vector<Pair> pairs;
-  LibraryEntry fields;  // everything but the peaks
-};
-
 // Appends the records of the file to the store as library 0 or 1. Returns the new total,
 // kLibraryFileNotOpened (also for a path that is no regular file), kLibraryUnreadable (no record
 // in the file, or a read failed), kLibraryOutOfMemory or kLibraryTooManyPeaks. The file is read
@@ -38,12 +28,6 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
 int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
                       int ri_column, int reverse_only, platform::ThreadPool& pool,
                       std::size_t least_part_bytes = kLibraryTextPartBytes);
-
-// Merges equal m/z, keeps up to `max_peaks` peaks of m/z >= `lowest_mz`, largest first, scaled so
-// that the largest is 999. Returns 1, or 0 when no usable peak is left (the entry has no peaks).
-// `pairs` is left merged and ordered by abundance.
-int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
-                        int max_peaks, int lowest_mz);
 
 // Makes room for `needed` entries. The array grows by half its capacity and at least by
 // kLibraryEntryGrowth entries, so that loading n records moves O(n) entries, not O(n^2).

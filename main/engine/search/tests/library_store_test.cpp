@@ -17,6 +17,7 @@
 #include "jobs/services/tests/peak_line_cases.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_loader.h"
+#include "main/engine/search/record_peaks.h"
 #include "main/engine/search/search_hit_list.h"
 #include "main/engine/tests/engine_fixture.h"
 #include "platform/testing/scoped_environment.h"
@@ -215,7 +216,7 @@ TEST_F(LibraryLoaderTest, ReadsALongPeakLineWhole) {
 // Abundances are ordered largest first and equal ones by m/z, whether they are whole numbers the
 // text gives or sums and fractions that take the slower way.
 TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
-  using Pairs = std::vector<LibraryWorkRecord::Pair>;
+  using Pairs = std::vector<LibraryPeakPair>;
   struct Case {
     const char* name;
     Pairs pairs;
