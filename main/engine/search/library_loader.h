@@ -10,7 +10,9 @@
 #include "platform/thread_pool.h"
 
 // Bytes of a library text that one thread reads at least: fewer are not worth another thread.
-constexpr std::size_t kLibraryTextPartBytes = std::size_t{1} << 20;
+// Small enough that a block splits into several parts a thread, which the threads take as they
+// come free, so that none waits long for the slowest.
+constexpr std::size_t kLibraryTextPartBytes = std::size_t{256} << 10;
 // Bytes of a library file read at a time, so that a large library never lies in memory whole.
 constexpr std::size_t kLibraryTextBlockBytes = std::size_t{16} << 20;
 
