@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -68,39 +67,10 @@ int take_peaks(std::size_t count, PairAt pair_at, LibraryEntry* entry, int max_p
   return 1;
 }
 
-// Orders the keys from the largest down. Beyond a few keys, a radix sort a byte at a time from
-// the lowest, over the bytes in which the keys differ: the comparisons of a comparison sort of
-// abundances go either way at random, and their mispredicted branches cost more than the passes.
-void sort_keys_down(std::vector<std::uint64_t>& keys) {
-  constexpr std::size_t kFewKeys = 48;  // fewer are sorted by comparison
-  if (keys.size() < kFewKeys) {
-    std::sort(keys.begin(), keys.end(), std::greater<>());
-    return;
-  }
-  std::uint64_t any = 0, every = ~std::uint64_t{0};
-  for (std::uint64_t key : keys) {
-    any |= key;
-    every &= key;
-  }
-  const std::uint64_t differing = any ^ every;
-  thread_local std::vector<std::uint64_t> room;
-  room.resize(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differing >> shift) & 0xFF) == 0) continue;
-    // Bucket 0 takes the largest byte, so that the keys come out largest first.
-    const auto bucket = [shift](std::uint64_t key) { return 0xFF - ((key >> shift) & 0xFF); };
-    std::size_t starts[256] = {};
-    for (std::uint64_t key : keys) ++starts[bucket(key)];
-    for (std::size_t b = 0, at = 0; b < 256; ++b) at += std::exchange(starts[b], at);
-    for (std::uint64_t key : keys) room[starts[bucket(key)]++] = key;
-    keys.swap(room);
-  }
-}
-
 // The peaks of pairs of distinct m/z given by their keys: ordered by key, largest first.
 int take_keyed_peaks(std::vector<std::uint64_t>& keys, LibraryEntry* entry, int max_peaks,
                      int lowest_mz) {
-  sort_keys_down(keys);
+  std::sort(keys.begin(), keys.end(), std::greater<>());
   return take_peaks(
       keys.size(), [&](std::size_t i) { return pair_of_key(keys[i]); }, entry, max_peaks,
       lowest_mz);

@@ -251,7 +251,7 @@ TEST(LibraryEntryBuild, LongListsOfWholeAbundancesTakeTheOrderOfThePairs) {
   const Case cases[] = {{"abundances of one byte", 60, 256},
                         {"of three bytes with ties", 300, 1 << 20},
                         {"of six bytes", 599, 1LL << 46},
-                        {"just too few for the radix", 47, 1000}};
+                        {"a short list", 5, 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<LibraryPeakPair> keyed;
