@@ -7,10 +7,12 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <vector>
 
 #include "main/engine/search/library_loader.h"
 #include "main/engine/support/name_hash.h"
 #include "platform/paths.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
+// Entries that one thread encodes at least: fewer are not worth another thread.
+constexpr std::size_t kEntriesPerEncodedRange = 2048;
 
 // A checksum of the entry bytes taken eight at a time, so that a damaged file is not taken for a
 // good one at the cost of a few milliseconds for the largest libraries.
@@ -44,7 +48,7 @@ std::uint64_t checksum(std::string_view bytes) {
 // string's checks: the peaks of a large library are tens of megabytes.
 class Writer {
  public:
-  explicit Writer(std::string& out) : begin_(out.data()), at_(out.data()) {}
+  explicit Writer(char* out) : begin_(out), at_(out) {}
   std::size_t written() const { return static_cast<std::size_t>(at_ - begin_); }
   void bytes(std::string_view text) {
     std::memcpy(at_, text.data(), text.size());
@@ -167,10 +171,20 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
 
 std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
                                  std::span<const LibraryEntry> entries) {
+  platform::ThreadPool& pool = platform::shared_thread_pool();
+  // The entries are encoded in ranges side by side, each from where the entries before it end.
+  const std::size_t ranges =
+      static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerEncodedRange));
+  const auto first_of_range = [&](std::size_t range) { return entries.size() * range / ranges; };
+  std::vector<std::size_t> range_at(ranges);  // where the bytes of each range start
   std::size_t size = kHeaderSize + id.resolved_path.size();
-  for (const LibraryEntry& entry : entries) size += kEntrySize + entry.peaks.size() * kPeakSize;
+  for (std::size_t range = 0; range < ranges; ++range) {
+    range_at[range] = size;
+    for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
+      size += kEntrySize + entries[i].peaks.size() * kPeakSize;
+  }
   std::string out(size, '\0');
-  Writer header(out);
+  Writer header(out.data());
   header.bytes(std::string_view(kMagic, sizeof kMagic));
   header.u32(kFormatVersion);
   header.i32(ri_column);
@@ -185,7 +199,12 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   header.u64(0);
   header.bytes(id.resolved_path);
   const std::size_t body_at = header.written();
-  for (const LibraryEntry& entry : entries) encode_entry(header, entry);
+  pool.run(static_cast<int>(ranges), [&](int part) {
+    const auto range = static_cast<std::size_t>(part);
+    Writer body(out.data() + range_at[range]);
+    for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
+      encode_entry(body, entries[i]);
+  });
   const std::uint64_t sum = checksum(std::string_view(out).substr(body_at));
   for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));
   return out;

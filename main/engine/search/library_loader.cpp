@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "jobs/services/peak_numbers.h"
 #include "main/engine/search/library_entry_text.h"
+#include "main/engine/search/record_peaks.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -134,11 +137,11 @@ void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
 // Reads the pairs after a "Num Peaks" line: the numbers of each line taken two by two, an odd last
 // one left. Returns the pairs read; stops before a "NAME" line, which is pushed back to open the
 // next record.
-int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
+int read_peak_list(TextLines& reader, int declared, RecordPeaks& peaks) {
   int read = 0;
   std::string_view line;
   std::int64_t start = 0;
-  while (read < declared && static_cast<int>(work.pairs.size()) < kMaxLibraryPeaks &&
+  while (read < declared && static_cast<int>(peaks.size()) < kMaxLibraryPeaks &&
          reader.next(line, start)) {
     if (starts_with_nocase(skip_blanks(line), "NAME")) {
       reader.push_back();
@@ -155,7 +158,7 @@ int read_peak_list(TextLines& reader, int declared, LibraryWorkRecord& work) {
       if (!is_peak_pair(mz, abundance) || abundance == 0 ||
           mz > std::numeric_limits<std::int16_t>::max())
         continue;
-      work.pairs.push_back({static_cast<int>(mz), static_cast<double>(abundance)});
+      peaks.add(static_cast<int>(mz), abundance);
     }
   }
   return read;
@@ -181,17 +184,17 @@ class LibraryLoad {
       if (name_line && open_) close_record();
       if (!started_) {
         // A record without a "NAME:" line is found at its first line.
-        work_.fields.text_position = start;
+        fields_.text_position = start;
         started_ = true;
       }
       if (starts_with_nocase(line, "Num Peaks")) {
         open_ = true;
-        read_peak_list(reader, declared_count(line), work_);
-        if (static_cast<int>(work_.pairs.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
+        read_peak_list(reader, declared_count(line), peaks_);
+        if (static_cast<int>(peaks_.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
       } else if (name_line || starts_with_nocase(line, "NAME")) {
-        work_.fields.text_position = start;
+        fields_.text_position = start;
       } else {
-        read_key_line(line, ri_column_, work_.fields);
+        read_key_line(line, ri_column_, fields_);
       }
     }
     // A last record without a blank line after it is a record all the same.
@@ -215,16 +218,14 @@ class LibraryLoad {
   }
 
   void close_record() {
-    LibraryEntry entry = work_.fields;
-    build_library_entry(work_.pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    LibraryEntry entry = fields_;
+    peaks_.build(&entry, kMaxLibraryPeaks, kLowestLibraryMz);
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
     reserve_library_entries(entries_, entries_.size() + 1);
     entries_.push_back(std::move(entry));
-    // The pairs keep their room for the next record.
-    work_.pairs.clear();
-    work_.fields = LibraryEntry();
+    fields_ = LibraryEntry();
     open_ = false;
     started_ = false;
   }
@@ -233,7 +234,8 @@ class LibraryLoad {
   const int library_;
   const int ri_column_;
   const int reverse_only_;
-  LibraryWorkRecord work_;
+  LibraryEntry fields_;   // the record's fields but its peaks
+  RecordPeaks peaks_;     // keeps its room from record to record
   bool open_ = false;     // the record's "Num Peaks" line has been read
   bool started_ = false;  // a line of the record has been read
   int records_ = 0;
@@ -270,30 +272,39 @@ struct PieceRead {
   bool fields_left = false;
 };
 
-// Reads the piece in parts side by side, each from the "NAME:" line of a record on. Only where no
-// part but the last ends on fields left and none fails are the parts' entries the piece's: false,
-// with `entries` as they were, otherwise.
+// Reads the piece in parts side by side, each from the "NAME:" line of a record on, and runs
+// `beside` (when given) once beside them, or before when the piece is read in one part. Only where
+// no part but the last ends on fields left and none fails are the parts' entries the piece's:
+// false, with `entries` as they were, otherwise.
 bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
                 int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
-                std::size_t least_part_bytes, PieceRead& result) {
-  std::vector<TextPart> parts(
-      static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes)));
-  if (parts.size() < 2) return false;
-  pool.run_ranges(text.size(), least_part_bytes,
-                  [&](int part, std::size_t begin, std::size_t end) {
-                    TextPart& read = parts[static_cast<std::size_t>(part)];
-                    const std::size_t from = part == 0 ? 0 : record_start_at_or_after(text, begin);
-                    const std::size_t to = record_start_at_or_after(text, end);
-                    if (from >= to) return;
-                    try {
-                      TextLines lines(text, from, to, offset);
-                      LibraryLoad load(read.entries, library, ri_column, reverse_only);
-                      read.code = load.run(lines);
-                      read.fields_left = load.fields_left();
-                    } catch (const std::bad_alloc&) {
-                      read.code = kLibraryOutOfMemory;
-                    }
-                  });
+                std::size_t least_part_bytes, const std::function<void()>& beside,
+                PieceRead& result) {
+  const auto ranges = static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes));
+  if (ranges < 2) {
+    if (beside) beside();
+    return false;
+  }
+  std::vector<TextPart> parts(ranges);
+  // The job beside is the first to be taken, so that it runs while the parts are read.
+  const int jobs_before = beside ? 1 : 0;
+  pool.run(static_cast<int>(ranges) + jobs_before, [&](int job) {
+    if (job < jobs_before) return beside();
+    const auto part = static_cast<std::size_t>(job - jobs_before);
+    TextPart& read = parts[part];
+    const std::size_t from =
+        part == 0 ? 0 : record_start_at_or_after(text, text.size() * part / ranges);
+    const std::size_t to = record_start_at_or_after(text, text.size() * (part + 1) / ranges);
+    if (from >= to) return;
+    try {
+      TextLines lines(text, from, to, offset);
+      LibraryLoad load(read.entries, library, ri_column, reverse_only);
+      read.code = load.run(lines);
+      read.fields_left = load.fields_left();
+    } catch (const std::bad_alloc&) {
+      read.code = kLibraryOutOfMemory;
+    }
+  });
   for (std::size_t k = 0; k < parts.size(); ++k)
     if (parts[k].code != 0 || (parts[k].fields_left && k + 1 < parts.size())) return false;
   std::size_t total = 0;
@@ -312,13 +323,13 @@ bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryE
 }
 
 // Reads the records of a piece of a library text that starts at byte `offset` of its file,
-// numbering them from 0.
-PieceRead read_piece(std::string_view text, std::int64_t offset,
-                     std::vector<LibraryEntry>& entries, int library, int ri_column,
-                     int reverse_only, platform::ThreadPool& pool, std::size_t least_part_bytes) {
+// numbering them from 0, and runs `beside` (when given) once, beside the parts where it can.
+PieceRead read_piece(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+                     int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
+                     std::size_t least_part_bytes, const std::function<void()>& beside = {}) {
   PieceRead read;
   if (read_parts(text, offset, entries, library, ri_column, reverse_only, pool, least_part_bytes,
-                 read))
+                 beside, read))
     return read;
   TextLines lines(text, 0, text.size(), offset);
   LibraryLoad load(entries, library, ri_column, reverse_only);
@@ -326,6 +337,42 @@ PieceRead read_piece(std::string_view text, std::int64_t offset,
   read.fields_left = load.fields_left();
   return read;
 }
+
+// Bytes of a library file in memory: what the block before left over, then those read behind it.
+// The room is taken once and only grows, without being filled first.
+class TextBlock {
+ public:
+  std::string_view text() const { return {bytes_.get(), size_}; }
+  // Holds `kept` (bytes of another block), then reads up to `count` bytes of the file behind them.
+  // False when the read failed; `at_end` tells whether the file ended.
+  bool read_after(std::string_view kept, std::FILE* file, std::size_t count, bool& at_end) {
+    reserve(kept.size() + count);
+    std::memcpy(bytes_.get(), kept.data(), kept.size());
+    size_ = kept.size();
+    return read(file, count, at_end);
+  }
+  // Reads up to `count` more bytes of the file behind those held.
+  bool read(std::FILE* file, std::size_t count, bool& at_end) {
+    reserve(size_ + count);
+    const std::size_t read = std::fread(bytes_.get() + size_, 1, count, file);
+    size_ += read;
+    at_end = read < count;
+    return std::ferror(file) == 0;
+  }
+
+ private:
+  void reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
 
 // The start of the last line after the first that opens a record with its "NAME:", or 0 for none.
 // A last line cut short is taken for what its bytes show.
@@ -339,36 +386,6 @@ std::size_t last_record_start(std::string_view text) {
     if (start < text.size() && is_name_line(text.substr(start, end - start))) return start;
   }
   return 0;
-}
-
-// Orders pairs of distinct m/z by abundance, largest first, equal abundances by m/z: the stable
-// order of a list by m/z. Whole abundances below 2^47 and m/z of 16 bits, which every library text
-// gives, are sorted as one integer each, abundance above m/z, several times faster than pairs.
-void order_by_abundance(std::vector<LibraryWorkRecord::Pair>& pairs) {
-  constexpr int kMzBits = 16;
-  constexpr std::uint64_t kMzMask = (std::uint64_t{1} << kMzBits) - 1;
-  constexpr double kKeyedAbundances = static_cast<double>(std::uint64_t{1} << (64 - kMzBits - 1));
-  thread_local std::vector<std::uint64_t> keys;
-  keys.resize(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const auto& pair = pairs[i];
-    const std::uint64_t whole = pair.abundance >= 0 && pair.abundance < kKeyedAbundances
-                                    ? static_cast<std::uint64_t>(pair.abundance)
-                                    : 0;
-    if (static_cast<double>(whole) != pair.abundance ||
-        static_cast<std::uint64_t>(pair.mz) > kMzMask) {
-      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
-      });
-      return;
-    }
-    // The m/z inverted, so that the larger key holds the smaller m/z.
-    keys[i] = whole << kMzBits | (kMzMask - static_cast<std::uint64_t>(pair.mz));
-  }
-  std::sort(keys.begin(), keys.end(), std::greater<>());
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    pairs[i] = {static_cast<int>(kMzMask - (keys[i] & kMzMask)),
-                static_cast<double>(keys[i] >> kMzBits)};
 }
 
 }  // namespace
@@ -392,36 +409,52 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
   if (status && status->size < block_bytes) block_bytes = static_cast<std::size_t>(status->size) + 1;
   try {
     // The file is read a block at a time, and each block up to its last record start: the rest
-    // starts the next block.
-    std::string text;
-    std::int64_t offset = 0;  // of the text's first byte in the file
-    for (bool at_end = false; !at_end;) {
-      const std::size_t kept = text.size();
-      text.resize(kept + block_bytes);
-      const std::size_t read = std::fread(text.data() + kept, 1, block_bytes, file.get());
-      text.resize(kept + read);
-      if (std::ferror(file.get())) return kLibraryUnreadable;
-      at_end = read < block_bytes;
+    // starts the next block, which is read while the threads parse this one.
+    TextBlock block, next;
+    bool at_end = false;
+    if (!block.read(file.get(), block_bytes, at_end)) return kLibraryUnreadable;
+    std::int64_t offset = 0;  // of the block's first byte in the file
+    for (;;) {
+      const std::string_view text = block.text();
       const std::size_t cut = at_end ? text.size() : last_record_start(text);
-      if (cut == 0) continue;  // no record starts in the block: it grows by the next
+      if (cut == 0 && !at_end) {
+        // No record starts in the block: it grows by the next.
+        if (!block.read(file.get(), block_bytes, at_end)) return kLibraryUnreadable;
+        continue;
+      }
+      int next_code = 0;
+      bool next_at_end = true;
+      const auto read_next = [&] {
+        try {
+          if (!next.read_after(text.substr(cut), file.get(), block_bytes, next_at_end))
+            next_code = kLibraryUnreadable;
+        } catch (const std::bad_alloc&) {
+          next_code = kLibraryOutOfMemory;
+        }
+      };
       const std::size_t before = entries.size();
       const PieceRead piece =
-          read_piece(std::string_view(text).substr(0, cut), offset, entries, library, ri_column,
-                     reverse_only, platform::shared_thread_pool(), kLibraryTextPartBytes);
+          read_piece(text.substr(0, cut), offset, entries, library, ri_column, reverse_only,
+                     platform::shared_thread_pool(), kLibraryTextPartBytes,
+                     at_end ? std::function<void()>() : read_next);
       for (std::size_t i = before; i < entries.size(); ++i)
         entries[i].record_number += static_cast<std::int32_t>(before - first);
       if (piece.code < 0) return piece.code;
-      if (piece.fields_left && !at_end) {
+      if (at_end) break;
+      if (piece.fields_left) {
         // Fields of a record without peaks pass to the next record, in the next block: such a
         // text is read whole instead.
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
-        if (!platform::read_whole_file(path, text)) return kLibraryUnreadable;
-        const int code = read_library_text(text, entries, library, ri_column, reverse_only,
+        std::string whole;
+        if (!platform::read_whole_file(path, whole)) return kLibraryUnreadable;
+        const int code = read_library_text(whole, entries, library, ri_column, reverse_only,
                                            platform::shared_thread_pool());
         if (code < 0) return code;
         break;
       }
-      text.erase(0, cut);
+      if (next_code < 0) return next_code;
+      std::swap(block, next);
+      at_end = next_at_end;
       offset += static_cast<std::int64_t>(cut);
     }
     // A library without a single record would let the run identify nothing without saying why.
@@ -437,43 +470,4 @@ void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t nee
   const std::size_t grown =
       entries.capacity() + std::max<std::size_t>(kLibraryEntryGrowth, entries.capacity() / 2);
   entries.reserve(std::max(needed, grown));
-}
-
-int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
-                        int max_peaks, int lowest_mz) {
-  // Stable, so that equal m/z are summed in the order of the text. Most texts list their peaks by
-  // m/z already.
-  const auto by_mz = [](const auto& a, const auto& b) { return a.mz < b.mz; };
-  if (!std::is_sorted(pairs.begin(), pairs.end(), by_mz))
-    std::stable_sort(pairs.begin(), pairs.end(), by_mz);
-  // Equal m/z merged in place: the first of each run takes the sum.
-  std::size_t merged = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (merged > 0 && pairs[merged - 1].mz == pairs[i].mz)
-      pairs[merged - 1].abundance += pairs[i].abundance;
-    else
-      pairs[merged++] = pairs[i];
-  }
-  pairs.resize(merged);
-  order_by_abundance(pairs);
-
-  entry->peaks.clear();
-  entry->smallest_abundance = 0;
-  const auto usable = [lowest_mz](const auto& pair) { return pair.mz >= lowest_mz; };
-  const auto largest = std::find_if(pairs.begin(), pairs.end(), usable);
-  if (largest == pairs.end() || largest->abundance <= 0) return 0;
-  const double base = largest->abundance;
-  // Sized once: the peak lists of a large library are most of its memory.
-  const auto kept = std::count_if(largest, pairs.end(), usable);
-  entry->peaks.reserve(static_cast<std::size_t>(std::min<std::ptrdiff_t>(kept, max_peaks)));
-  for (const auto& pair : pairs) {
-    if (static_cast<int>(entry->peaks.size()) >= max_peaks) break;
-    if (pair.mz < lowest_mz) continue;
-    int abundance =
-        std::max(1, static_cast<int>(pair.abundance * kLibraryAbundanceScale / base + 0.5));
-    entry->peaks.push_back(
-        {static_cast<std::int16_t>(pair.mz), static_cast<std::int16_t>(abundance)});
-  }
-  entry->smallest_abundance = entry->peaks.back().abundance;
-  return 1;
 }

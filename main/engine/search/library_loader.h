@@ -10,19 +10,11 @@
 #include "platform/thread_pool.h"
 
 // Bytes of a library text that one thread reads at least: fewer are not worth another thread.
-constexpr std::size_t kLibraryTextPartBytes = std::size_t{1} << 20;
+// Small enough that a block splits into several parts a thread, which the threads take as they
+// come free, so that none waits long for the slowest.
+constexpr std::size_t kLibraryTextPartBytes = std::size_t{256} << 10;
 // Bytes of a library file read at a time, so that a large library never lies in memory whole.
 constexpr std::size_t kLibraryTextBlockBytes = std::size_t{16} << 20;
-
-// A record as read, before it becomes an entry.
-struct LibraryWorkRecord {
-  struct Pair {
-    int mz;
-    double abundance;
-  };
-  std::vector<Pair> pairs;
-  LibraryEntry fields;  // everything but the peaks
-};
 
 // Appends the records of the file to the store as library 0 or 1. Returns the new total,
 // kLibraryFileNotOpened (also for a path that is no regular file), kLibraryUnreadable (no record
@@ -38,12 +30,6 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
 int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
                       int ri_column, int reverse_only, platform::ThreadPool& pool,
                       std::size_t least_part_bytes = kLibraryTextPartBytes);
-
-// Merges equal m/z, keeps up to `max_peaks` peaks of m/z >= `lowest_mz`, largest first, scaled so
-// that the largest is 999. Returns 1, or 0 when no usable peak is left (the entry has no peaks).
-// `pairs` is left merged and ordered by abundance.
-int build_library_entry(std::vector<LibraryWorkRecord::Pair>& pairs, LibraryEntry* entry,
-                        int max_peaks, int lowest_mz);
 
 // Makes room for `needed` entries. The array grows by half its capacity and at least by
 // kLibraryEntryGrowth entries, so that loading n records moves O(n) entries, not O(n^2).

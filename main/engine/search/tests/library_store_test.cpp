@@ -19,6 +19,7 @@
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/search/library_cache.h"
 #include "main/engine/search/library_loader.h"
+#include "main/engine/search/record_peaks.h"
 #include "main/engine/search/search_hit_list.h"
 #include "platform/testing/scoped_environment.h"
 #include "platform/thread_pool.h"
@@ -216,7 +217,7 @@ TEST_F(LibraryLoaderTest, ReadsALongPeakLineWhole) {
 // Abundances are ordered largest first and equal ones by m/z, whether they are whole numbers the
 // text gives or sums and fractions that take the slower way.
 TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
-  using Pairs = std::vector<LibraryWorkRecord::Pair>;
+  using Pairs = std::vector<LibraryPeakPair>;
   struct Case {
     const char* name;
     Pairs pairs;
@@ -238,6 +239,40 @@ TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
     LibraryEntry entry;
     ASSERT_EQ(build_library_entry(pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz), 1) << c.name;
     EXPECT_EQ(peaks_of(entry), c.expected) << c.name;
+  }
+}
+
+// Long peak lists of whole abundances, sorted as keys, take the order that comparing the pairs
+// gives: a pair below the lowest m/z with a fraction for an abundance makes the same list take
+// that slower way without changing its peaks.
+TEST(LibraryEntryBuild, LongListsOfWholeAbundancesTakeTheOrderOfThePairs) {
+  struct Case {
+    const char* name;
+    int pairs;
+    long long largest;  // abundances are below it
+  };
+  const Case cases[] = {{"abundances of one byte", 60, 256},
+                        {"of three bytes with ties", 300, 1 << 20},
+                        {"of six bytes", 599, 1LL << 46},
+                        {"a short list", 5, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LibraryPeakPair> keyed;
+    std::uint64_t state = 5;
+    for (int k = 0; k < c.pairs; ++k) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      // Every fourth abundance repeats the one before it, so that ties are ordered by m/z.
+      const double abundance =
+          k % 4 == 3 ? keyed.back().abundance : static_cast<double>(1 + (state >> 20) % c.largest);
+      keyed.push_back({2 + 3 * k, abundance});
+    }
+    std::vector<LibraryPeakPair> compared = keyed;
+    compared.insert(compared.begin(), {1, 0.5});
+    LibraryEntry by_keys, by_pairs;
+    ASSERT_EQ(build_library_entry(keyed, &by_keys, kMaxLibraryPeaks, kLowestLibraryMz), 1);
+    ASSERT_EQ(build_library_entry(compared, &by_pairs, kMaxLibraryPeaks, kLowestLibraryMz), 1);
+    EXPECT_EQ(peaks_of(by_keys), peaks_of(by_pairs));
+    EXPECT_EQ(by_keys.peaks.size(), static_cast<std::size_t>(c.pairs));
   }
 }
 
@@ -297,6 +332,35 @@ TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
       EXPECT_EQ(code, whole_code < 0 ? whole_code : static_cast<int>(whole.size()));
       EXPECT_EQ(described(store.entries), described(whole));
     }
+  }
+}
+
+// A file of many blocks, each parsed in parts on the pool while the next is read, gives the
+// entries of one read from the start, whatever the size of its blocks.
+TEST_F(LibraryLoaderTest, BlocksReadBesideTheirPartsGiveTheEntriesOfOneRead) {
+  std::string text;
+  for (int record = 0; text.size() < 6 * kLibraryTextPartBytes; ++record) {
+    text += (record % 7 == 0 ? "  name: R" : "NAME:R") + std::to_string(record) + "\r\n";
+    if (record % 3 == 0) text += "RI: " + std::to_string(1000 + record % 900) + "\r\n";
+    const int peaks = 1 + record % 40;
+    text += "Num Peaks: " + std::to_string(peaks) + "\r\n";
+    for (int k = 0; k < peaks; ++k) {
+      // Every fifth record lists a peak twice or out of order.
+      const int mz = record % 5 == 0 ? 300 - 7 * (k % 9) : 30 + 7 * k;
+      text += "(" + std::to_string(mz) + " " + std::to_string(1 + (record * 31 + k * 17) % 9999) +
+              ")" + (k % 5 == 4 ? "\r\n" : " ");
+    }
+    text += record % 11 == 0 ? "\r\n" : "\r\n\r\n";
+  }
+  platform::ThreadPool one(1);
+  std::vector<LibraryEntry> whole;
+  ASSERT_EQ(read_library_text(text, whole, 1, 0, 0, one), 0);
+  const std::string file = dir.write("lib.msl", text);
+  for (std::size_t block : {2 * kLibraryTextPartBytes + 13, 5 * kLibraryTextPartBytes}) {
+    SCOPED_TRACE(block);
+    store = LibraryStore();
+    ASSERT_EQ(load_msl_library(store, file, 1, 0, 0, block), static_cast<int>(whole.size()));
+    EXPECT_EQ(described(store.entries), described(whole));
   }
 }
 
