@@ -28,7 +28,7 @@ constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // can be decoded in parts side by side.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakCountAt = kEntrySize - 2;  // the peak count ends an entry's fields
-constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
+constexpr std::size_t kPeakSize = 4;                  // m/z and abundance, int16 each
 // Bytes checked in one part: the checksum of a large library is taken side by side.
 constexpr std::size_t kChecksumBlock = std::size_t{1} << 20;
 constexpr std::size_t kDecodedPerPart = 2048;  // entries decoded in one part

@@ -355,8 +355,8 @@ MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& 
   double reverse = std::min(100.0, ratio_or_unbounded(100 * (present + tail), d1));
   if (spectrum > 0) {
     reverse = std::min(reverse, 100 * shrunk * shrunk / (d1 * spectrum));
-    reverse = std::min(
-        reverse, ratio_or_unbounded(100 * (head_shrunk * head_shrunk / spectrum + tail), d1));
+    reverse = std::min(reverse,
+                       ratio_or_unbounded(100 * (head_shrunk * head_shrunk / spectrum + tail), d1));
   }
 
   MatchBound bound;
