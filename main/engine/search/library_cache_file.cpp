@@ -1,14 +1,12 @@
 // Library cache files: their name, their little-endian byte layout, and reading and writing them.
 #include "main/engine/search/library_cache_file.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
-#include <vector>
 
 #include "main/engine/search/library_loader.h"
 #include "main/engine/support/name_hash.h"
@@ -19,49 +17,26 @@ namespace {
 constexpr char kMagic[8] = {'K', 'L', 'V', 'O', 'L', 'I', 'B', 'C'};  // starts every cache file
 // Raised whenever the layout or what the loader makes of a library text changes, so that files of
 // an older program are parsed anew.
-constexpr std::uint32_t kFormatVersion = 3;
+constexpr std::uint32_t kFormatVersion = 2;
 // Magic, version, RI column, size, modification time, change time, device, inode, path length,
 // entry count, checksum.
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
-// Text position, six int32 fields, LOG, CALIB, five floats and the peak count. The entries' fields
-// come first, all of one size, then every entry's peaks one after the other, so that the entries
-// can be decoded in parts side by side.
+// Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
-constexpr std::size_t kPeakCountAt = kEntrySize - 2;  // the peak count ends an entry's fields
-constexpr std::size_t kPeakSize = 4;                  // m/z and abundance, int16 each
-// Bytes checked in one part: the checksum of a large library is taken side by side.
-constexpr std::size_t kChecksumBlock = std::size_t{1} << 20;
-constexpr std::size_t kDecodedPerPart = 2048;  // entries decoded in one part
+constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
 
-std::uint64_t mixed(std::uint64_t sum, std::uint64_t word) {
-  return (std::rotl(sum, 5) ^ word) * 0x100000001b3ULL;
-}
-
-// A checksum of bytes taken eight at a time.
-std::uint64_t block_checksum(std::string_view bytes) {
+// A checksum of the entry bytes taken eight at a time, so that a damaged file is not taken for a
+// good one at the cost of a few milliseconds for the largest libraries.
+std::uint64_t checksum(std::string_view bytes) {
   std::uint64_t sum = 0x9e3779b97f4a7c15ULL;
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + i, 8);
-    sum = mixed(sum, word);
+    sum = (std::rotl(sum, 5) ^ word) * 0x100000001b3ULL;
   }
-  for (; i < bytes.size(); ++i) sum = mixed(sum, static_cast<unsigned char>(bytes[i]));
-  return sum;
-}
-
-// A checksum of the entry count and the entry bytes, from those of their blocks of
-// kChecksumBlock bytes, so that a damaged file is not taken for a good one at the cost of a few
-// milliseconds for the largest libraries.
-std::uint64_t checksum(std::size_t count, std::string_view bytes, platform::ThreadPool& pool) {
-  const std::size_t blocks = (bytes.size() + kChecksumBlock - 1) / kChecksumBlock;
-  std::vector<std::uint64_t> sums(blocks);
-  pool.run_ranges(blocks, 1, [&](int, std::size_t begin, std::size_t end) {
-    for (std::size_t b = begin; b < end; ++b)
-      sums[b] = block_checksum(bytes.substr(b * kChecksumBlock, kChecksumBlock));
-  });
-  std::uint64_t sum = mixed(0x9e3779b97f4a7c15ULL, count);
-  for (std::uint64_t block : sums) sum = mixed(sum, block);
+  for (; i < bytes.size(); ++i)
+    sum = (std::rotl(sum, 5) ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ULL;
   return sum;
 }
 
@@ -131,7 +106,7 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-void encode_fields(Writer& out, const LibraryEntry& entry) {
+void encode_entry(Writer& out, const LibraryEntry& entry) {
   out.i64(entry.text_position);
   out.i32(entry.record_number);
   out.i32(entry.reverse_only);
@@ -147,52 +122,34 @@ void encode_fields(Writer& out, const LibraryEntry& entry) {
   out.f32(entry.rf);
   out.f32(entry.rc);
   out.u16(static_cast<std::uint16_t>(entry.peaks.size()));
-}
-
-void encode_peaks(Writer& out, const LibraryEntry& entry) {
   for (const LibraryPeak& peak : entry.peaks) {
     out.u16(static_cast<std::uint16_t>(peak.mz));
     out.u16(static_cast<std::uint16_t>(peak.abundance));
   }
 }
 
-// An entry from its fields and its peaks, both checked for their length beforehand.
-void decode_entry(Reader fields, Reader peaks, std::size_t peak_count, LibraryEntry& entry) {
-  entry.text_position = fields.i64();
-  entry.record_number = fields.i32();
-  entry.reverse_only = fields.i32();
-  entry.peak_mz = fields.i32();
-  entry.peak_value = fields.i32();
-  entry.rsn_mz = fields.i32();
-  entry.smallest_abundance = fields.i32();
-  entry.log = static_cast<std::uint8_t>(fields.little(1));
-  entry.calib = static_cast<std::uint8_t>(fields.little(1));
-  entry.retention_index = fields.f32();
-  entry.retention_window = fields.f32();
-  entry.retention_time = fields.f32();
-  entry.rf = fields.f32();
-  entry.rc = fields.f32();
-  entry.peaks.resize(peak_count);
-  peaks.peaks(entry.peaks);
-}
-
-// The place of every entry's first peak in the peak bytes and, last, their end; nothing when a
-// peak count is out of bounds or the peaks do not fill the bytes exactly.
-std::optional<std::vector<std::size_t>> peak_places(std::string_view fields,
-                                                    std::size_t peak_bytes) {
-  const std::size_t count = fields.size() / kEntrySize;
-  std::vector<std::size_t> places(count + 1);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    places[i] = at;
-    Reader in(fields.substr(i * kEntrySize + kPeakCountAt, 2));
-    const std::size_t peaks = in.little(2);
-    if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks)) return std::nullopt;
-    at += peaks * kPeakSize;
-  }
-  if (at != peak_bytes) return std::nullopt;
-  places[count] = at;
-  return places;
+bool decode_entry(Reader& in, LibraryEntry& entry) {
+  if (in.left() < kEntrySize) return false;
+  entry.text_position = in.i64();
+  entry.record_number = in.i32();
+  entry.reverse_only = in.i32();
+  entry.peak_mz = in.i32();
+  entry.peak_value = in.i32();
+  entry.rsn_mz = in.i32();
+  entry.smallest_abundance = in.i32();
+  entry.log = static_cast<std::uint8_t>(in.little(1));
+  entry.calib = static_cast<std::uint8_t>(in.little(1));
+  entry.retention_index = in.f32();
+  entry.retention_window = in.f32();
+  entry.retention_time = in.f32();
+  entry.rf = in.f32();
+  entry.rc = in.f32();
+  const std::size_t peaks = in.little(2);
+  if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks) || in.left() < peaks * kPeakSize)
+    return false;
+  entry.peaks.resize(peaks);
+  in.peaks(entry.peaks);
+  return true;
 }
 
 }  // namespace
@@ -209,8 +166,7 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
 }
 
 std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
-                                 std::span<const LibraryEntry> entries,
-                                 platform::ThreadPool& pool) {
+                                 std::span<const LibraryEntry> entries) {
   std::size_t size = kHeaderSize + id.resolved_path.size();
   for (const LibraryEntry& entry : entries) size += kEntrySize + entry.peaks.size() * kPeakSize;
   std::string out(size, '\0');
@@ -229,15 +185,14 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   header.u64(0);
   header.bytes(id.resolved_path);
   const std::size_t body_at = header.written();
-  for (const LibraryEntry& entry : entries) encode_fields(header, entry);
-  for (const LibraryEntry& entry : entries) encode_peaks(header, entry);
-  const std::uint64_t sum = checksum(entries.size(), std::string_view(out).substr(body_at), pool);
+  for (const LibraryEntry& entry : entries) encode_entry(header, entry);
+  const std::uint64_t sum = checksum(std::string_view(out).substr(body_at));
   for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));
   return out;
 }
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
-                          std::vector<LibraryEntry>& entries, platform::ThreadPool& pool) {
+                          std::vector<LibraryEntry>& entries) {
   Reader in(bytes);
   std::string_view magic;
   if (!in.bytes(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||
@@ -258,39 +213,25 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
       !platform::same_file_version(status, id.status))
     return false;
   // A library without records is never kept, and the count must fit what is left.
-  if (count == 0 || count > in.left() / kEntrySize || checksum(count, in.rest(), pool) != sum)
-    return false;
-  std::string_view fields, peaks = in.rest().substr(count * kEntrySize);
-  in.bytes(count * kEntrySize, fields);
-  std::optional<std::vector<std::size_t>> places = peak_places(fields, peaks.size());
-  if (!places) return false;
-  // What was decoded is dropped again when memory fails.
+  if (count == 0 || count > in.left() / kEntrySize || checksum(in.rest()) != sum) return false;
+  // What was decoded is dropped again when the bytes fail, or memory does.
   const std::size_t first = entries.size();
+  const auto drop_decoded = [&] {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+  };
+  bool decoded = true;
   try {
     reserve_library_entries(entries, first + count);
     entries.resize(first + count);
+    for (std::size_t i = first; decoded && i < entries.size(); ++i)
+      decoded = decode_entry(in, entries[i]);
   } catch (const std::bad_alloc&) {
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+    drop_decoded();
     throw;
   }
-  // One flag a part, as char: the parts write their own side by side.
-  std::vector<char> failed(static_cast<std::size_t>(pool.range_count(count, kDecodedPerPart)), 0);
-  pool.run_ranges(count, kDecodedPerPart, [&](int part, std::size_t begin, std::size_t end) {
-    try {
-      for (std::size_t i = begin; i < end; ++i) {
-        const std::size_t at = (*places)[i], length = (*places)[i + 1] - at;
-        decode_entry(Reader(fields.substr(i * kEntrySize, kEntrySize)),
-                     Reader(peaks.substr(at, length)), length / kPeakSize, entries[first + i]);
-      }
-    } catch (const std::bad_alloc&) {
-      failed[static_cast<std::size_t>(part)] = 1;
-    }
-  });
-  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
-    throw std::bad_alloc();
-  }
-  return true;
+  if (decoded && in.left() == 0) return true;
+  drop_decoded();
+  return false;
 }
 
 bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {

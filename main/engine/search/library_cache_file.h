@@ -10,7 +10,6 @@
 
 #include "main/engine/search/library_store.h"
 #include "platform/files.h"
-#include "platform/thread_pool.h"
 
 // The library file as it was when its entries were parsed.
 struct LibraryFileIdentity {
@@ -24,19 +23,15 @@ struct LibraryFileIdentity {
 std::optional<std::string> library_cache_file_path(const std::string& resolved_path, int ri_column);
 
 // The bytes of a cache file: a header with the format version and the library file's identity and
-// RI column, then the entries (without their library, which each load sets). The checksum is taken
-// on the pool's threads.
+// RI column, then the entries (without their library, which each load sets).
 std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
-                                 std::span<const LibraryEntry> entries,
-                                 platform::ThreadPool& pool = platform::shared_thread_pool());
+                                 std::span<const LibraryEntry> entries);
 
 // Appends the entries of cache file bytes made for this identity and RI column, the array growing
 // as the loader grows it. False, with `entries` as it was, for bytes of another format version,
-// library file, file version or column, and for truncated or damaged bytes. Decoded on the pool's
-// threads; throws std::bad_alloc, with `entries` as it was, when memory fails.
+// library file, file version or column, and for truncated or damaged bytes.
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
-                          std::vector<LibraryEntry>& entries,
-                          platform::ThreadPool& pool = platform::shared_thread_pool());
+                          std::vector<LibraryEntry>& entries);
 
 // The bytes of the library's cache file, unchecked (decode_library_cache checks them); false when
 // there is none, it cannot be used, or there is no room for its bytes.
