@@ -304,11 +304,11 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
   if (bounded) bounds.compute(screened, bound);
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
-    const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
-    if (bounded && rejected_early(bound[k], list, entry)) {
+    if (bounded && bounds.rejected(index, bound[k])) {
       part.skipped.push_back({index, bound[k]});
       continue;
     }
+    const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
     SearchHit hit;
     ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
     int judged = judge_hit(&hit, list, entry, figures, first_mz, options);

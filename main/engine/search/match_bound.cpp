@@ -315,7 +315,11 @@ MatchBounds::Denominators MatchBounds::least_denominators(const PeakSums& sums, 
 // tail's c = W sqrt(y l) sum to at most sqrt(largest tail abundance) times the query's W sqrt(y)
 // (distinct m/z meet each query m/z once), and by Cauchy-Schwarz to at most sqrt(yw of the query
 // m/z the head leaves * tail lw); the flagged ones, shrunk, likewise. A and Rd only grow with the
-// tail, and FR <= 100 sum_P lw / D1 as Rn^2 <= Rd sum_P lw. With the flagged share unknown the
+// tail, and FR <= 100 sum_P lw / D1 as Rn^2 <= Rd sum_P lw. Split into the head's and the tail's
+// parts, (x + t)^2 / (p + q) <= x^2 / p + t^2 / q (p, q > 0; t = 0 where q = 0), and the tail's
+// t^2 / q is at most its lw by Cauchy-Schwarz: so Rn^2 / Rd <= Rn_head^2 / Rd_head + tail lw,
+// and, with the tail's flagged matches t and their yw q taken apart from the rest of S2 and A,
+// S2^2 / A <= (S2_head + tail clean c)^2 / A_head + tail lw. With the flagged share unknown the
 // mixed factor is at most the larger of NW and CM, and p(matched) is at most 1.
 MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
   const Constants& s = constants_;
@@ -338,12 +342,22 @@ MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& 
   const double shrunk = head.clean_match + head.flagged_shrunk + tail_all;
   const double clean_match = head.clean_match + tail_clean;
 
+  const double head_shrunk = head.clean_match + head.flagged_shrunk;
   const double a = s.clean_sum + head.flagged_spectrum;
-  const double noise_weighted = ratio_or_unbounded(100 * shrunk * shrunk, d1 * a);
+  double noise_weighted = ratio_or_unbounded(100 * shrunk * shrunk, d1 * a);
+  if (a > 0) {
+    const double apart = head_shrunk + tail_clean;  // all of S2 but the tail's flagged matches
+    noise_weighted =
+        std::min(noise_weighted, ratio_or_unbounded(100 * (apart * apart / a + tail), d1));
+  }
   const double clean = ratio_or_unbounded(100 * clean_match * clean_match, d2 * s.clean_sum);
   const double spectrum = head.clean_spectrum + head.flagged_spectrum;
   double reverse = std::min(100.0, ratio_or_unbounded(100 * (present + tail), d1));
-  if (spectrum > 0) reverse = std::min(reverse, 100 * shrunk * shrunk / (d1 * spectrum));
+  if (spectrum > 0) {
+    reverse = std::min(reverse, 100 * shrunk * shrunk / (d1 * spectrum));
+    reverse = std::min(reverse,
+                       ratio_or_unbounded(100 * (head_shrunk * head_shrunk / spectrum + tail), d1));
+  }
 
   MatchBound bound;
   bound.head_only = true;

@@ -83,6 +83,12 @@ class MatchBounds {
   // side by side.
   void compute(std::span<const std::int32_t> rows, std::vector<MatchBound>& bounds) const;
 
+  // True when the early reject gives up the prepared entry at `row` with this bound against the
+  // query of start(); read from the entry's weights, which compute() has just read.
+  bool rejected(std::int32_t row, const MatchBound& bound) const {
+    return rejected_early(bound, *list_, weights_[static_cast<std::size_t>(row)].reverse_only);
+  }
+
   // The bound of the prepared entry at `row` from all its peaks.
   MatchBound bound(std::int32_t row) const;
 

@@ -2,6 +2,7 @@
 #include "main/engine/search/search_index.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/search_hit_list.h"
@@ -68,7 +69,7 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
         listed.push_back(static_cast<std::int32_t>(i));
     }
   }
-  marks_.assign(entries.size(), 0);
+  marks_.assign((entries.size() + 63) / 64, 0);
   bounds_.prepare(entries, low, high, pool);
   built_ = true;
   entry_count_ = entries.size();
@@ -79,18 +80,14 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
 void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) {
   found.clear();
   const int end = std::min(list.high_mz, kSearchSpectrumLength);
-  std::size_t marked = 0;
   for (int mz = 0; mz < end; ++mz) {
     if (list.spectrum[mz] == 0) continue;
-    for (std::int32_t entry : entries_by_mz_[static_cast<std::size_t>(mz)]) {
-      marked += marks_[static_cast<std::size_t>(entry)] == 0;
-      marks_[static_cast<std::size_t>(entry)] = 1;
-    }
+    for (std::int32_t entry : entries_by_mz_[static_cast<std::size_t>(mz)])
+      marks_[static_cast<std::size_t>(entry) / 64] |= std::uint64_t{1} << (entry % 64);
   }
-  found.reserve(marked);
-  for (std::size_t i = 0; i < marks_.size() && found.size() < marked; ++i) {
-    if (marks_[i] == 0) continue;
-    marks_[i] = 0;
-    found.push_back(static_cast<std::int32_t>(i));
+  for (std::size_t w = 0; w < marks_.size(); ++w) {
+    for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+      found.push_back(static_cast<std::int32_t>(w * 64 + std::countr_zero(bits)));
+    marks_[w] = 0;
   }
 }

@@ -51,6 +51,8 @@ class SearchIndex {
   double low_ = 0, high_ = 0;
   std::vector<ScreenPeaks> screens_;
   std::vector<std::vector<std::int32_t>> entries_by_mz_;  // below kSearchSpectrumLength only
-  std::vector<std::uint8_t> marks_;  // scratch of candidates(), all 0 between calls
+  // Scratch of candidates(): a bit for every entry, 64 to a word, all 0 between calls, so that the
+  // marked entries are found a word at a time.
+  std::vector<std::uint64_t> marks_;
   MatchBounds bounds_;
 };

@@ -255,6 +255,9 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
   for (int k = 0; k < 16; ++k) flagged.push_back({60 + k, k < 12 ? 999 - 40 * k : 2});
   for (int k = 0; k < 4; ++k) flagged.push_back({90 + k, 500, 'N', 4});
   for (int k = 0; k < 4; ++k) flagged.push_back({100 + k, 0, 'L', 1});
+  // A query of flagged peaks but for one clean one, the entries' tail peaks at its values.
+  std::vector<QueryPeak> mostly_flagged = {{45, 300}};
+  for (int k = 0; k < 20; ++k) mostly_flagged.push_back({60 + k, 900 - 30 * k, 'N'});
   auto peaks_of = [](const std::vector<QueryPeak>& query, char flag) {
     std::vector<Peak> peaks;
     for (const QueryPeak& q : query)
@@ -285,6 +288,10 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
       {"the query's own peaks", own},
       {"its largest peaks elsewhere, the query's after them",
        joined(run_of_peaks(200, kHeadPeaks, 999, 5), query_peaks_where(*list, any, 0.8))},
+      {"its largest peaks at light m/z the query lacks, then a mostly flagged query's peaks",
+       joined(run_of_peaks(2, kHeadPeaks, 999, 5),
+              joined(peaks_of(mostly_flagged, 'N'), peaks_of(mostly_flagged, 0))),
+       0, 10, 1, mostly_flagged},
       {"after the largest, only the 'U' and flagged m/z",
        joined(clean_head, query_peaks_where(*list, flagged_or_uncertain, 0.5))},
       {"after the largest, peaks the query lacks, above the noise",
