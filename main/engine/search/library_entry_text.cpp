@@ -48,10 +48,6 @@ std::ifstream* LibraryEntryTexts::file(const std::string& path, std::int64_t* si
   return &(*known)->stream;
 }
 
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && platform::iequals(text.substr(0, prefix.size()), prefix);
-}
-
 double field_after_commas(std::string_view text, int n) {
   for (int i = 0; i < n; ++i) {
     std::size_t comma = text.find(',');
@@ -78,27 +74,27 @@ int read_entry_details(LibraryEntryTexts& texts, std::int64_t text_position, Sea
   while (reader.next(line, start)) {
     // The loader takes "NAME:" lines with leading blanks, so their text is read the same way.
     line = platform::trim_blanks(line);
-    if (starts_with_nocase(line, "NUM P") || only_blanks_and_colons(line)) break;
+    if (platform::istarts_with(line, "NUM P") || only_blanks_and_colons(line)) break;
     std::size_t key_end = line.find_first_of(" :");
     if (key_end == std::string_view::npos) continue;
     std::string_view key = line.substr(0, key_end);
     std::string_view value = platform::trim_blanks(line.substr(key_end + 1));
     if (value.empty()) continue;
-    if (starts_with_nocase(key, "name")) {
+    if (platform::istarts_with(key, "name")) {
       append_text(hit->name, sizeof hit->name, value);
-    } else if (starts_with_nocase(key, "form")) {
+    } else if (platform::istarts_with(key, "form")) {
       hit->formula[0] = '\0';
       append_text(hit->formula, sizeof hit->formula, value);
-    } else if (starts_with_nocase(key, "cas")) {
+    } else if (platform::istarts_with(key, "cas")) {
       hit->cas_number[0] = '\0';
       append_text(hit->cas_number, sizeof hit->cas_number, value.substr(0, value.find(';')));
-    } else if (starts_with_nocase(key, "RI")) {
+    } else if (platform::istarts_with(key, "RI")) {
       hit->library_retention_index = field_after_commas(value, ri_column);
-    } else if (starts_with_nocase(key, "RT")) {
+    } else if (platform::istarts_with(key, "RT")) {
       hit->library_retention_time = field_after_commas(value, ri_column);
-    } else if (starts_with_nocase(key, "LOG")) {
+    } else if (platform::istarts_with(key, "LOG")) {
       hit->log = nonzero_number(value) ? 1 : 0;
-    } else if (starts_with_nocase(key, "CALIB")) {
+    } else if (platform::istarts_with(key, "CALIB")) {
       hit->calib = nonzero_number(value) ? 1 : 0;
     }
   }

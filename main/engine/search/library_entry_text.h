@@ -34,9 +34,6 @@ class LibraryEntryTexts {
   std::vector<std::unique_ptr<OpenFile>> files_;
 };
 
-// Whether `text` begins with `prefix`, without regard to case.
-bool starts_with_nocase(std::string_view text, std::string_view prefix);
-
 // The number after the n-th comma of the text (the whole text for n = 0); 0 when the text has
 // fewer commas.
 double field_after_commas(std::string_view text, int n);

@@ -93,7 +93,7 @@ class TextLines {
 };
 
 bool is_name_line(std::string_view line) {
-  return starts_with_nocase(skip_blanks(line), "NAME:");
+  return platform::istarts_with(skip_blanks(line), "NAME:");
 }
 
 // "PEAK: m/z abundance": the m/z and the abundance x 10, kept when the m/z is above 0.
@@ -111,25 +111,25 @@ void read_peak_line(std::string_view line, LibraryEntry& fields) {
 // A line that is no peak-list line: the key fields of the record.
 void read_key_line(std::string_view line, int ri_column, LibraryEntry& fields) {
   std::string_view value = key_value(line);
-  if (starts_with_nocase(line, "LOG")) {
+  if (platform::istarts_with(line, "LOG")) {
     fields.log = to_number(value) != 0;
-  } else if (starts_with_nocase(line, "CALIB")) {
+  } else if (platform::istarts_with(line, "CALIB")) {
     fields.calib = to_number(value) != 0;
-  } else if (starts_with_nocase(line, "TYPE")) {
+  } else if (platform::istarts_with(line, "TYPE")) {
     if (platform::upper_ascii(line).find("REV") != std::string::npos) fields.reverse_only = 1;
-  } else if (starts_with_nocase(line, "RI")) {
+  } else if (platform::istarts_with(line, "RI")) {
     fields.retention_index = static_cast<float>(field_after_commas(value, ri_column));
-  } else if (starts_with_nocase(line, "RT")) {
+  } else if (platform::istarts_with(line, "RT")) {
     fields.retention_time = static_cast<float>(field_after_commas(value, ri_column));
-  } else if (starts_with_nocase(line, "RW")) {
+  } else if (platform::istarts_with(line, "RW")) {
     fields.retention_window = static_cast<float>(field_after_commas(value, ri_column));
-  } else if (starts_with_nocase(line, "RSN")) {
+  } else if (platform::istarts_with(line, "RSN")) {
     if (int rsn = std::atoi(std::string(value).c_str()); rsn != 0) fields.rsn_mz = rsn;
-  } else if (starts_with_nocase(line, "PEAK")) {
+  } else if (platform::istarts_with(line, "PEAK")) {
     read_peak_line(line, fields);
-  } else if (starts_with_nocase(line, "RC")) {
+  } else if (platform::istarts_with(line, "RC")) {
     fields.rc = static_cast<float>(to_number(value));
-  } else if (starts_with_nocase(line, "RF")) {
+  } else if (platform::istarts_with(line, "RF")) {
     fields.rf = static_cast<float>(to_number(value));
   }
 }
@@ -143,7 +143,7 @@ int read_peak_list(TextLines& reader, int declared, RecordPeaks& peaks) {
   std::int64_t start = 0;
   while (read < declared && static_cast<int>(peaks.size()) < kMaxLibraryPeaks &&
          reader.next(line, start)) {
-    if (starts_with_nocase(skip_blanks(line), "NAME")) {
+    if (platform::istarts_with(skip_blanks(line), "NAME")) {
       reader.push_back();
       break;
     }
@@ -187,11 +187,11 @@ class LibraryLoad {
         fields_.text_position = start;
         started_ = true;
       }
-      if (starts_with_nocase(line, "Num Peaks")) {
+      if (platform::istarts_with(line, "Num Peaks")) {
         open_ = true;
         read_peak_list(reader, declared_count(line), peaks_);
         if (static_cast<int>(peaks_.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
-      } else if (name_line || starts_with_nocase(line, "NAME")) {
+      } else if (name_line || platform::istarts_with(line, "NAME")) {
         fields_.text_position = start;
       } else {
         read_key_line(line, ri_column_, fields_);
