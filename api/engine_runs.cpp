@@ -20,7 +20,7 @@ int run_engine(InterfaceContext& context, int run_flags) {
     context.settings.preprocessing_needed = 1;
   }
   // The engine's own INI reads of a run go to the context's file.
-  set_context_path(engine_state().context.ini_file, context.ini_file);
+  set_context_path(engine_context().ini_file, context.ini_file);
   context.run_flags = run_flags;
   return analyze_data_file(&context);
 }

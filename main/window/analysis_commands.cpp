@@ -367,7 +367,7 @@ QMdiArea* area_of(const PlotView& view) {
 // while it is up; no library entry is selected. An open library transfer dialog takes input again.
 void show_aux_info(PlotView& view) {
   link_view_contexts(&view);
-  engine_state().context = *view.context;
+  engine_context() = *view.context;
   run_aux_info_dialog(owner_of(view), -1);
   if (view.library_transfer != nullptr)
     static_cast<QWidget*>(view.library_transfer)->setEnabled(true);
@@ -495,7 +495,7 @@ bool run_command(int command, std::intptr_t parameter, PlotView& view) {
       break;
     case 246:
       copy_view_context_to_master(view);
-      SettingDeleteResults(owner_of(view), engine_state().context.ini_file);
+      SettingDeleteResults(owner_of(view), engine_context().ini_file);
       break;
     case 245:
       thick_lines(view);

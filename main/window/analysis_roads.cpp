@@ -31,7 +31,7 @@
 namespace {
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 DataWindow* window_of(const PlotView& view) {

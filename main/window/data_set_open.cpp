@@ -21,7 +21,7 @@
 namespace {
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 QWidget* frame_of(DataWindow* window) {

@@ -42,7 +42,7 @@ void take_active_view_context(QWidget* frame) {
 }
 
 void forward_frame_command(QWidget* frame, int command, std::intptr_t parameter) {
-  AnalysisContext& master = engine_state().context;
+  AnalysisContext& master = engine_context();
   if (PlotView* view = active_frame_view(frame)) {
     analysis_window_command(command, parameter, view);
     // The command may have closed the view: the master takes the times of the active one.

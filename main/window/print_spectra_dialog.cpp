@@ -40,7 +40,7 @@ constexpr PlotBox kPlotBoxes[] = {
 };
 
 const char* ini() {
-  return engine_state().context.ini_file;
+  return engine_context().ini_file;
 }
 
 int setting(const char* key) {

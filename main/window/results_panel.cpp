@@ -200,7 +200,7 @@ void toggle_results_panel_hits(QWidget* panel) {
 
 void show_best_in_results_panel(QWidget* panel, PlotView& view, bool best_only) {
   const int value = best_only ? 1 : 0;
-  AnalysisContext& master = engine_state().context;
+  AnalysisContext& master = engine_context();
   master.settings.show_best = value;
   write_int_setting(master.ini_file, kMainSection, "SHOWBEST", value);
   if (view.context != nullptr) view.context->settings.show_best = value;

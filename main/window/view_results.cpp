@@ -67,7 +67,7 @@ int load_data_into_view_twice(PlotView& view) {
 
 void copy_view_context_to_master(PlotView& view) {
   link_view_contexts(&view);
-  engine_state().context = *view.context;
+  engine_context() = *view.context;
   *view.backup_context = *view.context;
 }
 

@@ -83,10 +83,10 @@ void install_window_commands() {
     run_calibration_data_dialog(owner, path);
   };
   library_file_view() = [](QWidget* owner, const std::string& path) {
-    run_library_view(owner, kLibraryViewTemplate, path, -1, &engine_state().context);
+    run_library_view(owner, kLibraryViewTemplate, path, -1, &engine_context());
   };
   library_view_opener() = [](QWidget* owner, const std::string& path, int record) {
-    return run_library_view(owner, kLibraryViewTemplate, path, record, &engine_state().context);
+    return run_library_view(owner, kLibraryViewTemplate, path, record, &engine_context());
   };
   LibraryWindowHooks& library = library_window_hooks();
   library.close_library_windows = close_library_windows;

@@ -34,7 +34,7 @@ inline bool use_real_run_copy(const TempDir& dir, const RealRun& run) {
   reset_engine_state();
   reset_display_program();
   display_program().work_folder = dir.file("work");
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
   set_context_path(context.data_path, copy.c_str());
   context.data_file_type = run.type;

@@ -331,7 +331,7 @@ bool ComponentPanel::results_command(int id, std::intptr_t parameter) {
       run_view_options_dialog(this, over_match, [this] {
         if (results_panel_hooks().show_best)
           results_panel_hooks().show_best(this, *view_,
-                                          engine_state().context.settings.show_best != 0);
+                                          engine_context().settings.show_best != 0);
       });
       // The boxes show their fields in the order the dialog may have changed.
       reload_results();

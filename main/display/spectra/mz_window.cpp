@@ -41,7 +41,7 @@ int init_mz_window(int highest_mz, PlotView& view) {
   int low = 0;
   int high = kHighestMz;
   if (view.context != nullptr) low = lowest_analysed_mz(view);
-  const char* ini = engine_state().context.ini_file;
+  const char* ini = engine_context().ini_file;
   read_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", &d.use_uncertain_peaks, 1);
   write_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", d.use_uncertain_peaks);
 

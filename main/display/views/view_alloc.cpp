@@ -121,7 +121,7 @@ PlotView* alloc_view_set(std::unique_ptr<PlotView>& master, int mode) {
   }
   if (!built) return nullptr;  // `made` frees all it holds
 
-  const char* ini = engine_state().context.ini_file;
+  const char* ini = engine_context().ini_file;
   read_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", &parts->display.use_uncertain_peaks, 1);
   write_int_setting(ini, kMainSection, "USEUNCERTAINPEACK", parts->display.use_uncertain_peaks);
 

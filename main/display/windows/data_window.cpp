@@ -370,7 +370,7 @@ void close_data_set(DataWindow* window, PlotView* view) {
   close_classifier_dialog(view);
   load_data_into_view(0, view);
   if (view->context != nullptr) {
-    engine_state().context = *view->context;
+    engine_context() = *view->context;
     if (count_data_file_views(view) == 1 && display_program().to_results == 0)
       delete_results_callback(window, 0, 0, 0);
     view_settings(1, view);
@@ -543,7 +543,7 @@ void change_active_view(PlotView* old_view, PlotView* new_view) {
   if (new_view == nullptr || new_view->context == nullptr) return;
   link_view_contexts(new_view);
   share_library_windows(3, new_view);
-  engine_state().context = *new_view->context;
+  engine_context() = *new_view->context;
   if (check_elu_file_changed(1, new_view) == -1) read_component_names(*new_view);
   if (data_set_menu_refresh()) data_set_menu_refresh()(*new_view);
   place_panel_window(new_view, kPlacementMove);

@@ -41,7 +41,7 @@ constexpr int kMzSetSlack = 11;          // scan sets may reach 10 above the max
 constexpr int kMaxRestarts = 2;          // passes started again after a maximum m/z reset
 
 const char* program_ini() {
-  return engine_state().context.ini_file;
+  return engine_context().ini_file;
 }
 
 bool set_path(char* field, std::size_t size, const std::string& path) {
@@ -137,13 +137,13 @@ int check_scan_count(AnalysisParameters* p, DataFileContext* data) {
 void post_run_libraries(const AnalysisParameters& p) {
   const bool calibration = p.analysis_type == 4 || p.analysis_type == 5;
   const bool standards = p.analysis_type == 2 || p.analysis_type == 3;
-  engine_state().library_jobs.post_load(calibration ? p.extern_ri_path : p.target_library_path,
+  engine_library_jobs().post_load(calibration ? p.extern_ri_path : p.target_library_path,
                                         standards ? p.intern_ri_path : nullptr, p.ri_number,
                                         p.only_reverse);
 }
 
 int load_run_libraries(AnalysisParameters* p) {
-  LibraryJobs& jobs = engine_state().library_jobs;
+  LibraryJobs& jobs = engine_library_jobs();
   if (!jobs.load_posted()) post_run_libraries(*p);
   const bool calibration = p->analysis_type == 4 || p->analysis_type == 5;
   if (calibration) p->show_best = 0;

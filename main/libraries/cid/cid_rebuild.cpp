@@ -156,7 +156,7 @@ int rebuild_cid_file(const std::string& library_path, const std::string& second_
     return kRebuildNotNeeded;
   // The loaded da-zido compounds of this library are let go, so that its next load reads the
   // rebuilt file.
-  if (platform::iequals(library_path, engine_state().context.lib_path) &&
+  if (platform::iequals(library_path, engine_context().lib_path) &&
       !target_library_index().compounds.empty())
     free_dazido_database();
   std::ifstream walk;

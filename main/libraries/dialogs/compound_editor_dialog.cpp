@@ -266,7 +266,7 @@ bool CompoundEditorDialog::take_fields() {
 
 void CompoundEditorDialog::accept() {
   // The loaded da-zido database lets go of the library it is about to lose.
-  if (platform::iequals(request_.library_path, engine_state().context.lib_path))
+  if (platform::iequals(request_.library_path, engine_context().lib_path))
     free_dazido_database();
   if (!take_fields()) return;
   if (rewrite_library_for_compound(record_, request_) != 0) {

@@ -144,7 +144,7 @@ void LibraryDialogWindow::close_and_refresh() {
 }
 
 AnalysisContext& LibraryDialogWindow::context() {
-  return view_->context != nullptr ? *view_->context : engine_state().context;
+  return view_->context != nullptr ? *view_->context : engine_context();
 }
 
 void LibraryDialogWindow::run_window_command(int id) {

@@ -26,7 +26,7 @@ LibrarySlot* slot_of(PlotView& view, int slot_number) {
 }
 
 const AnalysisContext& context_of(const PlotView& view) {
-  return view.context != nullptr ? *view.context : engine_state().context;
+  return view.context != nullptr ? *view.context : engine_context();
 }
 
 // The file box's start: the slot's folder (the program folder without a slot path) and a name.

@@ -197,7 +197,7 @@ int open_library_transfer(QWidget* parent, int mode, PlotView& view) {
     if (library_window_buffers(1, view) != 0) return -1;
     LibrarySlot& target = *view.library_slots[kTargetSlot];
     library_path_for(target.path, kResultMslKind, target,
-                     view.context != nullptr ? *view.context : engine_state().context);
+                     view.context != nullptr ? *view.context : engine_context());
     (new LibraryTransferDialog(parent, view))->open_for(view);
     return 0;
   }

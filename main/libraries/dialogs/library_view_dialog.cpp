@@ -213,7 +213,7 @@ int run_library_view(QWidget* owner, const char* template_name, const std::strin
   library_view_display() = DisplayState{};
   std::unique_ptr<PlotView> view;
   if (alloc_view(view, kAllocNew) == nullptr) return -1;
-  AnalysisContext& used = context != nullptr ? *context : engine_state().context;
+  AnalysisContext& used = context != nullptr ? *context : engine_context();
   int uncertain = 1;
   read_int_setting(used.ini_file, kUncertainSection, kUncertainKey, &uncertain, 1);
   write_int_setting(used.ini_file, kUncertainSection, kUncertainKey, uncertain);

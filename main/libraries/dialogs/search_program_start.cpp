@@ -91,7 +91,7 @@ std::string component_ri_text(QWidget* panel) {
 }
 
 int start_search_program(QWidget* owner, PlotView& view) {
-  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_state().context;
+  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_context();
   for (;;) {
     read_search_program_path();
     const int written = write_search_spectrum(0, 0, view, component_ri_text(panel_of(view)),

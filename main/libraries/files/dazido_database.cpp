@@ -288,6 +288,6 @@ int ReadData(platform::WindowRef dialog, int /*list_id*/, int /*second_list_id*/
     return -1;
   }
   if (read_site_record(dialog, site_record_path) != 0) return -1;
-  set_dialog_title(dialog, set_results_window_title(kResultsTitleMode, engine_state().context));
+  set_dialog_title(dialog, set_results_window_title(kResultsTitleMode, engine_context()));
   return 1;
 }

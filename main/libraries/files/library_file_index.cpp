@@ -219,7 +219,7 @@ int index_target_library(const std::string& path) {
   index.library_kind = library_type_from_extension(path.c_str());
   index.library_path = path;
   return build_library_index(path, index,
-                             result_serial_prefix(engine_state().context.results_path));
+                             result_serial_prefix(engine_context().results_path));
 }
 
 void free_dazido_database() {

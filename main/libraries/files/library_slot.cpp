@@ -83,7 +83,7 @@ int index_library_file(const std::string& path, LibrarySlot& slot) {
   LibraryFileIndex& index = slot.file_index;
   index.file = std::move(slot.open_file);
   const int count =
-      build_library_index(path, index, result_serial_prefix(engine_state().context.results_path));
+      build_library_index(path, index, result_serial_prefix(engine_context().results_path));
   slot.open_file = std::move(index.file);
   slot.entry_counter = index.highest_serial;
   // A slot whose tables are missing or cannot hold every record shows no list, so that no
@@ -112,7 +112,7 @@ int read_library_record(const std::string& path, int index, double first_mz, MzS
   }
   if (index < 0 || index >= slot.record_count || index >= static_cast<int>(slot.positions.size()))
     return 0;
-  read_record_at(*file, slot.positions[index], path, first_mz, engine_state().mass_defect_offset,
+  read_record_at(*file, slot.positions[index], path, first_mz, engine_mass_defect_offset(),
                  slot.fields, spectrum);
   return 0;
 }
@@ -140,7 +140,7 @@ int load_library_record(platform::WindowRef owner, int index, LibrarySlot& slot,
   if (slot.path.empty()) return -1;
   check_file_modified(owner, slot.path, 1, slot);
   if (text != nullptr)
-    return parse_library_record_text(slot.path, first_mz, engine_state().mass_defect_offset, *text,
+    return parse_library_record_text(slot.path, first_mz, engine_mass_defect_offset(), *text,
                                      slot.fields, spectrum);
   return read_library_record(slot.path, index, first_mz, spectrum, slot, file);
 }

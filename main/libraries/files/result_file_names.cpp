@@ -10,7 +10,7 @@
 namespace {
 
 const char* results_path_of(const PlotView& view) {
-  return view.context != nullptr ? view.context->results_path : engine_state().context.results_path;
+  return view.context != nullptr ? view.context->results_path : engine_context().results_path;
 }
 
 }  // namespace

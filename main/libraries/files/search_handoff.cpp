@@ -40,7 +40,7 @@ std::string read_key(const char* ini, const char* key, const char* fallback) {
 }
 
 const AnalysisContext& context_of(const PlotView& view) {
-  return view.context != nullptr ? *view.context : engine_state().context;
+  return view.context != nullptr ? *view.context : engine_context();
 }
 
 // A file written whole through a private file and a rename; a link at the name is replaced.

@@ -38,7 +38,7 @@ std::string hit_record_text(const AnalysisContext& context, int component, int h
 
 void build_component_entry(int component, LibrarySlot& slot, std::unique_ptr<MzSpectrum>& holder,
                            const PlotView& view, ComponentRecordEntry& entry) {
-  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_state().context;
+  const AnalysisContext& context = view.context != nullptr ? *view.context : engine_context();
   const std::string text = hit_record_text(context, component, view.result.hit);
   if (!text.empty() && alloc_spectrum(holder, kAllocNew) != nullptr) {
     const int keep_uncertain = view.display != nullptr ? view.display->use_uncertain_peaks : 0;

@@ -126,7 +126,7 @@ int fill_condition_pages(const std::string& result_path, QWidget* settings, QWid
   if (settings == nullptr) return 0;
   const ShellState& shell = shell_state();
   const AnalysisConditions shown =
-      show_analysis_conditions(result_path, statistics != nullptr, engine_state().context,
+      show_analysis_conditions(result_path, statistics != nullptr, engine_context(),
                                shell.sample_name, shell.sample_type);
   show_settings(settings, shown);
   if (statistics != nullptr) show_statistics(statistics, shown);

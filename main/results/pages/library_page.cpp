@@ -118,7 +118,7 @@ LibraryPage::LibraryPage(QWidget* dialog) : ResultPage(dialog, kLibraryPageTempl
 
 void LibraryPage::show_class_field() {
   // MSP libraries have no da-zido class.
-  const bool shown = engine_state().context.library_type != kLibraryMsp;
+  const bool shown = engine_context().library_type != kLibraryMsp;
   constexpr int kClassControls[] = {kLibraryClassLabel, kLibraryClassText};
   show_controls(this, kClassControls, true, shown);
 }

@@ -124,9 +124,9 @@ ResultsDialog::ResultsDialog(QWidget* frame, int parameter, AnalysisRunner analy
     : QDialog(frame), analyze_(std::move(analyze)) {
   setObjectName(QStringLiteral("MAINRESULT1"));
   setWindowTitle(QStringLiteral("Site Information"));
-  review_.context = &engine_state().context;
+  review_.context = &engine_context();
   review_.owner = this;
-  review_.selected_component = engine_state().context.selected_component;
+  review_.selected_component = engine_context().selected_component;
   build_controls();
   initialise(parameter);
 }
@@ -205,7 +205,7 @@ void ResultsDialog::add_pages() {
 }
 
 void ResultsDialog::initialise(int parameter) {
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   ShellState& shell = shell_state();
   review_.no_result = true;
   for (int id : {kRetentionTimeList, kIdentificationLines})
@@ -268,7 +268,7 @@ void ResultsDialog::initialise(int parameter) {
 
 // "Data: <name>": a folder format names its folder, every other format its file.
 void ResultsDialog::show_data_name() {
-  const AnalysisContext& context = engine_state().context;
+  const AnalysisContext& context = engine_context();
   std::string name = context.data_path;
   const int offset =
       context.display_name_offset >= 0 ? context.display_name_offset : parent_name_offset(name);
@@ -288,12 +288,12 @@ void ResultsDialog::reload_result_views(int quiet_code) {
   // A result that loads can be printed; the loading marks one that does not.
   review_.no_result = false;
   load_results_lists(lists_, quiet_code, review_);
-  fill_identification_list(lists_, engine_state().context.settings.show_best != 0);
+  fill_identification_list(lists_, engine_context().settings.show_best != 0);
   if (lists_.confirm_enabled)
     find_control(this, kConfirmButton)->setEnabled(true);
   else if (review_.confirmation_mode)
     find_control(this, kConfirmButton)->setEnabled(false);
-  fill_condition_pages(engine_state().context.results_path, pages_[kSettingsPage],
+  fill_condition_pages(engine_context().results_path, pages_[kSettingsPage],
                        pages_[kStatisticsPage]);
   if (pages_[kLibraryPage] != nullptr) fill_library_page(pages_[kLibraryPage]);
   show_lists();
@@ -364,7 +364,7 @@ void ResultsDialog::reject() {
 
 // A missed internal standard after a run that uses them is told, line by line.
 void ResultsDialog::warn_missed_standards() {
-  if (!internal_standards_run(engine_state().context.analysis_type)) return;
+  if (!internal_standards_run(engine_context().analysis_type)) return;
   QWidget* page = pages_[kQaqcPage];
   if (page == nullptr) return;
   QString text;

@@ -30,7 +30,7 @@ constexpr int kConfirmLevel = 4;   // Confirm is refused from this security leve
 constexpr int kPasswordLevel = 3;  // and asks the security gate from this one on
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 bool below_schedule_level() {

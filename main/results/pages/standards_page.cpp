@@ -171,7 +171,7 @@ void StandardsPage::clicked(int button) {
 }
 
 void StandardsPage::refresh(int /*parameter*/) {
-  chosen_button() = engine_state().context.analysis_type == kInternalStandardsType
+  chosen_button() = engine_context().analysis_type == kInternalStandardsType
                         ? kInternalButton
                         : kExternalButton;
   select_button(this, chosen_button());

@@ -60,7 +60,7 @@ void apply_choice(const PrinterChoice& choice, QPrinter& printer) {
 
 bool setting_begins_with(const char* key, char letter) {
   char value[kSettingTextCapacity] = {};
-  read_string_setting(engine_state().context.ini_file, kMainSection, key, value, "");
+  read_string_setting(engine_context().ini_file, kMainSection, key, value, "");
   return value[0] == letter;
 }
 

@@ -39,7 +39,7 @@ int left_margin() {
 
 bool setting_on(const char* key) {
   int value = 0;
-  return read_int_setting(engine_state().context.ini_file, kMainSection, key, &value, 0) != 0;
+  return read_int_setting(engine_context().ini_file, kMainSection, key, &value, 0) != 0;
 }
 
 // The next line without its line end; false at the end of the file.
@@ -58,8 +58,8 @@ bool skip_to_line_beginning(std::istream& file, std::string_view start, std::str
 // Puts the program-wide analysis type back however the body ends.
 class AnalysisTypeRestorer {
  public:
-  AnalysisTypeRestorer() : saved_(engine_state().context.analysis_type) {}
-  ~AnalysisTypeRestorer() { engine_state().context.analysis_type = saved_; }
+  AnalysisTypeRestorer() : saved_(engine_context().analysis_type) {}
+  ~AnalysisTypeRestorer() { engine_context().analysis_type = saved_; }
   AnalysisTypeRestorer(const AnalysisTypeRestorer&) = delete;
   AnalysisTypeRestorer& operator=(const AnalysisTypeRestorer&) = delete;
 
@@ -110,7 +110,7 @@ bool read_result_head(std::istream& file, bool with_information, ResultHead& hea
 // blanked for best hits only), its name and ID.
 std::string compound_line(std::string_view record, bool best_only) {
   std::string line;
-  format_rt_list_entry(line, record, engine_state().context);
+  format_rt_list_entry(line, record, engine_context());
   if (const std::size_t dash = line.rfind('-'); dash != std::string::npos) {
     if (best_only) {
       std::fill(line.begin() + static_cast<std::ptrdiff_t>(dash), line.end(), ' ');
@@ -177,7 +177,7 @@ int print_report_body(const std::string& results_path, const ReportPage& page, i
   if (!platform::open_regular_file(results_path, file)) return kResultNotOpened;
   ResultHead head;
   const bool complete = read_result_head(file, with_information, head);
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   const AnalysisTypeRestorer restorer;
   if (head.has_type) context.analysis_type = head.type;
   if (!complete) return kReportReadError;
@@ -242,7 +242,7 @@ int print_detail_columns(const ReportPage& page, std::string_view record, int y)
   if (!setting_on("PRINTBLA")) return y;
   PrintCanvas& canvas = *page.canvas;
   const PrintFont previous = canvas.select_font(PrintFont::kCourier8);
-  const char* ini_file = engine_state().context.ini_file;
+  const char* ini_file = engine_context().ini_file;
   std::string component, match, corrections;
   format_result_fields(component, record, ini_file, "ELUENTPRINT");
   format_match_fields(match, record, ini_file, "MATCHPRINT");

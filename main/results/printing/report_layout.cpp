@@ -43,7 +43,7 @@ std::string site_text(const char (&field)[N]) {
 
 std::string read_setting(const char* key) {
   char value[kSettingTextCapacity] = {};
-  read_string_setting(engine_state().context.ini_file, kMainSection, key, value, "");
+  read_string_setting(engine_context().ini_file, kMainSection, key, value, "");
   return value;
 }
 
@@ -52,7 +52,7 @@ int left_margin() {
 }
 
 bool context_is_calibration() {
-  return is_calibration_type(engine_state().context.analysis_type);
+  return is_calibration_type(engine_context().analysis_type);
 }
 
 void draw_signature_columns(PrintCanvas& canvas, int y, int right_column, int line_height,
@@ -89,7 +89,7 @@ bool is_calibration_type(int analysis_type) {
 
 int read_report_style() {
   int style = 0;
-  return read_int_setting(engine_state().context.ini_file, kMainSection, "PRINTREPORT", &style, 0);
+  return read_int_setting(engine_context().ini_file, kMainSection, "PRINTREPORT", &style, 0);
 }
 
 int print_signature_block(const ReportPage& page, int y) {

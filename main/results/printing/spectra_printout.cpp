@@ -28,7 +28,7 @@ void set_enabled(QWidget* owner, bool enabled) {
 
 bool setting_on(const char* key) {
   int value = 0;
-  return read_int_setting(engine_state().context.ini_file, kMainSection, key, &value, 0) != 0;
+  return read_int_setting(engine_context().ini_file, kMainSection, key, &value, 0) != 0;
 }
 
 bool any_set(const SpectraPrintFlags& flags) {

@@ -39,7 +39,7 @@ int print_report_pages(QWidget* owner, PrintCanvas& canvas) {
       line_height, &page_counter};
   int y = print_page_header(page, line_height, 1) + kTitleGapLines * line_height;
   y = print_title_block(page, y) + kTitleGapLines * line_height;
-  const int result = print_report_body(engine_state().context.results_path, page, y);
+  const int result = print_report_body(engine_context().results_path, page, y);
   if (result < 0) show_error_message(owner, kBodyErrorCaption, result);
   if (!job.cancelled) next_print_page(canvas, 0);
   return result;
@@ -49,7 +49,7 @@ int print_text_report(QWidget* owner) {
   PrintJobState& job = print_job_state();
   const RunningPrintJob running;
   if (!running.started()) return 0;
-  const AnalysisContext& context = engine_state().context;
+  const AnalysisContext& context = engine_context();
   const char* document = report_title(ReportTitle::kDocument, read_report_style(),
                                       is_calibration_type(context.analysis_type));
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -265,7 +265,7 @@ int load_component_spectra(PlotView& view, int index, int hit, ComponentLoad loa
   state.status = kReadOk;
   // The spectra are read from m/z 0; a read that never starts leaves the shown offset alone.
   if (view.display != nullptr) view.display->mz_offset = 0;
-  const double defect = engine_state().mass_defect_offset;
+  const double defect = engine_mass_defect_offset();
   int k = -1;
   // A component without hits shows none, never the hit of the component read before it.
   result.hit_count = 0;

@@ -32,7 +32,7 @@ inline bool prepare_real_run(const TempDir& dir, const char* source, const char*
   dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +
                               "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\nINFILE=" +
                               std::to_string(type) + "\r\n");
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
   load_analysis_settings("DA-ZIDO PARMS");
   set_context_path(context.data_path, dir.file(copy).c_str());
@@ -46,7 +46,7 @@ inline bool prepare_real_run(const TempDir& dir, const char* source, const char*
 inline std::optional<int> analyse_real_run(const TempDir& dir, const char* source, const char* copy,
                                            int type) {
   if (!prepare_real_run(dir, source, copy, type)) return std::nullopt;
-  return analyze_data_file(&engine_state().context);
+  return analyze_data_file(&engine_context());
 }
 
 }  // namespace testing_support

@@ -24,7 +24,7 @@ inline void prepare_example_run(const TempDir& dir, const std::string& ini_name,
   platform::profile_clear_cache();
   load_analysis_settings("DA-ZIDO PARMS");
   dir.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.data_path, dir.file("EXAMPLE.D/DATA.MS").c_str());
   context.data_file_type = 0;
   context.settings.preprocessing_needed = 1;

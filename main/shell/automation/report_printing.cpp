@@ -15,7 +15,7 @@ ReportPrinting without_printer() {
       .auto_generate_report = auto_generate_report,
       .auto_print_spectra =
           [](int, QWidget*, void*) {
-            return auto_print_spectra_without_view(engine_state().context.ini_file);
+            return auto_print_spectra_without_view(engine_context().ini_file);
           },
       .run_print_spectra_dialog = [](QWidget*, void*) { return 0; },
   };

@@ -52,7 +52,7 @@ constexpr int kUnsupportedType = 116;
 constexpr int kNotReadableCid = 118;
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 const char* ini() {

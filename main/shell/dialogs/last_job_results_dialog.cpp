@@ -42,7 +42,7 @@ QString latin1(const std::string& text) {
 // "Job <job> was run on <time>", the time as the C library's ctime gives it (with its newline).
 std::string job_heading(std::int64_t modified_ns) {
   char job[kSettingTextCapacity] = {};
-  read_string_setting(engine_state().context.ini_file, kMainSection, kLastJobKey, job, "");
+  read_string_setting(engine_context().ini_file, kMainSection, kLastJobKey, job, "");
   const std::time_t seconds = static_cast<std::time_t>(modified_ns / 1000000000);
   const char* when = std::ctime(&seconds);
   return std::string("Job ") + job + " was run on " + (when != nullptr ? when : "");
@@ -116,7 +116,7 @@ void LastJobResultsDialog::open_line(int row) {
   if (auto* frame = dynamic_cast<MainFrame*>(owner_)) {
     frame->recent_files().add(path, working->ini_file, kRecentFilesSection);
     shell_state().no_data = false;
-    clear_selection(engine_state().context);
+    clear_selection(engine_context());
     post_command(frame, kReopenRecent);
   }
 }

@@ -32,7 +32,7 @@ constexpr HeaderField kHeaderFields[] = {
 };
 
 const char* ini() {
-  return engine_state().context.ini_file;
+  return engine_context().ini_file;
 }
 
 template <typename Control>

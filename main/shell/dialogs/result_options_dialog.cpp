@@ -23,7 +23,7 @@ constexpr int kAskUser = 1;     // the entry chosen when KEEPRESULT holds no kno
 constexpr int kPageMargin = 4;  // pixels around and between the rows of the tab page
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 QPushButton* add_button(QWidget* dialog, const char* text, int id) {

@@ -52,7 +52,7 @@ std::unique_ptr<QMenu> make_result_popup_menu(int submenu, QWidget* host, QWidge
   const bool lists = submenu == kListsPopupMenu;
   menu->setTitle(lists ? QStringLiteral("CASN4") : QStringLiteral("OptView"));
   const int control_id = control != nullptr ? control->property("ctrlId").toInt() : 0;
-  const bool best_only = engine_state().context.settings.show_best != 0;
+  const bool best_only = engine_context().settings.show_best != 0;
   for (const PopupItem& item : lists ? kListItems : kTextItems) {
     QAction* action = menu->addAction(QString::fromLatin1(item.text));
     action->setData(item.id);

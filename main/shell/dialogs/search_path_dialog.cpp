@@ -55,7 +55,7 @@ void write_search_program_folder(const char* ini_file, const std::string& folder
 SearchPathDialog::SearchPathDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("PATHTOVORNMS"));
   setWindowTitle(QStringLiteral("Select Path to VORN MS DataBase"));
-  start_folder_ = search_program_folder(engine_state().context.ini_file);
+  start_folder_ = search_program_folder(engine_context().ini_file);
   auto* layout = new QGridLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Path to VORN MS DataBase:"), this), 0, 0, 1, 2);
   folder_edit_ = new QLineEdit(latin1(start_folder_), this);
@@ -84,13 +84,13 @@ void SearchPathDialog::reject() {
 
 void SearchPathDialog::browse() {
   if (select_file_dialog(this, " Select Directory with VORN MS DataBase ", kSearchProgramDialog,
-                         &engine_state().context, nullptr, nullptr) != 0)
-    folder_edit_->setText(latin1(search_program_folder(engine_state().context.ini_file)));
+                         &engine_context(), nullptr, nullptr) != 0)
+    folder_edit_->setText(latin1(search_program_folder(engine_context().ini_file)));
 }
 
 void SearchPathDialog::finish(int answer) {
   const std::string folder = answer == kCancel ? start_folder_ : latin1(folder_edit_->text());
-  write_search_program_folder(engine_state().context.ini_file,
+  write_search_program_folder(engine_context().ini_file,
                               platform::to_native_separators(folder));
   done(answer);
 }

@@ -33,7 +33,7 @@ constexpr int kJobPathCapacity = 260;  // the job path's buffer, with its NUL
 constexpr int kJobDialogDone = 1;      // GetJobName: "&Run"
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 // Whether a commanded run failed in its analysis: a stop by the user and a path that names no

@@ -63,7 +63,7 @@ QPixmap pattern_tile() {
 }
 
 const char* ini() {
-  return engine_state().context.ini_file;
+  return engine_context().ini_file;
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void MainFrame::dispatch_command(int id, std::intptr_t parameter) {
     case kCommandGenerateReport: {
       // An analysis in the active window leaves its new result in that view's context.
       if (frame_data_windows().take_active_context) frame_data_windows().take_active_context(this);
-      const AnalysisContext& master = engine_state().context;
+      const AnalysisContext& master = engine_context();
       GenerateReport(this, master.ini_file, master.results_path);
       break;
     }
@@ -197,7 +197,7 @@ void MainFrame::open_recent_path(int base, const std::string& path) {
 // The path (or, without one, a file the user picks) becomes the master context's data file and
 // a data window is asked for.
 void MainFrame::open_data_without_view(const char* path, int keep_previous, bool now) {
-  AnalysisContext& master = engine_state().context;
+  AnalysisContext& master = engine_context();
   int new_window = 0;
   if (choose_data_file(this, path, &master, keep_previous, recent_files_.get(), &new_window) == 0)
     return;
@@ -293,7 +293,7 @@ bool MainFrame::has_data_windows() const {
 void MainFrame::open_data_window() {
   FrameDataWindows& windows = frame_data_windows();
   if (shell_state().no_data || !windows.open) return;
-  if (windows.open(mdi_area_, &engine_state().context)) {
+  if (windows.open(mdi_area_, &engine_context())) {
     show_pattern_when_empty();
     return;
   }
@@ -362,11 +362,11 @@ void MainFrame::run_results_dialog(int parameter) {
   if (results_dialog_run())
     code = results_dialog_run()(this, parameter, analyze_);
   else
-    engine_state().context.selected_component = -1;
+    engine_context().selected_component = -1;
   raise();
   if (code) analysis_code_ = code;
   // A confirmed result opens its data window.
-  if (is_auto_exit() == 0 && engine_state().context.selected_component >= 0) {
+  if (is_auto_exit() == 0 && engine_context().selected_component >= 0) {
     save_placement_ = true;
     QCoreApplication::postEvent(this, new QEvent(kEventOpenDataWindow));
     return;

@@ -13,12 +13,12 @@ constexpr int kResultsLevel = 2;  // security level the first results dialog ask
 }  // namespace
 
 bool begin_results_dialog(void* owner) {
-  engine_state().context.settings.preprocessing_needed = 1;
-  return engine_state().context.selected_component >= 0 ||
+  engine_context().settings.preprocessing_needed = 1;
+  return engine_context().selected_component >= 0 ||
          require_security_level(owner, kResultsLevel, 0, 0) == 0;
 }
 
 void end_results_dialog(void* owner) {
-  write_int_setting(engine_state().context.ini_file, kMainSection, "LASTMODE", 0);
+  write_int_setting(engine_context().ini_file, kMainSection, "LASTMODE", 0);
   delete_results_callback(owner, 0, 0, 0);
 }

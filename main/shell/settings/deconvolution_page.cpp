@@ -56,7 +56,7 @@ class DeconvolutionPage : public SettingsPage {
     connect(omit_, &QCheckBox::clicked, this, [this] { show_omitted(); });
     watch_field(find_control_as<QLineEdit>(this, kComponentWidth), &guard_, [this] {
       return check_int_field(this, kComponentWidth, 1, 32,
-                             engine_state().context.settings.peak_width,
+                             engine_context().settings.peak_width,
                              "Error in Eluent Width") != 0;
     });
   }

@@ -69,7 +69,7 @@ class IdentificationPage : public SettingsPage {
     groups_->addWidget(ri_group());
     groups_->addWidget(rt_group());
 
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     const char* ini = current_ini();
     read_int_setting(ini, kMainSection, "ANALMODE", &master.analysis_type, 0);
     read_int_setting(ini, kMainSection, "USERT", &master.settings.rt_mode, 0);
@@ -80,11 +80,11 @@ class IdentificationPage : public SettingsPage {
     for (int id : {1121, 1351, 1352, 1355, 1357, 1354, 1359, 1361})
       install_decimal_filter(find_control_as<QLineEdit>(this, id));
     watch_field(find_control_as<QLineEdit>(this, 1121), &guard_, [this] {
-      return check_int_field(this, 1121, 0, 99, engine_state().context.settings.min_match_factor,
+      return check_int_field(this, 1121, 0, 99, engine_context().settings.min_match_factor,
                              "Error in Minimum Match Factor") != 0;
     });
     watch_field(find_control_as<QLineEdit>(this, 1351), &guard_, [this] {
-      return check_int_field(this, 1351, 1, 2147483646, engine_state().context.settings.ri_min_abs,
+      return check_int_field(this, 1351, 1, 2147483646, engine_context().settings.ri_min_abs,
                              "Error in RI window") != 0;
     });
   }

@@ -60,7 +60,7 @@ const PageKey kDefaultInstrumentKeys[] = {
 };
 
 AnalysisSettings& master_settings() {
-  return engine_state().context.settings;
+  return engine_context().settings;
 }
 
 class InstrumentPage : public SettingsPage {
@@ -178,7 +178,7 @@ class InstrumentPage : public SettingsPage {
     read_int_setting(ini, kMainSection, "DEFINFILE", &format, kDefaultFormat);
     InstrumentDefinition definition;
     if (get_instrument_definition(ini, kMainSection, format, &definition) != 1) return;
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     master.data_file_type = format;
     master.settings.scan_direction = definition.scan_direction;
     master.settings.instrument_type = definition.instrument_type;

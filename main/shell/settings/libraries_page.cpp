@@ -49,7 +49,7 @@ const LibraryEntry kEntries[] = {
 
 // The local calibration file: "LOCAL.CAL" in the folder of the master results file.
 std::string local_calibration_path() {
-  std::string folder = engine_state().context.results_path;
+  std::string folder = engine_context().results_path;
   cut_to_folder(folder);
   return folder.empty() ? "LOCAL.CAL" : platform::join_path(folder, "LOCAL.CAL");
 }
@@ -90,7 +90,7 @@ class LibrariesPage : public SettingsPage {
   // it shows (it loaded itself when it was made).
   void load(const char* section) override {
     if (section != nullptr) return;
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     const char* ini = master.ini_file;
     read_string_setting(ini, kMainSection, "CALIBLIB", master.calib_lib_path, "dazido.cal");
     read_string_setting(ini, kMainSection, "EXTERNRI", master.extern_ri_path, "dazido.csl");
@@ -103,7 +103,7 @@ class LibrariesPage : public SettingsPage {
 
   // The page copies become the master's paths and are written with the check boxes.
   void save(const char* section) override {
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     for (int i = 0; i < 4; ++i) set_context_path(master.*kEntries[i].field, copies_[i].c_str());
     const char* ini = current_ini();
     write_string_setting(ini, section, "LIB", master.lib_path);
@@ -123,7 +123,7 @@ class LibrariesPage : public SettingsPage {
   QCheckBox* check(int id) { return find_control_as<QCheckBox>(this, id); }
 
   void take_page_copies() {
-    const AnalysisContext& master = engine_state().context;
+    const AnalysisContext& master = engine_context();
     for (int i = 0; i < 4; ++i) copies_[i] = master.*kEntries[i].field;
   }
 
@@ -162,7 +162,7 @@ class LibrariesPage : public SettingsPage {
     find_control(this, kSelectNew)->setEnabled(!local);
     find_control_as<QLineEdit>(this, kPathField)
         ->setText(QString::fromLatin1(local ? local_calibration_path().c_str()
-                                            : engine_state().context.calib_lib_path));
+                                            : engine_context().calib_lib_path));
   }
 
   void select_new() {
@@ -173,12 +173,12 @@ class LibrariesPage : public SettingsPage {
       std::string name = check(kLocalCalibration)->isChecked() ? "LOCAL.CAL" : path;
       const std::size_t cut = name.find_last_of("/\\");
       if (cut != std::string::npos) name.erase(0, cut + 1);
-      std::string folder = engine_state().context.results_path;
+      std::string folder = engine_context().results_path;
       cut_to_folder(folder);
       path = folder.empty() ? name : platform::join_path(folder, name);
     }
     if (select_file_dialog(window(), kEntries[entry].name, kEntries[entry].dialog_type,
-                           &engine_state().context, &path, nullptr) == 0)
+                           &engine_context(), &path, nullptr) == 0)
       return;
     copies_[entry] = path;
     find_control_as<QLineEdit>(this, kPathField)->setText(QString::fromLatin1(path));

@@ -65,7 +65,7 @@ void select_name(QWidget* control, const QString& name) {
 }  // namespace
 
 const char* current_ini() {
-  return engine_state().context.ini_file;
+  return engine_context().ini_file;
 }
 
 int read_int_to_control(QWidget* dialog, const char* ini_file, const char* section, const char* key,

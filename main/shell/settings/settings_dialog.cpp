@@ -115,7 +115,7 @@ SettingsDialog::SettingsDialog(QWidget* owner, int opening_code) : QDialog(owner
   select_library_of_code(page(kLibrariesPageIndex), opening_code);
   adjustSize();
   center_dialog(this);
-  engine_state().context.settings.staleness_code = 0;
+  engine_context().settings.staleness_code = 0;
 }
 
 SettingsPage* SettingsDialog::page(int index) const {
@@ -134,7 +134,7 @@ void SettingsDialog::save_pages(const char* section) {
 void SettingsDialog::save() {
   save_pages(kMainSection);
   load_analysis_settings(kMainSection);
-  AnalysisContext& master = engine_state().context;
+  AnalysisContext& master = engine_context();
   if (master.analysis_type != kAnalysisRiCalibration &&
       master.analysis_type != kAnalysisPerformanceCheck)
     write_int_setting(master.ini_file, kMainSection, "SAFEANALMODE", master.analysis_type);
@@ -146,7 +146,7 @@ void SettingsDialog::save() {
 }
 
 void SettingsDialog::save_as() {
-  AnalysisContext& master = engine_state().context;
+  AnalysisContext& master = engine_context();
   std::string path = master.data_path;
   if (select_file_dialog(this, "Save Settings As", 11, &master, &path, nullptr) == 0) return;
   if (path.size() >= kContextPathLength) return;  // a cut name would write another file
@@ -157,7 +157,7 @@ void SettingsDialog::save_as() {
 }
 
 void SettingsDialog::reject() {
-  engine_state().context.settings.preprocessing_needed = 1;
+  engine_context().settings.preprocessing_needed = 1;
   close_host();
   QDialog::reject();
 }

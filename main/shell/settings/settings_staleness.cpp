@@ -106,7 +106,7 @@ int read_analysis_settings(const char* section, AnalysisContext* context) {
   if (!is_mass_defect_offset(offset)) offset = kDefaultMassDefectOffset;
   if (std::fabs(offset - s.mass_defect_offset) > kMassDefectTolerance) read.raise(kStaleReload);
   s.mass_defect_offset = offset;
-  engine_state().mass_defect_offset = offset;
+  engine_mass_defect_offset() = offset;
   read.integer("LOMASS", s.low_mz, 40, kStaleReload);
   if (s.low_mz >= s.max_mz || s.max_mz <= 0 || s.low_mz <= 0) {
     s.low_mz = 40;

@@ -48,7 +48,7 @@ int run_program(int argc, char** argv, const AnalysisRunner& analyze,
   std::unique_ptr<ProgramRoad> road = make_road(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   context.progress_callback = update_progress;
   current_help_context() = kFrameHelpContext;
   context.settings = AnalysisSettings{};

@@ -9,11 +9,11 @@ std::string get_program_folder() {
 }
 
 std::string get_result_file_name() {
-  return engine_state().context.results_path;
+  return engine_context().results_path;
 }
 
 void set_result_file_name(const char* path) {
-  set_context_path(engine_state().context.results_path, path != nullptr ? path : "");
+  set_context_path(engine_context().results_path, path != nullptr ? path : "");
 }
 
 std::string get_short_path(const std::string& full_path) {

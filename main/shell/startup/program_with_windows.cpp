@@ -36,11 +36,11 @@ class ProgramWithWindows final : public ProgramRoad {
     if (check_ini_writable(&frame) < 0) return false;
     frame.open_mailslot();
     if (shell.no_data || shell.direct_data_window)
-      restore_window_placement(&frame, engine_state().context.ini_file, kFramePlacementName);
+      restore_window_placement(&frame, engine_context().ini_file, kFramePlacementName);
     if (shell.no_data && !shell.command_line.data_path.empty())
       post_command(&frame, kCommandUnusableDataFile);
     if (!shell.no_data && shell.direct_data_window) {
-      clear_selection(engine_state().context);
+      clear_selection(engine_context());
       QCoreApplication::postEvent(&frame, new QEvent(kEventOpenDataWindow));
     } else if (!shell.no_data) {
       post_command(&frame, kCommandResultsDialog, 0);

@@ -18,7 +18,7 @@ class ProgramWithoutWindows final : public ProgramRoad {
   bool run(const AnalysisRunner& analyze, std::optional<int>& code) override {
     if (check_ini_writable(nullptr) < 0) return false;
     if (!begin_results_dialog(nullptr)) return true;
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     code = run_unattended_analysis(context, nullptr, analyze);
     ReportPrinting& printing = report_printing();
     printing.auto_generate_report(*code, nullptr, &context);

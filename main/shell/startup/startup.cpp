@@ -38,7 +38,7 @@ constexpr const char* kSecurityNotice = "This action is not allowed at the curre
 constexpr std::size_t kLongestPath = kContextPathLength - 1;  // characters a path field holds
 
 AnalysisContext& master() {
-  return engine_state().context;
+  return engine_context();
 }
 
 const char* ini() {

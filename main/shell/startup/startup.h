@@ -45,7 +45,7 @@ constexpr const char* kIniFileName = "dazido.ini";
 constexpr int kStartRefused = -2;  // init_program_settings: the INI file cannot be used at all
 
 // Finds the program's files, reads the settings and the command line into the program-wide
-// context (engine_state().context) and makes the data file current: 1 when there is one, -1 when
+// context (engine_context()) and makes the data file current: 1 when there is one, -1 when
 // there is none or it is unusable. Whether the run is unattended ("/E", "/Z") is decided here,
 // once. kStartRefused, with an error shown and before the INI is touched, when the INI path is
 // longer than a path field or names something other than a regular file (a FIFO, a device, a

@@ -31,7 +31,7 @@ class ShellFixture : public ::testing::Test {
     shell_state() = ShellState{};
   }
 
-  AnalysisContext& context() { return engine_state().context; }
+  AnalysisContext& context() { return engine_context(); }
 
   std::string read_key(const std::string& file, const char* key) {
     return platform::profile_read_string(file, kMainSection, key, "<missing>");

@@ -79,7 +79,7 @@ void BM_AnalysisUnderTheProgressWindow(benchmark::State& state) {
     }
     state.ResumeTiming();
     const std::optional<int> code =
-        run_automatic_analysis(engine_state().context, &program->frame(), analyze_data_file);
+        run_automatic_analysis(engine_context(), &program->frame(), analyze_data_file);
     if (code != 0) {
       state.SkipWithError("the analysis failed");
       break;
@@ -105,7 +105,7 @@ void BM_AnalysisFromTheCommandLine(benchmark::State& state) {
       state.SkipWithError("no test data");
       break;
     }
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     context.progress_callback = update_progress;
     state.ResumeTiming();
     if (run_unattended_analysis(context, nullptr, analyze_data_file) != 0) {

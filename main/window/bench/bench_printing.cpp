@@ -90,7 +90,7 @@ std::string generated_fin(int compounds) {
 void BM_Report4000Compounds(benchmark::State& state) {
   Application application;
   testing_support::TempDir dir;
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(
       context.ini_file,
       dir.write("dazido.ini", "[DA-ZIDO PARMS]\r\nPRINTBLA=1\r\nPRINTSN=1\r\n").c_str());

@@ -424,7 +424,7 @@ TEST_F(ComponentModeTest, UseUncertainPeaksShowsItsCheckMark) {
   ASSERT_NE(item, nullptr);
   const auto key = [&] {
     char value[kSettingTextCapacity] = {};
-    read_string_setting(engine_state().context.ini_file, kMainSection, "USEUNCERTAINPEACK", value,
+    read_string_setting(engine_context().ini_file, kMainSection, "USEUNCERTAINPEACK", value,
                         "");
     return std::string(value);
   };
@@ -510,7 +510,7 @@ TEST_F(ComponentPanelReturnTest, AsksBeforeItLeavesForTheResults) {
   int results_dialogs = 0;
   results_dialog_run() = [&](QWidget*, int, const AnalysisRunner&) {
     ++results_dialogs;
-    engine_state().context.selected_component = -1;
+    engine_context().selected_component = -1;
     return std::optional<int>{};
   };
   ComponentPanel* panel = analysed_in_component_mode(program);

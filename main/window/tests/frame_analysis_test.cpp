@@ -237,8 +237,8 @@ TEST_P(FrameAnalysisOfRealRunsTest, TheMenuRunWritesWhatTheCommandLineRunWrites)
   testing_support::TempDir other;
   reset_engine_state();
   ASSERT_TRUE(testing_support::prepare_real_run(other, c.run.source, c.run.copy, c.run.type));
-  engine_state().context.progress_callback = update_progress;
-  ASSERT_EQ(run_unattended_analysis(engine_state().context, nullptr, analyze_data_file), 0);
+  engine_context().progress_callback = update_progress;
+  ASSERT_EQ(run_unattended_analysis(engine_context(), nullptr, analyze_data_file), 0);
   reset_engine_state();
   EXPECT_TRUE(dir.read(c.components) == other.read(c.components));
   std::string fin = dir.read(c.results);

@@ -265,7 +265,7 @@ TEST_F(CommandsFromOutsideTest, JobLinesAreLoggedWithTheirCodesAndTheProgramsIni
 
   // An empty job: an empty log and an empty list.
   const std::string empty = dir.write("empty.job", "");
-  EXPECT_EQ(run_batch_job_file(&frame, empty, engine_state().context, analyze, nullptr), 0);
+  EXPECT_EQ(run_batch_job_file(&frame, empty, engine_context(), analyze, nullptr), 0);
   EXPECT_EQ(dir.read("work/lastjob.log"), "");
   auto* dialog = frame.findChild<LastJobResultsDialog*>();
   ASSERT_NE(dialog, nullptr);
@@ -279,7 +279,7 @@ TEST_F(CommandsFromOutsideTest, JobLinesAreLoggedWithTheirCodesAndTheProgramsIni
                                broken + "\"\r\n" + dir.file("NOWHERE.D") + " /S\r\n" +
                                dir.file("AFTER.D") + padding + "/O:\"" + ini_copy + "\"\r\n");
   runner.runs = 0;
-  EXPECT_EQ(run_batch_job_file(&frame, job, engine_state().context, analyze, nullptr), 0);
+  EXPECT_EQ(run_batch_job_file(&frame, job, engine_context(), analyze, nullptr), 0);
   std::vector<std::string> lines = log_lines();
   ASSERT_EQ(lines.size(), 4u) << dir.read("work/lastjob.log");
   EXPECT_EQ(lines[0], dir.file("EXAMPLE.D/DATA.MS"));
@@ -288,7 +288,7 @@ TEST_F(CommandsFromOutsideTest, JobLinesAreLoggedWithTheirCodesAndTheProgramsIni
   EXPECT_EQ(lines[3], dir.file("AFTER.D/DATA.MS"));
   EXPECT_EQ(runner.runs, 3);
   EXPECT_TRUE(platform::file_exists(dir.file("AFTER.FIN")));
-  EXPECT_EQ(std::string(engine_state().context.ini_file), ini) << "the program's INI is back";
+  EXPECT_EQ(std::string(engine_context().ini_file), ini) << "the program's INI is back";
   EXPECT_TRUE(frame.isEnabled());
   EXPECT_TRUE(platform::file_exists(dir.file("work/lastjob.log")));
 
@@ -297,13 +297,13 @@ TEST_F(CommandsFromOutsideTest, JobLinesAreLoggedWithTheirCodesAndTheProgramsIni
       dir.write("stopped.job", dir.file("EXAMPLE.D") + "\r\n" + dir.file("STOP.D") + "\r\n" +
                                    dir.file("AFTER.D") + "\r\n");
   runner.runs = 0;
-  run_batch_job_file(&frame, stopped, engine_state().context, analyze, nullptr);
+  run_batch_job_file(&frame, stopped, engine_context(), analyze, nullptr);
   lines = log_lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], dir.file("EXAMPLE.D/DATA.MS"));
   EXPECT_EQ(lines[1], dir.file("STOP.D/DATA.MS") + "   Error: -14");
   EXPECT_EQ(runner.runs, 2);
-  EXPECT_EQ(std::string(engine_state().context.data_path), dir.file("EXAMPLE.D/DATA.MS"))
+  EXPECT_EQ(std::string(engine_context().data_path), dir.file("EXAMPLE.D/DATA.MS"))
       << "the stopped file gives way to the one before";
 }
 

@@ -111,7 +111,7 @@ class FrameLibraryBrowsingTest : public ::testing::Test {
   // The search program's stand-in, named by VORNMSPATH.
   void install_search_program() {
     platform::profile_write_string(
-        engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+        engine_context().ini_file, "VORNMS", "VORNMSPATH",
         testing_support::write_search_program_stand_in(dir) + " /INSTRUMENT");
   }
   std::string started_with() { return testing_support::search_program_words(dir); }
@@ -126,7 +126,7 @@ TEST_F(FrameLibraryBrowsingTest, TheLibraryPageViewBrowsesTheMassBankLibrary) {
   testing_support::ProgramFrame program(dir);
   if (program.analyse_real_run(testing_support::kRealRuns[0]) == nullptr)
     GTEST_SKIP() << "no test data";
-  set_context_path(engine_state().context.results_path, dir.file("GC01.FIN").c_str());
+  set_context_path(engine_context().results_path, dir.file("GC01.FIN").c_str());
   ResultsDialog results(&program.frame(), 1, analyze_data_file);
   results.show();
   QCoreApplication::sendPostedEvents();
@@ -233,7 +233,7 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheScanClickedInTh
   ASSERT_EQ(started_with(), "/INSTRUMENT|") << "the program was not started";
   const std::string spectrum = dir.read("work/SPECTRUM.TMP");
   EXPECT_EQ(spectrum.rfind(platform::format_c("NAME: %s in %s \n", shown.c_str(),
-                                              engine_state().context.data_path),
+                                              engine_context().data_path),
                            0),
             0u)
       << spectrum;

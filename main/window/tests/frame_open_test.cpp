@@ -40,7 +40,7 @@ TEST_F(FrameOpenTest, OpeningADataFileClearsTheSelectedComponentAndHit) {
       *type = 0;
       return 1;
     });
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     master.selected_component = 3;  // as the results dialog left them for another file
     master.selected_hit = 2;
     shell_state().no_data = road == Road::OpenWithoutData;

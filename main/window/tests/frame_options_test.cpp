@@ -40,7 +40,7 @@ TEST_F(FrameOptionsTest, OptionsOpenTheResultFileOptionsAndStoreThem) {
   });
   options->trigger();
   EXPECT_EQ(title, "KELVO Options");
-  const char* ini = engine_state().context.ini_file;
+  const char* ini = engine_context().ini_file;
   EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "SHOWCLEANDIALOG", -1), 0);
   EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "YESTODELETE", -1), 0);
   EXPECT_EQ(platform::profile_read_int(ini, "DA-ZIDO PARMS", "READLASTOPEN", -1), 0);

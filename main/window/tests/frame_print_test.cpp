@@ -265,7 +265,7 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
   testing_support::ProgramFrame program(dir);
   PlotView* view = analyse(program, "");
   if (view == nullptr) GTEST_SKIP() << "no test data";
-  engine_state().context = *view->context;
+  engine_context() = *view->context;
   ResultsDialog dialog(&program.frame(), 1, {});
   dialog.show();
   QCoreApplication::sendPostedEvents();

@@ -59,7 +59,7 @@ TEST_F(LibraryTransferRealTest, TransfersTheSpectraOfOneCompoundBesideTheRunsOwn
   const std::string source = dir.write("MassBankCopy.MSL", dir.read("massbank.msl"));
   ASSERT_EQ(rebuild_cid_file(source, ""), kRebuildDone);
   const std::string target = dir.write("GC01LIB.MSL", "");
-  const char* ini = engine_state().context.ini_file;
+  const char* ini = engine_context().ini_file;
   write_string_setting(ini, "LIBRARY STUDIO", "TARGET LIBRARY", target.c_str());
   write_string_setting(ini, "LIBRARY STUDIO", "SOURCE LIBRARY", source.c_str());
 

@@ -37,7 +37,7 @@ TEST_F(LibraryWindowRealTest, AddsTheComponentAsANewCompoundToAnEmptyLibrary) {
   PlotView* view = program.analyse_real_run(testing_support::kRealRuns[0]);
   if (view == nullptr) GTEST_SKIP() << "no test data";
   const std::string library = dir.write("built.MSL", "");
-  write_string_setting(engine_state().context.ini_file, "LIBRARY STUDIO", "TARGET LIBRARY",
+  write_string_setting(engine_context().ini_file, "LIBRARY STUDIO", "TARGET LIBRARY",
                        library.c_str());
   QAction* build = program.action(kCommandBuildOneLibrary);
   ASSERT_NE(build, nullptr);

@@ -66,7 +66,7 @@ class ProgramFrame {
     install_report_printer();
     install_data_file_dialog(job_library_data_file_dialog);
     testing_support::use_private_program_folder(dir, dir.file("dazido.ini"));
-    engine_state().context.progress_callback = update_progress;
+    engine_context().progress_callback = update_progress;
   }
   ~ProgramFrame() {
     // Closing the data sets asks whether to delete their result files; nobody is there to answer.
@@ -99,14 +99,14 @@ class ProgramFrame {
                                  "\r\nLOMASS=40\r\nMXMASS=300\r\nHIGHMZAUTO=1\r\nINFILE=0\r\n");
     dir_.write("EXAMPLE.D/DATA.MS", example_data_file(example_compounds()));
     load_analysis_settings("DA-ZIDO PARMS");
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     set_context_path(master.data_path, dir_.file("EXAMPLE.D/DATA.MS").c_str());
     master.settings.preprocessing_needed = 1;
     return make_compound_file();
   }
   // The run dialog refuses a library without its compound file: makes it for the master's LIB.
   static bool make_compound_file() {
-    return rebuild_cid_file(engine_state().context.lib_path, "") >= 0;
+    return rebuild_cid_file(engine_context().lib_path, "") >= 0;
   }
 
   // Shows the frame at `width` × `height` and opens the master context's data file in a data

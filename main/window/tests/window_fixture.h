@@ -88,7 +88,7 @@ class WindowFixture : public ::testing::Test {
     testing_support::end_fresh_program();
   }
 
-  AnalysisContext& master() { return engine_state().context; }
+  AnalysisContext& master() { return engine_context(); }
   // The engine analyses a fresh copy of the example run; its .FIN becomes the master's result.
   void analyse_example() {
     load_analysis_settings("DA-ZIDO PARMS");

@@ -146,7 +146,7 @@ TEST_F(SimulatedRunTest, ComponentsPeakAtTheirCentreScans) {
     EXPECT_LT(at(centre - 3), shape.background + 6 * std::sqrt(shape.background));
   }
   EXPECT_TRUE(engine_state().simulated.table.empty());
-  EXPECT_EQ(engine_state().library.total(), 0);
+  EXPECT_EQ(engine_library().total(), 0);
 }
 
 TEST_F(SimulatedRunTest, SameShapeWritesTheSameBytes) {

@@ -32,7 +32,7 @@ struct LoadedRun {
 
   bool load() {
     if (!testing_support::use_real_run_copy(dir, testing_support::kRealRuns[0])) return false;
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     alloc_view_set(master, kAllocNew);
     master->context = &context;
     master->backup_context = &backup;

@@ -19,7 +19,7 @@ namespace {
 void BM_FillClassifierList(benchmark::State& state) {
   const int reclassify = static_cast<int>(state.range(0));
   testing_support::TempDir dir;
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
   std::unique_ptr<PlotView> master;
   alloc_view_set(master, kAllocNew);

@@ -37,7 +37,7 @@ struct WindowOnRun {
 
   bool open(const testing_support::RealRun& run) {
     if (!testing_support::use_real_run_copy(dir, run)) return false;
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     frame = std::make_unique<QMainWindow>();
     auto* area = new QMdiArea(frame.get());
     frame->setCentralWidget(area);

@@ -23,7 +23,7 @@ class MzWindowTest : public ::testing::Test {
   void SetUp() override {
     reset_engine_state();
     platform::profile_clear_cache();
-    set_context_path(engine_state().context.ini_file, dir.file("dazido.ini").c_str());
+    set_context_path(engine_context().ini_file, dir.file("dazido.ini").c_str());
     view.display = &display;
     view.header = &header;
     view.context = &context;

@@ -42,7 +42,7 @@ class SpectrumPanesTest : public ::testing::Test {
     reset_engine_state();
     reset_display_program();
     platform::profile_clear_cache();
-    set_context_path(engine_state().context.ini_file, dir.file("dazido.ini").c_str());
+    set_context_path(engine_context().ini_file, dir.file("dazido.ini").c_str());
     ASSERT_NE(alloc_view_set(master_, kAllocNew), nullptr);
     ASSERT_EQ(alloc_spectrum_pool(kAllocNew, master_.get(), 1), 1);
     master_->context = &context_;

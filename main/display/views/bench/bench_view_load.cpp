@@ -23,7 +23,7 @@ void BM_LoadRealRunIntoViewSet(benchmark::State& state) {
     state.SkipWithError("no test data");
     return;
   }
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   AnalysisContext backup;
   std::unique_ptr<PlotView> master;
   alloc_view_set(master, kAllocNew);

@@ -29,7 +29,7 @@ inline platform::RecordingUserInterface* start_fresh_program() {
 // The working context reads `ini` and has `dir` as its program folder, and the display program
 // works in the folder "work" made there.
 inline void use_private_program_folder(const TempDir& dir, const std::string& ini) {
-  AnalysisContext& working = engine_state().context;
+  AnalysisContext& working = engine_context();
   set_context_path(working.ini_file, ini.c_str());
   set_context_path(working.program_folder, dir.path().c_str());
   platform::make_folders(dir.file("work"));

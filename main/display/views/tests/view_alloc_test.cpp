@@ -22,7 +22,7 @@ class ViewAllocTest : public ::testing::Test {
     reset_engine_state();
     reset_display_program();
     platform::profile_clear_cache();
-    set_context_path(engine_state().context.ini_file, dir.file("dazido.ini").c_str());
+    set_context_path(engine_context().ini_file, dir.file("dazido.ini").c_str());
   }
   void TearDown() override {
     reset_display_program();

@@ -38,7 +38,7 @@ class ViewLoadFixture : public ::testing::Test {
     testing_support::end_fresh_program();
   }
 
-  AnalysisContext& context() { return engine_state().context; }
+  AnalysisContext& context() { return engine_context(); }
 
   // A view set of window `slot` in the program's table, over the working context.
   PlotView* make_view_set(int slot) {

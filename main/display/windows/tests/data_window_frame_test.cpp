@@ -49,7 +49,7 @@ class DataWindowFrameTest : public ::testing::Test {
     install_frame_data_windows();
     install_results_dialog();
     testing_support::use_private_program_folder(dir, ini);
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     master.settings.max_mz = 400;
     master.settings.low_mz = 40;
     write_int_setting(ini.c_str(), kMainSection, "INFILE", 0);
@@ -111,8 +111,8 @@ TEST_F(DataWindowFrameTest, TheOpenMessageOpensADataWindowForTheMasterContext) {
   ASSERT_NE(window, nullptr);
   PlotView* view = active_window_view(window);
   ASSERT_NE(view, nullptr);
-  EXPECT_STREQ(view->context->data_path, engine_state().context.data_path);
-  EXPECT_NE(view->context, &engine_state().context);
+  EXPECT_STREQ(view->context->data_path, engine_context().data_path);
+  EXPECT_NE(view->context, &engine_context());
   EXPECT_EQ(window->windowTitle().toStdString(), dir.file("EXAMPLE.D/DATA.MS"));
   // The data window fills the area, tiled by its size.
   EXPECT_EQ(window->geometry().width(), area()->viewport()->width());
@@ -120,7 +120,7 @@ TEST_F(DataWindowFrameTest, TheOpenMessageOpensADataWindowForTheMasterContext) {
 }
 
 TEST_F(DataWindowFrameTest, AConfirmedResultOpensADataWindow) {
-  engine_state().context.selected_component = 0;  // as Confirm leaves it
+  engine_context().selected_component = 0;  // as Confirm leaves it
   when_results_dialog([](ResultsDialog&) {}, QDialog::Accepted);
   post_command(frame.get(), kCommandResultsDialog, 0);
   wait_until([&] { return windows() == 1; });
@@ -132,7 +132,7 @@ TEST_F(DataWindowFrameTest, BackToTheResultsClosesTheWindowAndKeepsItsResults) {
   write_int_setting(ini.c_str(), kMainSection, "SHOWCLEANDIALOG", 0);
   write_int_setting(ini.c_str(), kMainSection, "YESTODELETE", 0);
   dir.write("EXAMPLE.ELU", "NAME: x\r\n");
-  engine_state().context.selected_component = 0;
+  engine_context().selected_component = 0;
   open_window();
   // Only the data set's closing could delete the results now.
   write_int_setting(ini.c_str(), kMainSection, "YESTODELETE", 1);
@@ -144,7 +144,7 @@ TEST_F(DataWindowFrameTest, BackToTheResultsClosesTheWindowAndKeepsItsResults) {
         shown = true;
         kept = std::filesystem::exists(dir.file("EXAMPLE.ELU"));
         open_windows = windows();
-        engine_state().context.selected_component = 0;
+        engine_context().selected_component = 0;
       },
       QDialog::Accepted);
   QCoreApplication::postEvent(frame.get(), new QEvent(kEventBackToResults));

@@ -46,7 +46,7 @@ class DataWindowTest : public ::testing::Test {
       dispatched.emplace_back(id, parameter);
     };
     testing_support::use_private_program_folder(dir, ini);
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     master.settings.max_mz = 400;
     master.settings.low_mz = 40;
     master.settings.build_index = 1;
@@ -71,7 +71,7 @@ class DataWindowTest : public ::testing::Test {
     dir.write(name, example_data_file(example_compounds(), shape));
     return path;
   }
-  AnalysisContext& master() { return engine_state().context; }
+  AnalysisContext& master() { return engine_context(); }
   DataWindow* open_window() { return open_window_in_free_slot(area.get(), &master()); }
   void use_data(const std::string& path) { set_context_path(master().data_path, path.c_str()); }
   void write_key(const char* section, const char* key, const char* value) {

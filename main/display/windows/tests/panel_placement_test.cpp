@@ -36,7 +36,7 @@ class PanelPlacementTest : public ::testing::Test {
     testing_support::start_fresh_program();
     panel_placement_state() = {};
     testing_support::use_private_program_folder(dir, ini);
-    AnalysisContext& master = engine_state().context;
+    AnalysisContext& master = engine_context();
     area = std::make_unique<QMdiArea>();
     area->resize(900, 700);
     area->show();

@@ -20,7 +20,7 @@ void run_whole_analyses(benchmark::State& state, const std::string& ini,
                         const std::string& data_path) {
   for (auto _ : state) {
     reset_engine_state();
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     set_context_path(context.ini_file, ini.c_str());
     load_analysis_settings("DA-ZIDO PARMS");
     set_context_path(context.data_path, data_path.c_str());

@@ -67,7 +67,7 @@ class LibraryJobsTest : public ::testing::Test {
   void set_res_path(const std::string& path) {
     std::snprintf(rows.params.res_path, sizeof rows.params.res_path, "%s", path.c_str());
   }
-  LibraryJobs& jobs() { return engine_state().library_jobs; }
+  LibraryJobs& jobs() { return engine_library_jobs(); }
   // Searches the component with a query of `spectrum` as component `number`.
   int search(const std::vector<Peak>& spectrum, int number) {
     library_support::fill_query(list, spectrum);
@@ -163,7 +163,7 @@ TEST_F(LibraryJobsTest, LoadsGiveTheCodeOfTheLibraryThatFailed) {
       jobs().post_load(c.target, c.second, 0, 0);
       EXPECT_TRUE(jobs().load_posted());
       EXPECT_EQ(jobs().loaded(), c.code);
-      EXPECT_EQ(engine_state().library.total(), c.entries);
+      EXPECT_EQ(engine_library().total(), c.entries);
     }
   }
 }

@@ -449,8 +449,8 @@ TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
       prepare_keeping_library(synthetic_file(kDriverCompounds, 200));
     }
     ASSERT_EQ(analyze_data_file(&context()), 0);
-    EXPECT_EQ(engine_state().library_cache.parses, 1);
-    EXPECT_EQ(engine_state().library.total(), 0);  // the store is freed after the run
+    EXPECT_EQ(engine_library_cache().parses, 1);
+    EXPECT_EQ(engine_library().total(), 0);  // the store is freed after the run
     outputs[run][0] = dir.read("RUN1.ELU");
     outputs[run][1] = dir.read("RUN1.FIN");
     std::remove(dir.file("RUN1.ELU").c_str());
@@ -468,7 +468,7 @@ struct KeptScansWatch {
 
   static int on_progress(ProgressUserValue self, int, const char*) {
     auto* watch = reinterpret_cast<KeptScansWatch*>(self);
-    const ScanCache& scans = engine_state().scan_ring.scans;
+    const ScanCache& scans = engine_scan_ring().scans;
     watch->most_bytes = std::max(watch->most_bytes, scans.kept_bytes());
     watch->most_scans = std::max(watch->most_scans, scans.kept_scans());
     return 1;
@@ -483,7 +483,7 @@ TEST_F(RunDriverTest, ARunLongerThanTheScanCacheBudgetWritesTheSameFilesWithinIt
   KeptScansWatch watches[2];
   for (int run = 0; run < 2; ++run) {
     prepare(synthetic_file(kDriverCompounds, kScans));
-    if (run == 1) engine_state().scan_ring.scan_cache_budget = kBudget;
+    if (run == 1) engine_scan_ring().scan_cache_budget = kBudget;
     context().progress_callback = KeptScansWatch::on_progress;
     context().progress_user_value = reinterpret_cast<ProgressUserValue>(&watches[run]);
     ASSERT_EQ(analyze_data_file(&context()), 0);

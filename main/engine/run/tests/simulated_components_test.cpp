@@ -270,7 +270,7 @@ TEST_F(SimulatedComponentTest, SimulDatStopsAtTheFirstLineWithoutFiveNumbers) {
     std::vector<int> centres;
     for (const SimulatedComponent& added : table()) centres.push_back(added.centre_scan);
     EXPECT_EQ(centres, c.centres);
-    EXPECT_EQ(engine_state().library.total(), 0) << "the store is freed";
+    EXPECT_EQ(engine_library().total(), 0) << "the store is freed";
   }
   // The fields of the first case's second line.
   p.program_folder = program.c_str();

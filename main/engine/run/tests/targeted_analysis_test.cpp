@@ -128,7 +128,7 @@ class TargetedAnalysisTest : public EngineFixture {
     settings().preprocessing_needed = 1;
     ASSERT_EQ(analyze_data_file(&context()), 0);
     ASSERT_FALSE(dir.read("EXAMPLE.FIN").empty());
-    view.scan_count = engine_state().parameters.scan_count;
+    view.scan_count = engine_parameters().scan_count;
     view.context = &context();
   }
   void analyse_example() { analyse(example_data_file(example_compounds())); }

@@ -46,7 +46,7 @@ struct LibraryViewSetup {
   explicit LibraryViewSetup(const std::string& path) {
     alloc_view(view, kAllocNew);
     view->display = &display;
-    view->context = &engine_state().context;
+    view->context = &engine_context();
     alloc_spectrum_pool(kAllocNew, view.get(), 0);
     library_window_buffers(1, *view);
     view->library_slots[0]->path = path;

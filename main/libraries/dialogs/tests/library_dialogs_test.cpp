@@ -170,8 +170,8 @@ TEST_F(LibraryFileChoiceTest, SaveComponentAsHasItsHelpButtonAndWritesOneRecord)
   component.abundance[57] = 300;
   component.abundance[71] = 600;
   view.working_spectra[1] = &component;
-  engine_state().context.selected_component = 0;
-  view.context = &engine_state().context;
+  engine_context().selected_component = 0;
+  view.context = &engine_context();
   const std::string target = dir.file("component.msp");
   bool help_button = false;
   when_shown<QFileDialog>([&](QFileDialog& dialog) {

@@ -40,7 +40,7 @@ class LibraryMassBankViewTest : public ::testing::Test {
     reset_engine_state();
     library = dir.write("massbank.MSL", library_support::library_text(*records, "\r\n"));
     ASSERT_EQ(rebuild_cid_file(library, ""), kRebuildDone);
-    std::snprintf(engine_state().context.ini_file, sizeof engine_state().context.ini_file, "%s",
+    std::snprintf(engine_context().ini_file, sizeof engine_context().ini_file, "%s",
                   dir.write("kelvo.ini", "").c_str());
   }
   testing_support::TempDir dir;
@@ -82,7 +82,7 @@ TEST_F(LibraryMassBankViewTest, EveryRecordShowsAsTextAndAsSpectrum) {
       return;
     }
   });
-  EXPECT_EQ(run_library_view(nullptr, kLibraryViewTemplate, library, 0, &engine_state().context),
+  EXPECT_EQ(run_library_view(nullptr, kLibraryViewTemplate, library, 0, &engine_context()),
             0);
   EXPECT_EQ(rows, kMassBankRecords);
   EXPECT_EQ(shown, kMassBankRecords);

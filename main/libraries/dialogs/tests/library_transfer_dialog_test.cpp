@@ -51,7 +51,7 @@ class LibraryTransferDialogTest : public ::testing::Test {
     reset_engine_state();
     library_popup_state() = 0;
     platform::profile_clear_cache();
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     ini = dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n");
     set_context_path(context.ini_file, ini.c_str());
     set_context_path(context.results_path, dir.file("run1.FIN").c_str());

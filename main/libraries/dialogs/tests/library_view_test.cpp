@@ -63,7 +63,7 @@ class LibraryViewTest : public ::testing::Test {
     library_popup_state() = 0;
     library = dir.write("lib.MSL", kViewLibrary);
     const std::string ini = dir.write("kelvo.ini", "");
-    std::snprintf(engine_state().context.ini_file, sizeof engine_state().context.ini_file, "%s",
+    std::snprintf(engine_context().ini_file, sizeof engine_context().ini_file, "%s",
                   ini.c_str());
   }
 
@@ -79,7 +79,7 @@ class LibraryViewTest : public ::testing::Test {
           return;
         }
     });
-    return run_library_view(&owner, kLibraryViewTemplate, path, record, &engine_state().context);
+    return run_library_view(&owner, kLibraryViewTemplate, path, record, &engine_context());
   }
 
   static QListView* list(LibraryViewDialog& dialog) {
@@ -153,7 +153,7 @@ TEST_F(LibraryViewTest, NoRecordShowsNothingUntilOneIsChosenEachChoiceTellsTheOw
 }
 
 TEST_F(LibraryViewTest, AnEmptyPathShowsTheTargetLibraryOfTheIniFile) {
-  platform::profile_write_string(engine_state().context.ini_file, "LIBRARY STUDIO",
+  platform::profile_write_string(engine_context().ini_file, "LIBRARY STUDIO",
                                  "TARGET LIBRARY", library);
   run("", 1, [&](LibraryViewDialog& dialog) {
     EXPECT_EQ(list(dialog)->model()->rowCount(), 3);

@@ -28,7 +28,7 @@ class SearchProgramStartTest : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
   void SetUp() override {
     reset_engine_state();
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     std::snprintf(context.ini_file, sizeof context.ini_file, "%s",
                   dir.write("kelvo.ini", "").c_str());
     std::snprintf(context.program_folder, sizeof context.program_folder, "%s", dir.path().c_str());
@@ -50,7 +50,7 @@ class SearchProgramStartTest : public ::testing::Test {
     set_command(testing_support::write_search_program_stand_in(dir) + "  /INSTRUMENT");
   }
   void set_command(const std::string& command) {
-    platform::profile_write_string(engine_state().context.ini_file, "VORNMS", "VORNMSPATH",
+    platform::profile_write_string(engine_context().ini_file, "VORNMS", "VORNMSPATH",
                                    command);
   }
   testing_support::TempDir dir;

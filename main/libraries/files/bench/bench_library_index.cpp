@@ -69,7 +69,7 @@ void BM_LoadDazidoLibrary(benchmark::State& state) {
     state.SkipWithError("no CID file");
     return;
   }
-  set_context_path(engine_state().context.ini_file, library.ini.c_str());
+  set_context_path(engine_context().ini_file, library.ini.c_str());
   int count = 0;
   for (auto _ : state) {
     dazido_library_state() = DazidoLibraryState();

@@ -30,7 +30,7 @@ class DazidoDatabaseTest : public ::testing::Test {
     target_library_index() = LibraryFileIndex();
     dazido_library_state() = DazidoLibraryState();
     ini = dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n");
-    set_context_path(engine_state().context.ini_file, ini.c_str());
+    set_context_path(engine_context().ini_file, ini.c_str());
     auto owned = std::make_unique<platform::RecordingUserInterface>();
     ui = owned.get();
     previous = platform::install_user_interface(std::move(owned));
@@ -138,16 +138,16 @@ TEST_F(DazidoDatabaseTest, AnUnchangedLibraryIsNotLoadedAgain) {
 TEST_F(DazidoDatabaseTest, AnUnchangedLibraryLoadedAgainStillSetsTheContextsKind) {
   const std::string library = dir.write("t.MSP", "Name: Ethanol\nNum Peaks: 1\n45 999\n\n");
   ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
-  engine_state().context.library_type = kLibraryMsl;  // another library's kind meanwhile
+  engine_context().library_type = kLibraryMsl;  // another library's kind meanwhile
   ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
-  EXPECT_EQ(engine_state().context.library_type, kLibraryMsp);
+  EXPECT_EQ(engine_context().library_type, kLibraryMsp);
 }
 
 TEST_F(DazidoDatabaseTest, ARebuiltCidOfTheLoadedLibraryIsReadAtTheNextLoad) {
   const std::string library =
       dir.write("t.MSL", "NAME: benzene\r\nCAS: 71-43-2\r\nNUM PEAKS: 1\r\n(78 999)\r\n");
   ASSERT_EQ(rebuild_cid_file(library, ""), kRebuildDone);
-  set_context_path(engine_state().context.lib_path, library.c_str());
+  set_context_path(engine_context().lib_path, library.c_str());
   ASSERT_EQ(load_dazido_library("Loading Data", library), 1);
   ASSERT_FALSE(target_library_index().compounds.empty());
   // The CID file becomes older than the library, so it is built again.
@@ -204,8 +204,8 @@ TEST_F(DazidoDatabaseTest, CountLinesOfTheResultLists) {
       {1000, 4, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    engine_state().context.analysis_type = c.type;
-    engine_state().context.targets_not_found = c.not_found;
+    engine_context().analysis_type = c.type;
+    engine_context().targets_not_found = c.not_found;
     EXPECT_EQ(show_identification_counts(c.list, c.items), c.text) << c.list;
   }
   engine_state().identified.count = 0;

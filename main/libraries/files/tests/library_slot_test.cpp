@@ -142,7 +142,7 @@ TEST(LibrarySlotTest, EntryCounterIsTheHighestSerial) {
   const std::string path = dir.write(
       "t.MSL", "NAME: a\r\nCASNO: RUN01-N1005\r\n\r\nNAME: b\r\nCASNO: RUN02-N2000\r\n\r\n");
   reset_engine_state();
-  set_context_path(engine_state().context.results_path, "/data/RUN01.FIN");
+  set_context_path(engine_context().results_path, "/data/RUN01.FIN");
   ASSERT_EQ(index_library_file(path, slot), 0);
   EXPECT_EQ(slot.entry_counter, 1005);
   reset_engine_state();

@@ -30,7 +30,7 @@ struct LibraryPageBench {
     if (!records) return;
     reset_engine_state();
     platform::profile_clear_cache();
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     set_context_path(context.ini_file, dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n").c_str());
     const std::string library =
         dir.write("massbank.msp", library_support::library_text(*records, "\r\n"));

@@ -52,7 +52,7 @@ std::string generated_result() {
 void BM_LoadResultsLists(benchmark::State& state) {
   testing_support::TempDir dir;
   reset_engine_state();
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.ini_file, dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n").c_str());
   const std::string path = dir.write("BENCH.FIN", generated_result());
   set_context_path(context.results_path, path.c_str());
@@ -87,7 +87,7 @@ void BM_ResultsDialogShowsTheResult(benchmark::State& state) {
   testing_support::TempDir dir;
   reset_engine_state();
   shell_state() = ShellState{};
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.ini_file, dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n").c_str());
   const std::string path = dir.write("BENCH.FIN", generated_result());
   set_context_path(context.results_path, path.c_str());

@@ -51,7 +51,7 @@ class AuxInfoDialogTest : public ::testing::Test {
     reset_engine_state();
     platform::profile_clear_cache();
     target_library_index() = LibraryFileIndex();
-    set_context_path(engine_state().context.ini_file,
+    set_context_path(engine_context().ini_file,
                      dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\n").c_str());
     frame.resize(640, 480);
     frame.show();
@@ -197,7 +197,7 @@ TEST_F(AuxInfoDialogTest, ARefusedResultOpensNoDialog) {
 // The engine's result of the example run fills the Library, Settings and S/N pages, and the
 // library entry given is the Library page's selected record.
 TEST_F(AuxInfoDialogTest, ShowsThePagesOfTheEnginesResult) {
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   testing_support::prepare_example_run(dir, "kelvo.ini");
   ASSERT_EQ(analyze_data_file(&context), 0);
   ASSERT_EQ(get_result_file_name(), dir.file("EXAMPLE.FIN"));

@@ -89,7 +89,7 @@ class ResultListsTest : public ::testing::Test {
     target_library_index() = LibraryFileIndex();
     reset_engine_state();
   }
-  AnalysisContext& context() { return engine_state().context; }
+  AnalysisContext& context() { return engine_context(); }
   // Makes `text` the context's result.
   std::string use(const std::string& text) {
     const std::string path = dir.write("RUN1.FIN", text);

@@ -111,7 +111,7 @@ class ResultPagesTest : public ::testing::Test {
     shell_state() = ShellState();
     reset_engine_state();
   }
-  AnalysisContext& context() { return engine_state().context; }
+  AnalysisContext& context() { return engine_context(); }
   std::string use(const std::string& text, const std::string& name = "RUN1.FIN") {
     const std::string path = dir.write(name, text);
     set_context_path(context().results_path, path.c_str());

@@ -174,7 +174,7 @@ TEST_F(ResultsDialogTest, AutomaticStartAnalysesAndAnAutomaticExitEnds) {
     ASSERT_TRUE(dialog.analysis_code());
     EXPECT_EQ(*dialog.analysis_code(), c.answer);
     EXPECT_EQ(ui->count(platform::UiEvent::Message), c.messages);
-    EXPECT_EQ(engine_state().context.selected_component, -1);
+    EXPECT_EQ(engine_context().selected_component, -1);
   }
 }
 
@@ -243,15 +243,15 @@ TEST_F(ResultsDialogTest, ConfirmLeavesTheChosenCompoundAndHitInTheMasterContext
   use(kTwoCompounds);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    engine_state().context.selected_component = -1;
-    engine_state().context.selected_hit = 5;
+    engine_context().selected_component = -1;
+    engine_context().selected_hit = 5;
     auto dialog = open();
     click_line(list(dialog.get(), kIdentificationLines), 3);  // another compound's hit first
     click_line(list(dialog.get(), c.list), c.line);
     find_control_as<QAbstractButton>(dialog.get(), kConfirmButton)->click();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(engine_state().context.selected_component, c.component);
-    EXPECT_EQ(engine_state().context.selected_hit, c.hit);
+    EXPECT_EQ(engine_context().selected_component, c.component);
+    EXPECT_EQ(engine_context().selected_hit, c.hit);
   }
 }
 
@@ -270,7 +270,7 @@ TEST_F(ResultsDialogTest, ConfirmFollowsTheSecurityLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     ui->events.clear();
-    engine_state().context.selected_component = -1;
+    engine_context().selected_component = -1;
     context().settings.preprocessing_needed = 0;
     auto dialog = open();
     click_line(list(dialog.get(), kRetentionTimeList), 1);
@@ -278,7 +278,7 @@ TEST_F(ResultsDialogTest, ConfirmFollowsTheSecurityLevel) {
     dialog->command(kConfirmButton);
     EXPECT_EQ(messages_titled(kSecurityCaption), c.notices);
     EXPECT_EQ(dialog->isVisible(), !c.ends);
-    EXPECT_EQ(engine_state().context.selected_component, c.ends ? 1 : -1);
+    EXPECT_EQ(engine_context().selected_component, c.ends ? 1 : -1);
     EXPECT_EQ(context().settings.preprocessing_needed, c.ends ? 1 : 0);
     if (c.ends) {
       EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -327,7 +327,7 @@ TEST_F(ResultsDialogTest, PrintAsksThePrintDialogOrEndsWithoutAResult) {
         std::find(texts.begin(), texts.end(), "There is no result to print!") != texts.end();
     EXPECT_EQ(told, !c.with_result);
     if (c.ends) {
-      EXPECT_EQ(engine_state().context.selected_component, -1);
+      EXPECT_EQ(engine_context().selected_component, -1);
     }
   }
 }
@@ -360,7 +360,7 @@ TEST_F(ResultsDialogTest, DoneAsksAndNoKeepsTheDialog) {
   dialog->command(kResultsDone);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(engine_state().context.selected_component, -1);
+  EXPECT_EQ(engine_context().selected_component, -1);
 }
 
 TEST_F(ResultsDialogTest, HelpOpensTheDialogsTopic) {

@@ -61,7 +61,7 @@ class ReportLayoutTest : public ::testing::Test {
   static void TearDownTestSuite() { testing_support::TestApplication::stop(); }
 
   void SetUp() override {
-    AnalysisContext& context = engine_state().context;
+    AnalysisContext& context = engine_context();
     set_context_path(context.ini_file, dir.file("dazido.ini").c_str());
     set_context_path(context.results_path, dir.file("RUN.FIN").c_str());
     set_context_path(context.data_path, dir.file("RUN.D/DATA.MS").c_str());
@@ -182,7 +182,7 @@ TEST_F(ReportLayoutTest, PageNumberOnlyWhereTheHeaderLeavesRoomForIt) {
     SCOPED_TRACE(c.path_length);
     // "Da-Zido GC/MS Analysis Report - Data:" is 37 characters.
     const std::string path = prefix + std::string(c.path_length - prefix.size(), 'r');
-    set_context_path(engine_state().context.results_path, path.c_str());
+    set_context_path(engine_context().results_path, path.c_str());
     canvas.drawn.clear();
     EXPECT_EQ(print_page_header(page(), kLine, 1), kLine + 12);
     const auto numbers = canvas.find_all("Page 001       ");
@@ -252,7 +252,7 @@ TEST_F(ReportLayoutTest, SiteTextsPrintAtMostTheirFieldsWidth) {
 TEST_F(ReportLayoutTest, ResultTypeGivesCalibrationTextsAndLaterHeadersOnly) {
   // 40 compounds of a calibration result, printed while the program runs an analysis.
   EXPECT_GT(print_report(synthetic_fin(4, 40, 1)), 0);
-  EXPECT_EQ(engine_state().context.analysis_type, 0) << "the program's type is back";
+  EXPECT_EQ(engine_context().analysis_type, 0) << "the program's type is back";
   ASSERT_GE(canvas.pages, 3);
   EXPECT_EQ(canvas.find_all("Da-Zido GC/MS Analysis Report - Data:", 1).size(), 1u);
   EXPECT_EQ(canvas.find_all("ZELT Analysis Report", 1).size(), 1u);
@@ -323,12 +323,12 @@ TEST_F(ReportLayoutTest, NoIdentificationsAndUnreadableResults) {
                         {"no count line", "STATE:|TY4\r\nNOISE:\r\n", kReportReadError}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine_state().context.analysis_type = 1;
+    engine_context().analysis_type = 1;
     std::remove(dir.file("RUN.FIN").c_str());
     if (c.text != nullptr) dir.write("RUN.FIN", c.text);
     print_job_state().open_pages = 0;
     EXPECT_EQ(print_report_pages(nullptr, canvas), c.result);
-    EXPECT_EQ(engine_state().context.analysis_type, 1) << "the type is back after an error";
+    EXPECT_EQ(engine_context().analysis_type, 1) << "the type is back after an error";
   }
 }
 

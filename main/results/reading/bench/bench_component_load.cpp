@@ -49,7 +49,7 @@ Opened* open_run(int run_index) {
   reset_display_program();
   platform::profile_clear_cache();
   const testing_support::RealRun& run = testing_support::kRealRuns[run_index];
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   set_context_path(context.program_folder, o.dir.path().c_str());
   platform::make_folders(o.dir.file("work"));
   display_program().work_folder = o.dir.file("work");
@@ -111,9 +111,9 @@ void BM_FirstPaintOfDataWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     delete o->window;
-    engine_state().context = o->context;
+    engine_context() = o->context;
     state.ResumeTiming();
-    o->window = open_window_in_free_slot(o->area.get(), &engine_state().context);
+    o->window = open_window_in_free_slot(o->area.get(), &engine_context());
     if (o->window == nullptr) {
       state.SkipWithError("no window");
       return;

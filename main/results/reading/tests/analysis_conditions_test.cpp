@@ -202,7 +202,7 @@ TEST(AnalysisConditionsOfARun, ShowTheSettingsTheEngineRanWith) {
   reset_engine_state();
   platform::profile_clear_cache();
   platform::install_user_interface(std::make_unique<platform::RecordingUserInterface>());
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   const std::string library = dir.write("targets.msl", example_library_text(example_compounds()));
   const std::string ini =
       dir.write("kelvo.ini", "[DA-ZIDO PARMS]\r\nLIB=" + library +

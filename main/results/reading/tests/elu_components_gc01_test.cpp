@@ -85,7 +85,7 @@ TEST_F(EluComponentsGc01Test, TheWindowHoldsTheAnalysedComponentsAndLoadsTheirSp
       dir, "agilent-msd/pyms-GC01_0812_066.D/DATA.MS", "GC01.D/DATA.MS", 0);
   if (!analysed) GTEST_SKIP() << "no test data";
   ASSERT_EQ(*analysed, 0);
-  AnalysisContext& context = engine_state().context;
+  AnalysisContext& context = engine_context();
   const std::vector<EluRecord> elu = elu_records(dir.read("GC01.ELU"));
   ASSERT_GT(elu.size(), 50u);
 

@@ -102,7 +102,7 @@ class ResultPopupMenusTest : public ::testing::Test {
 TEST_F(ResultPopupMenusTest, ListsShowTheHitChoiceCheckedBySHOWBEST) {
   for (int show_best : {0, 1}) {
     SCOPED_TRACE(show_best);
-    engine_state().context.settings.show_best = show_best;
+    engine_context().settings.show_best = show_best;
     host.commands.clear();
     const ShownMenu menu = right_click(1089, 1);
     EXPECT_EQ(menu.menus, 1);

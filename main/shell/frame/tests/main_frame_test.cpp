@@ -355,7 +355,7 @@ TEST_F(MainFrameTest, AnUnusableDataFileIsToldAndTheResultsDialogOffered) {
     int runs = 0;
     results_dialog_run() = [&runs](QWidget*, int, const AnalysisRunner&) {
       ++runs;
-      engine_state().context.selected_component = 0;  // a confirmed result, which asks nothing more
+      engine_context().selected_component = 0;  // a confirmed result, which asks nothing more
       return std::optional<int>();
     };
     auto frame = make_frame();
