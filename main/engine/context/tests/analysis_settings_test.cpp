@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "tools/example/example_run.h"
 
 namespace {
 
