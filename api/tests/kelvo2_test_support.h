@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "api/kelvo2.h"
+#include "datafiles/core/testing/example_run.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace kelvo2_test {
 

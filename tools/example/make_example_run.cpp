@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/core/testing/example_run.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "main/engine/run/testing/simulated_run.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "tools/example/simulated_run.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/run/engine_state.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace testing_support {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -27,7 +28,6 @@
 #include "main/window/analysis_commands.h"
 #include "main/window/select_mz_dialog.h"
 #include "main/window/tests/program_frame.h"
-#include "tools/example/example_run.h"
 
 namespace display_dialogs_real_test {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/bench/real_runs.h"
@@ -24,7 +25,6 @@
 #include "main/window/analysis_commands.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/files.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -41,7 +42,6 @@
 #include "platform/mailslot.h"
 #include "platform/process.h"
 #include "platform/profile.h"
-#include "tools/example/example_run.h"
 
 namespace frame_commands_from_outside_test {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/anal_vorn_ms.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -28,7 +29,6 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <set>
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/window/tests/program_frame.h"
 #include "platform/recording_common_dialogs.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

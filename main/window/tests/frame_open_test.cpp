@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/shell/files/data_file_choice.h"
 #include "main/shell/files/recent_files.h"
 #include "main/window/tests/program_frame.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

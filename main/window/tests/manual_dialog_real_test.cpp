@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -34,7 +35,6 @@
 #include "main/display/spectra/spectrum_title.h"
 #include "main/engine/run/manual_deconv_request.h"
 #include "main/window/tests/program_frame.h"
-#include "tools/example/example_run.h"
 
 namespace manual_dialog_real_test {
 

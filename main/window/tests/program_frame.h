@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "main/display/bench/real_runs.h"
 #include "main/display/panels/component_panels.h"
@@ -45,7 +46,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace testing_support {
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "main/display/panels/component_panel_lists.h"
@@ -32,7 +33,6 @@
 #include "main/window/window_commands.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

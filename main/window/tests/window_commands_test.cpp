@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_panels.h"
@@ -41,7 +42,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panels/component_panels.h"
 #include "main/display/panels/elu_file.h"
@@ -37,7 +38,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 // Counts the events of one type that reach an object.
 class EventCounter : public QObject {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "main/engine/classification/classifier_table.h"
 #include "platform/testing/msp_library.h"
 
 namespace {
@@ -18,13 +17,32 @@ constexpr int kBromineRow = 108;
 constexpr int kChlorineRow = 109;
 constexpr int kSilylRow = 156;
 
-// Spectra in percent of base by m/z, classified in one call of a table of 161 classifiers.
+constexpr int kClassifiers = 161;      // the classifier rows the engine asks for
+constexpr int kSpectraPerCall = 100;   // spectra the engine classifies in one call
+constexpr int kSpectrumLength = 2000;  // m/z 0 to 1999 of a spectrum
+
+// Spectra in percent of base by m/z, classified in one call over 161 classifier rows into buffers
+// laid out as the engine's table: row 0 and element 0 of each row unused.
 struct Batch {
-  std::unique_ptr<ClassifierTable> table = make_classifier_table(kEngineClassifierCount, 100);
   std::vector<std::vector<float>> spectra;
   int rows = 0;
+  char* names[kClassifiers + 1] = {};
+  signed char* answers[kClassifiers + 1] = {};
+  float* values[kClassifiers + 1] = {};
+  float* second_values[kClassifiers + 1] = {};
 
   void run() {
+    const std::size_t per_row = spectra.size() + 1;
+    name_cells.assign((kClassifiers + 1) * kClassifierNameCapacity, '\0');
+    answer_cells.assign((kClassifiers + 1) * per_row, 0);
+    value_cells.assign((kClassifiers + 1) * per_row, 0.0f);
+    second_value_cells.assign((kClassifiers + 1) * per_row, 0.0f);
+    for (int row = 0; row <= kClassifiers; ++row) {
+      names[row] = name_cells.data() + row * kClassifierNameCapacity;
+      answers[row] = answer_cells.data() + row * per_row;
+      values[row] = value_cells.data() + row * per_row;
+      second_values[row] = second_value_cells.data() + row * per_row;
+    }
     std::vector<int> highest(spectra.size() + 1, 0);
     std::vector<const float*> pointers(spectra.size() + 1, nullptr);
     for (std::size_t s = 0; s < spectra.size(); ++s) {
@@ -32,10 +50,14 @@ struct Batch {
       pointers[s + 1] = spectra[s].data();
     }
     rows = CalcMSclass("160-9609.MCB", static_cast<int>(spectra.size()), highest.data(),
-                       pointers.data(), 50.0f, table->class_capacity, table->names,
-                       reinterpret_cast<signed char**>(table->answers), table->values,
-                       table->second_values);
+                       pointers.data(), 50.0f, kClassifiers, names, answers, values, second_values);
   }
+
+ private:
+  std::vector<char> name_cells;
+  std::vector<signed char> answer_cells;
+  std::vector<float> value_cells;
+  std::vector<float> second_value_cells;
 };
 
 std::vector<float> spectrum_of(std::initializer_list<std::pair<int, float>> peaks) {
@@ -68,9 +90,9 @@ TEST(ClassifierStandInTest, IndicatorsAnswerTheirRows) {
     Batch batch;
     batch.spectra = {spectrum_of({{50, 100}}), c.spectrum};  // the first has no indicator
     batch.run();
-    EXPECT_EQ(batch.rows, kEngineClassifierCount) << c.what;
-    const ClassifierTable& t = *batch.table;
-    for (int row = 1; row <= kEngineClassifierCount; ++row) {
+    EXPECT_EQ(batch.rows, kClassifiers) << c.what;
+    const Batch& t = batch;
+    for (int row = 1; row <= kClassifiers; ++row) {
       const bool yes =
           c.yes_row != 0 && (row == c.yes_row || (c.yes_row == kChlorineRow && row == 110) ||
                              (c.yes_row == kSilylRow && row >= 156 && row <= 159));
@@ -92,9 +114,9 @@ TEST(ClassifierStandInTest, RowsAreNamedByTheirIndicator) {
   } cases[] = {{1, "n/a"},          {107, "n/a"}, {108, "Br pattern"}, {109, "Cl pattern"},
                {110, "Cl pattern"}, {111, "n/a"}, {155, "n/a"},        {156, "TMS ions"},
                {159, "TMS ions"},   {160, "n/a"}, {161, "n/a"}};
-  for (const Case& c : cases) EXPECT_STREQ(batch.table->names[c.row], c.name) << c.row;
-  EXPECT_STREQ(batch.table->names[0], "");
-  EXPECT_STREQ(batch.table->names[161 + 0], "n/a");
+  for (const Case& c : cases) EXPECT_STREQ(batch.names[c.row], c.name) << c.row;
+  EXPECT_STREQ(batch.names[0], "");
+  EXPECT_STREQ(batch.names[161 + 0], "n/a");
 }
 
 // How often each indicator agrees with the element in the formulas of the MassBank records.
@@ -109,21 +131,21 @@ TEST(ClassifierStandInTest, IndicatorsAgreeWithRealFormulas) {
     int met_with_element = 0;
   } tallies[] = {{"Cl", kChlorineRow}, {"Br", kBromineRow}, {"Si", kSilylRow}};
   int total = 0;
-  for (std::size_t first = 0; first < records->size(); first += kEngineSpectraPerRow) {
-    const std::size_t last = std::min(records->size(), first + kEngineSpectraPerRow);
+  for (std::size_t first = 0; first < records->size(); first += kSpectraPerCall) {
+    const std::size_t last = std::min(records->size(), first + kSpectraPerCall);
     Batch batch;
     for (std::size_t k = first; k < last; ++k) {
       const auto& peaks = (*records)[k].peaks;
       long largest = 1;
       int highest = 0;
       for (const auto& p : peaks)
-        if (p.mz < kClassifierSpectrumLength) {
+        if (p.mz < kSpectrumLength) {
           largest = std::max(largest, p.abundance);
           highest = std::max(highest, p.mz);
         }
       std::vector<float> s(highest + 1, 0.0f);
       for (const auto& p : peaks)
-        if (p.mz < kClassifierSpectrumLength && p.mz >= 0)
+        if (p.mz < kSpectrumLength && p.mz >= 0)
           s[p.mz] = 100.0f * static_cast<float>(p.abundance) / static_cast<float>(largest);
       batch.spectra.push_back(std::move(s));
     }
@@ -133,7 +155,7 @@ TEST(ClassifierStandInTest, IndicatorsAgreeWithRealFormulas) {
       const std::string& formula = (*records)[k].formula;
       for (Tally& t : tallies) {
         const bool has = formula.find(t.element) != std::string::npos;
-        const bool met = batch.table->answers[t.row][k - first + 1] == 1;
+        const bool met = batch.answers[t.row][k - first + 1] == 1;
         t.with_element += has;
         t.met += met;
         t.met_with_element += met && has;

@@ -11,9 +11,9 @@
 
 #include "datafiles/core/chemstation/ms_format.h"
 #include "datafiles/core/chemstation/tests/ms_cut_points.h"
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/tests/read_request.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"
 

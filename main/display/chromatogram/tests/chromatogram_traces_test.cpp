@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "main/display/chromatogram/pane_traces.h"
 #include "main/display/views/tests/view_load_fixture.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 
 namespace {
 

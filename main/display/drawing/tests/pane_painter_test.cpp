@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/painted_text.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -29,7 +30,6 @@
 #include "main/display/windows/data_window.h"
 #include "main/engine/index/data_view.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

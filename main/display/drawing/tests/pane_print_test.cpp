@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_widget.h"
 #include "main/display/views/color_schemes.h"
@@ -22,7 +23,6 @@
 #include "main/display/views/view_pens.h"
 #include "main/display/views/view_set_table.h"
 #include "platform/process.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/display/chromatogram/chromatogram_traces.h"
 #include "main/display/views/tests/view_load_fixture.h"
 #include "main/engine/index/data_view.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

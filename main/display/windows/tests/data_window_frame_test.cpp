@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_menu.h"
@@ -33,7 +34,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

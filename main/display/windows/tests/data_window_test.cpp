@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
@@ -30,7 +31,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "main/engine/context/tests/engine_fixture.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "main/engine/input/view_data_header.h"
 #include "platform/files.h"
 

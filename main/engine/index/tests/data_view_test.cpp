@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/engine/context/shell_services.h"
 #include "main/engine/index/mass_index.h"
 #include "main/engine/index/tests/data_view_fixture.h"
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/engine/context/tests/engine_fixture.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

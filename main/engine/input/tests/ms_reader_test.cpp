@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "datafiles/core/chemstation/tests/ms_cut_points.h"
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "main/engine/input/data_file_access.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "platform/files.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/temp_dir.h"

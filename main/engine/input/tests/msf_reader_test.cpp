@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "tools/example/example_run.h"
-#include "tools/example/simulated_run.h"
+#include "main/engine/run/testing/simulated_run.h"
 
 namespace {
 

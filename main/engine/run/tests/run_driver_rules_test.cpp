@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/run/run_driver.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/input/data_file_access.h"
@@ -27,7 +28,6 @@
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

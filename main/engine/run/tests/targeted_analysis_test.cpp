@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/run_driver.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/search/library_loader.h"
 #include "main/engine/search/library_search.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/thread_pool.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

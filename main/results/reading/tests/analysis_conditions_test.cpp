@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/run/engine_state.h"
@@ -14,7 +15,6 @@
 #include "platform/profile.h"
 #include "platform/recording_user_interface.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/display/panels/component_lines.h"
 #include "main/display/panels/elu_file.h"
 #include "main/display/spectra/spectrum_title.h"
@@ -20,8 +22,6 @@
 #include "main/results/reading/peak_list_reader.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/display/spectra/mz_window.h"
 #include "main/display/views/tests/view_load_fixture.h"
 #include "main/display/views/view_alloc.h"
 #include "main/results/reading/component_data.h"
 #include "main/results/reading/peak_list_reader.h"
-#include "tools/example/example_run.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

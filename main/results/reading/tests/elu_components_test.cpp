@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 #include "main/display/panels/component_classes.h"
 #include "main/display/panels/component_lines.h"
 #include "main/display/panels/component_sheet.h"
@@ -23,8 +25,6 @@
 #include "main/engine/context/shell_services.h"
 #include "main/results/reading/peak_list_reader.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
-#include "tools/example/synthetic_scans.h"
 
 namespace {
 

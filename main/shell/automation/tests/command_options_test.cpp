@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/context/shell_services.h"
 #include "main/shell/automation/automatic_report.h"
 #include "main/shell/tests/shell_fixture.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

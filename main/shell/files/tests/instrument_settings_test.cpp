@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "main/engine/input/data_file_types.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "main/shell/tests/shell_fixture.h"
 #include "platform/files.h"
 #include "platform/testing/test_data.h"

@@ -19,6 +19,7 @@
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/core/exports.h"
 #include "datafiles/core/records.h"
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
 #include "platform/mailslot.h"
@@ -28,7 +29,6 @@
 #include "platform/testing/fifo.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

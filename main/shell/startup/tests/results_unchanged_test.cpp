@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "platform/files.h"
 #include "platform/testing/built_program.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/chemstation/tests/ms_file_builder.h"
 #include "main/engine/context/shell_services.h"
-#include "main/engine/input/tests/ms_file_builder.h"
 #include "main/engine/results/performance_log.h"
 #include "main/engine/support/ini_access.h"
 #include "main/libraries/files/site_record.h"

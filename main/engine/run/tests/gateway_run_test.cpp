@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "jobs/services/data_file_probes.h"
 #include "main/engine/context/analysis_settings.h"
 #include "main/engine/context/error_messages.h"
@@ -24,7 +25,6 @@
 #include "outside/gateway/tests/mz_run_writer.h"
 #include "platform/files.h"
 #include "platform/testing/test_data.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

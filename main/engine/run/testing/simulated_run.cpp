@@ -1,5 +1,5 @@
 // Simulated runs through the engine's simulated components.
-#include "tools/example/simulated_run.h"
+#include "main/engine/run/testing/simulated_run.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Simulated runs: the scan list's times, its background and the components of simul.dat, and the
 // bytes written from it.
-#include "tools/example/simulated_run.h"
+#include "main/engine/run/testing/simulated_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/example/synthetic_scans.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 
 struct ExampleCompound {
   const char* name;

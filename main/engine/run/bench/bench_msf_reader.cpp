@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/core/testing/example_run.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/ms_reader.h"
 #include "main/engine/input/msf_reader.h"
+#include "main/engine/run/testing/simulated_run.h"
 #include "platform/testing/temp_dir.h"
-#include "tools/example/example_run.h"
-#include "tools/example/simulated_run.h"
 
 namespace {
 

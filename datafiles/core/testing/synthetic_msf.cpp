@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/example/synthetic_scans.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 
 namespace {
 

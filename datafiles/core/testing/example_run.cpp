@@ -1,6 +1,6 @@
 // The synthetic example run: Gaussian elution profiles over a flat background with counting noise,
 // as a scan list that the DATA.MS and .MSF writers take.
-#include "tools/example/example_run.h"
+#include "datafiles/core/testing/example_run.h"
 
 #include <algorithm>
 #include <cmath>

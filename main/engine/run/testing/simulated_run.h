@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/example/synthetic_scans.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 
 struct SimulatedRunShape {
   int scans = 6000;

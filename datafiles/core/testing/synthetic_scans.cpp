@@ -1,5 +1,5 @@
 // DATA.MS bytes of a synthetic scan list, written record by record with the ChemStation codec.
-#include "tools/example/synthetic_scans.h"
+#include "datafiles/core/testing/synthetic_scans.h"
 
 #include <algorithm>
 #include <cstdint>
