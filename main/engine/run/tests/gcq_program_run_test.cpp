@@ -11,22 +11,15 @@
 
 #include "datafiles/core/data_file_codes.h"
 #include "datafiles/vendors/testing/reference_run.h"
+#include "main/engine/run/tests/massbank_program_run.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
-#include "platform/testing/built_program.h"
-#include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
 namespace {
 
-class GcqProgramRunTest : public ::testing::Test {
+class GcqProgramRunTest : public MassbankProgramRun {
  protected:
-  // The program's exit code, -1000 when it cannot be started.
-  int Run(const std::string& data) {
-    return testing_support::run_program_unattended(dir_.file("bin"), ini_, data,
-                                                   dir_.file("win.ini"));
-  }
-
   // Components of the .ELU and identified compounds of the .FIN beside `base`, for the log.
   void Report(const char* what, const std::string& base) {
     const std::string fin = dir_.read(base + ".FIN");
@@ -36,23 +29,12 @@ class GcqProgramRunTest : public ::testing::Test {
     std::printf("%s: components=%d identified=%d\n", what,
                 library_support::record_count(dir_.read(base + ".ELU")), identified);
   }
-
-  testing_support::TempDir dir_;
-  std::string ini_;
 };
 
 TEST_F(GcqProgramRunTest, TheGcqCopyIsAnalysedAndWritesItsResults) {
   const auto ms = testing_support::test_data_path(vendor_testing::kReferenceRunPath);
   const auto source = vendor_testing::ReadReferenceRun();
-  auto records = library_support::massbank_records();
-  if (!ms || !source || !records) GTEST_SKIP() << "no test data";
-  const std::optional<std::string> bin = testing_support::built_program_folder();
-  ASSERT_TRUE(bin) << "KELVO_BIN_DIR names the built program folder";
-  std::filesystem::copy(*bin, dir_.file("bin"), std::filesystem::copy_options::recursive);
-  const std::string massbank =
-      dir_.write("massbank.msl", library_support::library_text(*records, "\r\n"));
-  ini_ = dir_.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
-                                   "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  if (!ms || !source || !prepare_program()) GTEST_SKIP() << "no test data";
 
   const std::string copy = dir_.file("copy.ms");
   ASSERT_EQ(vendor_testing::WriteRun(copy, kFormatGcq, *source), kStatusOk);

@@ -11,9 +11,8 @@
 
 #include "datafiles/core/data_file_library.h"
 #include "datafiles/core/tests/read_request.h"
+#include "main/engine/run/tests/massbank_program_run.h"
 #include "main/engine/search/tests/library_search_support.h"
-#include "platform/testing/built_program.h"
-#include "platform/testing/temp_dir.h"
 #include "platform/testing/test_data.h"
 
 namespace {
@@ -57,30 +56,12 @@ std::vector<std::string> ComponentLines(const std::string& text) {
   return lines;
 }
 
-class JcampEndToEndTest : public ::testing::Test {
- protected:
-  // The program's exit code, -1000 when it cannot be started.
-  int Run(const std::string& data) {
-    return testing_support::run_program_unattended(dir_.file("bin"), ini_, data,
-                                                   dir_.file("win.ini"));
-  }
-
-  testing_support::TempDir dir_;
-  std::string ini_;
-};
+using JcampEndToEndTest = MassbankProgramRun;
 
 TEST_F(JcampEndToEndTest, JcampRunAndChemStationScansGiveTheSameComponents) {
   const auto jdx = testing_support::test_data_path("jcamp/pyms-gc01_0812_066.jdx");
   const auto ms = testing_support::test_data_path("agilent-msd/pyms-GC01_0812_066.D/DATA.MS");
-  auto records = library_support::massbank_records();
-  if (!jdx || !ms || !records) GTEST_SKIP() << "no test data";
-  const std::optional<std::string> bin = testing_support::built_program_folder();
-  ASSERT_TRUE(bin) << "KELVO_BIN_DIR names the built program folder";
-  std::filesystem::copy(*bin, dir_.file("bin"), std::filesystem::copy_options::recursive);
-  const std::string massbank =
-      dir_.write("massbank.msl", library_support::library_text(*records, "\r\n"));
-  ini_ = dir_.write("run.ini", "[DA-ZIDO PARMS]\r\nLIB=" + massbank +
-                                   "\r\nLOMASS=50\r\nMXMASS=610\r\nHIGHMZAUTO=1\r\n");
+  if (!jdx || !ms || !prepare_program()) GTEST_SKIP() << "no test data";
 
   ASSERT_EQ(ConvertToNetCdf(*jdx, kFormatJcampMs, kCompletePages, dir_.file("fromjdx.cdf")), 0);
   ASSERT_EQ(ConvertToNetCdf(*ms, kFormatAgilentMs, kCompletePages, dir_.file("fromms.cdf")), 0);
