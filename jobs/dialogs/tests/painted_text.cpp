@@ -36,7 +36,8 @@ class TextRecordingEngine : public QPaintEngine {
   void drawPoints(const QPoint*, int) override {}
   void drawEllipse(const QRectF&) override {}
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    texts_.push_back({transform_.map(p).toPoint(), item.text(), item.width()});
+    texts_.push_back({transform_.map(p).toPoint(), item.text(), item.width(), item.font().family(),
+                      item.font().bold()});
   }
   Type type() const override { return QPaintEngine::User; }
 

@@ -16,6 +16,8 @@ struct PaintedText {
   QPoint origin;  // the baseline's left end, in the widget's coordinates
   QString text;
   double width = 0;  // its advance in pixels
+  QString font_family;
+  bool bold = false;
 };
 
 // Every text item `widget` draws when it paints itself now, in the order drawn.

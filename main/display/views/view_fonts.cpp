@@ -13,18 +13,24 @@ QFont make_font(int pixels) {
   return font;
 }
 
+PaneFonts default_fonts() {
+  PaneFonts fonts;
+  fonts.pane = make_font(kPaneFontPixels);
+  fonts.print = make_font(kPrintFontPixels);
+  fonts.text_color = QColor(0, 0, 0);
+  return fonts;
+}
+
 }  // namespace
 
 PaneFonts& pane_fonts() {
-  static PaneFonts fonts;
+  // Made on first use, when the panes first paint: a font needs the application.
+  static PaneFonts fonts = default_fonts();
   return fonts;
 }
 
 void init_default_fonts() {
-  PaneFonts& fonts = pane_fonts();
-  fonts.pane = make_font(kPaneFontPixels);
-  fonts.print = make_font(kPrintFontPixels);
-  fonts.text_color = QColor(0, 0, 0);
+  pane_fonts() = default_fonts();
 }
 
 bool choose_pane_font(QWidget* owner, PlotView* view) {

@@ -19,10 +19,11 @@ struct PaneFonts {
   QFont print;        // its pixel size is set from the page by the print routine
 };
 
+// The program-wide fonts, the defaults until a font is chosen: the pane font 15 pixels bold, the
+// print font the same at 42 pixels, black text.
 PaneFonts& pane_fonts();
 
-// The default fonts: the pane font 15 pixels bold, the print font the same at 42 pixels, black
-// text.
+// Puts the default fonts back.
 void init_default_fonts();
 
 // The font dialog over the pane font; the choice becomes the pane font. The data window repaints

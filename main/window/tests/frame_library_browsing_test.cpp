@@ -218,7 +218,10 @@ TEST_F(FrameLibraryBrowsingTest, GoToTheSearchProgramHandsOverTheScanClickedInTh
   QCoreApplication::processEvents();
   ASSERT_EQ(view->display->scan_mode, 1) << "the click picked a scan";
   const int scan = view->current_scan;
-  EXPECT_NEAR(scan, aimed, 2);
+  // One column of the plot holds several scans: the click may take any of its column's.
+  const double scans_per_column = static_cast<double>(view->last_shown - view->first_shown) /
+                                  (view->plot_rect.right - view->plot_rect.left);
+  EXPECT_NEAR(scan, aimed, scans_per_column + 1);
   window->panes()->grab();
   const std::string shown =
       platform::format_c("Scan %d (%.3f min)", scan + 1, view->traces->time_axis[scan]);

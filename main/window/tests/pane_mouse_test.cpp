@@ -207,8 +207,9 @@ TEST_F(PaneMouseTest, AClickInAZoomedProfilePicksTheScanUnderTheCursor) {
   profile.last_shown = 7;
   const int n = profile.last_shown - profile.first_shown + 1;
   const ViewRect& r = profile.plot_rect;
-  // The column at the middle of point 5.
-  const int x = r.left + static_cast<int>((5 - 3 + 0.5) * (r.right - r.left) / n);
+  // Point 5's column: the shown points stand w / n apart from the plot's left edge, and a click
+  // takes the point nearest to it.
+  const int x = r.left + (5 - 3) * (r.right - r.left) / n;
   click({x, (r.top + r.bottom) / 2});
   EXPECT_EQ(view->current_scan_slot, 5);
   EXPECT_EQ(view->upper_view->current_scan_slot, 5);

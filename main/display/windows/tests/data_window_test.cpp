@@ -12,15 +12,18 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "datafiles/core/testing/example_run.h"
 #include "jobs/dialogs/control_ids.h"
+#include "jobs/dialogs/tests/painted_text.h"
 #include "jobs/dialogs/tests/screenshot.h"
 #include "jobs/dialogs/tests/test_application.h"
 #include "main/display/panes/pane_menu.h"
 #include "main/display/panes/pane_widget.h"
+#include "main/display/views/view_fonts.h"
 #include "main/display/views/view_index.h"
 #include "main/display/views/view_set_table.h"
 #include "main/display/windows/data_window_tiling.h"
@@ -175,6 +178,21 @@ TEST_F(DataWindowTest, SwitchingDataSetsBringsTheOtherContextIn) {
   close_data_set(window, data_set_view(window, 0));
   EXPECT_EQ(window->active_index(), 1);
   EXPECT_EQ(count_window_data_sets(window, 0), 1);
+}
+
+TEST_F(DataWindowTest, ItsPanesPaintTheirTextsInTheProgramsPaneFontWithoutAFontChosen) {
+  use_data(data_path);
+  DataWindow* window = open_window();
+  ASSERT_NE(window, nullptr);
+  window->resize(640, 480);
+  const std::vector<testing_support::PaintedText> texts =
+      testing_support::painted_texts(*window->panes());
+  const auto heading = std::find_if(texts.begin(), texts.end(), [](const auto& text) {
+    return text.text.startsWith(QStringLiteral("Abundance"));
+  });
+  ASSERT_NE(heading, texts.end());
+  EXPECT_EQ(heading->font_family.toStdString(), kPaneFontFace);
+  EXPECT_TRUE(heading->bold);
 }
 
 TEST_F(DataWindowTest, ADestroyedWindowLeavesItsSlotForTheNextWindow) {

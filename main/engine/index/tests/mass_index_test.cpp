@@ -15,15 +15,11 @@
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/ms_reader.h"
 #include "platform/recording_user_interface.h"
+#include "platform/testing/le32_at.h"
 
 namespace {
 
-std::uint32_t le32_at(const std::string& bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i)
-    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
-  return value;
-}
+using testing_support::le32_at;
 
 float float_at(const std::string& bytes, std::int64_t offset) {
   std::uint32_t bits = le32_at(bytes, static_cast<std::size_t>(offset));

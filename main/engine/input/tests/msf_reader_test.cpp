@@ -15,6 +15,7 @@
 #include "main/engine/context/tests/engine_fixture.h"
 #include "main/engine/input/data_file_access.h"
 #include "main/engine/input/scan_reader.h"
+#include "platform/testing/le32_at.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ std::vector<SyntheticScan> small_run(int scans) {
   return run;
 }
 
-std::uint32_t le32_at(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<std::uint8_t>(bytes[at + k]);
-  return value;
-}
+using testing_support::le32_at;
 
 // The bytes of the header record that opens a written file.
 std::size_t header_length(const std::string& file) {
