@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "main/engine/context/shell_services.h"
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/peak_measurements.h"
@@ -377,6 +378,7 @@ int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
                     const NoiseStatistics& noise, const AnalysisParameters& parameters,
                     int first_call) {
   if (scan >= parameters.scan_count) return count;
+  pump_messages();  // once a scan: a scan's measurements take far less than the pump interval
   ModelPeakWorkspace& work = engine_model_workspace();
   if (first_call) work = ModelPeakWorkspace{};
   Finder finder{rows, noise, parameters, work};
