@@ -209,11 +209,13 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   int right_room = std::min(width, scans - scan);
   int left = 0, right = 0;
   if (right_room > 0 && left_room >= 0) {
-    // From scan - left_room >= 0 on; only the last value may lie past the run.
+    // From scan - left_room >= 0 on; only the last value may lie past the run, and reads 0.
     float copy[2 * kMaxPeakWidth + 1];
     int length = left_room + right_room + 1;
-    for (int i = 0, s = scan - left_room; i < length; ++i, ++s)
-      copy[i] = s < scans ? rows[static_cast<unsigned>(s) % kScanRingRows][column] : 0.0f;
+    const int inside_run = std::min(length, scans - (scan - left_room));
+    for (int i = 0; i < inside_run; ++i)
+      copy[i] = rows[static_cast<unsigned>(scan - left_room + i) % kScanRingRows][column];
+    std::fill(copy + inside_run, copy + length, 0.0f);
     left = peak_extent(copy, length, left_room, left_room, noise.noise_factor, -1, nullptr);
     right = peak_extent(copy, length, left_room, right_room, noise.noise_factor, +1, nullptr);
   }
@@ -229,11 +231,7 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   float window[kMaxPeakWindow];
   float minimum = kLargestFloat;
   for (int i = 0; i < n; ++i) {
-    int s = scan - left + i;
-    if (s < 0) {
-      window[i] = floor;
-      continue;
-    }
+    const int s = scan - left + i;  // from scan - left >= 0 on
     float value = ring_value(rows, s, column, scans);
     if (value >= floor) {
       window[i] = value;
