@@ -38,11 +38,14 @@ template <typename Visit>
 inline void for_each_nonzero(const float* row, int from, int to, Visit&& visit) {
   constexpr std::uint64_t kMagnitudeBits = 0x7fffffff7fffffffu;  // of both values of a word
   constexpr int kBlock = 8;
+  auto word = [row](int at) {
+    std::uint64_t value;
+    std::memcpy(&value, row + at, sizeof value);
+    return value;
+  };
   int mz = from;
   for (; mz + kBlock <= to; mz += kBlock) {
-    std::uint64_t words[kBlock / 2];
-    std::memcpy(words, row + mz, sizeof words);
-    if (((words[0] | words[1] | words[2] | words[3]) & kMagnitudeBits) == 0) continue;
+    if (((word(mz) | word(mz + 2) | word(mz + 4) | word(mz + 6)) & kMagnitudeBits) == 0) continue;
     for (int k = mz; k < mz + kBlock; ++k)
       if (row[k] != 0) visit(k, row[k]);
   }

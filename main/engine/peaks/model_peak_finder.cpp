@@ -2,10 +2,13 @@
 #include "main/engine/peaks/model_peak_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "main/engine/context/shell_services.h"
 #include "main/engine/input/data_file_types.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/peak_measurements.h"
@@ -291,13 +294,31 @@ struct Finder {
     model->retention_index = retention_index_at(model->retention_time, p);
   }
 
-  // Whether the scan's row holds a saturated value at an m/z from 2 up to `limit`. Most values
-  // of a row are 0, which is never saturated: only the others are looked at.
-  static bool holds_saturated(const float* row, int limit) {
+  // Whether the scan's row may hold a saturated value at an m/z from 2 up to `limit`: never false
+  // where it holds one. Eight values are tested at a time, as four words of two: adding
+  // 2^31 - (the bits of the saturated value) to a value's magnitude bits carries into its top bit
+  // exactly where the magnitude reaches the saturated value's, and no lane carries into the next.
+  // A negative value, an infinity or a NaN of that magnitude passes as well; the m/z loop that
+  // follows tests each value itself.
+  static bool may_hold_saturated(const float* row, int limit) {
     if (row == nullptr) return false;
-    bool saturated = false;
-    for_each_nonzero(row, 2, limit, [&](int, float value) { saturated |= is_saturated(value); });
-    return saturated;
+    constexpr std::uint64_t kMagnitudeBits = 0x7fffffff7fffffffu;
+    constexpr std::uint64_t kTopBits = 0x8000000080000000u;
+    constexpr std::uint64_t kCarryAtSaturated = 0x35388c0035388c00u;  // 2^31 - 0x4ac77400 a lane
+    static_assert(std::bit_cast<std::uint32_t>(kSaturatedAbundance) == 0x4ac77400u);
+    auto carry = [&](int at) {
+      std::uint64_t word;
+      std::memcpy(&word, row + at, sizeof word);
+      return (word & kMagnitudeBits) + kCarryAtSaturated;
+    };
+    constexpr int kBlock = 8;
+    int mz = 2;
+    for (; mz + kBlock <= limit; mz += kBlock)
+      if (((carry(mz) | carry(mz + 2) | carry(mz + 4) | carry(mz + 6)) & kTopBits) != 0)
+        return true;
+    for (; mz < limit; ++mz)
+      if (is_saturated(row[mz])) return true;
+    return false;
   }
 
   bool saturation_model(int a, ModelPeak* model) const {
@@ -305,7 +326,7 @@ struct Finder {
     const int limit = std::min(p.max_mz, kWorkspaceMz);
     // A model needs a saturated neighbour, and scans seldom hold one: the rows are looked
     // through once before the m/z are tried one by one.
-    if (!holds_saturated(row_of(a - 1), limit) && !holds_saturated(row_of(a + 1), limit))
+    if (!may_hold_saturated(row_of(a - 1), limit) && !may_hold_saturated(row_of(a + 1), limit))
       return false;
     for (int i = limit - 1; i >= 2; --i) {
       double before = value(a - 1, i), v = value(a, i), after = value(a + 1, i);
@@ -377,6 +398,7 @@ int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
                     const NoiseStatistics& noise, const AnalysisParameters& parameters,
                     int first_call) {
   if (scan >= parameters.scan_count) return count;
+  pump_messages();  // once a scan: a scan's measurements take far less than the pump interval
   ModelPeakWorkspace& work = engine_model_workspace();
   if (first_call) work = ModelPeakWorkspace{};
   Finder finder{rows, noise, parameters, work};

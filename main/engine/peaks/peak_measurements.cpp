@@ -6,7 +6,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "main/engine/context/shell_services.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/support/message_sinks.h"
 
@@ -101,8 +100,10 @@ void subtract_peak_baseline(float* values, int count, int apex) {
   const double intercept = values[r] - slope * r;
   for (int i = 0; i < count; ++i)
     values[i] = std::max(0.0f, static_cast<float>(values[i] - (slope * i + intercept)));
+  // The values are 0 or above here: where the smallest is 0 the subtraction changes nothing.
   float smallest = *std::min_element(values, values + count);
-  for (int i = 0; i < count; ++i) values[i] -= smallest;
+  if (smallest != 0)
+    for (int i = 0; i < count; ++i) values[i] -= smallest;
 }
 
 int peak_extent(const float* profile, int length, int apex, int steps, double noise_factor,
@@ -116,11 +117,12 @@ int peak_extent(const float* profile, int length, int apex, int steps, double no
   double top = value_at(profile, length, apex);
   if (apex > 0) top = std::max<double>(top, value_at(profile, length, apex - 1));
   top = std::max<double>(top, value_at(profile, length, apex + 1));
+  // The steps whose index lies inside the profile, in the order they are walked.
+  const int first_step = std::max(1, direction > 0 ? -apex : apex - (length - 1));
+  const int last_step = std::min(steps, direction > 0 ? length - 1 - apex : apex);
   double low = top;
-  for (int j = 1; j <= steps; ++j) {
-    int index = apex + direction * j;
-    if (inside(index, length)) low = std::min<double>(low, profile[index]);
-  }
+  for (int j = first_step; j <= last_step; ++j)
+    low = std::min<double>(low, profile[apex + direction * j]);
   const double range = top - low;
   const double noise = std::sqrt(std::max(low, 0.0)) * noise_factor;
 
@@ -197,7 +199,6 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
                            const NoiseStatistics& noise, const AnalysisParameters& parameters,
                            double local_noise, int min_half_window, bool floor_to_minimum,
                            bool ion_count_mode) {
-  pump_messages();
   if (out != nullptr) *out = PeakHeight{};
   const int scans = parameters.scan_count;
   const int width = std::min(parameters.width, kMaxPeakWidth);
@@ -208,10 +209,13 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   int right_room = std::min(width, scans - scan);
   int left = 0, right = 0;
   if (right_room > 0 && left_room >= 0) {
+    // From scan - left_room >= 0 on; only the last value may lie past the run, and reads 0.
     float copy[2 * kMaxPeakWidth + 1];
     int length = left_room + right_room + 1;
-    for (int i = 0; i < length; ++i)
-      copy[i] = ring_value(rows, scan - left_room + i, column, scans);
+    const int inside_run = std::min(length, scans - (scan - left_room));
+    for (int i = 0; i < inside_run; ++i)
+      copy[i] = rows[static_cast<unsigned>(scan - left_room + i) % kScanRingRows][column];
+    std::fill(copy + inside_run, copy + length, 0.0f);
     left = peak_extent(copy, length, left_room, left_room, noise.noise_factor, -1, nullptr);
     right = peak_extent(copy, length, left_room, right_room, noise.noise_factor, +1, nullptr);
   }
@@ -227,11 +231,7 @@ double measure_peak_height(int scan, float* const* rows, int column, PeakHeight*
   float window[kMaxPeakWindow];
   float minimum = kLargestFloat;
   for (int i = 0; i < n; ++i) {
-    int s = scan - left + i;
-    if (s < 0) {
-      window[i] = floor;
-      continue;
-    }
+    const int s = scan - left + i;  // from scan - left >= 0 on
     float value = ring_value(rows, s, column, scans);
     if (value >= floor) {
       window[i] = value;

@@ -203,7 +203,10 @@ void noise_histogram(NoiseHistogram& histogram, float* const* rows, int scan,
   if (scan < kFirstNoiseScan || scan % kNoiseWindow != 0) return;
   double values[kNoiseWindow];
   double deviations[kNoiseWindow];
-  for (int i = kFirstMz; i < max_mz; ++i) {
+  // An m/z counts only where every scan of the window holds it: the m/z absent from the window's
+  // first scan, most of them, are passed over at once.
+  const float* first = row_of(rows, scan - (kNoiseWindow - 1));
+  for_each_nonzero(first, kFirstMz, max_mz, [&](int i, float) {
     bool complete = true;
     double sum = 0;
     for (int k = 0; k < kNoiseWindow && complete; ++k) {
@@ -211,20 +214,20 @@ void noise_histogram(NoiseHistogram& histogram, float* const* rows, int scan,
       complete = values[k] != 0;
       sum += values[k];
     }
-    if (!complete) continue;
+    if (!complete) return;
     double mean = sum / kNoiseWindow;
     int sign_changes = 0;
     for (int k = 0; k < kNoiseWindow; ++k) {
       deviations[k] = values[k] - mean;
       if (k > 0 && deviations[k] * deviations[k - 1] < 0) ++sign_changes;
     }
-    if (sign_changes < kMinSignChanges || mean <= 0) continue;
+    if (sign_changes < kMinSignChanges || mean <= 0) return;
     for (double& d : deviations) d = std::fabs(d);
     std::nth_element(deviations, deviations + kNoiseRank, deviations + kNoiseWindow,
                      std::greater<double>());
     int bin = static_cast<int>(deviations[kNoiseRank] / std::sqrt(mean) * 10 + 0.5);
     histogram.counts[std::min(bin, kHistogramBins - 1)] += 1;
-  }
+  });
 }
 
 int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics* noise,

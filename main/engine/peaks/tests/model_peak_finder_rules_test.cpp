@@ -242,12 +242,18 @@ TEST_F(ModelPeakRules, ASaturationModelStandsBesideASaturatedNeighbour) {
       {"the highest m/z wins", kFull, 1e6f, 5e5f, true, 80},
       {"saturated before at the lowest m/z", kFull, 1e6f, 5e5f, false, 2, 2},
       {"saturated after at the highest m/z", 5e5f, 1e6f, kFull, false, 99, 99},
+      {"saturated before in the last eight m/z", kFull, 1e6f, 5e5f, false, 97, 97},
+      {"as large but negative before", -kFull, 1e6f, 5e5f, false, 0},
+      {"not a number after", 5e5f, 1e6f, std::nanf(""), false, 0},
   };
   rows.noise.noise_factor = 2.0;
+  int previous_mz = 70;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    readings(70, 19, {});  // a case at another m/z reads nothing at 70
+    readings(previous_mz, 19, {});  // nothing is left of the case before
+    readings(70, 19, {});           // a case at another m/z reads nothing at 70
     readings(c.mz, 19, {c.before, c.value, c.after});
+    previous_mz = c.mz;
     readings(
         80, 19,
         c.second_at_80 ? std::vector<float>{c.before, c.value, c.after} : std::vector<float>{});

@@ -137,6 +137,43 @@ TEST_F(PreprocessingNoiseWindowRule, CountsTheSeventhDeviationOfWindowsThatChang
   }
 }
 
+// A window counts for an m/z only where each of its 12 scans holds the m/z, wherever the m/z lies
+// in the row and whichever scan lacks it.
+TEST_F(PreprocessingNoiseWindowRule, CountsOnlyMzHeldByEveryScanOfTheWindow) {
+  constexpr int kWindowEnd = 24;
+  constexpr double kDeviations[12] = {5, -5, 5, -5, 5, 5, 5, 5, -5, -5, -5, -5};  // bin 5
+  struct Case {
+    const char* what;
+    int mz;
+    int absent_at;  // the window's scan (0 .. 11) without the m/z, -1 for none
+  } cases[] = {
+      {"the lowest m/z, held throughout", 2, -1},
+      {"a middle m/z, held throughout", 70, -1},
+      {"the highest m/z, held throughout", kRulesMaxMz - 1, -1},
+      {"the lowest m/z, absent from the first scan", 2, 0},
+      {"a middle m/z, absent from the first scan", 70, 0},
+      {"a middle m/z, absent from the sixth scan", 70, 5},
+      {"the highest m/z, absent from the last scan", kRulesMaxMz - 1, 11},
+  };
+  AnalysisParameters params;
+  params.max_mz = kRulesMaxMz;
+  params.low_mz = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rows rows;
+    for (int k = 0; k < 12; ++k)
+      if (k != c.absent_at)
+        rows.pointers[kWindowEnd - 11 + k][c.mz] = static_cast<float>(100 + kDeviations[k]);
+    NoiseHistogram histogram;
+    NoiseStatistics noise;
+    noise_histogram(histogram, rows.pointers.data(), 0, &noise, 1, &params);
+    noise_histogram(histogram, rows.pointers.data(), kWindowEnd, &noise, 2, &params);
+    EXPECT_EQ(histogram.counts[5], c.absent_at < 0 ? 1 : 0);
+    EXPECT_EQ(std::accumulate(histogram.counts, histogram.counts + kHistogramBins, 0.0),
+              histogram.counts[5]);
+  }
+}
+
 TEST_F(PreprocessingNoiseWindowRule, NoiseFactorIsOneAndAHalfTimesTheMedianRatio) {
   // Bins are tenths of a ratio: K = 0.15 x the interpolated median bin; with fewer than 6
   // windows K stays 2.0.
