@@ -253,12 +253,14 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
   return false;
 }
 
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {
+std::optional<platform::MappedFile> map_library_cache_file(const LibraryFileIdentity& id,
+                                                           int ri_column) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    return path && platform::read_private_file(*path, bytes);
+    if (!path) return std::nullopt;
+    return platform::map_private_file(*path);
   } catch (const std::bad_alloc&) {
-    return false;  // the library is parsed instead, as without a cache file
+    return std::nullopt;  // the library is parsed instead, as without a cache file
   }
 }
 
