@@ -70,6 +70,7 @@ class Writer {
   void i64(std::int64_t value) { u64(static_cast<std::uint64_t>(value)); }
   void f32(float value) { u32(std::bit_cast<std::uint32_t>(value)); }
   void peaks(std::span<const LibraryPeak> peaks) {
+    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
     std::memcpy(at_, peaks.data(), peaks.size_bytes());
     at_ += peaks.size_bytes();
   }
@@ -104,6 +105,7 @@ class Reader {
   }
   // The peaks are most of the bytes of a large library: copied in one run.
   void peaks(std::span<LibraryPeak> peaks) {
+    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
     std::memcpy(peaks.data(), bytes_.data() + at_, peaks.size_bytes());
     at_ += peaks.size_bytes();
   }

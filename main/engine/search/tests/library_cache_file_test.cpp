@@ -290,6 +290,34 @@ TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   expect_identical(decoded, entries);
 }
 
+TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
+  const std::string path = write_library("lib.msl", kText);
+  const LibraryFileIdentity id{path, *platform::file_status(path)};
+  struct Case {
+    std::size_t peaks;
+    bool decoded;
+  } cases[] = {{0, true}, {1, true}, {kMaxLibraryPeaks - 1, true}, {kMaxLibraryPeaks, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peaks);
+    std::vector<LibraryEntry> entries(2);
+    entries[0].record_number = 0;
+    entries[1].record_number = 1;
+    entries[1].peak_mz = 57;
+    for (std::size_t p = 0; p < c.peaks; ++p)
+      entries[0].peaks.push_back(
+          {static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
+    entries[1].peaks = {{-2, 999}, {32767, 1}};  // every bit of both fields
+    std::vector<LibraryEntry> decoded;
+    EXPECT_EQ(decode_library_cache(encode_library_cache(id, 0, entries), id, 0, decoded),
+              c.decoded);
+    if (c.decoded) {
+      expect_identical(decoded, entries);
+    } else {
+      EXPECT_TRUE(decoded.empty());
+    }
+  }
+}
+
 TEST_F(LibraryCacheFileTest, AnUnusableCacheFolderOrFileIsLeftAlone) {
   const std::string path = write_library("lib.msl", kText);
   const std::string elsewhere = dir.file("elsewhere");
