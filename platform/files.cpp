@@ -38,20 +38,27 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads what the file holds from its current offset on; `expected` sizes the buffer.
+// Reads what the file holds from its current offset on straight into `bytes`, sized for
+// `expected` bytes and one more, so that a file of the size expected is read whole by one read and
+// its end seen by the next. A file that grew meanwhile, or one of unknown size (0), is read on in
+// room that doubles.
 bool read_all(int fd, std::size_t expected, std::string& bytes) {
-  bytes.clear();
-  if (expected > 0) bytes.reserve(expected);
-  char chunk[65536];
+  constexpr std::size_t kRoomOfUnknownSize = 4096;
+  bytes.resize(expected > 0 ? expected + 1 : kRoomOfUnknownSize);
+  std::size_t size = 0;
   for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
+      bytes.clear();
       return false;
     }
-    if (got == 0) return true;
-    bytes.append(chunk, static_cast<size_t>(got));
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
   }
+  bytes.resize(size);
+  return true;
 }
 
 constexpr std::size_t kLongestFileName = 255;  // bytes of a file name (NAME_MAX)
@@ -283,19 +290,6 @@ bool make_private_folder(std::string_view path) {
   std::string native = to_native_separators(path);
   if (!folder_exists(native) && !make_folders(native, 0700)) return false;
   return is_owned_by_user(native, OwnedKind::folder, 077, false);
-}
-
-bool read_private_file(std::string_view path, std::string& bytes) {
-  std::string native = to_native_separators(path);
-  // O_NOFOLLOW refuses a link at the name; the checks are made on the file that was opened.
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            (info.st_mode & 077) == 0;
-  if (ok) ok = read_all(fd, static_cast<std::size_t>(info.st_size), bytes);
-  close(fd);
-  return ok;
 }
 
 bool write_private_file(std::string_view path, std::string_view bytes) {

@@ -125,10 +125,6 @@ KELVO_PLATFORM_API bool truncate_file(std::string_view path, std::uint64_t lengt
 // the bits 077): a folder for data of the user alone.
 KELVO_PLATFORM_API bool make_private_folder(std::string_view path);
 
-// Reads the whole file when it is a regular file of the calling user, no symbolic link, that no one
-// else may read or write (none of the bits 077); false otherwise or when a read fails.
-KELVO_PLATFORM_API bool read_private_file(std::string_view path, std::string& bytes);
-
 // Writes `bytes` as the file `path` with mode 0600: through a private temporary file in the same
 // folder and a rename, so the name holds the old or the new file whole, never a mix. A symbolic
 // link at the name is replaced, never written through. Not flushed to the disk: meant for files

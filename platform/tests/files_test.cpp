@@ -181,40 +181,6 @@ TEST(FilesTest, PrivateFolderIsMadeOrRefusedWhenOthersMayLookIn) {
   EXPECT_FALSE(platform::make_private_folder(made));
 }
 
-TEST(FilesTest, PrivateFilesAreReadOnlyWhenNoOneElseControlsThem) {
-  TempDir dir;
-  const std::string own = dir.file("own");
-  ASSERT_TRUE(platform::write_private_file(own, "cached"));
-  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-  const std::string readable = dir.write("readable", "cached");
-  fs::permissions(readable,
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  const std::string link = dir.file("link");
-  fs::create_symlink(own, link);
-  struct Case {
-    std::string path;
-    bool read;
-  } cases[] = {{own, true},
-               {readable, false},
-               {link, false},
-               {dir.file("fifo"), false},
-               {dir.file("none"), false}};
-  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  for (const Case& c : cases) {
-    std::string bytes;
-    EXPECT_EQ(platform::read_private_file(c.path, bytes), c.read) << c.path;
-    if (c.read) {
-      EXPECT_EQ(bytes, "cached");
-    }
-  }
-
-  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  ASSERT_EQ(chown(own.c_str(), kFilesOtherUser, kFilesOtherUser), 0);
-  std::string bytes;
-  EXPECT_FALSE(platform::read_private_file(own, bytes));
-}
-
 TEST(FilesTest, PrivateWriteReplacesALinkInsteadOfWritingThroughIt) {
   TempDir dir;
   const std::string target = dir.write("target", "theirs");
@@ -271,6 +237,41 @@ TEST(FilesTest, OpensOnlyRegularFilesForReadingAndNeverWaits) {
   ASSERT_TRUE(platform::open_regular_file(file, stream));
   EXPECT_FALSE(platform::open_regular_file(dir.file("fifo"), stream));
   EXPECT_FALSE(stream.is_open());
+}
+
+// Bytes that differ from one place to the next, so that a piece read to the wrong place shows.
+std::string patterned(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  return bytes;
+}
+
+TEST(FilesTest, ReadsWholeFilesOfEverySize) {
+  TempDir dir;
+  // An empty file, sizes around the room a file of unknown size starts with, and a large file.
+  for (std::size_t size : {0, 1, 4095, 4096, 4097, 3 * 1024 * 1024 + 5}) {
+    const std::string bytes = patterned(size);
+    std::string read = "left from before";
+    ASSERT_TRUE(platform::read_whole_file(dir.write("file", bytes), read)) << size;
+    EXPECT_EQ(read, bytes) << size;
+  }
+}
+
+TEST(FilesTest, ReadsFilesWhoseSizeSaysNothing) {
+  // The kernel's files say they are empty and hold text all the same.
+  std::string version;
+  if (!platform::read_whole_file("/proc/version", version)) GTEST_SKIP() << "no /proc";
+  std::ifstream stream("/proc/version", std::ios::binary);
+  EXPECT_EQ(version, std::string((std::istreambuf_iterator<char>(stream)),
+                                 std::istreambuf_iterator<char>()));
+  EXPECT_FALSE(version.empty());
+  // Longer than the first room: the mappings of this process, the stack among the last of them.
+  std::string maps;
+  ASSERT_TRUE(platform::read_whole_file("/proc/self/maps", maps));
+  if (maps.size() <= 4096) GTEST_SKIP() << "too few mappings to fill the first room";
+  EXPECT_NE(maps.find("[stack]\n", 4096), std::string::npos);
+  EXPECT_EQ(maps.back(), '\n');
+  EXPECT_EQ(maps.find('\0'), std::string::npos);
 }
 
 TEST(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {

@@ -55,28 +55,29 @@ void remember(LibraryCache& cache, CachedLibraryFile file) {
   files.insert(files.begin(), std::move(file));
 }
 
-CachedLibraryFile cached_file(const FileIdentity& id, int ri_column, std::string bytes) {
+CachedLibraryFile cached_file(const FileIdentity& id, int ri_column) {
   CachedLibraryFile file;
   file.resolved_path = id.resolved_path;
   file.status = id.status;
   file.ri_column = ri_column;
-  file.bytes = std::move(bytes);
   return file;
 }
 
-// Appends the entries of the file's cache file in the user's cache folder and keeps its bytes in
-// the process cache; false, with the store as it was, when there is no such file that fits the
-// library file as it is now, or no room for its entries.
+// Appends the entries of the file's cache file in the user's cache folder and keeps the file, as
+// mapped, in the process cache; false, with the store as it was, when there is no such file that
+// fits the library file as it is now, or no room for its entries.
 bool load_cache_file(LibraryStore& store, LibraryCache& cache, const FileIdentity& id,
                      int ri_column, int library, int reverse_only) {
-  std::string bytes;
-  if (!read_library_cache_file(id, ri_column, bytes)) return false;
+  std::optional<platform::MappedFile> mapped = map_library_cache_file(id, ri_column);
+  if (!mapped) return false;
   try {
-    if (!append_decoded(store, bytes, id, ri_column, library, reverse_only)) return false;
+    if (!append_decoded(store, mapped->bytes(), id, ri_column, library, reverse_only)) return false;
   } catch (const std::bad_alloc&) {
     return false;  // the library is parsed instead, as without a cache file
   }
-  remember(cache, cached_file(id, ri_column, std::move(bytes)));
+  CachedLibraryFile file = cached_file(id, ri_column);
+  file.mapped = std::move(*mapped);
+  remember(cache, std::move(file));
   return true;
 }
 
@@ -94,7 +95,9 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
     std::string bytes = encode_library_cache(id, ri_column, parsed);
     // A cache file that cannot be written only means that the next process parses again.
     write_library_cache_file(id, ri_column, bytes);
-    remember(cache, cached_file(id, ri_column, std::move(bytes)));
+    CachedLibraryFile file = cached_file(id, ri_column);
+    file.encoded = std::move(bytes);
+    remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     // The load itself succeeded; without room for the bytes the next load parses again.
   }
@@ -112,7 +115,7 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
     });
     if (hit != files.end()) {
       std::rotate(files.begin(), hit, hit + 1);
-      if (append_decoded(store, files.front().bytes, *id, ri_column, library, reverse_only))
+      if (append_decoded(store, files.front().bytes(), *id, ri_column, library, reverse_only))
         return store.total();
     }
     // Whatever was kept of this file is out of date.

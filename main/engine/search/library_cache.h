@@ -6,10 +6,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/engine/search/library_store.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 
 constexpr int kCachedLibraryFiles = 2;  // the target library and the internal-standard library
 
@@ -18,8 +20,12 @@ struct CachedLibraryFile {
   platform::FileStatus status;  // its size, times, device and inode when parsed
   int ri_column = 0;            // the retention keys were read from this column
   // The entries as parsed (reverse only as the records say), encoded as in the cache file: one
-  // block instead of a peak list per entry, which is all that a load needs to copy.
-  std::string bytes;
+  // block instead of a peak list per entry, which is all that a load needs to copy. They are the
+  // bytes encoded after a parse, or else the cache file they were read from, as it is mapped.
+  std::string encoded;
+  platform::MappedFile mapped;
+
+  std::string_view bytes() const { return encoded.empty() ? mapped.bytes() : encoded; }
 };
 
 struct LibraryCache {

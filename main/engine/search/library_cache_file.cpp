@@ -2,11 +2,13 @@
 #include "main/engine/search/library_cache_file.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "main/engine/search/library_loader.h"
@@ -26,6 +28,12 @@ constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
+// The peaks are copied as they lie: on a little-endian machine a LibraryPeak has the layout of a
+// peak in the file.
+static_assert(std::endian::native == std::endian::little && sizeof(LibraryPeak) == kPeakSize &&
+                  offsetof(LibraryPeak, mz) == 0 && offsetof(LibraryPeak, abundance) == 2 &&
+                  std::is_trivially_copyable_v<LibraryPeak>,
+              "a LibraryPeak must lie as a peak of the file does");
 // Entries that one thread encodes at least: fewer are not worth another thread.
 constexpr std::size_t kEntriesPerEncodedRange = 2048;
 
@@ -61,6 +69,11 @@ class Writer {
   void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
   void i64(std::int64_t value) { u64(static_cast<std::uint64_t>(value)); }
   void f32(float value) { u32(std::bit_cast<std::uint32_t>(value)); }
+  void peaks(std::span<const LibraryPeak> peaks) {
+    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
+    std::memcpy(at_, peaks.data(), peaks.size_bytes());
+    at_ += peaks.size_bytes();
+  }
 
  private:
   void little(std::uint64_t value, int length) {
@@ -90,16 +103,11 @@ class Reader {
     at_ += static_cast<std::size_t>(length);
     return value;
   }
-  // The m/z and abundance of each peak, two int16 each, read in one run: the peaks are most of the
-  // bytes of a large library.
+  // The peaks are most of the bytes of a large library: copied in one run.
   void peaks(std::span<LibraryPeak> peaks) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
-    for (LibraryPeak& peak : peaks) {
-      peak.mz = static_cast<std::int16_t>(at[0] | at[1] << 8);
-      peak.abundance = static_cast<std::int16_t>(at[2] | at[3] << 8);
-      at += kPeakSize;
-    }
-    at_ += peaks.size() * kPeakSize;
+    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
+    std::memcpy(peaks.data(), bytes_.data() + at_, peaks.size_bytes());
+    at_ += peaks.size_bytes();
   }
   std::int32_t i32() { return static_cast<std::int32_t>(little(4)); }
   std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
@@ -126,10 +134,7 @@ void encode_entry(Writer& out, const LibraryEntry& entry) {
   out.f32(entry.rf);
   out.f32(entry.rc);
   out.u16(static_cast<std::uint16_t>(entry.peaks.size()));
-  for (const LibraryPeak& peak : entry.peaks) {
-    out.u16(static_cast<std::uint16_t>(peak.mz));
-    out.u16(static_cast<std::uint16_t>(peak.abundance));
-  }
+  out.peaks(entry.peaks);
 }
 
 bool decode_entry(Reader& in, LibraryEntry& entry) {
@@ -253,12 +258,14 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
   return false;
 }
 
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes) {
+std::optional<platform::MappedFile> map_library_cache_file(const LibraryFileIdentity& id,
+                                                           int ri_column) {
   try {
     std::optional<std::string> path = library_cache_file_path(id.resolved_path, ri_column);
-    return path && platform::read_private_file(*path, bytes);
+    if (!path) return std::nullopt;
+    return platform::map_private_file(*path);
   } catch (const std::bad_alloc&) {
-    return false;  // the library is parsed instead, as without a cache file
+    return std::nullopt;  // the library is parsed instead, as without a cache file
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "main/engine/search/library_store.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 
 // The library file as it was when its entries were parsed.
 struct LibraryFileIdentity {
@@ -33,9 +34,10 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries);
 
-// The bytes of the library's cache file, unchecked (decode_library_cache checks them); false when
-// there is none, it cannot be used, or there is no room for its bytes.
-bool read_library_cache_file(const LibraryFileIdentity& id, int ri_column, std::string& bytes);
+// The library's cache file mapped into memory, unchecked (decode_library_cache checks its bytes);
+// nothing when there is none or it cannot be used.
+std::optional<platform::MappedFile> map_library_cache_file(const LibraryFileIdentity& id,
+                                                           int ri_column);
 
 // Writes the bytes of encode_library_cache as the library's cache file, whole or not at all; false
 // when it could not be written.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/files.h"
+#include "platform/mapped_file.h"
 #include "platform/testing/scoped_environment.h"
 
 namespace {
@@ -86,6 +88,12 @@ class LibraryCacheFileTest : public EngineFixture {
     return library_cache_file_path(path, ri_column).value_or("");
   }
   std::string cache_folder() const { return dir.file("cache/kelvo"); }
+  // The bytes of the library's cache file; nothing when it cannot be read.
+  static std::optional<std::string> cache_bytes(const std::string& path) {
+    const std::optional<platform::MappedFile> mapped = platform::map_private_file(cache_file(path));
+    if (!mapped) return std::nullopt;
+    return std::string(mapped->bytes());
+  }
 
   static inline const fs::file_time_type kLongAgo =
       fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -131,6 +139,20 @@ TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
   ASSERT_EQ(library_request(kLibraryLoad, &column, 1, 0, 0, path.c_str()), 2);
   EXPECT_EQ(parses(), 0);
   for (const LibraryEntry& entry : engine_library().entries) EXPECT_EQ(entry.reverse_only, 1);
+}
+
+TEST_F(LibraryCacheFileTest, TheNextLoadOfTheProcessUsesTheCacheFileAsItWasRead) {
+  const std::string path = write_library("lib.msl", kText);
+  ASSERT_EQ(fresh_load(path), 2);
+  ASSERT_EQ(fresh_load(path), 2);
+  ASSERT_EQ(parses(), 0);
+  // Replaced as every write replaces it, the cache file the process read stays as it was read.
+  ASSERT_TRUE(platform::write_private_file(cache_file(path), "not a cache file"));
+  ASSERT_EQ(library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr), 0);
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str()), 2);
+  EXPECT_EQ(parses(), 0);
+  expect_identical(engine_library().entries, parsed(path));
 }
 
 TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
@@ -209,11 +231,11 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
   const std::string path = write_library("lib.msl", kText);
   const std::string other = write_library("other.msl", "NAME:X\nNum Peaks: 1\n(60 20)\n\n");
   ASSERT_EQ(fresh_load(other), 1);
-  std::string other_bytes;
-  ASSERT_TRUE(platform::read_private_file(cache_file(other), other_bytes));
+  const std::optional<std::string> other_bytes = cache_bytes(other);
+  ASSERT_TRUE(other_bytes);
   ASSERT_EQ(fresh_load(path), 2);
-  std::string good;
-  ASSERT_TRUE(platform::read_private_file(cache_file(path), good));
+  const std::optional<std::string> good = cache_bytes(path);
+  ASSERT_TRUE(good);
 
   struct Case {
     const char* name;
@@ -229,17 +251,15 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
       {"another magic", [](std::string bytes) { return changed(bytes, 0, 1); }},
       {"a larger entry count", [](std::string bytes) { return changed(bytes, kCountAt, 1); }},
       {"a smaller entry count", [](std::string bytes) { return changed(bytes, kCountAt, -1); }},
-      {"another library's file", [&](std::string) { return other_bytes; }},
+      {"another library's file", [&](std::string) { return *other_bytes; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(good)));
+    ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(*good)));
     ASSERT_EQ(fresh_load(path), 2);
     EXPECT_EQ(parses(), 1);
     expect_identical(engine_library().entries, parsed(path));
-    std::string rewritten;
-    ASSERT_TRUE(platform::read_private_file(cache_file(path), rewritten));
-    EXPECT_EQ(rewritten, good);
+    EXPECT_EQ(cache_bytes(path), good);
   }
 }
 
@@ -268,6 +288,34 @@ TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   moved.resolved_path += ".old";
   EXPECT_FALSE(decode_library_cache(bytes, moved, 0, decoded));
   expect_identical(decoded, entries);
+}
+
+TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
+  const std::string path = write_library("lib.msl", kText);
+  const LibraryFileIdentity id{path, *platform::file_status(path)};
+  struct Case {
+    std::size_t peaks;
+    bool decoded;
+  } cases[] = {{0, true}, {1, true}, {kMaxLibraryPeaks - 1, true}, {kMaxLibraryPeaks, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peaks);
+    std::vector<LibraryEntry> entries(2);
+    entries[0].record_number = 0;
+    entries[1].record_number = 1;
+    entries[1].peak_mz = 57;
+    for (std::size_t p = 0; p < c.peaks; ++p)
+      entries[0].peaks.push_back(
+          {static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
+    entries[1].peaks = {{-2, 999}, {32767, 1}};  // every bit of both fields
+    std::vector<LibraryEntry> decoded;
+    EXPECT_EQ(decode_library_cache(encode_library_cache(id, 0, entries), id, 0, decoded),
+              c.decoded);
+    if (c.decoded) {
+      expect_identical(decoded, entries);
+    } else {
+      EXPECT_TRUE(decoded.empty());
+    }
+  }
 }
 
 TEST_F(LibraryCacheFileTest, AnUnusableCacheFolderOrFileIsLeftAlone) {
