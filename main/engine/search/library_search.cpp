@@ -276,19 +276,30 @@ struct SkippedEntry {
 struct SearchPart {
   std::vector<JudgedEntry> judged;
   std::vector<SkippedEntry> skipped;
-  double best_net_factor = std::numeric_limits<double>::lowest();
-  double best_reverse_factor = std::numeric_limits<double>::lowest();
+  double best_net_factor = 0;
+  double best_reverse_factor = 0;
 
-  // Empties the part for the next search, keeping its room.
-  void reset() {
+  // Empties the part for the next search of the list, keeping its room; its best factors start
+  // at the list's.
+  void reset(const SearchHitList& list) {
     judged.clear();
     skipped.clear();
-    best_net_factor = best_reverse_factor = std::numeric_limits<double>::lowest();
+    best_net_factor = list.best_net_factor;
+    best_reverse_factor = list.best_reverse_factor;
   }
 };
 
+// True when an entry with this bound may raise a best factor above these: one whose bounds do not
+// exceed them never does.
+bool may_raise(const MatchBound& bound, double best_net_factor, double best_reverse_factor) {
+  return bound.net > best_net_factor || bound.reverse > best_reverse_factor;
+}
+
 // Screens the candidates [begin, end) and compares and judges those that pass, but for the ones
 // whose bound (when `bounded`) lies below the early reject. Reads the list and the store only.
+// Of those it keeps only the ones that may raise the best factors the part starts with or those of
+// the entries it compared before them: a search counts the best factors of all entries up to the
+// one that fills its list, so a kept entry's predecessors in the part count whenever it does.
 void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bool bounded,
                         const SearchHitList& list, const std::vector<std::int32_t>& candidates,
                         std::size_t begin, std::size_t end, int first_mz,
@@ -305,7 +316,8 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
     if (bounded && bounds.rejected(index, bound[k])) {
-      part.skipped.push_back({index, bound[k]});
+      if (may_raise(bound[k], part.best_net_factor, part.best_reverse_factor))
+        part.skipped.push_back({index, bound[k]});
       continue;
     }
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
@@ -457,7 +469,7 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
   found.resize(parts);
-  for (SearchPart& part : found) part.reset();
+  for (SearchPart& part : found) part.reset(*list);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
     compare_candidates(store, bounds, bounded, *list, candidates, candidates.size() * p / parts,
@@ -470,7 +482,9 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   skipped.clear();
   for (const SearchPart& part : found)
     for (const SkippedEntry& entry : part.skipped)
-      if (entry.entry < last) skipped.push_back(entry);
+      if (entry.entry < last &&
+          may_raise(entry.bound, list->best_net_factor, list->best_reverse_factor))
+        skipped.push_back(entry);
   complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped, pool);
   return list->hit_count;
 }
