@@ -2,6 +2,7 @@
 #include "main/engine/search/library_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -367,74 +368,87 @@ bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part,
   return true;
 }
 
-// The best factors of a search as far as it has come.
-struct BestFactors {
-  double net = 0;
-  double reverse = 0;
+// The best factors of a search as far as it has come, raised by the runs of complete_best_factors
+// side by side. They only grow, so that whatever value a run reads lies at or below the final one.
+class SharedBestFactors {
+ public:
+  SharedBestFactors(double net, double reverse) : net_(net), reverse_(reverse) {}
+  double net() const { return net_.load(std::memory_order_relaxed); }
+  double reverse() const { return reverse_.load(std::memory_order_relaxed); }
+  void raise(double net, double reverse) {
+    raise(net_, net);
+    raise(reverse_, reverse);
+  }
+
+ private:
+  static void raise(std::atomic<double>& best, double value) {
+    double seen = best.load(std::memory_order_relaxed);
+    while (value > seen && !best.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+  }
+  std::atomic<double> net_;
+  std::atomic<double> reverse_;
 };
 
 // Raises the best factors as a comparison of the skipped entries [first, last) would have: an
 // entry whose bound does not exceed a best factor cannot raise it; the others are compared after
 // all, highest bound first, until the bounds of the rest no longer exceed the best factors. A
 // bound from an entry's largest peaks alone is made whole before the entry is compared, which
-// costs less and often spares the comparison.
+// costs less and often spares the comparison. Other runs may raise the best factors meanwhile: an
+// entry left out then still lies at or below the final ones.
 void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
                            const SearchHitList& list, SkippedEntry* first, SkippedEntry* last,
-                           BestFactors& best, int first_mz, const SpectrumSummary& summary,
+                           SharedBestFactors& best, int first_mz, const SpectrumSummary& summary,
                            const MatchOptions& options) {
   auto compare = [&](SkippedEntry& s) {
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(s.entry)];
     SearchHit hit;
     ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
     judge_hit(&hit, list, entry, figures, first_mz, options);  // gives the entry up early
-    best.net = std::max(best.net, hit.net_factor);
-    best.reverse = std::max(best.reverse, hit.reverse_factor);
+    best.raise(hit.net_factor, hit.reverse_factor);
     s.compared = true;
   };
-  // Compares the entries whose `bound` exceeds `factor` (a best factor), highest first, while it
-  // does.
-  auto compare_while_above = [&](double MatchBound::*bound, const double& factor) {
+  // Compares the entries whose `bound` exceeds the best factor `factor` gives, highest first,
+  // while it does.
+  auto compare_while_above = [&](double MatchBound::*bound, double (SharedBestFactors::*factor)()
+                                                                 const) {
     auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
       return a.bound.*bound < b.bound.*bound;
     };
-    const auto above =
-        std::partition(first, last, [&](const SkippedEntry& s) { return s.bound.*bound > factor; });
+    const auto above = std::partition(
+        first, last, [&](const SkippedEntry& s) { return s.bound.*bound > (best.*factor)(); });
     std::make_heap(first, above, lower);
     auto end = above;
-    while (end != first && first->bound.*bound > factor) {
+    while (end != first && first->bound.*bound > (best.*factor)()) {
       std::pop_heap(first, end, lower);
       --end;
       if (!end->bound.head_only) {
         compare(*end);
       } else {
         end->bound = bounds.bound(end->entry);
-        if (end->bound.*bound > factor) std::push_heap(first, ++end, lower);
+        if (end->bound.*bound > (best.*factor)()) std::push_heap(first, ++end, lower);
       }
     }
     last = std::remove_if(first, last, [](const SkippedEntry& s) { return s.compared; });
   };
-  compare_while_above(&MatchBound::net, best.net);
-  compare_while_above(&MatchBound::reverse, best.reverse);
+  compare_while_above(&MatchBound::net, &SharedBestFactors::net);
+  compare_while_above(&MatchBound::reverse, &SharedBestFactors::reverse);
 }
 
-// complete_best_factors over runs of the skipped entries side by side. Each run stops at its own
-// best factors, which never exceed those of all: the highest of the runs' is the same as one run
-// over every entry gives.
+// complete_best_factors over runs of the skipped entries side by side, which share the best
+// factors: each entry is left out only at or below a value that the final best factors reach, so
+// they end as the highest factors of all the entries, as one run over every entry gives.
 void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
                            SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
                            const SpectrumSummary& summary, const MatchOptions& options,
                            platform::ThreadPool& pool) {
-  constexpr std::size_t kSkippedPerPart = 4096;  // fewer are not worth handing to another thread
-  thread_local std::vector<BestFactors> kept_best;
-  std::vector<BestFactors>& best = kept_best;
-  best.assign(static_cast<std::size_t>(pool.range_count(skipped.size(), kSkippedPerPart)),
-              {list->best_net_factor, list->best_reverse_factor});
-  pool.run_ranges(
-      skipped.size(), kSkippedPerPart, [&](int part, std::size_t begin, std::size_t end) {
-        complete_best_factors(store, bounds, *list, skipped.data() + begin, skipped.data() + end,
-                              best[static_cast<std::size_t>(part)], first_mz, summary, options);
-      });
-  for (const BestFactors& part : best) raise_best_factors(list, part.net, part.reverse);
+  constexpr std::size_t kSkippedPerPart = 512;  // fewer are not worth handing to another thread
+  SharedBestFactors best(list->best_net_factor, list->best_reverse_factor);
+  pool.run_ranges(skipped.size(), kSkippedPerPart, [&](int, std::size_t begin, std::size_t end) {
+    complete_best_factors(store, bounds, *list, skipped.data() + begin, skipped.data() + end, best,
+                          first_mz, summary, options);
+  });
+  raise_best_factors(list, best.net(), best.reverse());
 }
 
 }  // namespace
