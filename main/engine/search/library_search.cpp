@@ -93,17 +93,36 @@ bool uses_mass_weighting(const AnalysisParameters& parameters) {
   return std::abs(parameters.scan_direction_code) != 3;
 }
 
-bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list) {
+namespace {
+
+// The four-peak screen with the spectrum's value at an m/z from `value_at`.
+template <typename ValueAt>
+bool screen_sums_pass(const ScreenPeaks& screen, const ValueAt& value_at) {
   double sum_ll = 0, sum_yy = 0, sum_yl = 0;
   for (int k = 0; k < screen.count; ++k) {
     double l = screen.abundance[k];
-    double y = spectrum_at(list, screen.mz[k]);
+    double y = value_at(screen.mz[k]);
     sum_ll += l * l;
     sum_yy += y * y;
     sum_yl += y * l;
   }
   return sum_ll >= kScreenLeastSquares && sum_yy >= kScreenLeastSquares &&
          sum_yl * sum_yl >= kScreenLeastRatio * sum_ll * sum_yy;
+}
+
+}  // namespace
+
+bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list) {
+  return screen_sums_pass(screen, [&](int mz) { return spectrum_at(list, mz); });
+}
+
+ScreenSpectrum::ScreenSpectrum(const SearchHitList& list) {
+  for (int mz = 0; mz < kSearchSpectrumLength; ++mz)
+    values_[static_cast<std::size_t>(mz)] = spectrum_at(list, mz);
+}
+
+bool screen_passes(const ScreenPeaks& screen, const ScreenSpectrum& spectrum) {
+  return screen_sums_pass(screen, [&](std::int16_t mz) { return spectrum.at(mz); });
 }
 
 bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list) {
@@ -302,7 +321,8 @@ bool may_raise(const MatchBound& bound, double best_net_factor, double best_reve
 // the entries it compared before them: a search counts the best factors of all entries up to the
 // one that fills its list, so a kept entry's predecessors in the part count whenever it does.
 void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bool bounded,
-                        const SearchHitList& list, const std::vector<std::int32_t>& candidates,
+                        const SearchHitList& list, const ScreenSpectrum& screen_spectrum,
+                        const std::vector<std::int32_t>& candidates,
                         std::size_t begin, std::size_t end, int first_mz,
                         const SpectrumSummary& summary, const MatchOptions& options,
                         SearchPart& part) {
@@ -311,7 +331,8 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
   thread_local std::vector<MatchBound> bound;
   screened.clear();
   for (std::size_t i = begin; i < end; ++i)
-    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])), list))
+    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])),
+                      screen_spectrum))
       screened.push_back(candidates[i]);
   if (bounded) bounds.compute(screened, bound);
   for (std::size_t k = 0; k < screened.size(); ++k) {
@@ -482,12 +503,14 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
       work < kPooledWork ? 1 : static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
+  const ScreenSpectrum screen_spectrum(*list);
   found.resize(parts);
   for (SearchPart& part : found) part.reset(*list);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
-    compare_candidates(store, bounds, bounded, *list, candidates, candidates.size() * p / parts,
-                       candidates.size() * (p + 1) / parts, first_mz, summary, undamped, found[p]);
+    compare_candidates(store, bounds, bounded, *list, screen_spectrum, candidates,
+                       candidates.size() * p / parts, candidates.size() * (p + 1) / parts,
+                       first_mz, summary, undamped, found[p]);
   });
   std::int32_t last = std::numeric_limits<std::int32_t>::max();
   for (const SearchPart& part : found)
