@@ -2,6 +2,7 @@
 #include "main/engine/search/library_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -92,17 +93,36 @@ bool uses_mass_weighting(const AnalysisParameters& parameters) {
   return std::abs(parameters.scan_direction_code) != 3;
 }
 
-bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list) {
+namespace {
+
+// The four-peak screen with the spectrum's value at an m/z from `value_at`.
+template <typename ValueAt>
+bool screen_sums_pass(const ScreenPeaks& screen, const ValueAt& value_at) {
   double sum_ll = 0, sum_yy = 0, sum_yl = 0;
   for (int k = 0; k < screen.count; ++k) {
     double l = screen.abundance[k];
-    double y = spectrum_at(list, screen.mz[k]);
+    double y = value_at(screen.mz[k]);
     sum_ll += l * l;
     sum_yy += y * y;
     sum_yl += y * l;
   }
   return sum_ll >= kScreenLeastSquares && sum_yy >= kScreenLeastSquares &&
          sum_yl * sum_yl >= kScreenLeastRatio * sum_ll * sum_yy;
+}
+
+}  // namespace
+
+bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list) {
+  return screen_sums_pass(screen, [&](int mz) { return spectrum_at(list, mz); });
+}
+
+ScreenSpectrum::ScreenSpectrum(const SearchHitList& list) {
+  for (int mz = 0; mz < kSearchSpectrumLength; ++mz)
+    values_[static_cast<std::size_t>(mz)] = spectrum_at(list, mz);
+}
+
+bool screen_passes(const ScreenPeaks& screen, const ScreenSpectrum& spectrum) {
+  return screen_sums_pass(screen, [&](std::int16_t mz) { return spectrum.at(mz); });
 }
 
 bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list) {
@@ -276,21 +296,33 @@ struct SkippedEntry {
 struct SearchPart {
   std::vector<JudgedEntry> judged;
   std::vector<SkippedEntry> skipped;
-  double best_net_factor = std::numeric_limits<double>::lowest();
-  double best_reverse_factor = std::numeric_limits<double>::lowest();
+  double best_net_factor = 0;
+  double best_reverse_factor = 0;
 
-  // Empties the part for the next search, keeping its room.
-  void reset() {
+  // Empties the part for the next search of the list, keeping its room; its best factors start
+  // at the list's.
+  void reset(const SearchHitList& list) {
     judged.clear();
     skipped.clear();
-    best_net_factor = best_reverse_factor = std::numeric_limits<double>::lowest();
+    best_net_factor = list.best_net_factor;
+    best_reverse_factor = list.best_reverse_factor;
   }
 };
 
+// True when an entry with this bound may raise a best factor above these: one whose bounds do not
+// exceed them never does.
+bool may_raise(const MatchBound& bound, double best_net_factor, double best_reverse_factor) {
+  return bound.net > best_net_factor || bound.reverse > best_reverse_factor;
+}
+
 // Screens the candidates [begin, end) and compares and judges those that pass, but for the ones
 // whose bound (when `bounded`) lies below the early reject. Reads the list and the store only.
+// Of those it keeps only the ones that may raise the best factors the part starts with or those of
+// the entries it compared before them: a search counts the best factors of all entries up to the
+// one that fills its list, so a kept entry's predecessors in the part count whenever it does.
 void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bool bounded,
-                        const SearchHitList& list, const std::vector<std::int32_t>& candidates,
+                        const SearchHitList& list, const ScreenSpectrum& screen_spectrum,
+                        const std::vector<std::int32_t>& candidates,
                         std::size_t begin, std::size_t end, int first_mz,
                         const SpectrumSummary& summary, const MatchOptions& options,
                         SearchPart& part) {
@@ -299,13 +331,15 @@ void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bo
   thread_local std::vector<MatchBound> bound;
   screened.clear();
   for (std::size_t i = begin; i < end; ++i)
-    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])), list))
+    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])),
+                      screen_spectrum))
       screened.push_back(candidates[i]);
   if (bounded) bounds.compute(screened, bound);
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
     if (bounded && bounds.rejected(index, bound[k])) {
-      part.skipped.push_back({index, bound[k]});
+      if (may_raise(bound[k], part.best_net_factor, part.best_reverse_factor))
+        part.skipped.push_back({index, bound[k]});
       continue;
     }
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
@@ -355,74 +389,87 @@ bool take_hits(LibraryStore& store, SearchHitList* list, const SearchPart& part,
   return true;
 }
 
-// The best factors of a search as far as it has come.
-struct BestFactors {
-  double net = 0;
-  double reverse = 0;
+// The best factors of a search as far as it has come, raised by the runs of complete_best_factors
+// side by side. They only grow, so that whatever value a run reads lies at or below the final one.
+class SharedBestFactors {
+ public:
+  SharedBestFactors(double net, double reverse) : net_(net), reverse_(reverse) {}
+  double net() const { return net_.load(std::memory_order_relaxed); }
+  double reverse() const { return reverse_.load(std::memory_order_relaxed); }
+  void raise(double net, double reverse) {
+    raise(net_, net);
+    raise(reverse_, reverse);
+  }
+
+ private:
+  static void raise(std::atomic<double>& best, double value) {
+    double seen = best.load(std::memory_order_relaxed);
+    while (value > seen && !best.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+  }
+  std::atomic<double> net_;
+  std::atomic<double> reverse_;
 };
 
 // Raises the best factors as a comparison of the skipped entries [first, last) would have: an
 // entry whose bound does not exceed a best factor cannot raise it; the others are compared after
 // all, highest bound first, until the bounds of the rest no longer exceed the best factors. A
 // bound from an entry's largest peaks alone is made whole before the entry is compared, which
-// costs less and often spares the comparison.
+// costs less and often spares the comparison. Other runs may raise the best factors meanwhile: an
+// entry left out then still lies at or below the final ones.
 void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
                            const SearchHitList& list, SkippedEntry* first, SkippedEntry* last,
-                           BestFactors& best, int first_mz, const SpectrumSummary& summary,
+                           SharedBestFactors& best, int first_mz, const SpectrumSummary& summary,
                            const MatchOptions& options) {
   auto compare = [&](SkippedEntry& s) {
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(s.entry)];
     SearchHit hit;
     ComparisonFigures figures = compute_match_factors(&hit, list, entry, summary, options);
     judge_hit(&hit, list, entry, figures, first_mz, options);  // gives the entry up early
-    best.net = std::max(best.net, hit.net_factor);
-    best.reverse = std::max(best.reverse, hit.reverse_factor);
+    best.raise(hit.net_factor, hit.reverse_factor);
     s.compared = true;
   };
-  // Compares the entries whose `bound` exceeds `factor` (a best factor), highest first, while it
-  // does.
-  auto compare_while_above = [&](double MatchBound::*bound, const double& factor) {
+  // Compares the entries whose `bound` exceeds the best factor `factor` gives, highest first,
+  // while it does.
+  auto compare_while_above = [&](double MatchBound::*bound, double (SharedBestFactors::*factor)()
+                                                                 const) {
     auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
       return a.bound.*bound < b.bound.*bound;
     };
-    const auto above =
-        std::partition(first, last, [&](const SkippedEntry& s) { return s.bound.*bound > factor; });
+    const auto above = std::partition(
+        first, last, [&](const SkippedEntry& s) { return s.bound.*bound > (best.*factor)(); });
     std::make_heap(first, above, lower);
     auto end = above;
-    while (end != first && first->bound.*bound > factor) {
+    while (end != first && first->bound.*bound > (best.*factor)()) {
       std::pop_heap(first, end, lower);
       --end;
       if (!end->bound.head_only) {
         compare(*end);
       } else {
         end->bound = bounds.bound(end->entry);
-        if (end->bound.*bound > factor) std::push_heap(first, ++end, lower);
+        if (end->bound.*bound > (best.*factor)()) std::push_heap(first, ++end, lower);
       }
     }
     last = std::remove_if(first, last, [](const SkippedEntry& s) { return s.compared; });
   };
-  compare_while_above(&MatchBound::net, best.net);
-  compare_while_above(&MatchBound::reverse, best.reverse);
+  compare_while_above(&MatchBound::net, &SharedBestFactors::net);
+  compare_while_above(&MatchBound::reverse, &SharedBestFactors::reverse);
 }
 
-// complete_best_factors over runs of the skipped entries side by side. Each run stops at its own
-// best factors, which never exceed those of all: the highest of the runs' is the same as one run
-// over every entry gives.
+// complete_best_factors over runs of the skipped entries side by side, which share the best
+// factors: each entry is left out only at or below a value that the final best factors reach, so
+// they end as the highest factors of all the entries, as one run over every entry gives.
 void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
                            SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
                            const SpectrumSummary& summary, const MatchOptions& options,
                            platform::ThreadPool& pool) {
-  constexpr std::size_t kSkippedPerPart = 4096;  // fewer are not worth handing to another thread
-  thread_local std::vector<BestFactors> kept_best;
-  std::vector<BestFactors>& best = kept_best;
-  best.assign(static_cast<std::size_t>(pool.range_count(skipped.size(), kSkippedPerPart)),
-              {list->best_net_factor, list->best_reverse_factor});
-  pool.run_ranges(
-      skipped.size(), kSkippedPerPart, [&](int part, std::size_t begin, std::size_t end) {
-        complete_best_factors(store, bounds, *list, skipped.data() + begin, skipped.data() + end,
-                              best[static_cast<std::size_t>(part)], first_mz, summary, options);
-      });
-  for (const BestFactors& part : best) raise_best_factors(list, part.net, part.reverse);
+  constexpr std::size_t kSkippedPerPart = 512;  // fewer are not worth handing to another thread
+  SharedBestFactors best(list->best_net_factor, list->best_reverse_factor);
+  pool.run_ranges(skipped.size(), kSkippedPerPart, [&](int, std::size_t begin, std::size_t end) {
+    complete_best_factors(store, bounds, *list, skipped.data() + begin, skipped.data() + end, best,
+                          first_mz, summary, options);
+  });
+  raise_best_factors(list, best.net(), best.reverse());
 }
 
 }  // namespace
@@ -456,12 +503,14 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
       work < kPooledWork ? 1 : static_cast<std::size_t>(pool.threads()) * kPartsPerThread;
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
+  const ScreenSpectrum screen_spectrum(*list);
   found.resize(parts);
-  for (SearchPart& part : found) part.reset();
+  for (SearchPart& part : found) part.reset(*list);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
-    compare_candidates(store, bounds, bounded, *list, candidates, candidates.size() * p / parts,
-                       candidates.size() * (p + 1) / parts, first_mz, summary, undamped, found[p]);
+    compare_candidates(store, bounds, bounded, *list, screen_spectrum, candidates,
+                       candidates.size() * p / parts, candidates.size() * (p + 1) / parts,
+                       first_mz, summary, undamped, found[p]);
   });
   std::int32_t last = std::numeric_limits<std::int32_t>::max();
   for (const SearchPart& part : found)
@@ -470,7 +519,9 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   skipped.clear();
   for (const SearchPart& part : found)
     for (const SkippedEntry& entry : part.skipped)
-      if (entry.entry < last) skipped.push_back(entry);
+      if (entry.entry < last &&
+          may_raise(entry.bound, list->best_net_factor, list->best_reverse_factor))
+        skipped.push_back(entry);
   complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped, pool);
   return list->hit_count;
 }

@@ -2,6 +2,10 @@
 // factors, the net factor with its adjustments and the verdict.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/search_hit_list.h"
@@ -47,6 +51,21 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
 bool prescreen_entry(const LibraryEntry& entry, const SearchHitList& list);
 // The same screen of an entry's screen peaks.
 bool screen_passes(const ScreenPeaks& screen, const SearchHitList& list);
+
+// A query's spectrum as the screen of many entries reads it: its value at every 16-bit m/z found
+// without a test of the range (0 outside the spectrum).
+class ScreenSpectrum {
+ public:
+  explicit ScreenSpectrum(const SearchHitList& list);
+  double at(std::int16_t mz) const {
+    return values_[std::min<std::size_t>(static_cast<std::uint16_t>(mz), kSearchSpectrumLength)];
+  }
+
+ private:
+  std::array<double, kSearchSpectrumLength + 1> values_{};  // the last for every m/z beyond
+};
+// The screen of an entry's screen peaks against the spectrum, as screen_passes(screen, list).
+bool screen_passes(const ScreenPeaks& screen, const ScreenSpectrum& spectrum);
 
 // Sums the query spectrum from `first_mz` up to the list's high m/z.
 SpectrumSummary summarise_spectrum(const SearchHitList& list, int first_mz,

@@ -426,7 +426,14 @@ void MatchBounds::compute(std::span<const std::int32_t> rows,
   bounds.clear();
   if (list_ == nullptr) return;
   bounds.reserve(rows.size());
-  for (const std::int32_t row : rows) {
+  constexpr std::size_t kAhead = 8;  // rows whose head and weights are fetched ahead of use
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::int32_t row = rows[k];
+    if (k + kAhead < rows.size()) {
+      const auto ahead = static_cast<std::size_t>(rows[k + kAhead]);
+      __builtin_prefetch(&heads_[ahead * kHeadPeaks]);
+      __builtin_prefetch(&weights_[ahead]);
+    }
     const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
     PeakSums sums;
     add_sums(head_of(row), sums);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "main/engine/search/library_search.h"
+#include "main/engine/search/match_terms.h"
+#include "main/engine/search/search_index.h"
 #include "main/engine/search/tests/library_search_support.h"
 
 namespace {
@@ -141,6 +143,23 @@ TEST(SearchRulesTest, ScreenRatioOfTheFourLargestPeaks) {
     const LibraryEntry entry =
         entry_of({{50, 999}, {60, 999}, {70, 999}, {80, c.fourth}, {90, 490}});
     EXPECT_EQ(prescreen_entry(entry, *list), c.passes) << c.fourth;
+    const ScreenPeaks screen = screen_peaks_of(entry, list->mz_range[0], list->mz_range[1]);
+    EXPECT_EQ(screen_passes(screen, ScreenSpectrum(*list)), c.passes) << c.fourth;
+  }
+}
+
+// The screen's table of the spectrum holds its values below the high m/z and 0 at every other
+// 16-bit m/z, as the spectrum reads it.
+TEST(SearchRulesTest, ScreenSpectrumReadsAsTheSpectrum) {
+  auto list = std::make_unique<SearchHitList>();
+  for (int mz = 0; mz < kSearchSpectrumLength; ++mz) list->spectrum[mz] = mz + 1;
+  for (int high : {500, kSearchSpectrumLength, kSearchSpectrumLength + 10}) {
+    list->high_mz = high;
+    const ScreenSpectrum table(*list);
+    for (int mz : {-32768, -1, 0, 1, 499, 500, kSearchSpectrumLength - 1, kSearchSpectrumLength,
+                   32767})
+      EXPECT_EQ(table.at(static_cast<std::int16_t>(mz)), spectrum_at(*list, mz))
+          << "m/z " << mz << ", high m/z " << high;
   }
 }
 
