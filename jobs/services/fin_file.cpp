@@ -24,10 +24,6 @@ bool is_count_line(std::string_view line) {
   return platform::lower_ascii(line).find(kCountLineText, 1) != std::string::npos;
 }
 
-bool upper_starts_with(std::string_view line, std::string_view prefix) {
-  return platform::upper_ascii(line.substr(0, prefix.size())) == prefix;
-}
-
 std::int32_t truncated(double value) {
   if (!(value > std::numeric_limits<std::int32_t>::min() - 1.0 &&
         value < std::numeric_limits<std::int32_t>::max() + 1.0))
@@ -209,8 +205,8 @@ int CFinFile::WriteRecord(std::ostream& out, int ordinal, bool with_scan_spectra
   if (!lines.next(line, position) || !line.starts_with(kSeparator)) return -1;
   out << line << kLineEnd;
   while (lines.next(line, position)) {
-    if (line.starts_with(kSeparator) || upper_starts_with(line, kQaQc) ||
-        (!with_scan_spectra && upper_starts_with(line, kScanSpectra)))
+    if (line.starts_with(kSeparator) || platform::istarts_with(line, kQaQc) ||
+        (!with_scan_spectra && platform::istarts_with(line, kScanSpectra)))
       break;
     out << line << kLineEnd;
   }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 

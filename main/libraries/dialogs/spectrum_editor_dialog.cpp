@@ -83,7 +83,7 @@ std::vector<std::string> record_synonyms(std::string_view record_text) {
   while (at != std::string_view::npos) {
     std::string_view line = record_text.substr(at + 1);
     line = line.substr(0, line.find_first_of("\r\n"));
-    if (platform::iequals(line.substr(0, 5), "synon")) {
+    if (platform::istarts_with(line, "synon")) {
       std::size_t start = 5;
       while (start < line.size() && std::isalpha(static_cast<unsigned char>(line[start]))) ++start;
       while (start < line.size() && (line[start] == ':' || platform::is_blank(line[start])))

@@ -62,7 +62,7 @@ std::string record_chemical_id(std::string_view record_text) {
   std::size_t at = record_text.find('\n');
   while (at != std::string_view::npos) {
     const std::string_view line = record_text.substr(at + 1);
-    if (platform::iequals(line.substr(0, 3), "cas")) {
+    if (platform::istarts_with(line, "cas")) {
       const std::size_t end_of_line = line.find('\n');
       const std::size_t colon = line.substr(0, end_of_line).find(':');
       if (colon == std::string_view::npos) return {};

@@ -44,7 +44,7 @@ int transfer_selected_records(platform::WindowRef owner, LibrarySlot& source, Li
         read_record_text(file, source.positions, source.record_count, record);
     if (!text) continue;
     load_library_record(owner, record, source, &file, &*text, first_mz, spectrum);
-    if (source.fields.cas.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (platform::trim_blanks_and_line_ends(source.fields.cas).empty())
       source.fields.cas =
           platform::format_c("%s-N%-5d", title.c_str(), record + kTransferSerialStart);
     target.fields = source.fields;

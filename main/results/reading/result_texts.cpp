@@ -219,9 +219,7 @@ int format_hit_list_entry(std::string& out, std::string_view text, int style) {
 int read_library_entry_number(std::istream& file) {
   std::string line;
   while (next_line(file, line)) {
-    if (line.size() >= kEntryNumberPrefix.size() &&
-        platform::iequals(std::string_view(line).substr(0, kEntryNumberPrefix.size()),
-                          kEntryNumberPrefix))
+    if (platform::istarts_with(line, kEntryNumberPrefix))
       return std::atoi(line.c_str() + kEntryNumberPrefix.size());
   }
   return -1;

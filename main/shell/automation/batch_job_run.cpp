@@ -10,6 +10,7 @@
 #include "main/shell/automation/commanded_data.h"
 #include "main/shell/dialogs/last_job_results_dialog.h"
 #include "main/shell/startup/startup.h"
+#include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -24,7 +25,7 @@ bool ends_job(int code) {
 }
 
 bool is_blank(const std::string& line) {
-  return line.find_first_not_of(" \t\r\n") == std::string::npos;
+  return platform::trim_blanks_and_line_ends(line).empty();
 }
 
 void enable(QWidget* owner, bool on) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main/display/views/view_set_table.h"
+#include "main/display/windows/panel_placement.h"
 #include "main/engine/run/engine_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -14,11 +15,12 @@
 
 namespace testing_support {
 
-// Resets the engine and the display program, clears the INI cache and installs a recording user
-// interface, which it returns.
+// Resets the engine and the display program (its panels docked, as a program starts), clears the
+// INI cache and installs a recording user interface, which it returns.
 inline platform::RecordingUserInterface* start_fresh_program() {
   reset_engine_state();
   reset_display_program();
+  panel_placement_state() = {};
   platform::profile_clear_cache();
   auto recorder = std::make_unique<platform::RecordingUserInterface>();
   platform::RecordingUserInterface* ui = recorder.get();

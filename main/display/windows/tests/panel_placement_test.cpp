@@ -34,7 +34,6 @@ class PanelPlacementTest : public ::testing::Test {
 
   void SetUp() override {
     testing_support::start_fresh_program();
-    panel_placement_state() = {};
     testing_support::use_private_program_folder(dir, ini);
     AnalysisContext& master = engine_context();
     area = std::make_unique<QMdiArea>();
