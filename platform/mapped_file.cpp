@@ -1,6 +1,7 @@
 // Read-only file mappings on POSIX.
 #include "mapped_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -35,6 +36,24 @@ void MappedFile::unmap() {
   size_ = 0;
 }
 
+// The file's bytes read into memory of their own, mapped like a file's so that MappedFile frees them
+// alike: for kernels that cannot read a mapping's pages in ahead.
+std::optional<MappedFile> read_into_memory(int fd, std::size_t size) {
+  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return std::nullopt;
+  MappedFile mapped(static_cast<const char*>(address), size);
+  char* bytes = static_cast<char*>(address);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;  // a read error, or the file cut short meanwhile
+    done += static_cast<std::size_t>(n);
+  }
+  if (mprotect(address, size, PROT_READ) != 0) return std::nullopt;
+  return mapped;
+}
+
 std::optional<MappedFile> map_private_file(std::string_view path) {
   const std::string native = to_native_separators(path);
   // O_NOFOLLOW refuses a link at the name; the checks are made on the file that was opened.
@@ -48,13 +67,18 @@ std::optional<MappedFile> map_private_file(std::string_view path) {
     return usable ? std::optional<MappedFile>(MappedFile()) : std::nullopt;
   }
   const auto size = static_cast<std::size_t>(info.st_size);
+  std::optional<MappedFile> result;
   void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);  // the mapping keeps the file
-  if (address == MAP_FAILED) return std::nullopt;
-  MappedFile mapped(static_cast<const char*>(address), size);
-  // Unlike MAP_POPULATE, this fails when a page cannot be read instead of leaving it to a signal.
-  if (madvise(address, size, MADV_POPULATE_READ) != 0) return std::nullopt;
-  return mapped;
+  if (address != MAP_FAILED) {
+    MappedFile mapped(static_cast<const char*>(address), size);
+    // Unlike MAP_POPULATE, this fails when a page cannot be read instead of leaving it to a signal.
+    if (madvise(address, size, MADV_POPULATE_READ) == 0)
+      result = std::move(mapped);
+    else if (errno == EINVAL)  // a kernel without the advice
+      result = read_into_memory(fd, size);
+  }
+  close(fd);  // a mapping keeps the file
+  return result;
 }
 
 }  // namespace platform

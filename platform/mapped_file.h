@@ -26,6 +26,7 @@ class KELVO_PLATFORM_API MappedFile {
 
  private:
   friend std::optional<MappedFile> map_private_file(std::string_view path);
+  friend std::optional<MappedFile> read_into_memory(int fd, std::size_t size);
   MappedFile(const char* address, std::size_t size) : address_(address), size_(size) {}
   void unmap();
 

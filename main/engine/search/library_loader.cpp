@@ -346,6 +346,7 @@ class TextBlock {
   // Holds `kept` (bytes of another block), then reads up to `count` bytes of the file behind them.
   // False when the read failed; `at_end` tells whether the file ended.
   bool read_after(std::string_view kept, std::FILE* file, std::size_t count, bool& at_end) {
+    size_ = 0;  // what the block held is given up, so a larger room need not copy it
     reserve(kept.size() + count);
     std::memcpy(bytes_.get(), kept.data(), kept.size());
     size_ = kept.size();
