@@ -65,8 +65,9 @@ bool has_resolution(const RawFuncInfo& info) {
   return function_type(info) != 17;
 }
 
-// The function's resolutions and ion energy into `params` where the experiment gives them:
-// the experiment's answer, 1 for a function without resolution values (left as they are).
+// The function's resolutions and ion energy into `params`, and the experiment's answer: 1 for a
+// function without resolution values, whose fields become 0; the fields stay as they are only when
+// the experiment answers 0.
 template <class Params>
 std::int32_t fill_resolution(std::int32_t handle, std::int32_t function, const RawFuncInfo& info,
                              Params* params) {

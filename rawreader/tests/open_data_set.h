@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/testing/temp_dir.h"
 #include "rawreader/mirell_exports.h"

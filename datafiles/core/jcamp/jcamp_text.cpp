@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/core/stream_length.h"
+#include "platform/ascii_text.h"
 
 namespace dorax {
 
@@ -266,11 +267,9 @@ std::string FormatJcampNumber(double value) {
 }
 
 std::string UpperJcampText(const char* text, std::size_t capacity, const char* fallback) {
-  std::string out = text != nullptr && text[0] != '\0' ? std::string(text, strnlen(text, capacity))
-                                                       : std::string(fallback);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return text != nullptr && text[0] != '\0'
+             ? platform::upper_ascii(std::string_view(text, strnlen(text, capacity)))
+             : platform::upper_ascii(fallback);
 }
 
 void AppendJcampLabel(std::string& out, const char* label, const std::string& value) {
