@@ -4,6 +4,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "main/engine/context/shell_services.h"
 #include "main/engine/run/engine_state.h"
