@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -170,6 +173,79 @@ ModuleHandle open_on_system_paths(const std::string& name, const std::vector<Sta
   return module;
 }
 
+// Loads the shared object `name` from the places the loader searches, which were like `state`.
+ModuleHandle open_shared_object(const std::string& name, const std::vector<Stamp>& state,
+                                std::string& error) {
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
+    error = "not a shared object's file name: " + name;
+    return nullptr;
+  }
+  return open_on_system_paths(name, state, error);
+}
+
+// A load of a shared object begun ahead of its use, and what it found once its thread has ended.
+struct EarlyLoad {
+  std::string name;
+  std::vector<Stamp> state;  // of the places searched, taken by the thread that begins the load
+  std::thread thread;
+  ModuleHandle module = nullptr;
+  std::string error;
+};
+
+// The loads begun and not yet asked for; those never asked for are waited for at exit, so that
+// no thread is inside the loader while the process ends. A load's thread uses nothing that is
+// made after this list, and so nothing that is gone before the list waits for it.
+class EarlyLoads {
+ public:
+  ~EarlyLoads() {
+    for (std::unique_ptr<EarlyLoad>& load : loads_) load->thread.join();
+  }
+
+  void begin(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    for (const std::unique_ptr<EarlyLoad>& load : loads_)
+      if (load->name == name) return;
+    auto load = std::make_unique<EarlyLoad>();
+    load->name = name;
+    load->state = system_search_state();
+    EarlyLoad* loading = load.get();
+    loads_.reserve(loads_.size() + 1);  // a started thread is always kept, to be waited for
+    try {
+      load->thread = std::thread([loading] {
+        loading->module = open_shared_object(loading->name, loading->state, loading->error);
+      });
+    } catch (const std::system_error&) {
+      return;  // no thread: the load is made when it is asked for
+    }
+    loads_.push_back(std::move(load));
+  }
+
+  // The load of `name` begun ahead, once it has ended; null when none was begun.
+  std::unique_ptr<EarlyLoad> take(const std::string& name) {
+    std::unique_ptr<EarlyLoad> taken;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = loads_.begin(); it != loads_.end(); ++it)
+        if ((*it)->name == name) {
+          taken = std::move(*it);
+          loads_.erase(it);
+          break;
+        }
+    }
+    if (taken) taken->thread.join();
+    return taken;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<EarlyLoad>> loads_;
+};
+
+EarlyLoads& early_loads() {
+  static EarlyLoads loads;
+  return loads;
+}
+
 }  // namespace
 
 ModuleHandle load_module(std::string_view windows_name) {
@@ -209,14 +285,18 @@ ModuleHandle load_module(std::string_view windows_name) {
 
 ModuleHandle load_shared_object(std::string_view file_name) {
   const std::string name(file_name);
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
-    last_error = "not a shared object's file name: " + name;
-    return nullptr;
+  if (std::unique_ptr<EarlyLoad> early = early_loads().take(name)) {
+    if (early->module == nullptr) last_error = early->error;
+    return early->module;
   }
   std::string error;
-  if (ModuleHandle module = open_on_system_paths(name, system_search_state(), error)) return module;
+  if (ModuleHandle module = open_shared_object(name, system_search_state(), error)) return module;
   last_error = error;
   return nullptr;
+}
+
+void begin_loading_shared_object(std::string_view file_name) {
+  early_loads().begin(std::string(file_name));
 }
 
 void* module_symbol(ModuleHandle module, std::string_view name) {

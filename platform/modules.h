@@ -28,6 +28,13 @@ KELVO_PLATFORM_API ModuleHandle load_module(std::string_view windows_name);
 // places has changed, as load_module does.
 KELVO_PLATFORM_API ModuleHandle load_shared_object(std::string_view file_name);
 
+// Begins, on a thread of its own, the load that load_shared_object(file_name) makes, so that a
+// library the process will need is mapped and relocated while the caller goes on. The next
+// load_shared_object of that name waits for this load and answers what it found, as it would
+// have answered itself; a load never asked for is waited for when the process ends. A name
+// begun already, or a thread that cannot be started, leaves the load to load_shared_object.
+KELVO_PLATFORM_API void begin_loading_shared_object(std::string_view file_name);
+
 // The address of the exported `name`; null when there is none, and module_error() says why.
 KELVO_PLATFORM_API void* module_symbol(ModuleHandle module, std::string_view name);
 

@@ -222,12 +222,24 @@ std::shared_ptr<const ParsedProfile> load(const std::string& path) {
   return parsed;
 }
 
+// The file as last parsed, when the file on disk is still that version; null otherwise.
+std::shared_ptr<const ParsedProfile> cached_version(const std::string& path) {
+  std::optional<FileStatus> status = file_status(path);
+  if (!status) return nullptr;
+  const ProfileCache& files = cache();
+  auto it = files.entries.find(path);
+  if (it == files.entries.end() || !it->second.matches(*status)) return nullptr;
+  return it->second.profile;
+}
+
 // Applies `edit` (which returns false when it changes nothing) to the file as it is on disk and
 // writes the result with CRLF ends through a temporary file. The file's lock is held from the read
 // to the rename, so that no change another process makes in the meantime is lost; for the same
-// reason the file is read anew under the lock rather than taken from the cache. A symbolic link is
-// written through to the regular file it names (and locked there); anything that is not a regular
-// file is never written.
+// reason the file is read anew under the lock rather than taken from the cache. An edit that
+// changes nothing in the cached version of the file, while that is still the file on disk, needs
+// neither: it would change nothing under the lock either. A symbolic link is written through to
+// the regular file it names (and locked there); anything that is not a regular file is never
+// written.
 template <typename Edit>
 bool rewrite(std::string_view file, Edit edit) {
   std::string path = resolve_path(file);
@@ -241,6 +253,10 @@ bool rewrite(std::string_view file, Edit edit) {
   if (!target) return false;
   std::optional<FileStatus> status = file_status(*target);
   if (status && !status->is_regular) return false;
+  if (std::shared_ptr<const ParsedProfile> cached = cached_version(path)) {
+    ParsedProfile unchanged = *cached;
+    if (!edit(unchanged)) return true;
+  }
 
   std::string folder = parent_folder(*target);
   std::string lock_name = "." + target->substr(file_name_start(*target)) + ".lock";

@@ -70,6 +70,37 @@ TEST(ModulesTest, LoadsASharedObjectOfTheSystemByItsFileName) {
   }
 }
 
+// A load begun ahead answers the next load of its name as that load answers by itself: the same
+// module, or a failure with the same reason on the calling thread.
+TEST(ModulesTest, ALoadBegunAheadAnswersAsTheLoadItself) {
+  for (const char* name :
+       {"libz.so.1", "libkelvo_no_such_library.so.8", "", "x86_64-linux-gnu\\libz.so.1"}) {
+    SCOPED_TRACE(name);
+    platform::begin_loading_shared_object(name);
+    EXPECT_EQ(platform::module_symbol(nullptr, "none"), nullptr);  // another reason meanwhile
+    ModuleHandle early = platform::load_shared_object(name);
+    const std::string early_error = platform::module_error();
+    ModuleHandle plain = platform::load_shared_object(name);
+    EXPECT_EQ(early, plain);
+    if (plain == nullptr) {
+      EXPECT_EQ(early_error, platform::module_error());
+      EXPECT_NE(early_error.find(name), std::string::npos) << early_error;
+      continue;
+    }
+    EXPECT_NE(platform::module_symbol(early, "zlibVersion"), nullptr) << platform::module_error();
+    EXPECT_TRUE(platform::free_module(early));
+    EXPECT_TRUE(platform::free_module(plain));
+  }
+}
+
+// A process that begins a load and never asks for it ends normally: the load is waited for.
+TEST(ModulesTest, ALoadBegunAndNeverAskedForLetsTheProcessEnd) {
+  std::optional<platform::ProcessId> helper = platform::start_process(
+      platform::program_folder() + "/platform_test_helper", {"early_load", "libz.so.1"});
+  ASSERT_TRUE(helper.has_value());
+  EXPECT_EQ(platform::wait_process(*helper), 0);
+}
+
 TEST(ModulesTest, LoadsFromAFolderGivenWithBackslashes) {
   std::string folder = platform::program_folder();
   std::string windows_folder = folder;

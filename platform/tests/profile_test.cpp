@@ -178,6 +178,36 @@ TEST_F(ProfileTest, WritingTheStoredValueLeavesTheFileAlone) {
   EXPECT_EQ(dir.read("same.ini"), "[S]\nK=1\n");
 }
 
+// A write of the value that the file held when it was read, and still holds, reads nothing and
+// writes nothing; once another process has replaced the file, even within the clock's resolution,
+// the write reads it anew and puts the value back.
+TEST_F(ProfileTest, AWriteOfTheValueReadIsMadeOnlyOnceTheFileHasChanged) {
+  struct Case {
+    const char* change;
+    const char* replacement;
+    bool same_time;
+  } cases[] = {
+      {"another size", "[S]\nK=22\n", false},
+      {"the same size and time, a new inode", "[S]\nK=2\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string ini = dir.write("w.ini", "[S]\nK=1\n");
+    ASSERT_EQ(platform::profile_read_int(ini, "S", "K", 0), 1);
+    const std::uint64_t parsed = platform::profile_parse_count();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(platform::profile_write_string(ini, "S", "K", "1"));
+    EXPECT_EQ(platform::profile_parse_count(), parsed);
+    EXPECT_EQ(dir.read("w.ini"), "[S]\nK=1\n");
+
+    const auto modified = fs::last_write_time(ini);
+    const std::string replacement = dir.write("w.new", c.replacement);
+    if (c.same_time) fs::last_write_time(replacement, modified);
+    fs::rename(replacement, ini);
+    EXPECT_TRUE(platform::profile_write_string(ini, "S", "K", "1"));
+    EXPECT_EQ(dir.read("w.ini"), "[S]\r\nK=1\r\n");
+  }
+}
+
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
   std::string ini = dir.write("ro.ini", "[S]\nK=1\n");
   std::filesystem::permissions(ini, std::filesystem::perms::owner_read);

@@ -5,14 +5,12 @@
 #include <mutex>
 #include <type_traits>
 
+#include "datafiles/core/netcdf/netcdf_library.h"
 #include "platform/modules.h"
 
 namespace dorax {
 
 namespace {
-
-// The library's file name as the build found it ("libnetcdf.so.19").
-constexpr const char* kNetCdfLibrary = KELVO_NETCDF_LIBRARY;
 
 std::mutex load_mutex;
 NetCdfFunctions loaded_functions;                     // filled once, under the mutex
@@ -78,7 +76,7 @@ const NetCdfFunctions* NetCdf() {
   if (const NetCdfFunctions* functions = loaded.load(std::memory_order_acquire)) return functions;
   std::lock_guard lock(load_mutex);
   if (loaded.load(std::memory_order_relaxed) == nullptr &&
-      LoadNetCdfFunctions(kNetCdfLibrary, loaded_functions, load_error))
+      LoadNetCdfFunctions(kNetCdfLibraryFile, loaded_functions, load_error))
     loaded.store(&loaded_functions, std::memory_order_release);
   return loaded.load(std::memory_order_relaxed);
 }

@@ -1,27 +1,34 @@
 // The program's run from start-up to shut-down.
 #include "main/shell/startup/program.h"
 
-#include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "main/engine/context/shell_services.h"
 #include "main/engine/run/engine_state.h"
 #include "main/libraries/files/stale_index_files.h"
 #include "main/shell/services/help.h"
 #include "main/shell/startup/command_line.h"
-#include "main/shell/startup/qt_notices.h"
 #include "main/shell/startup/startup.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 
 namespace {
 
+constexpr const char* kQtPlatformVariable = "QT_QPA_PLATFORM";
+
+bool is_set_and_not_empty(const char* variable) {
+  const std::optional<std::string> value = platform::environment_value(variable);
+  return value && !value->empty();
+}
+
 void select_platform_without_display() {
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-  if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (platform::environment_value(kQtPlatformVariable)) return;
+  if (is_set_and_not_empty("DISPLAY") || is_set_and_not_empty("WAYLAND_DISPLAY")) return;
+  platform::set_environment_value(kQtPlatformVariable, "offscreen");
 }
 
 void report_failure(const std::string& text) {
@@ -36,15 +43,15 @@ bool runs_without_windows(const std::vector<std::string>& words) {
   // Printing needs the GUI application, also on the offscreen platform.
   for (const std::string& value : line.view_values)
     if (!value.empty() && std::strchr("PpSs", value[0]) != nullptr) return false;
-  return qgetenv("QT_QPA_PLATFORM") == "offscreen" && line.auto_exit;
+  return platform::environment_value(kQtPlatformVariable) == "offscreen" && line.auto_exit;
 }
 
 int run_program(int argc, char** argv, const AnalysisRunner& analyze,
                 const ProgramRoadMaker& make_road) {
   select_platform_without_display();
-  drop_offscreen_notices();
   std::vector<std::string> words(argv + 1, argv + argc);
-  // Qt takes the process locale from the environment; numbers in files are written in the C one.
+  // The road takes the process locale from the environment; numbers in files are written in the
+  // C one.
   std::unique_ptr<ProgramRoad> road = make_road(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 

@@ -12,8 +12,9 @@
 constexpr int kExitAnalysisFailed = 1;  // an automatic run whose analysis failed
 constexpr int kExitStartFailed = -1;    // start-up ended early
 
-// What a run does between start-up and shut-down. A road makes the Qt application and installs
-// the user-interface service it needs when it is made, and keeps both for its life.
+// What a run does between start-up and shut-down. A road sets the process locale from the
+// environment (the Qt application of a road with windows does so), makes what else it needs (that
+// application, its user-interface service) when it is made, and keeps it for its life.
 class ProgramRoad {
  public:
   virtual ~ProgramRoad() = default;

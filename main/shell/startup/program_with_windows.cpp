@@ -10,6 +10,7 @@
 #include "main/shell/frame/window_placement.h"
 #include "main/shell/services/qt_common_dialogs.h"
 #include "main/shell/services/qt_user_interface.h"
+#include "main/shell/startup/qt_notices.h"
 #include "main/shell/startup/startup.h"
 #include "platform/common_dialogs.h"
 #include "platform/user_interface.h"
@@ -57,5 +58,6 @@ class ProgramWithWindows final : public ProgramRoad {
 }  // namespace
 
 std::unique_ptr<ProgramRoad> make_program_with_windows(int& argc, char** argv) {
+  drop_offscreen_notices();  // before the application, whose platform gives them
   return std::make_unique<ProgramWithWindows>(argc, argv);
 }

@@ -1,8 +1,8 @@
-// The road of a run that nobody sees: it needs no widgets, so it starts only Qt's core, reports
-// through the headless user-interface service and writes the automatic report, printing nothing.
+// The road of a run that nobody sees: it needs no Qt at all, reports through the headless
+// user-interface service and writes the automatic report, printing nothing.
 #include "main/shell/startup/program_without_windows.h"
 
-#include <QCoreApplication>
+#include <clocale>
 
 #include "main/engine/run/engine_state.h"
 #include "main/shell/automation/report_printing.h"
@@ -13,7 +13,8 @@ namespace {
 
 class ProgramWithoutWindows final : public ProgramRoad {
  public:
-  ProgramWithoutWindows(int& argc, char** argv) : application_(argc, argv) {}
+  // The locale from the environment, as the Qt application of the road with windows sets it.
+  ProgramWithoutWindows() { std::setlocale(LC_ALL, ""); }
 
   bool run(const AnalysisRunner& analyze, std::optional<int>& code) override {
     if (check_ini_writable(nullptr) < 0) return false;
@@ -26,13 +27,10 @@ class ProgramWithoutWindows final : public ProgramRoad {
     end_results_dialog(nullptr);
     return true;
   }
-
- private:
-  QCoreApplication application_;
 };
 
 }  // namespace
 
-std::unique_ptr<ProgramRoad> make_program_without_windows(int& argc, char** argv) {
-  return std::make_unique<ProgramWithoutWindows>(argc, argv);
+std::unique_ptr<ProgramRoad> make_program_without_windows(int&, char**) {
+  return std::make_unique<ProgramWithoutWindows>();
 }

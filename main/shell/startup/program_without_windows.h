@@ -1,4 +1,4 @@
-// The road of a run that nobody sees: Qt's core alone and the headless user-interface service.
+// The road of a run that nobody sees: no Qt, and the headless user-interface service.
 #pragma once
 
 #include <memory>

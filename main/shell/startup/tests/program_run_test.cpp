@@ -441,10 +441,10 @@ TEST_F(ProgramRunTest, IdentifiesEveryCompoundOfTheSyntheticExampleRun) {
   EXPECT_NE(fin.find("6 Identified Compounds"), std::string::npos) << fin;
 }
 
-// Only a start that shows windows loads the widget stack and the module of the program's windows;
-// an unattended start runs on Qt's core alone, whether the platform is named or chosen for want of
-// a display. The dynamic loader names every library it looks for. On the minimal platform the
-// same command line opens the frame, whose results dialog runs the analysis and leaves.
+// Only a start that shows windows loads Qt and the module of the program's windows; an unattended
+// start runs without Qt, whether the platform is named or chosen for want of a display. The
+// dynamic loader names every library it looks for. On the minimal platform the same command line
+// opens the frame, whose results dialog runs the analysis and leaves.
 TEST_F(ProgramRunTest, OnlyAStartWithWindowsLoadsTheWidgetStack) {
   std::filesystem::copy(program_folder + "/example/EXAMPLE.D", dir.file("EXAMPLE.D"));
   const std::string example_ini =
@@ -470,8 +470,9 @@ TEST_F(ProgramRunTest, OnlyAStartWithWindowsLoadsTheWidgetStack) {
         run({"/A", "/E", "/F:" + example_ini, dir.file("EXAMPLE.D")}, c.platform_given, variables);
     ASSERT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_NE(dir.read("EXAMPLE.FIN").find("6 Identified Compounds"), std::string::npos);
-    EXPECT_NE(result.errors.find("libQt6Core.so"), std::string::npos) << "no loader report";
-    for (const char* library : {"libQt6Widgets.so", "libQt6Gui.so", "libkelvo_windows.so"})
+    EXPECT_NE(result.errors.find("libkelvo_platform.so"), std::string::npos) << "no loader report";
+    for (const char* library :
+         {"libQt6Core.so", "libQt6Widgets.so", "libQt6Gui.so", "libkelvo_windows.so"})
       EXPECT_EQ(result.errors.find(library) != std::string::npos, c.windows) << library;
   }
 }
@@ -529,7 +530,7 @@ TEST_F(ProgramRunTest, OnlyARunOfANetCdfFileLoadsTheNetCdfLibrary) {
     if (c.data != nullptr) words.push_back(dir.file(c.data));
     RunResult result = run(words, true, {{"LD_DEBUG", "libs"}});
     ASSERT_EQ(result.exit_code, c.exit_code) << result.errors;
-    EXPECT_NE(result.errors.find("libQt6Core.so"), std::string::npos) << "no loader report";
+    EXPECT_NE(result.errors.find("libkelvo_platform.so"), std::string::npos) << "no loader report";
     EXPECT_EQ(result.errors.find("libnetcdf.so") != std::string::npos, c.netcdf);
     if (c.data == nullptr) continue;
     const std::string fin =
