@@ -225,7 +225,8 @@ std::shared_ptr<const ParsedProfile> load(const std::string& path) {
 // Applies `edit` (which returns false when it changes nothing) to the file as it is on disk and
 // writes the result with CRLF ends through a temporary file. The file's lock is held from the read
 // to the rename, so that no change another process makes in the meantime is lost; for the same
-// reason the file is read anew under the lock rather than taken from the cache. A symbolic link is
+// reason an edit that changes the file is applied to it read anew under the lock rather than to
+// the cached parse. A symbolic link is
 // written through to the regular file it names (and locked there); anything that is not a regular
 // file is never written.
 template <typename Edit>
@@ -241,6 +242,13 @@ bool rewrite(std::string_view file, Edit edit) {
   if (!target) return false;
   std::optional<FileStatus> status = file_status(*target);
   if (status && !status->is_regular) return false;
+  // An edit that changes nothing in the file as it is now (a value written again) takes neither
+  // the lock nor a read: the parse is the cached one while the file is the one parsed. A file that
+  // is there but cannot be read goes the long way, which refuses it.
+  if (std::shared_ptr<const ParsedProfile> now = load(path); !status || now != empty_profile()) {
+    ParsedProfile edited = *now;
+    if (!edit(edited)) return true;
+  }
 
   std::string folder = parent_folder(*target);
   std::string lock_name = "." + target->substr(file_name_start(*target)) + ".lock";
