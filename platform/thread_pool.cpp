@@ -92,8 +92,10 @@ void ThreadPool::run_ranges(std::size_t count, std::size_t least,
 }
 
 ThreadPool& shared_thread_pool() {
-  static ThreadPool pool(configured_thread_count());
-  return pool;
+  // Never destroyed: its threads end with the process, which spares every exit the joins and the
+  // freeing of a stack per thread while the others still run.
+  static ThreadPool* pool = new ThreadPool(configured_thread_count());
+  return *pool;
 }
 
 }  // namespace platform
