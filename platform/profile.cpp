@@ -226,9 +226,8 @@ std::shared_ptr<const ParsedProfile> load(const std::string& path) {
 // writes the result with CRLF ends through a temporary file. The file's lock is held from the read
 // to the rename, so that no change another process makes in the meantime is lost; for the same
 // reason an edit that changes the file is applied to it read anew under the lock rather than to
-// the cached parse. A symbolic link is
-// written through to the regular file it names (and locked there); anything that is not a regular
-// file is never written.
+// the cached parse. A symbolic link is written through to the regular file it names (and locked
+// there); anything that is not a regular file is never written.
 template <typename Edit>
 bool rewrite(std::string_view file, Edit edit) {
   std::string path = resolve_path(file);

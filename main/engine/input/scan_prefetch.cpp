@@ -137,8 +137,8 @@ ScanReadAhead::ScanReadAhead(DataFileContext& data) : data_(data) {
     return;
   const int first = data.scan_cache != nullptr ? data.scan_cache->kept_scans() : 0;
   if (first >= data.scan_count) return;
-  data.mass_defect_offset =
-      engine_mass_defect_offset();  // as every read of the scan reader sets it
+  // The reading thread's copy takes the offset that every read of the scan reader sets.
+  data.mass_defect_offset = engine_mass_defect_offset();
   try {
     prefetch_ = std::make_unique<ScanPrefetch>(data, first);
   } catch (const std::exception&) {

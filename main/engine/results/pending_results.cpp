@@ -93,7 +93,7 @@ void remove_stale_temporaries(const std::string& folder, const std::string& temp
 // written into the temporary file.
 struct MarkedResult {
   std::string temporary;
-  std::string final;
+  std::string target;
   std::uint64_t hash = 0;
 };
 
@@ -149,7 +149,7 @@ bool finish_interrupted_replacement(const std::string& marker, const std::string
     whole = platform::read_whole_file((*results)[i].temporary, contents[i]) &&
             name_hash(contents[i]) == (*results)[i].hash;
   for (std::size_t i = 0; whole && i < results->size(); ++i)
-    if (!platform::replace_file_contents((*results)[i].final, contents[i])) return false;
+    if (!platform::replace_file_contents((*results)[i].target, contents[i])) return false;
   remove_file(marker);
   return true;
 }
