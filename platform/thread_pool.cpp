@@ -2,10 +2,29 @@
 // done.
 #include "platform/thread_pool.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace platform {
+namespace {
+
+// The shared pool's threads wait in this layer's code until the process ends: the layer is kept
+// loaded from then on, also in a host that frees the library it was loaded with.
+void keep_layer_loaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&keep_layer_loaded), &info) != 0 &&
+      info.dli_fname != nullptr)
+    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+ThreadPool* make_shared_pool() {
+  keep_layer_loaded();
+  return new ThreadPool(configured_thread_count());
+}
+
+}  // namespace
 
 int configured_thread_count() {
   if (const char* asked = std::getenv("KELVO_THREADS"); asked != nullptr && *asked != '\0') {
@@ -92,8 +111,10 @@ void ThreadPool::run_ranges(std::size_t count, std::size_t least,
 }
 
 ThreadPool& shared_thread_pool() {
-  static ThreadPool pool(configured_thread_count());
-  return pool;
+  // Never destroyed: its threads end with the process, which spares every exit the joins and the
+  // freeing of a stack per thread while the others still run.
+  static ThreadPool* pool = make_shared_pool();
+  return *pool;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@ constexpr int kMaxScanPoints = 2000;  // points a scan holds
 constexpr double kOpenEndTime = 9999.0;
 
 class ScanCache;
+class ScanPrefetch;
 
 struct DataFileContext {
   std::int32_t type = 0;       // DataFileType
@@ -46,6 +47,7 @@ struct DataFileContext {
   std::int32_t table_length = 0;  // entries of the two tables
   std::int64_t file_size = 0;     // own readers: bytes in the file, the bound of every offset read
   ScanCache* scan_cache = nullptr;  // the run's kept scans, which the scan reader gives and fills
+  ScanPrefetch* scan_prefetch = nullptr;  // the data-file library's scans read ahead, if any
 };
 
 // The number of points a scan may store.

@@ -208,6 +208,27 @@ TEST_F(ProfileTest, AWriteOfTheValueReadIsMadeOnlyOnceTheFileHasChanged) {
   }
 }
 
+// Edits of every kind that change nothing are found so on the cached parse.
+TEST_F(ProfileTest, EditsThatChangeNothingUseTheCachedParse) {
+  std::string ini = dir.write("cached.ini", "[S]\r\nK=1\r\n");
+  EXPECT_EQ(platform::profile_read_int(ini, "S", "K", 0), 1);
+  struct Case {
+    const char* name;
+    std::function<bool()> edit;
+  } cases[] = {
+      {"the stored value", [&] { return platform::profile_write_string(ini, "S", "K", "1"); }},
+      {"a missing key", [&] { return platform::profile_delete_key(ini, "S", "Other"); }},
+      {"a missing section", [&] { return platform::profile_delete_section(ini, "T"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t parses = platform::profile_parse_count();
+    EXPECT_TRUE(c.edit());
+    EXPECT_EQ(platform::profile_parse_count(), parses);
+    EXPECT_EQ(dir.read("cached.ini"), "[S]\r\nK=1\r\n");
+  }
+}
+
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
   std::string ini = dir.write("ro.ini", "[S]\nK=1\n");
   std::filesystem::permissions(ini, std::filesystem::perms::owner_read);

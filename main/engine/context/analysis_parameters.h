@@ -76,6 +76,9 @@ struct AnalysisParameters {
   char res_path[kResultPathLength] = {};
   char fin_path[kFinPathLength] = {};
   char elu_path[kResultPathLength] = {};
+  // The three paths are the run's temporary files, which are put in place, flushed to the disk,
+  // once the run is complete: written, they need no flush of their own.
+  bool results_pending = false;
   const char* target_library_path = nullptr;  // null for a deconvolution-only run
   const char* calibration_path = nullptr;
   const char* extern_ri_path = nullptr;

@@ -13,6 +13,7 @@
 #include "main/engine/input/ms_reader.h"
 #include "main/engine/input/msf_reader.h"
 #include "main/engine/input/scan_cache.h"
+#include "main/engine/input/scan_prefetch.h"
 #include "outside/gateway/gcms_gate.h"
 
 namespace {
@@ -73,9 +74,13 @@ int read_route_points(DataFileContext* data, DataRoute route, int scan) {
     case DataRoute::Gateway:
       if (read_gcmsObjScan(data, data->gateway_handle, scan) < 0) return kErrorCannotGetScan;
       return data->point_count;
-    case DataRoute::Library:
-      if (read_library_scan(data, scan) < 0) return kErrorCannotGetLibraryScan;
+    case DataRoute::Library: {
+      int read = data->scan_prefetch != nullptr ? data->scan_prefetch->take(scan, data)
+                                                : ScanPrefetch::kNotAhead;
+      if (read == ScanPrefetch::kNotAhead) read = read_library_scan(data, scan);
+      if (read < 0) return kErrorCannotGetLibraryScan;
       return data->point_count;
+    }
   }
   return kErrorCannotGetScan;
 }

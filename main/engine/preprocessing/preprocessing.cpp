@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "main/engine/context/shell_services.h"
 #include "main/engine/input/data_file_types.h"
+#include "main/engine/input/scan_prefetch.h"
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/scan_rows.h"
 
@@ -269,6 +271,8 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
   PassTotals totals;
   int last_percent = -1;
 
+  // The file is decoded ahead on a second thread while this one measures the scans.
+  std::optional<ScanReadAhead> read_ahead(std::in_place, *data);
   for (int s = 0; s < n; ++s) {
     pump_messages();
     if (!report_progress(*context, s, n, last_percent)) return kErrorStopped;
@@ -318,6 +322,7 @@ int preprocess_scans(DataFileContext* data, float* const* rows, NoiseStatistics*
     totals.points += points;
     noise_histogram(noise_counts, rows, s, noise, 2, &p);
   }
+  read_ahead.reset();
   noise_histogram(noise_counts, rows, n, noise, 3, &p);
   const double k = noise->noise_factor;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/engine/results/calibration.h"
@@ -20,6 +21,13 @@
 #include "platform/files.h"
 
 namespace {
+
+// Writes the final results whole in place of the file at the run's path, flushed to the disk
+// unless it is the run's temporary file; false when it could not, and then the file is as it was.
+bool store_final_results(const AnalysisParameters& p, std::string_view bytes) {
+  return p.results_pending ? platform::write_private_file(p.fin_path, bytes)
+                           : platform::replace_file_contents(p.fin_path, bytes);
+}
 
 constexpr int kHeadLines = 4;  // STATE, header, NOISE and the placeholder line
 
@@ -114,7 +122,7 @@ int finish(AnalysisParameters& p, IdentifiedComponents& identified, AnalysisCont
   res.reset();
   // A calibration run that found no calibration compound still states so in its final results.
   const bool fin_whole = result == 0 || result == kErrorNoCalibrationCompounds;
-  if (fin_whole && !fin.replace_file(p.fin_path)) {
+  if (fin_whole && !store_final_results(p, fin.text())) {
     report_error_message("Cannot open final results file");
     result = kErrorFinalResultsFile;
   }
@@ -155,7 +163,7 @@ int write_last_line(const AnalysisParameters& p, int kept_components, int retent
     // Never past the line: the lines after it stay as they are.
     text.resize(std::min(text.size(), line_end - start));
     bytes.replace(start, text.size(), text);
-    return platform::replace_file_contents(p.fin_path, bytes) ? 0 : kErrorResultsNotReopened;
+    return store_final_results(p, bytes) ? 0 : kErrorResultsNotReopened;
   } catch (const std::bad_alloc&) {
     return kErrorResultsNotReopened;
   }

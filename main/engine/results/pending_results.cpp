@@ -2,6 +2,7 @@
 #include "main/engine/results/pending_results.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -23,8 +24,29 @@ constexpr const char* kExtensions[] = {"ELU", "RES", "FIN"};
 // the platform's temp-file creation after it.
 constexpr std::size_t kTemporaryNameAddition = 1 + 5 + 6;
 constexpr std::size_t kLongestResultPath = kResultPathLength - 1;  // the run's path fields hold
-constexpr std::size_t kHashText = 17;                              // "~" and 16 hexadecimal digits
+constexpr std::size_t kHashDigits = 16;                            // of a hash in hexadecimal
+constexpr std::size_t kHashText = 1 + kHashDigits;                 // "~" and the digits
 constexpr const char* kMarkerExtension = "PUT";
+
+// A hash as the marker and the temporary names write it: 16 lower-case hexadecimal digits.
+std::string hash_text(std::uint64_t hash) {
+  char text[kHashDigits + 1];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// Reads a hash that hash_text wrote; false for any other text.
+bool parse_hash(std::string_view text, std::uint64_t* hash) {
+  if (text.size() != kHashDigits) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+  }
+  *hash = value;
+  return true;
+}
 
 // The file name of the base name as the temporary names carry it: whole while the temporary paths
 // fit the run's path fields, else its beginning and the hash of the whole base name, so that long
@@ -34,10 +56,8 @@ std::string temporary_stem(const std::string& base) {
   const std::size_t folder = base.size() - stem.size();
   const std::size_t room = kLongestResultPath - std::min(kLongestResultPath, folder);
   if (stem.size() + kTemporaryNameAddition <= room) return stem;
-  char hash[kHashText + 1];
-  std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(name_hash(base)));
   const std::size_t kept = room - std::min(room, kTemporaryNameAddition + kHashText);
-  return stem.substr(0, kept) + hash;
+  return stem.substr(0, kept) + "~" + hash_text(name_hash(base));
 }
 
 // ".RUN1.ELU.": how every temporary name of one result of the base name RUN1 begins; the
@@ -69,28 +89,43 @@ void remove_stale_temporaries(const std::string& folder, const std::string& temp
   for (const std::string& path : stale) remove_file(path);
 }
 
-// The temporary and final paths that the marker text of `base` lists: nothing when it is the marker
-// of another base name (its first line is that base name's file name), and none when it was cut
-// short or names a file that is not a temporary component file or final results of `base`.
-std::optional<std::vector<std::pair<std::string, std::string>>> marked_results(
-    std::string_view text, const std::string& folder, const std::string& base,
-    const std::string& temporary_stem) {
+// A result the marker lists: its temporary file, the result it replaces and the hash of the bytes
+// written into the temporary file.
+struct MarkedResult {
+  std::string temporary;
+  std::string target;
+  std::uint64_t hash = 0;
+};
+
+// The results that the marker text of `base` lists: nothing when it is the marker of another base
+// name (its first line is that base name's file name), and none when it was cut short or names a
+// file that is not a temporary component file or final results of `base`.
+std::optional<std::vector<MarkedResult>> marked_results(std::string_view text,
+                                                        const std::string& folder,
+                                                        const std::string& base,
+                                                        const std::string& temporary_stem) {
   const std::size_t first_end = text.find('\n');
   const std::string_view stem = std::string_view(base).substr(platform::file_name_start(base));
   if (first_end == std::string_view::npos || text.substr(0, first_end) != stem) return std::nullopt;
   text.remove_prefix(first_end + 1);
-  std::vector<std::pair<std::string, std::string>> results;
+  std::vector<MarkedResult> results;
   while (!text.empty()) {
+    // "ELU <hash> <name>": the hash in hexadecimal digits.
     const std::size_t end = text.find('\n');
-    const std::size_t blank = text.substr(0, end).find(' ');
-    if (end == std::string_view::npos || blank == std::string_view::npos) return {{}};
-    const std::string_view extension = text.substr(0, blank);
-    const std::string name(text.substr(blank + 1, end - blank - 1));
+    const std::string_view line = text.substr(0, end);
+    const std::size_t blank = line.find(' ');
+    const std::size_t second = blank == std::string_view::npos ? blank : line.find(' ', blank + 1);
+    if (end == std::string_view::npos || second == std::string_view::npos) return {{}};
+    const std::string_view extension = line.substr(0, blank);
+    const std::string_view hash = line.substr(blank + 1, second - blank - 1);
+    const std::string name(line.substr(second + 1));
+    MarkedResult result{platform::join_path(folder, name), base + "." + std::string(extension), 0};
     const bool listed = (extension == "ELU" || extension == "FIN") &&
                         name.find('/') == std::string::npos &&
-                        name.starts_with(temporary_prefix(temporary_stem, extension));
+                        name.starts_with(temporary_prefix(temporary_stem, extension)) &&
+                        parse_hash(hash, &result.hash);
     if (!listed) return {{}};
-    results.emplace_back(platform::join_path(folder, name), base + "." + std::string(extension));
+    results.push_back(std::move(result));
     text.remove_prefix(end + 1);
   }
   return results;
@@ -98,8 +133,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> marked_results(
 
 // Finishes what a run of `base` that died while it put its results in place left half done: the
 // results its marker lists take the place of the old ones, so that the component file and the
-// final results belong together again. A marker whose files are not all there is dropped; the run
-// that follows replaces both files anyway.
+// final results belong together again. A marker whose files are not all there, or not all as they
+// were written (the temporary files are not flushed to the disk), is dropped; the run that follows
+// replaces both files anyway.
 // False when a replacement failed: the marker and the files it names are then kept for a later run.
 bool finish_interrupted_replacement(const std::string& marker, const std::string& folder,
                                     const std::string& base, const std::string& temporary_stem) {
@@ -110,9 +146,10 @@ bool finish_interrupted_replacement(const std::string& marker, const std::string
   std::vector<std::string> contents(results->size());
   bool whole = true;
   for (std::size_t i = 0; whole && i < results->size(); ++i)
-    whole = platform::read_whole_file((*results)[i].first, contents[i]);
+    whole = platform::read_whole_file((*results)[i].temporary, contents[i]) &&
+            name_hash(contents[i]) == (*results)[i].hash;
   for (std::size_t i = 0; whole && i < results->size(); ++i)
-    if (!platform::replace_file_contents((*results)[i].second, contents[i])) return false;
+    if (!platform::replace_file_contents((*results)[i].target, contents[i])) return false;
   remove_file(marker);
   return true;
 }
@@ -141,11 +178,12 @@ bool PendingResults::create(const std::string& base) {
   return true;
 }
 
-std::string PendingResults::marker_text(bool with_final_results) const {
+std::string PendingResults::marker_text(const std::string& elu, const std::string* fin) const {
   std::string text = base_.substr(platform::file_name_start(base_)) + "\n";
   for (int kind : {kElu, kFin})
-    if (kind == kElu || with_final_results)
+    if (kind == kElu || fin != nullptr)
       text += std::string(kExtensions[kind]) + " " +
+              hash_text(name_hash(kind == kElu ? elu : *fin)) + " " +
               temporary_[kind].substr(platform::file_name_start(temporary_[kind])) + "\n";
   return text;
 }
@@ -162,7 +200,9 @@ bool PendingResults::put_in_place(bool with_final_results) {
       if (!platform::read_whole_file(final_[kElu], *previous)) return false;
     }
     // While the marker is there, a run that dies leaves the next run what it needs to finish.
-    if (!platform::replace_file_contents(marker_, marker_text(with_final_results))) return false;
+    if (!platform::replace_file_contents(marker_,
+                                         marker_text(elu, with_final_results ? &fin : nullptr)))
+      return false;
     bool done = platform::replace_file_contents(final_[kElu], elu);
     if (done && with_final_results && !platform::replace_file_contents(final_[kFin], fin)) {
       done = false;

@@ -32,9 +32,9 @@ class PendingResults {
 
  private:
   enum { kElu, kRes, kFin, kKinds };
-  // The base name's file name, then the extension and temporary file name of each result put in
-  // place, a line each.
-  std::string marker_text(bool with_final_results) const;
+  // The base name's file name, then the extension, the hash of the bytes and the temporary file
+  // name of each result put in place (the final results with `fin` only), a line each.
+  std::string marker_text(const std::string& elu, const std::string* fin) const;
   std::string final_[kKinds];
   std::string temporary_[kKinds];
   std::string base_;

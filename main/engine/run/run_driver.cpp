@@ -138,8 +138,8 @@ void post_run_libraries(const AnalysisParameters& p) {
   const bool calibration = p.analysis_type == 4 || p.analysis_type == 5;
   const bool standards = p.analysis_type == 2 || p.analysis_type == 3;
   engine_library_jobs().post_load(calibration ? p.extern_ri_path : p.target_library_path,
-                                        standards ? p.intern_ri_path : nullptr, p.ri_number,
-                                        p.only_reverse);
+                                  standards ? p.intern_ri_path : nullptr, p.ri_number,
+                                  p.only_reverse);
 }
 
 int load_run_libraries(AnalysisParameters* p) {
@@ -382,6 +382,7 @@ int analyze_data_file(AnalysisContext* context) {
   // The run writes its files under temporary names; they replace the previous results together
   // when the run is complete, so that a run that fails or dies leaves the previous ones whole.
   PendingResults pending;
+  p.results_pending = !context->targeted_run;
   if (!context->targeted_run) {
     if (context->progress_callback != nullptr &&
         context->progress_callback(context->progress_user_value, 0, "Reading Library") == 0) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/c_locale.h"
-#include "platform/files.h"
 
 ResultText::ResultText(const char* path, const char* mode) {
   std::string binary = std::string(mode) + "b";
@@ -51,8 +50,4 @@ bool ResultText::close() {
   if (owned_) ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   return ok;
-}
-
-bool ResultText::replace_file(const char* path) const {
-  return in_memory_ && path != nullptr && platform::replace_file_contents(path, memory_);
 }

@@ -12,7 +12,7 @@ class ResultText {
   ResultText(const char* path, const char* mode);
   // Writes to a file the caller opened and keeps.
   explicit ResultText(std::FILE* file) : file_(file), owned_(false) {}
-  // Collects the text in memory, for a file that is replaced only when whole (replace_file).
+  // Collects the text in memory, for a file that is replaced only when whole (text()).
   ResultText() : in_memory_(true) {}
   ~ResultText();
   ResultText(const ResultText&) = delete;
@@ -24,9 +24,8 @@ class ResultText {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Closes an owned file; false when a write or the close failed.
   bool close();
-  // Puts the text collected in memory in place of `path`; false when it could not, and then the file
-  // at `path` is as it was.
-  bool replace_file(const char* path) const;
+  // The text collected in memory.
+  const std::string& text() const { return memory_; }
 
  private:
   std::FILE* file_ = nullptr;

@@ -307,7 +307,11 @@ int init_program_settings(const std::string& program_folder,
   // "/E" and "/Z" write the key themselves below; only a start without them clears it.
   if (!shell.command_line.auto_exit) write_int_setting(ini(), kMainSection, "AUTOEXIT", 0);
   read_search_program_path();
-  if (!is_writable_file(in_folder(paths.work_folder, "MS.IDX")))
+  // Without an index the recorded index name is cleared. A missing key reads as empty already:
+  // writing it would only add a key that the program's end removes again, two rewrites a run.
+  char built_index[kSettingTextCapacity] = {};
+  if (!is_writable_file(in_folder(paths.work_folder, "MS.IDX")) &&
+      read_string_setting(ini(), kMainSection, "BUILTINDEXFOR", built_index, "") > 0)
     write_string_setting(ini(), kMainSection, "BUILTINDEXFOR", "");
   build_paths(shell);
 

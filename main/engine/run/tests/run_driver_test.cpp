@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/core/testing/example_run.h"
@@ -24,6 +25,7 @@
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
+#include "main/engine/support/name_hash.h"
 #include "platform/files.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"
@@ -268,23 +270,39 @@ TEST_F(RunDriverTest, TheNextRunRemovesWhatADeadRunOfItsBaseNameLeft) {
   for (const std::string& name : others) EXPECT_EQ(dir.read(name), "not this run's") << name;
 }
 
+// A line of a marker: the result's extension, the hash of the bytes written into its temporary
+// file and the temporary file's name.
+std::string marked(const char* extension, std::string_view bytes, const char* name) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(name_hash(bytes)));
+  return std::string(extension) + " " + hash + " " + name + "\n";
+}
+
 // A run that died between putting its component file and its final results in place left its
 // marker and temporary files. The next run, even one that fails, puts the listed results in place
-// when they are all there and sound, else drops the marker; either way nothing of it is left.
+// when they are all there and as they were written, else drops the marker; either way nothing of
+// it is left.
 TEST_F(RunDriverTest, TheNextRunFinishesPuttingInPlaceWhatADeadRunBegan) {
+  const std::string elu = marked("ELU", "new components", ".RUN1.ELU.aaaaaa");
+  const std::string fin = marked("FIN", "new results", ".RUN1.FIN.bbbbbb");
   struct Case {
     const char* name;
     std::string marker;
     const char* fin;  // the final results after the next run
   } cases[] = {
-      {"both results listed", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.bbbbbb\n", "new results"},
-      {"only the component file listed", "RUN1\nELU .RUN1.ELU.aaaaaa\n", "old results"},
-      {"a listed file is missing", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.cccccc\n",
-       "old results"},
-      {"cut short", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.bb", "old results"},
-      {"a file that is no temporary file of the run", "RUN1\nFIN unrelated\n", "old results"},
-      {"a file in another folder", "RUN1\nFIN .RUN1.FIN.bbbbbb/../unrelated\n", "old results"},
-      {"the hits file", "RUN1\nRES .RUN1.RES.dddddd\n", "old results"},
+      {"both results listed", "RUN1\n" + elu + fin, "new results"},
+      {"only the component file listed", "RUN1\n" + elu, "old results"},
+      {"a listed file is missing",
+       "RUN1\n" + elu + marked("FIN", "new results", ".RUN1.FIN.cccccc"), "old results"},
+      {"a listed file not as it was written",
+       "RUN1\n" + elu + marked("FIN", "other results", ".RUN1.FIN.bbbbbb"), "old results"},
+      {"cut short", "RUN1\n" + elu + fin.substr(0, fin.size() - 5), "old results"},
+      {"no hashes", "RUN1\nELU .RUN1.ELU.aaaaaa\nFIN .RUN1.FIN.bbbbbb\n", "old results"},
+      {"a file that is no temporary file of the run",
+       "RUN1\n" + marked("FIN", "unrelated", "unrelated"), "old results"},
+      {"a file in another folder",
+       "RUN1\n" + marked("FIN", "unrelated", ".RUN1.FIN.bbbbbb/../unrelated"), "old results"},
+      {"the hits file", "RUN1\n" + marked("RES", "hits", ".RUN1.RES.dddddd"), "old results"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

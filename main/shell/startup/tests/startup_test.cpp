@@ -79,9 +79,31 @@ TEST_F(StartupTest, BuildsTheProgramPathsFromTheFolderSwitches) {
   EXPECT_EQ(std::string(context().results_path), "/srv/out/test.fin");
   EXPECT_EQ(std::string(context().program_folder), dir.path());
   EXPECT_EQ(read_key(ini, "PATHTOHELP"), dir.file("help/index.html"));
-  EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "");             // no MS.IDX in the program folder
+  EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), "<missing>");    // no index recorded, none added
   EXPECT_EQ(read_key(win_ini, "Kelvo32Path"), "<missing>");  // another section
   EXPECT_EQ(platform::profile_read_string(win_ini, "VORNMS", "Kelvo32Path", ""), dir.path() + "/");
+}
+
+// Without MS.IDX in the work folder a recorded index name is cleared; an INI that records none
+// gets no key for it.
+TEST_F(StartupTest, IndexNameIsClearedOnlyWhenOneIsRecorded) {
+  struct Case {
+    const char* name;
+    const char* ini_text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a recorded index", "[DA-ZIDO PARMS]\r\nBUILTINDEXFOR=RUN1.D\r\n", ""},
+      {"an empty key", "[DA-ZIDO PARMS]\r\nBUILTINDEXFOR=\r\n", ""},
+      {"no key", "[DA-ZIDO PARMS]\r\n", "<missing>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_engine_state();
+    const std::string ini = dir.write("index.ini", c.ini_text);
+    init_program_settings(dir.path(), {"/F:" + ini});
+    EXPECT_EQ(read_key(ini, "BUILTINDEXFOR"), c.expected);
+  }
 }
 
 // A folder switch whose files' paths would not fit a path field is refused whole, before the INI
