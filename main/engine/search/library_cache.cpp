@@ -2,6 +2,7 @@
 #include "main/engine/search/library_cache.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -38,12 +39,15 @@ void set_library(LibraryStore& store, std::size_t first, int library, int revers
   }
 }
 
-// Appends the entries of cache bytes made for the file as it is now, growing the array as the
-// loader does; false, with the store as it was, when the bytes do not hold them.
-bool append_decoded(LibraryStore& store, std::string_view bytes, const FileIdentity& id,
+// Appends the entries of the cache bytes of `file`, made for the file as it is now, growing the
+// array as the loader does, and holds the bytes their peaks lie in; false, with the store as it
+// was, when the bytes do not hold them.
+bool append_decoded(LibraryStore& store, const CachedLibraryFile& file, const FileIdentity& id,
                     int ri_column, int library, int reverse_only) {
   const std::size_t first = store.entries.size();
-  if (!decode_library_cache(bytes, id, ri_column, store.entries)) return false;
+  store.peak_blocks.reserve(store.peak_blocks.size() + 1);
+  if (!decode_library_cache(file.bytes, id, ri_column, store.entries)) return false;
+  store.peak_blocks.push_back(file.holder);
   set_library(store, first, library, reverse_only);
   return true;
 }
@@ -71,13 +75,15 @@ bool load_cache_file(LibraryStore& store, LibraryCache& cache, const FileIdentit
   std::optional<platform::MappedFile> mapped = map_library_cache_file(id, ri_column);
   if (!mapped) return false;
   try {
-    if (!append_decoded(store, mapped->bytes(), id, ri_column, library, reverse_only)) return false;
+    CachedLibraryFile file = cached_file(id, ri_column);
+    auto held = std::make_shared<const platform::MappedFile>(std::move(*mapped));
+    file.bytes = held->bytes();
+    file.holder = std::move(held);
+    if (!append_decoded(store, file, id, ri_column, library, reverse_only)) return false;
+    remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     return false;  // the library is parsed instead, as without a cache file
   }
-  CachedLibraryFile file = cached_file(id, ri_column);
-  file.mapped = std::move(*mapped);
-  remember(cache, std::move(file));
   return true;
 }
 
@@ -92,11 +98,12 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
   const std::span<const LibraryEntry> parsed(
       store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
-    std::string bytes = encode_library_cache(id, ri_column, parsed);
+    auto bytes = std::make_shared<const std::string>(encode_library_cache(id, ri_column, parsed));
     // A cache file that cannot be written only means that the next process parses again.
-    write_library_cache_file(id, ri_column, bytes);
+    write_library_cache_file(id, ri_column, *bytes);
     CachedLibraryFile file = cached_file(id, ri_column);
-    file.encoded = std::move(bytes);
+    file.bytes = *bytes;
+    file.holder = std::move(bytes);
     remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     // The load itself succeeded; without room for the bytes the next load parses again.
@@ -115,7 +122,7 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
     });
     if (hit != files.end()) {
       std::rotate(files.begin(), hit, hit + 1);
-      if (append_decoded(store, files.front().bytes(), *id, ri_column, library, reverse_only))
+      if (append_decoded(store, files.front(), *id, ri_column, library, reverse_only))
         return store.total();
     }
     // Whatever was kept of this file is out of date.

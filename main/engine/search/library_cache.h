@@ -5,6 +5,7 @@
 // entries across processes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,11 @@ struct CachedLibraryFile {
   std::string resolved_path;    // the file once every symbolic link is followed
   platform::FileStatus status;  // its size, times, device and inode when parsed
   int ri_column = 0;            // the retention keys were read from this column
-  // The entries as parsed (reverse only as the records say), encoded as in the cache file: one
-  // block instead of a peak list per entry, which is all that a load needs to copy. They are the
-  // bytes encoded after a parse, or else the cache file they were read from, as it is mapped.
-  std::string encoded;
-  platform::MappedFile mapped;
-
-  std::string_view bytes() const { return encoded.empty() ? mapped.bytes() : encoded; }
+  // The entries as parsed (reverse only as the records say), encoded as in the cache file: the
+  // bytes encoded after a parse, or else the cache file they were read from, as it is mapped. The
+  // entries decoded from them view their peaks in them, so the store holds them as well.
+  std::shared_ptr<const void> holder;
+  std::string_view bytes;
 };
 
 struct LibraryCache {

@@ -24,13 +24,16 @@ struct LibraryFileIdentity {
 std::optional<std::string> library_cache_file_path(const std::string& resolved_path, int ri_column);
 
 // The bytes of a cache file: a header with the format version and the library file's identity and
-// RI column, then the entries (without their library, which each load sets).
+// RI column, then the entries (without their library, which each load sets), each followed by its
+// peaks.
 std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
                                  std::span<const LibraryEntry> entries);
 
 // Appends the entries of cache file bytes made for this identity and RI column, the array growing
-// as the loader grows it. False, with `entries` as it was, for bytes of another format version,
-// library file, file version or column, and for truncated or damaged bytes.
+// as the loader grows it. Their peaks are views of the bytes, which must be kept while the entries
+// are. False, with `entries` as it was, for bytes of another format version, library file, file
+// version or column, for truncated or damaged bytes, and for bytes that do not start aligned for
+// the peaks.
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries);
 

@@ -78,10 +78,11 @@ class LibraryCacheFileTest : public EngineFixture {
   }
   static int parses() { return engine_library_cache().parses; }
 
-  static std::vector<LibraryEntry> parsed(const std::string& path, int ri_column = 0) {
+  // The store holds the blocks of its entries' peaks.
+  static LibraryStore parsed(const std::string& path, int ri_column = 0) {
     LibraryStore store;
     EXPECT_GT(load_msl_library(store, path, 0, ri_column, 0), 0);
-    return store.entries;
+    return store;
   }
 
   static std::string cache_file(const std::string& path, int ri_column = 0) {
@@ -119,7 +120,7 @@ TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
     ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
     ASSERT_EQ(fresh_load(path), total);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
   }
   EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
@@ -131,7 +132,7 @@ TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
     ASSERT_EQ(fresh_load(path, column), 2);
     ASSERT_EQ(fresh_load(path, column), 2);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_library().entries, parsed(path, column));
+    expect_identical(engine_library().entries, parsed(path, column).entries);
   }
   // Kept as the records say: a load with the reverse-only switch marks every entry.
   reset_engine_state();
@@ -152,7 +153,7 @@ TEST_F(LibraryCacheFileTest, TheNextLoadOfTheProcessUsesTheCacheFileAsItWasRead)
   std::int32_t column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str()), 2);
   EXPECT_EQ(parses(), 0);
-  expect_identical(engine_library().entries, parsed(path));
+  expect_identical(engine_library().entries, parsed(path).entries);
 }
 
 TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
@@ -206,7 +207,7 @@ TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
     c.change(path);
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), c.parsed_again ? 1 : 0);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
     // The cache file now holds the library as it is.
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), 0);
@@ -258,14 +259,15 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
     ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(*good)));
     ASSERT_EQ(fresh_load(path), 2);
     EXPECT_EQ(parses(), 1);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
     EXPECT_EQ(cache_bytes(path), good);
   }
 }
 
 TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   const std::string path = write_library("lib.msl", kText);
-  const std::vector<LibraryEntry> entries = parsed(path);
+  const LibraryStore store = parsed(path);
+  const std::vector<LibraryEntry>& entries = store.entries;
   const LibraryFileIdentity id{path, *platform::file_status(path)};
   const std::string bytes = encode_library_cache(id, 0, entries);
   std::vector<LibraryEntry> decoded;
@@ -303,13 +305,15 @@ TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
     entries[0].record_number = 0;
     entries[1].record_number = 1;
     entries[1].peak_mz = 57;
+    std::vector<LibraryPeak> many;
     for (std::size_t p = 0; p < c.peaks; ++p)
-      entries[0].peaks.push_back(
-          {static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
-    entries[1].peaks = {{-2, 999}, {32767, 1}};  // every bit of both fields
+      many.push_back({static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
+    const std::vector<LibraryPeak> extremes = {{-2, 999}, {32767, 1}};  // every bit of both fields
+    entries[0].peaks = many;
+    entries[1].peaks = extremes;
     std::vector<LibraryEntry> decoded;
-    EXPECT_EQ(decode_library_cache(encode_library_cache(id, 0, entries), id, 0, decoded),
-              c.decoded);
+    const std::string bytes = encode_library_cache(id, 0, entries);
+    EXPECT_EQ(decode_library_cache(bytes, id, 0, decoded), c.decoded);
     if (c.decoded) {
       expect_identical(decoded, entries);
     } else {
