@@ -12,6 +12,7 @@
 #include "main/engine/search/library_cache_file.h"
 #include "main/engine/search/library_loader.h"
 #include "platform/files.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -99,8 +100,11 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
       store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
     auto bytes = std::make_shared<const std::string>(encode_library_cache(id, ri_column, parsed));
+    if (!cache.writer)
+      cache.writer =
+          std::make_unique<platform::SerialWorker>(platform::configured_thread_count() > 1);
     // A cache file that cannot be written only means that the next process parses again.
-    write_library_cache_file(id, ri_column, *bytes);
+    cache.writer->post([id, ri_column, bytes] { write_library_cache_file(id, ri_column, *bytes); });
     CachedLibraryFile file = cached_file(id, ri_column);
     file.bytes = *bytes;
     file.holder = std::move(bytes);
@@ -111,6 +115,10 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
 }
 
 }  // namespace
+
+void finish_cache_file_writes(LibraryCache& cache) {
+  cache.writer.reset();  // runs the writes still queued
+}
 
 int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
                         int library, int ri_column, int reverse_only) {

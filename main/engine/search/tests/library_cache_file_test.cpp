@@ -70,11 +70,14 @@ class LibraryCacheFileTest : public EngineFixture {
     return path;
   }
 
-  // A load in a fresh process state; gives the load's result.
+  // A load in a fresh process state, whose cache file, when it writes one, is written when it
+  // returns; gives the load's result.
   static int fresh_load(const std::string& path, int ri_column = 0) {
     reset_engine_state();
     std::int32_t column = ri_column;
-    return library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
+    const int result = library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
+    finish_cache_file_writes(engine_library_cache());
+    return result;
   }
   static int parses() { return engine_library_cache().parses; }
 
@@ -123,6 +126,19 @@ TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
     expect_identical(engine_library().entries, parsed(path).entries);
   }
   EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The cache file is written beside what follows the load; the end of the process state waits for
+// it, so that the next process finds it whole.
+TEST_F(LibraryCacheFileTest, TheEndOfTheProcessStateWaitsForTheCacheFileWrite) {
+  const std::string path = write_library("lib.msl", kText);
+  reset_engine_state();
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str()), 2);
+  reset_engine_state();
+  ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
+  ASSERT_EQ(fresh_load(path), 2);
+  EXPECT_EQ(parses(), 0);
 }
 
 TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
@@ -261,6 +277,32 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
     EXPECT_EQ(parses(), 1);
     expect_identical(engine_library().entries, parsed(path).entries);
     EXPECT_EQ(cache_bytes(path), good);
+  }
+}
+
+// Decoded entries view their peaks where they lie in the bytes, aligned whatever the length of the
+// library's path; bytes that start at an odd address are refused instead of read unaligned.
+TEST_F(LibraryCacheFileTest, DecodedPeaksLieAlignedInTheBytesForEveryPathLength) {
+  for (const char* name : {"a.msl", "ab.msl", "abc.msl", "abcd.msl"}) {
+    SCOPED_TRACE(name);
+    const std::string path = write_library(name, kText);
+    const LibraryStore store = parsed(path);
+    const LibraryFileIdentity id{path, *platform::file_status(path)};
+    const std::string bytes = encode_library_cache(id, 0, store.entries);
+    std::vector<LibraryEntry> decoded;
+    ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
+    expect_identical(decoded, store.entries);
+    for (const LibraryEntry& entry : decoded) {
+      ASSERT_FALSE(entry.peaks.empty());
+      const char* first = reinterpret_cast<const char*>(entry.peaks.data());
+      EXPECT_GE(first, bytes.data());
+      EXPECT_LE(first + entry.peaks.size_bytes(), bytes.data() + bytes.size());
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % alignof(LibraryPeak), 0u);
+    }
+    std::string shifted = " " + bytes;  // the string's own bytes start aligned, so these do not
+    decoded.clear();
+    EXPECT_FALSE(decode_library_cache(std::string_view(shifted).substr(1), id, 0, decoded));
+    EXPECT_TRUE(decoded.empty());
   }
 }
 

@@ -593,9 +593,12 @@ class LibraryCacheTest : public EngineFixture {
     std::filesystem::last_write_time(file, kEpoch - ago);
   }
 
+  // A load whose cache file, when it writes one, is written when it returns.
   int load(const std::string& file, int ri_column = 0, int reverse_only = 0) {
     std::int32_t column = ri_column;
-    return library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
+    const int result = library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
+    finish_cache_file_writes(engine_library_cache());
+    return result;
   }
   static void free_store() { library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr); }
   static int parses() { return engine_library_cache().parses; }
