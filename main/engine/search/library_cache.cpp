@@ -99,14 +99,16 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
   const std::span<const LibraryEntry> parsed(
       store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
   try {
-    auto bytes = std::make_shared<const std::string>(encode_library_cache(id, ri_column, parsed));
+    auto bytes =
+        std::make_shared<const EncodedLibraryCache>(encode_library_cache(id, ri_column, parsed));
     if (!cache.writer)
       cache.writer =
           std::make_unique<platform::SerialWorker>(platform::configured_thread_count() > 1);
     // A cache file that cannot be written only means that the next process parses again.
-    cache.writer->post([id, ri_column, bytes] { write_library_cache_file(id, ri_column, *bytes); });
+    cache.writer->post(
+        [id, ri_column, bytes] { write_library_cache_file(id, ri_column, bytes->bytes()); });
     CachedLibraryFile file = cached_file(id, ri_column);
-    file.bytes = *bytes;
+    file.bytes = bytes->bytes();
     file.holder = std::move(bytes);
     remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {

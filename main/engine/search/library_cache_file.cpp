@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -199,8 +200,8 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
   return platform::join_path(folder, name);
 }
 
-std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
-                                 std::span<const LibraryEntry> entries) {
+EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                         std::span<const LibraryEntry> entries) {
   platform::ThreadPool& pool = platform::shared_thread_pool();
   // The entries are encoded in ranges side by side, each from where the entries before it end.
   const std::size_t ranges =
@@ -213,8 +214,9 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
     for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
       size += kEntrySize + entries[i].peaks.size() * kPeakSize;
   }
-  std::string out(size, '\0');
-  Writer header(out.data());
+  EncodedLibraryCache encoded{std::make_unique_for_overwrite<char[]>(size), size};
+  char* const out = encoded.data.get();
+  Writer header(out);
   header.bytes(std::string_view(kMagic, sizeof kMagic));
   header.u32(kFormatVersion);
   header.i32(ri_column);
@@ -227,17 +229,19 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   header.u32(static_cast<std::uint32_t>(entries.size()));
   const std::size_t checksum_at = header.written();
   header.u64(0);
-  header.bytes(id.resolved_path);  // the padding after it is left zero
+  header.bytes(id.resolved_path);
   const std::size_t body_at = kHeaderSize + padded_path_length(id.resolved_path.size());
+  std::memset(out + header.written(), 0, body_at - header.written());
+  // Every byte of the entries is written, each range's by the thread that encodes it.
   pool.run(static_cast<int>(ranges), [&](int part) {
     const auto range = static_cast<std::size_t>(part);
-    Writer body(out.data() + range_at[range]);
+    Writer body(out + range_at[range]);
     for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
       encode_entry(body, entries[i]);
   });
-  const std::uint64_t sum = body_checksum(std::string_view(out).substr(body_at));
+  const std::uint64_t sum = body_checksum(encoded.bytes().substr(body_at));
   for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));
-  return out;
+  return encoded;
 }
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,

@@ -387,7 +387,8 @@ PieceRead read_piece(std::string_view text, std::int64_t offset, std::vector<Lib
 }
 
 // Bytes of a library file in memory: what the block before left over, then those read behind it.
-// The room is taken once and only grows, without being filled first.
+// The room is taken once, with room to spare for what a block keeps of the one before, so that it
+// seldom grows again (a new room's pages are written for the first time); it is not filled first.
 class TextBlock {
  public:
   std::string_view text() const { return {bytes_.get(), size_}; }
@@ -412,6 +413,7 @@ class TextBlock {
  private:
   void reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
+    capacity += capacity / 16;
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
     bytes_ = std::move(bytes);

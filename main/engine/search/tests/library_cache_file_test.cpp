@@ -288,7 +288,7 @@ TEST_F(LibraryCacheFileTest, DecodedPeaksLieAlignedInTheBytesForEveryPathLength)
     const std::string path = write_library(name, kText);
     const LibraryStore store = parsed(path);
     const LibraryFileIdentity id{path, *platform::file_status(path)};
-    const std::string bytes = encode_library_cache(id, 0, store.entries);
+    const std::string bytes(encode_library_cache(id, 0, store.entries).bytes());
     std::vector<LibraryEntry> decoded;
     ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
     expect_identical(decoded, store.entries);
@@ -311,7 +311,7 @@ TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   const LibraryStore store = parsed(path);
   const std::vector<LibraryEntry>& entries = store.entries;
   const LibraryFileIdentity id{path, *platform::file_status(path)};
-  const std::string bytes = encode_library_cache(id, 0, entries);
+  const std::string bytes(encode_library_cache(id, 0, entries).bytes());
   std::vector<LibraryEntry> decoded;
   ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
   expect_identical(decoded, entries);
@@ -354,7 +354,7 @@ TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
     entries[0].peaks = many;
     entries[1].peaks = extremes;
     std::vector<LibraryEntry> decoded;
-    const std::string bytes = encode_library_cache(id, 0, entries);
+    const std::string bytes(encode_library_cache(id, 0, entries).bytes());
     EXPECT_EQ(decode_library_cache(bytes, id, 0, decoded), c.decoded);
     if (c.decoded) {
       expect_identical(decoded, entries);
