@@ -121,10 +121,11 @@ class Reader {
     return true;
   }
   // Unchecked reads for callers that checked the room first.
+  // On the little-endian machine the layout needs (see LibraryPeak), a field's bytes are its value
+  // as it lies: one load instead of a byte at a time.
   std::uint64_t little(int length) {
     std::uint64_t value = 0;
-    for (int i = 0; i < length; ++i)
-      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    std::memcpy(&value, bytes_.data() + at_, static_cast<std::size_t>(length));
     at_ += static_cast<std::size_t>(length);
     return value;
   }
