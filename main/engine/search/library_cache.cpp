@@ -88,19 +88,25 @@ bool load_cache_file(LibraryStore& store, LibraryCache& cache, const FileIdentit
   return true;
 }
 
-// Keeps the entries parsed from `first` on in the cache file and in the process cache, unless the
-// file changed while it was read.
-void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
-                 const LibraryStore& store, std::size_t first, const std::string& path) {
+// Keeps the entries parsed from `first` on, whose peaks lie in the blocks from `first_block` on,
+// in the cache file and in the process cache, unless the file changed while it was read. The
+// entries' peaks are then those of the encoded bytes, and the parse's blocks are given up, so that
+// the peaks are not held twice.
+void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column, LibraryStore& store,
+                 std::size_t first, std::size_t first_block, const std::string& path) {
   std::optional<FileIdentity> after = identify(path);
   if (!after || after->resolved_path != id.resolved_path ||
       !platform::same_file_version(after->status, id.status))
     return;
-  const std::span<const LibraryEntry> parsed(
-      store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
+  const std::span<LibraryEntry> parsed(store.entries.begin() + static_cast<std::ptrdiff_t>(first),
+                                       store.entries.end());
   try {
     auto bytes =
         std::make_shared<const EncodedLibraryCache>(encode_library_cache(id, ri_column, parsed));
+    auto& blocks = store.peak_blocks;
+    blocks.push_back(bytes);
+    view_encoded_peaks(*bytes, id, parsed);
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(first_block), blocks.end() - 1);
     if (!cache.writer)
       cache.writer =
           std::make_unique<platform::SerialWorker>(platform::configured_thread_count() > 1);
@@ -145,8 +151,9 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
   // Parsed without the reverse-only switch, so that the kept entries say what the records say.
   ++cache.parses;
   const std::size_t first = store.entries.size();
+  const std::size_t first_block = store.peak_blocks.size();
   const int result = load_msl_library(store, path, library, ri_column, 0);
-  if (result >= 0 && id) keep_parsed(cache, *id, ri_column, store, first, path);
+  if (result >= 0 && id) keep_parsed(cache, *id, ri_column, store, first, first_block, path);
   set_library(store, first, library, reverse_only);
   return result;
 }

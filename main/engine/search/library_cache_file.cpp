@@ -245,6 +245,16 @@ EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_c
   return encoded;
 }
 
+void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIdentity& id,
+                        std::span<LibraryEntry> entries) {
+  const char* at = encoded.data.get() + kHeaderSize + padded_path_length(id.resolved_path.size());
+  for (LibraryEntry& entry : entries) {
+    at += kEntrySize;
+    entry.peaks = LibraryPeaks(reinterpret_cast<const LibraryPeak*>(at), entry.peaks.size());
+    at += entry.peaks.size_bytes();
+  }
+}
+
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries) {
   Reader in(bytes);

@@ -39,6 +39,11 @@ struct EncodedLibraryCache {
 EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_column,
                                          std::span<const LibraryEntry> entries);
 
+// Points the entries that `encoded` holds, as encode_library_cache encoded them for this identity,
+// at their peaks in those bytes, which must be kept while the entries are.
+void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIdentity& id,
+                        std::span<LibraryEntry> entries);
+
 // Appends the entries of cache file bytes made for this identity and RI column, the array growing
 // as the loader grows it. Their peaks are views of the bytes, which must be kept while the entries
 // are. False, with `entries` as it was, for bytes of another format version, library file, file

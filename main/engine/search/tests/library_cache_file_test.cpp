@@ -128,6 +128,33 @@ TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
   EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// After a parse the entries' peaks are those of the bytes kept for the cache file, for the target
+// library and for the second one behind it, and the parse's own blocks are given up.
+TEST_F(LibraryCacheFileTest, ParsedEntriesViewThePeaksOfTheKeptBytes) {
+  const std::string path = write_library("lib.msl", kText);
+  const std::string second = write_library("second.msl", "NAME:X\nNum Peaks: 2\n(60 20)(61 5)\n\n");
+  ASSERT_EQ(fresh_load(path), 2);
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, second.c_str()), 3);
+  EXPECT_EQ(parses(), 2);
+  const LibraryStore& store = engine_library();
+  EXPECT_EQ(store.peak_blocks.size(), 2u);
+  const auto& files = engine_library_cache().files;
+  ASSERT_EQ(files.size(), 2u);
+  for (std::size_t row = 0; row < store.entries.size(); ++row) {
+    SCOPED_TRACE(row);
+    const std::string_view bytes = files[row < 2 ? 1 : 0].bytes;
+    const char* first = reinterpret_cast<const char*>(store.entries[row].peaks.data());
+    EXPECT_GE(first, bytes.data());
+    EXPECT_LE(first + store.entries[row].peaks.size_bytes(), bytes.data() + bytes.size());
+  }
+  const std::vector<LibraryEntry> target(store.entries.begin(), store.entries.begin() + 2);
+  expect_identical(target, parsed(path).entries);
+  std::vector<LibraryEntry> standards(store.entries.begin() + 2, store.entries.end());
+  for (LibraryEntry& entry : standards) entry.library = 0;  // as a parse alone numbers it
+  expect_identical(standards, parsed(second).entries);
+}
+
 // The cache file is written beside what follows the load; the end of the process state waits for
 // it, so that the next process finds it whole.
 TEST_F(LibraryCacheFileTest, TheEndOfTheProcessStateWaitsForTheCacheFileWrite) {
