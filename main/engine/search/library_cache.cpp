@@ -2,6 +2,7 @@
 #include "main/engine/search/library_cache.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include "main/engine/search/library_cache_file.h"
 #include "main/engine/search/library_loader.h"
 #include "platform/files.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -38,12 +40,15 @@ void set_library(LibraryStore& store, std::size_t first, int library, int revers
   }
 }
 
-// Appends the entries of cache bytes made for the file as it is now, growing the array as the
-// loader does; false, with the store as it was, when the bytes do not hold them.
-bool append_decoded(LibraryStore& store, std::string_view bytes, const FileIdentity& id,
+// Appends the entries of the cache bytes of `file`, made for the file as it is now, growing the
+// array as the loader does, and holds the bytes their peaks lie in; false, with the store as it
+// was, when the bytes do not hold them.
+bool append_decoded(LibraryStore& store, const CachedLibraryFile& file, const FileIdentity& id,
                     int ri_column, int library, int reverse_only) {
   const std::size_t first = store.entries.size();
-  if (!decode_library_cache(bytes, id, ri_column, store.entries)) return false;
+  store.peak_blocks.reserve(store.peak_blocks.size() + 1);
+  if (!decode_library_cache(file.bytes, id, ri_column, store.entries)) return false;
+  store.peak_blocks.push_back(file.holder);
   set_library(store, first, library, reverse_only);
   return true;
 }
@@ -71,32 +76,46 @@ bool load_cache_file(LibraryStore& store, LibraryCache& cache, const FileIdentit
   std::optional<platform::MappedFile> mapped = map_library_cache_file(id, ri_column);
   if (!mapped) return false;
   try {
-    if (!append_decoded(store, mapped->bytes(), id, ri_column, library, reverse_only)) return false;
+    CachedLibraryFile file = cached_file(id, ri_column);
+    auto held = std::make_shared<const platform::MappedFile>(std::move(*mapped));
+    file.bytes = held->bytes();
+    file.holder = std::move(held);
+    if (!append_decoded(store, file, id, ri_column, library, reverse_only)) return false;
+    remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     return false;  // the library is parsed instead, as without a cache file
   }
-  CachedLibraryFile file = cached_file(id, ri_column);
-  file.mapped = std::move(*mapped);
-  remember(cache, std::move(file));
   return true;
 }
 
-// Keeps the entries parsed from `first` on in the cache file and in the process cache, unless the
-// file changed while it was read.
-void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
-                 const LibraryStore& store, std::size_t first, const std::string& path) {
+// Keeps the entries parsed from `first` on, whose peaks lie in the blocks from `first_block` on,
+// in the cache file and in the process cache, unless the file changed while it was read. The
+// entries' peaks are then those of the encoded bytes, and the parse's blocks are given up, so that
+// the peaks are not held twice.
+void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column, LibraryStore& store,
+                 std::size_t first, std::size_t first_block, const std::string& path) {
   std::optional<FileIdentity> after = identify(path);
   if (!after || after->resolved_path != id.resolved_path ||
       !platform::same_file_version(after->status, id.status))
     return;
-  const std::span<const LibraryEntry> parsed(
-      store.entries.begin() + static_cast<std::ptrdiff_t>(first), store.entries.end());
+  const std::span<LibraryEntry> parsed(store.entries.begin() + static_cast<std::ptrdiff_t>(first),
+                                       store.entries.end());
   try {
-    std::string bytes = encode_library_cache(id, ri_column, parsed);
+    auto bytes =
+        std::make_shared<const EncodedLibraryCache>(encode_library_cache(id, ri_column, parsed));
+    auto& blocks = store.peak_blocks;
+    blocks.push_back(bytes);
+    view_encoded_peaks(*bytes, id, parsed);
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(first_block), blocks.end() - 1);
+    if (!cache.writer)
+      cache.writer =
+          std::make_unique<platform::SerialWorker>(platform::configured_thread_count() > 1);
     // A cache file that cannot be written only means that the next process parses again.
-    write_library_cache_file(id, ri_column, bytes);
+    cache.writer->post(
+        [id, ri_column, bytes] { write_library_cache_file(id, ri_column, bytes->bytes()); });
     CachedLibraryFile file = cached_file(id, ri_column);
-    file.encoded = std::move(bytes);
+    file.bytes = bytes->bytes();
+    file.holder = std::move(bytes);
     remember(cache, std::move(file));
   } catch (const std::bad_alloc&) {
     // The load itself succeeded; without room for the bytes the next load parses again.
@@ -104,6 +123,10 @@ void keep_parsed(LibraryCache& cache, const FileIdentity& id, int ri_column,
 }
 
 }  // namespace
+
+void finish_cache_file_writes(LibraryCache& cache) {
+  cache.writer.reset();  // runs the writes still queued
+}
 
 int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::string& path,
                         int library, int ri_column, int reverse_only) {
@@ -115,7 +138,7 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
     });
     if (hit != files.end()) {
       std::rotate(files.begin(), hit, hit + 1);
-      if (append_decoded(store, files.front().bytes(), *id, ri_column, library, reverse_only))
+      if (append_decoded(store, files.front(), *id, ri_column, library, reverse_only))
         return store.total();
     }
     // Whatever was kept of this file is out of date.
@@ -128,8 +151,9 @@ int load_library_cached(LibraryStore& store, LibraryCache& cache, const std::str
   // Parsed without the reverse-only switch, so that the kept entries say what the records say.
   ++cache.parses;
   const std::size_t first = store.entries.size();
+  const std::size_t first_block = store.peak_blocks.size();
   const int result = load_msl_library(store, path, library, ri_column, 0);
-  if (result >= 0 && id) keep_parsed(cache, *id, ri_column, store, first, path);
+  if (result >= 0 && id) keep_parsed(cache, *id, ri_column, store, first, first_block, path);
   set_library(store, first, library, reverse_only);
   return result;
 }

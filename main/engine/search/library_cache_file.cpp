@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -21,24 +22,35 @@ namespace {
 constexpr char kMagic[8] = {'K', 'L', 'V', 'O', 'L', 'I', 'B', 'C'};  // starts every cache file
 // Raised whenever the layout or what the loader makes of a library text changes, so that files of
 // an older program are parsed anew.
-constexpr std::uint32_t kFormatVersion = 2;
+constexpr std::uint32_t kFormatVersion = 3;
 // Magic, version, RI column, size, modification time, change time, device, inode, path length,
 // entry count, checksum.
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 // Text position, six int32 fields, LOG, CALIB, five floats and the peak count.
 constexpr std::size_t kEntrySize = 8 + 6 * 4 + 2 + 5 * 4 + 2;
 constexpr std::size_t kPeakSize = 4;  // m/z and abundance, int16 each
-// The peaks are copied as they lie: on a little-endian machine a LibraryPeak has the layout of a
-// peak in the file.
+// The path is padded with zeros to a multiple of this, so that, the header and every entry being
+// a multiple of it long, every entry's peaks lie aligned as LibraryPeaks in the bytes.
+constexpr std::size_t kPathAlignment = 4;
+// The entries' peaks are the file's bytes as they lie: on a little-endian machine a LibraryPeak
+// has the layout of a peak in the file.
 static_assert(std::endian::native == std::endian::little && sizeof(LibraryPeak) == kPeakSize &&
                   offsetof(LibraryPeak, mz) == 0 && offsetof(LibraryPeak, abundance) == 2 &&
                   std::is_trivially_copyable_v<LibraryPeak>,
               "a LibraryPeak must lie as a peak of the file does");
+static_assert(kHeaderSize % kPathAlignment == 0 && kEntrySize % kPathAlignment == 0 &&
+                  kPeakSize % kPathAlignment == 0 && kPathAlignment % alignof(LibraryPeak) == 0,
+              "the peaks of every entry must lie aligned");
 // Entries that one thread encodes at least: fewer are not worth another thread.
 constexpr std::size_t kEntriesPerEncodedRange = 2048;
+// The entry bytes are checked in chunks of this many bytes side by side.
+constexpr std::size_t kChecksumChunkBytes = std::size_t{1} << 20;
 
-// A checksum of the entry bytes taken eight at a time, so that a damaged file is not taken for a
-// good one at the cost of a few milliseconds for the largest libraries.
+std::size_t padded_path_length(std::size_t length) {
+  return (length + kPathAlignment - 1) / kPathAlignment * kPathAlignment;
+}
+
+// A checksum of bytes taken eight at a time.
 std::uint64_t checksum(std::string_view bytes) {
   std::uint64_t sum = 0x9e3779b97f4a7c15ULL;
   std::size_t i = 0;
@@ -50,6 +62,19 @@ std::uint64_t checksum(std::string_view bytes) {
   for (; i < bytes.size(); ++i)
     sum = (std::rotl(sum, 5) ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ULL;
   return sum;
+}
+
+// The checksum of the entry bytes, so that a damaged file is not taken for a good one: the
+// checksum of the checksums of their chunks, which the pool takes side by side.
+std::uint64_t body_checksum(std::string_view body) {
+  const std::size_t chunks = (body.size() + kChecksumChunkBytes - 1) / kChecksumChunkBytes;
+  std::vector<std::uint64_t> sums(chunks);
+  platform::shared_thread_pool().run(static_cast<int>(chunks), [&](int chunk) {
+    const std::size_t at = static_cast<std::size_t>(chunk) * kChecksumChunkBytes;
+    sums[static_cast<std::size_t>(chunk)] = checksum(body.substr(at, kChecksumChunkBytes));
+  });
+  return checksum(std::string_view(reinterpret_cast<const char*>(sums.data()),
+                                   sums.size() * sizeof(std::uint64_t)));
 }
 
 // Writes fields into bytes sized for them beforehand, one store a byte instead of a growing
@@ -70,7 +95,7 @@ class Writer {
   void i64(std::int64_t value) { u64(static_cast<std::uint64_t>(value)); }
   void f32(float value) { u32(std::bit_cast<std::uint32_t>(value)); }
   void peaks(std::span<const LibraryPeak> peaks) {
-    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
+    if (peaks.empty()) return;  // an empty span's data may be null, which memcpy must not get
     std::memcpy(at_, peaks.data(), peaks.size_bytes());
     at_ += peaks.size_bytes();
   }
@@ -96,18 +121,22 @@ class Reader {
     return true;
   }
   // Unchecked reads for callers that checked the room first.
+  // On the little-endian machine the layout needs (see LibraryPeak), a field's bytes are its value
+  // as it lies: one load instead of a byte at a time.
   std::uint64_t little(int length) {
     std::uint64_t value = 0;
-    for (int i = 0; i < length; ++i)
-      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    std::memcpy(&value, bytes_.data() + at_, static_cast<std::size_t>(length));
     at_ += static_cast<std::size_t>(length);
     return value;
   }
-  // The peaks are most of the bytes of a large library: copied in one run.
-  void peaks(std::span<LibraryPeak> peaks) {
-    if (peaks.empty()) return;  // an empty vector's data may be null, which memcpy must not get
-    std::memcpy(peaks.data(), bytes_.data() + at_, peaks.size_bytes());
-    at_ += peaks.size_bytes();
+  // The peaks are most of the bytes of a large library: they are viewed where they lie. False
+  // when they do not lie aligned (bytes that do not start aligned).
+  bool peaks(std::size_t count, LibraryPeaks& peaks) {
+    const char* at = bytes_.data() + at_;
+    if (reinterpret_cast<std::uintptr_t>(at) % alignof(LibraryPeak) != 0) return false;
+    peaks = LibraryPeaks(reinterpret_cast<const LibraryPeak*>(at), count);
+    at_ += count * kPeakSize;
+    return true;
   }
   std::int32_t i32() { return static_cast<std::int32_t>(little(4)); }
   std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
@@ -156,9 +185,7 @@ bool decode_entry(Reader& in, LibraryEntry& entry) {
   const std::size_t peaks = in.little(2);
   if (peaks >= static_cast<std::size_t>(kMaxLibraryPeaks) || in.left() < peaks * kPeakSize)
     return false;
-  entry.peaks.resize(peaks);
-  in.peaks(entry.peaks);
-  return true;
+  return in.peaks(peaks, entry.peaks);
 }
 
 }  // namespace
@@ -174,22 +201,23 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
   return platform::join_path(folder, name);
 }
 
-std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
-                                 std::span<const LibraryEntry> entries) {
+EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                         std::span<const LibraryEntry> entries) {
   platform::ThreadPool& pool = platform::shared_thread_pool();
   // The entries are encoded in ranges side by side, each from where the entries before it end.
   const std::size_t ranges =
       static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerEncodedRange));
   const auto first_of_range = [&](std::size_t range) { return entries.size() * range / ranges; };
   std::vector<std::size_t> range_at(ranges);  // where the bytes of each range start
-  std::size_t size = kHeaderSize + id.resolved_path.size();
+  std::size_t size = kHeaderSize + padded_path_length(id.resolved_path.size());
   for (std::size_t range = 0; range < ranges; ++range) {
     range_at[range] = size;
     for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
       size += kEntrySize + entries[i].peaks.size() * kPeakSize;
   }
-  std::string out(size, '\0');
-  Writer header(out.data());
+  EncodedLibraryCache encoded{std::make_unique_for_overwrite<char[]>(size), size};
+  char* const out = encoded.data.get();
+  Writer header(out);
   header.bytes(std::string_view(kMagic, sizeof kMagic));
   header.u32(kFormatVersion);
   header.i32(ri_column);
@@ -203,16 +231,28 @@ std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
   const std::size_t checksum_at = header.written();
   header.u64(0);
   header.bytes(id.resolved_path);
-  const std::size_t body_at = header.written();
+  const std::size_t body_at = kHeaderSize + padded_path_length(id.resolved_path.size());
+  std::memset(out + header.written(), 0, body_at - header.written());
+  // Every byte of the entries is written, each range's by the thread that encodes it.
   pool.run(static_cast<int>(ranges), [&](int part) {
     const auto range = static_cast<std::size_t>(part);
-    Writer body(out.data() + range_at[range]);
+    Writer body(out + range_at[range]);
     for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
       encode_entry(body, entries[i]);
   });
-  const std::uint64_t sum = checksum(std::string_view(out).substr(body_at));
+  const std::uint64_t sum = body_checksum(encoded.bytes().substr(body_at));
   for (int i = 0; i < 8; ++i) out[checksum_at + i] = static_cast<char>(sum >> (8 * i));
-  return out;
+  return encoded;
+}
+
+void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIdentity& id,
+                        std::span<LibraryEntry> entries) {
+  const char* at = encoded.data.get() + kHeaderSize + padded_path_length(id.resolved_path.size());
+  for (LibraryEntry& entry : entries) {
+    at += kEntrySize;
+    entry.peaks = LibraryPeaks(reinterpret_cast<const LibraryPeak*>(at), entry.peaks.size());
+    at += entry.peaks.size_bytes();
+  }
 }
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
@@ -232,12 +272,13 @@ bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id,
   const std::size_t path_length = in.little(4);
   const std::size_t count = in.little(4);
   const std::uint64_t sum = in.little(8);
-  std::string_view path;
+  std::string_view path, padding;
   if (!in.bytes(path_length, path) || path != id.resolved_path ||
-      !platform::same_file_version(status, id.status))
+      !platform::same_file_version(status, id.status) ||
+      !in.bytes(padded_path_length(path_length) - path_length, padding))
     return false;
   // A library without records is never kept, and the count must fit what is left.
-  if (count == 0 || count > in.left() / kEntrySize || checksum(in.rest()) != sum) return false;
+  if (count == 0 || count > in.left() / kEntrySize || body_checksum(in.rest()) != sum) return false;
   // What was decoded is dropped again when the bytes fail, or memory does.
   const std::size_t first = entries.size();
   const auto drop_decoded = [&] {

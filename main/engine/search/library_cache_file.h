@@ -2,6 +2,7 @@
 // column in the user's cache folder, read back only while the library file is unchanged.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,14 +24,31 @@ struct LibraryFileIdentity {
 // into it, or it is a symbolic link).
 std::optional<std::string> library_cache_file_path(const std::string& resolved_path, int ri_column);
 
+// The bytes of a cache file as encoded: room of their own that is written once, by the threads that
+// encode it, instead of filled first.
+struct EncodedLibraryCache {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view bytes() const { return {data.get(), size}; }
+};
+
 // The bytes of a cache file: a header with the format version and the library file's identity and
-// RI column, then the entries (without their library, which each load sets).
-std::string encode_library_cache(const LibraryFileIdentity& id, int ri_column,
-                                 std::span<const LibraryEntry> entries);
+// RI column, then the entries (without their library, which each load sets), each followed by its
+// peaks.
+EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_column,
+                                         std::span<const LibraryEntry> entries);
+
+// Points the entries that `encoded` holds, as encode_library_cache encoded them for this identity,
+// at their peaks in those bytes, which must be kept while the entries are.
+void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIdentity& id,
+                        std::span<LibraryEntry> entries);
 
 // Appends the entries of cache file bytes made for this identity and RI column, the array growing
-// as the loader grows it. False, with `entries` as it was, for bytes of another format version,
-// library file, file version or column, and for truncated or damaged bytes.
+// as the loader grows it. Their peaks are views of the bytes, which must be kept while the entries
+// are. False, with `entries` as it was, for bytes of another format version, library file, file
+// version or column, for truncated or damaged bytes, and for bytes that do not start aligned for
+// the peaks.
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
                           std::vector<LibraryEntry>& entries);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -164,14 +165,57 @@ int read_peak_list(TextLines& reader, int declared, RecordPeaks& peaks) {
   return read;
 }
 
-// Reads records into entries, numbering them from 0 in the order read.
+// Points the entries at a block of their peaks, copied from `peaks`, where they were built in the
+// entries' order (each entry's peaks span, which may lie in memory given up since, tells only its
+// size), and keeps the block.
+void keep_peaks(const std::vector<LibraryPeak>& peaks, std::span<LibraryEntry> entries,
+                LibraryPeakBlocks& blocks) {
+  if (peaks.empty()) {
+    for (LibraryEntry& entry : entries) entry.peaks = {};
+    return;
+  }
+  auto block = std::make_shared<const std::vector<LibraryPeak>>(peaks);
+  std::size_t at = 0;
+  for (LibraryEntry& entry : entries) {
+    entry.peaks = LibraryPeaks(block->data() + at, entry.peaks.size());
+    at += entry.peaks.size();
+  }
+  blocks.push_back(std::move(block));
+}
+
+// Reads records into entries, numbering them from 0 in the order read; their peaks go to a block
+// of their own.
 class LibraryLoad {
  public:
-  LibraryLoad(std::vector<LibraryEntry>& entries, int library, int ri_column, int reverse_only)
-      : entries_(entries), library_(library), ri_column_(ri_column), reverse_only_(reverse_only) {}
+  LibraryLoad(std::vector<LibraryEntry>& entries, LibraryPeakBlocks& blocks, int library,
+              int ri_column, int reverse_only)
+      : entries_(entries),
+        blocks_(blocks),
+        first_(entries.size()),
+        library_(library),
+        ri_column_(ri_column),
+        reverse_only_(reverse_only) {}
 
-  // Reads the records of the lines; 0 or kLibraryTooManyPeaks.
+  // Reads the records of the lines; 0 or kLibraryTooManyPeaks, with the entries read until then
+  // appended. The entries read are taken back when memory fails.
   int run(TextLines& reader) {
+    const auto appended = [&] { return std::span<LibraryEntry>(entries_).subspan(first_); };
+    try {
+      const int code = read_records(reader);
+      keep_peaks(peaks_, appended(), blocks_);
+      return code;
+    } catch (const std::bad_alloc&) {
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first_), entries_.end());
+      throw;
+    }
+  }
+
+  // Lines of a record without a "Num Peaks" line were read last: their fields would go to the
+  // record of the lines that follow.
+  bool fields_left() const { return started_; }
+
+ private:
+  int read_records(TextLines& reader) {
     std::string_view line;
     std::int64_t start = 0;
     while (reader.next(line, start)) {
@@ -189,8 +233,8 @@ class LibraryLoad {
       }
       if (platform::istarts_with(line, "Num Peaks")) {
         open_ = true;
-        read_peak_list(reader, declared_count(line), peaks_);
-        if (static_cast<int>(peaks_.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
+        read_peak_list(reader, declared_count(line), record_peaks_);
+        if (static_cast<int>(record_peaks_.size()) >= kMaxLibraryPeaks) return kLibraryTooManyPeaks;
       } else if (name_line || platform::istarts_with(line, "NAME")) {
         fields_.text_position = start;
       } else {
@@ -202,11 +246,6 @@ class LibraryLoad {
     return 0;
   }
 
-  // Lines of a record without a "Num Peaks" line were read last: their fields would go to the
-  // record of the lines that follow.
-  bool fields_left() const { return started_; }
-
- private:
   int declared_count(std::string_view line) {
     std::size_t pos = 0;
     std::int64_t count = 0;
@@ -219,7 +258,10 @@ class LibraryLoad {
 
   void close_record() {
     LibraryEntry entry = fields_;
-    peaks_.build(&entry, kMaxLibraryPeaks, kLowestLibraryMz);
+    const std::size_t before = peaks_.size();
+    record_peaks_.build(&entry, peaks_, kMaxLibraryPeaks, kLowestLibraryMz);
+    // Only the size counts until keep_peaks points the entry at its block.
+    entry.peaks = LibraryPeaks(peaks_.data() + before, peaks_.size() - before);
     entry.record_number = records_++;
     entry.library = library_;
     if (reverse_only_) entry.reverse_only = 1;
@@ -231,13 +273,16 @@ class LibraryLoad {
   }
 
   std::vector<LibraryEntry>& entries_;
+  LibraryPeakBlocks& blocks_;
+  const std::size_t first_;  // the first entry of this load
   const int library_;
   const int ri_column_;
   const int reverse_only_;
-  LibraryEntry fields_;   // the record's fields but its peaks
-  RecordPeaks peaks_;     // keeps its room from record to record
-  bool open_ = false;     // the record's "Num Peaks" line has been read
-  bool started_ = false;  // a line of the record has been read
+  LibraryEntry fields_;             // the record's fields but its peaks
+  RecordPeaks record_peaks_;        // keeps its room from record to record
+  std::vector<LibraryPeak> peaks_;  // the entries' peaks, one after the other
+  bool open_ = false;               // the record's "Num Peaks" line has been read
+  bool started_ = false;            // a line of the record has been read
   int records_ = 0;
 };
 
@@ -261,6 +306,7 @@ std::size_t record_start_at_or_after(std::string_view text, std::size_t from) {
 // What a part of a library text gave.
 struct TextPart {
   std::vector<LibraryEntry> entries;
+  LibraryPeakBlocks peak_blocks;
   int code = 0;
   bool fields_left = false;
 };
@@ -277,9 +323,9 @@ struct PieceRead {
 // no part but the last ends on fields left and none fails are the parts' entries the piece's:
 // false, with `entries` as they were, otherwise.
 bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
-                int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
-                std::size_t least_part_bytes, const std::function<void()>& beside,
-                PieceRead& result) {
+                LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
+                platform::ThreadPool& pool, std::size_t least_part_bytes,
+                const std::function<void()>& beside, PieceRead& result) {
   const auto ranges = static_cast<std::size_t>(pool.range_count(text.size(), least_part_bytes));
   if (ranges < 2) {
     if (beside) beside();
@@ -298,7 +344,7 @@ bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryE
     if (from >= to) return;
     try {
       TextLines lines(text, from, to, offset);
-      LibraryLoad load(read.entries, library, ri_column, reverse_only);
+      LibraryLoad load(read.entries, read.peak_blocks, library, ri_column, reverse_only);
       read.code = load.run(lines);
       read.fields_left = load.fields_left();
     } catch (const std::bad_alloc&) {
@@ -317,6 +363,7 @@ bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryE
       entries.push_back(std::move(entry));
     }
     records += static_cast<std::int32_t>(part.entries.size());
+    for (auto& block : part.peak_blocks) blocks.push_back(std::move(block));
   }
   result = {0, parts.back().fields_left};
   return true;
@@ -325,21 +372,23 @@ bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryE
 // Reads the records of a piece of a library text that starts at byte `offset` of its file,
 // numbering them from 0, and runs `beside` (when given) once, beside the parts where it can.
 PieceRead read_piece(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
-                     int library, int ri_column, int reverse_only, platform::ThreadPool& pool,
-                     std::size_t least_part_bytes, const std::function<void()>& beside = {}) {
+                     LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
+                     platform::ThreadPool& pool, std::size_t least_part_bytes,
+                     const std::function<void()>& beside = {}) {
   PieceRead read;
-  if (read_parts(text, offset, entries, library, ri_column, reverse_only, pool, least_part_bytes,
-                 beside, read))
+  if (read_parts(text, offset, entries, blocks, library, ri_column, reverse_only, pool,
+                 least_part_bytes, beside, read))
     return read;
   TextLines lines(text, 0, text.size(), offset);
-  LibraryLoad load(entries, library, ri_column, reverse_only);
+  LibraryLoad load(entries, blocks, library, ri_column, reverse_only);
   read.code = load.run(lines);
   read.fields_left = load.fields_left();
   return read;
 }
 
 // Bytes of a library file in memory: what the block before left over, then those read behind it.
-// The room is taken once and only grows, without being filled first.
+// The room is taken once, with room to spare for what a block keeps of the one before, so that it
+// seldom grows again (a new room's pages are written for the first time); it is not filled first.
 class TextBlock {
  public:
   std::string_view text() const { return {bytes_.get(), size_}; }
@@ -364,6 +413,7 @@ class TextBlock {
  private:
   void reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
+    capacity += capacity / 16;
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
     bytes_ = std::move(bytes);
@@ -391,10 +441,11 @@ std::size_t last_record_start(std::string_view text) {
 
 }  // namespace
 
-int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
-                      int ri_column, int reverse_only, platform::ThreadPool& pool,
-                      std::size_t least_part_bytes) {
-  return read_piece(text, 0, entries, library, ri_column, reverse_only, pool, least_part_bytes)
+int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries,
+                      LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
+                      platform::ThreadPool& pool, std::size_t least_part_bytes) {
+  return read_piece(text, 0, entries, blocks, library, ri_column, reverse_only, pool,
+                    least_part_bytes)
       .code;
 }
 
@@ -404,10 +455,13 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
                                                              &std::fclose);
   if (file == nullptr) return kLibraryFileNotOpened;
   auto& entries = store.entries;
+  auto& blocks = store.peak_blocks;
   const std::size_t first = entries.size();
+  const std::size_t first_block = blocks.size();
   // No larger than the file, so that a small library takes no more room than it needs.
   const std::optional<platform::FileStatus> status = platform::file_status(path);
-  if (status && status->size < block_bytes) block_bytes = static_cast<std::size_t>(status->size) + 1;
+  if (status && status->size < block_bytes)
+    block_bytes = static_cast<std::size_t>(status->size) + 1;
   try {
     // The file is read a block at a time, and each block up to its last record start: the rest
     // starts the next block, which is read while the threads parse this one.
@@ -435,7 +489,7 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
       };
       const std::size_t before = entries.size();
       const PieceRead piece =
-          read_piece(text.substr(0, cut), offset, entries, library, ri_column, reverse_only,
+          read_piece(text.substr(0, cut), offset, entries, blocks, library, ri_column, reverse_only,
                      platform::shared_thread_pool(), kLibraryTextPartBytes,
                      at_end ? std::function<void()>() : read_next);
       for (std::size_t i = before; i < entries.size(); ++i)
@@ -446,9 +500,10 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
         // Fields of a record without peaks pass to the next record, in the next block: such a
         // text is read whole instead.
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(first_block), blocks.end());
         std::string whole;
         if (!platform::read_whole_file(path, whole)) return kLibraryUnreadable;
-        const int code = read_library_text(whole, entries, library, ri_column, reverse_only,
+        const int code = read_library_text(whole, entries, blocks, library, ri_column, reverse_only,
                                            platform::shared_thread_pool());
         if (code < 0) return code;
         break;

@@ -25,10 +25,12 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
 
 // Appends the entries of the records of a library text, read in parts of at least
 // `least_part_bytes` side by side on the pool, in the order of the text: the same entries and
-// record numbers one pass from the start gives. 0, kLibraryTooManyPeaks (with the entries of the
-// records before the refused one appended) or std::bad_alloc.
-int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries, int library,
-                      int ri_column, int reverse_only, platform::ThreadPool& pool,
+// record numbers one pass from the start gives. Their peaks lie in blocks appended to `blocks`.
+// 0, kLibraryTooManyPeaks (with the entries of the records before the refused one appended) or
+// std::bad_alloc.
+int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries,
+                      LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
+                      platform::ThreadPool& pool,
                       std::size_t least_part_bytes = kLibraryTextPartBytes);
 
 // Makes room for `needed` entries. The array grows by half its capacity and at least by

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,16 @@ struct LibraryPeak {
   std::int16_t abundance = 0;  // 1..999
 };
 
+// An entry's peaks, which lie in a block of memory kept with the entries (LibraryPeakBlocks): the
+// peaks parsed from a text, or the bytes of a cache file, so that a load need not copy them.
+using LibraryPeaks = std::span<const LibraryPeak>;
+
+// Holders of the memory that entries' peaks lie in, of whatever kind; an entry's peaks stay valid
+// while the block they lie in is held.
+using LibraryPeakBlocks = std::vector<std::shared_ptr<const void>>;
+
 struct LibraryEntry {
-  std::vector<LibraryPeak> peaks;  // at most kMaxLibraryPeaks - 1, largest abundance first
+  LibraryPeaks peaks;              // at most kMaxLibraryPeaks - 1, largest abundance first
   std::int64_t text_position = 0;  // byte offset of the record's "NAME:" line in its file
   std::int32_t record_number = 0;  // 0-based place of the record in its file
   std::int32_t library = 0;        // 0 first library, 1 second library
@@ -62,6 +72,7 @@ struct LibraryEntry {
 
 struct LibraryStore {
   std::vector<LibraryEntry> entries;  // capacity grows by kLibraryEntryGrowth
+  LibraryPeakBlocks peak_blocks;      // the memory the entries' peaks lie in
   std::int32_t first_library_count = 0;
   std::string library_paths[2];  // first and second library; empty when not loaded
   LibraryEntryTexts texts;       // the library files, kept open while hits read their texts

@@ -102,7 +102,7 @@ const std::array<double, kAbundanceRoots>& abundance_roots() {
 namespace {
 
 // True when no two of the peaks share an m/z.
-bool distinct_mz(const std::vector<LibraryPeak>& peaks) {
+bool distinct_mz(LibraryPeaks peaks) {
   // The mark of an m/z is the number of the call that saw it last, so that nothing is cleared.
   thread_local std::vector<std::uint32_t> seen(std::size_t{1} << 16, 0);
   thread_local std::uint32_t call = 0;
@@ -445,7 +445,7 @@ void MatchBounds::compute(std::span<const std::int32_t> rows,
         continue;
       }
     }
-    const std::vector<LibraryPeak>& peaks = (*entries_)[static_cast<std::size_t>(row)].peaks;
+    const LibraryPeaks peaks = (*entries_)[static_cast<std::size_t>(row)].peaks;
     if (peaks.size() > kHeadPeaks)
       add_sums(std::span<const LibraryPeak>(peaks).subspan(kHeadPeaks), sums);
     bounds.push_back(bound_of(sums, weights));

@@ -40,11 +40,10 @@ void merge_equal_mz(std::vector<LibraryPeakPair>& pairs) {
 }
 
 // The entry's peaks from `count` merged pairs ordered by abundance, largest first, the i-th given
-// by pair_at(i).
+// by pair_at(i), appended to `peaks`.
 template <typename PairAt>
-int take_peaks(std::size_t count, PairAt pair_at, LibraryEntry* entry, int max_peaks,
-               int lowest_mz) {
-  entry->peaks.clear();
+int take_peaks(std::size_t count, PairAt pair_at, LibraryEntry* entry,
+               std::vector<LibraryPeak>& peaks, int max_peaks, int lowest_mz) {
   entry->smallest_abundance = 0;
   std::size_t largest = 0;
   while (largest < count && pair_at(largest).mz < lowest_mz) ++largest;
@@ -52,34 +51,33 @@ int take_peaks(std::size_t count, PairAt pair_at, LibraryEntry* entry, int max_p
   const double base = pair_at(largest).abundance;
   std::size_t usable = 0;
   for (std::size_t i = largest; i < count; ++i) usable += pair_at(i).mz >= lowest_mz ? 1 : 0;
-  // Sized once: the peak lists of a large library are most of its memory.
-  entry->peaks.resize(std::min(usable, static_cast<std::size_t>(max_peaks)));
-  std::size_t next = 0;
-  for (std::size_t i = largest; next < entry->peaks.size(); ++i) {
+  const std::size_t first = peaks.size();
+  peaks.resize(first + std::min(usable, static_cast<std::size_t>(max_peaks)));
+  std::size_t next = first;
+  for (std::size_t i = largest; next < peaks.size(); ++i) {
     const LibraryPeakPair pair = pair_at(i);
     if (pair.mz < lowest_mz) continue;
     const int abundance =
         std::max(1, static_cast<int>(pair.abundance * kLibraryAbundanceScale / base + 0.5));
-    entry->peaks[next++] = {static_cast<std::int16_t>(pair.mz),
-                            static_cast<std::int16_t>(abundance)};
+    peaks[next++] = {static_cast<std::int16_t>(pair.mz), static_cast<std::int16_t>(abundance)};
   }
-  entry->smallest_abundance = entry->peaks.back().abundance;
+  entry->smallest_abundance = peaks.back().abundance;
   return 1;
 }
 
 // The peaks of pairs of distinct m/z given by their keys: ordered by key, largest first.
-int take_keyed_peaks(std::vector<std::uint64_t>& keys, LibraryEntry* entry, int max_peaks,
-                     int lowest_mz) {
+int take_keyed_peaks(std::vector<std::uint64_t>& keys, LibraryEntry* entry,
+                     std::vector<LibraryPeak>& peaks, int max_peaks, int lowest_mz) {
   std::sort(keys.begin(), keys.end(), std::greater<>());
   return take_peaks(
-      keys.size(), [&](std::size_t i) { return pair_of_key(keys[i]); }, entry, max_peaks,
+      keys.size(), [&](std::size_t i) { return pair_of_key(keys[i]); }, entry, peaks, max_peaks,
       lowest_mz);
 }
 
 }  // namespace
 
-int build_library_entry(std::vector<LibraryPeakPair>& pairs, LibraryEntry* entry, int max_peaks,
-                        int lowest_mz) {
+int build_library_entry(std::vector<LibraryPeakPair>& pairs, LibraryEntry* entry,
+                        std::vector<LibraryPeak>& peaks, int max_peaks, int lowest_mz) {
   merge_equal_mz(pairs);
   thread_local std::vector<std::uint64_t> keys;
   keys.resize(pairs.size());
@@ -90,14 +88,15 @@ int build_library_entry(std::vector<LibraryPeakPair>& pairs, LibraryEntry* entry
       return a.abundance != b.abundance ? a.abundance > b.abundance : a.mz < b.mz;
     });
     return take_peaks(
-        pairs.size(), [&](std::size_t k) { return pairs[k]; }, entry, max_peaks, lowest_mz);
+        pairs.size(), [&](std::size_t k) { return pairs[k]; }, entry, peaks, max_peaks, lowest_mz);
   }
-  return take_keyed_peaks(keys, entry, max_peaks, lowest_mz);
+  return take_keyed_peaks(keys, entry, peaks, max_peaks, lowest_mz);
 }
 
-int RecordPeaks::build(LibraryEntry* entry, int max_peaks, int lowest_mz) {
-  const int built = keyed_ ? take_keyed_peaks(keys_, entry, max_peaks, lowest_mz)
-                           : build_library_entry(pairs_, entry, max_peaks, lowest_mz);
+int RecordPeaks::build(LibraryEntry* entry, std::vector<LibraryPeak>& peaks, int max_peaks,
+                       int lowest_mz) {
+  const int built = keyed_ ? take_keyed_peaks(keys_, entry, peaks, max_peaks, lowest_mz)
+                           : build_library_entry(pairs_, entry, peaks, max_peaks, lowest_mz);
   clear();
   return built;
 }

@@ -13,10 +13,12 @@ struct LibraryPeakPair {
 };
 
 // Merges equal m/z, keeps up to `max_peaks` peaks of m/z >= `lowest_mz`, largest first, scaled so
-// that the largest is 999. Returns 1, or 0 when no usable peak is left (the entry has no peaks).
-// `pairs` serves as room for the work and is left in no particular order.
-int build_library_entry(std::vector<LibraryPeakPair>& pairs, LibraryEntry* entry, int max_peaks,
-                        int lowest_mz);
+// that the largest is 999, and appends them to `peaks` (the entry's peaks are left to the caller,
+// who knows where they will lie); sets the entry's smallest abundance. Returns 1, or 0 when no
+// usable peak is left (none is appended). `pairs` serves as room for the work and is left in no
+// particular order.
+int build_library_entry(std::vector<LibraryPeakPair>& pairs, LibraryEntry* entry,
+                        std::vector<LibraryPeak>& peaks, int max_peaks, int lowest_mz);
 
 // The pairs of one record, gathered as the loader reads them. While the m/z rise and the
 // abundances are whole numbers below 2^47, as in nearly every text, each pair is kept as one
@@ -37,8 +39,9 @@ class RecordPeaks {
     pairs_.push_back({mz, static_cast<double>(abundance)});
   }
   std::size_t size() const { return keyed_ ? keys_.size() : pairs_.size(); }
-  // The entry's peaks, as build_library_entry makes them of the pairs added; empties the record.
-  int build(LibraryEntry* entry, int max_peaks, int lowest_mz);
+  // The entry's peaks, as build_library_entry makes them of the pairs added, appended to `peaks`;
+  // empties the record.
+  int build(LibraryEntry* entry, std::vector<LibraryPeak>& peaks, int max_peaks, int lowest_mz);
   // Forgets the pairs, keeping their room for the next record.
   void clear();
 

@@ -70,18 +70,22 @@ class LibraryCacheFileTest : public EngineFixture {
     return path;
   }
 
-  // A load in a fresh process state; gives the load's result.
+  // A load in a fresh process state, whose cache file, when it writes one, is written when it
+  // returns; gives the load's result.
   static int fresh_load(const std::string& path, int ri_column = 0) {
     reset_engine_state();
     std::int32_t column = ri_column;
-    return library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
+    const int result = library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str());
+    finish_cache_file_writes(engine_library_cache());
+    return result;
   }
   static int parses() { return engine_library_cache().parses; }
 
-  static std::vector<LibraryEntry> parsed(const std::string& path, int ri_column = 0) {
+  // The store holds the blocks of its entries' peaks.
+  static LibraryStore parsed(const std::string& path, int ri_column = 0) {
     LibraryStore store;
     EXPECT_GT(load_msl_library(store, path, 0, ri_column, 0), 0);
-    return store.entries;
+    return store;
   }
 
   static std::string cache_file(const std::string& path, int ri_column = 0) {
@@ -119,9 +123,49 @@ TEST_F(LibraryCacheFileTest, CacheFileGivesTheEntriesOfTheParse) {
     ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
     ASSERT_EQ(fresh_load(path), total);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
   }
   EXPECT_EQ(fs::status(cache_folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// After a parse the entries' peaks are those of the bytes kept for the cache file, for the target
+// library and for the second one behind it, and the parse's own blocks are given up.
+TEST_F(LibraryCacheFileTest, ParsedEntriesViewThePeaksOfTheKeptBytes) {
+  const std::string path = write_library("lib.msl", kText);
+  const std::string second = write_library("second.msl", "NAME:X\nNum Peaks: 2\n(60 20)(61 5)\n\n");
+  ASSERT_EQ(fresh_load(path), 2);
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, second.c_str()), 3);
+  EXPECT_EQ(parses(), 2);
+  const LibraryStore& store = engine_library();
+  EXPECT_EQ(store.peak_blocks.size(), 2u);
+  const auto& files = engine_library_cache().files;
+  ASSERT_EQ(files.size(), 2u);
+  for (std::size_t row = 0; row < store.entries.size(); ++row) {
+    SCOPED_TRACE(row);
+    const std::string_view bytes = files[row < 2 ? 1 : 0].bytes;
+    const char* first = reinterpret_cast<const char*>(store.entries[row].peaks.data());
+    EXPECT_GE(first, bytes.data());
+    EXPECT_LE(first + store.entries[row].peaks.size_bytes(), bytes.data() + bytes.size());
+  }
+  const std::vector<LibraryEntry> target(store.entries.begin(), store.entries.begin() + 2);
+  expect_identical(target, parsed(path).entries);
+  std::vector<LibraryEntry> standards(store.entries.begin() + 2, store.entries.end());
+  for (LibraryEntry& entry : standards) entry.library = 0;  // as a parse alone numbers it
+  expect_identical(standards, parsed(second).entries);
+}
+
+// The cache file is written beside what follows the load; the end of the process state waits for
+// it, so that the next process finds it whole.
+TEST_F(LibraryCacheFileTest, TheEndOfTheProcessStateWaitsForTheCacheFileWrite) {
+  const std::string path = write_library("lib.msl", kText);
+  reset_engine_state();
+  std::int32_t column = 0;
+  ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str()), 2);
+  reset_engine_state();
+  ASSERT_TRUE(fs::is_regular_file(cache_file(path)));
+  ASSERT_EQ(fresh_load(path), 2);
+  EXPECT_EQ(parses(), 0);
 }
 
 TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
@@ -131,7 +175,7 @@ TEST_F(LibraryCacheFileTest, KeepsEveryFieldAndTheReverseSwitchOfTheLoad) {
     ASSERT_EQ(fresh_load(path, column), 2);
     ASSERT_EQ(fresh_load(path, column), 2);
     EXPECT_EQ(parses(), 0);
-    expect_identical(engine_library().entries, parsed(path, column));
+    expect_identical(engine_library().entries, parsed(path, column).entries);
   }
   // Kept as the records say: a load with the reverse-only switch marks every entry.
   reset_engine_state();
@@ -152,7 +196,7 @@ TEST_F(LibraryCacheFileTest, TheNextLoadOfTheProcessUsesTheCacheFileAsItWasRead)
   std::int32_t column = 0;
   ASSERT_EQ(library_request(kLibraryLoad, &column, 0, 0, 0, path.c_str()), 2);
   EXPECT_EQ(parses(), 0);
-  expect_identical(engine_library().entries, parsed(path));
+  expect_identical(engine_library().entries, parsed(path).entries);
 }
 
 TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
@@ -206,7 +250,7 @@ TEST_F(LibraryCacheFileTest, AChangedLibraryIsParsedAgainAndAnUnchangedOneNot) {
     c.change(path);
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), c.parsed_again ? 1 : 0);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
     // The cache file now holds the library as it is.
     ASSERT_GT(fresh_load(path), 0);
     EXPECT_EQ(parses(), 0);
@@ -258,16 +302,43 @@ TEST_F(LibraryCacheFileTest, DamagedCacheFilesAreIgnoredAndReplaced) {
     ASSERT_TRUE(platform::write_private_file(cache_file(path), c.damage(*good)));
     ASSERT_EQ(fresh_load(path), 2);
     EXPECT_EQ(parses(), 1);
-    expect_identical(engine_library().entries, parsed(path));
+    expect_identical(engine_library().entries, parsed(path).entries);
     EXPECT_EQ(cache_bytes(path), good);
+  }
+}
+
+// Decoded entries view their peaks where they lie in the bytes, aligned whatever the length of the
+// library's path; bytes that start at an odd address are refused instead of read unaligned.
+TEST_F(LibraryCacheFileTest, DecodedPeaksLieAlignedInTheBytesForEveryPathLength) {
+  for (const char* name : {"a.msl", "ab.msl", "abc.msl", "abcd.msl"}) {
+    SCOPED_TRACE(name);
+    const std::string path = write_library(name, kText);
+    const LibraryStore store = parsed(path);
+    const LibraryFileIdentity id{path, *platform::file_status(path)};
+    const std::string bytes(encode_library_cache(id, 0, store.entries).bytes());
+    std::vector<LibraryEntry> decoded;
+    ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
+    expect_identical(decoded, store.entries);
+    for (const LibraryEntry& entry : decoded) {
+      ASSERT_FALSE(entry.peaks.empty());
+      const char* first = reinterpret_cast<const char*>(entry.peaks.data());
+      EXPECT_GE(first, bytes.data());
+      EXPECT_LE(first + entry.peaks.size_bytes(), bytes.data() + bytes.size());
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % alignof(LibraryPeak), 0u);
+    }
+    std::string shifted = " " + bytes;  // the string's own bytes start aligned, so these do not
+    decoded.clear();
+    EXPECT_FALSE(decode_library_cache(std::string_view(shifted).substr(1), id, 0, decoded));
+    EXPECT_TRUE(decoded.empty());
   }
 }
 
 TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   const std::string path = write_library("lib.msl", kText);
-  const std::vector<LibraryEntry> entries = parsed(path);
+  const LibraryStore store = parsed(path);
+  const std::vector<LibraryEntry>& entries = store.entries;
   const LibraryFileIdentity id{path, *platform::file_status(path)};
-  const std::string bytes = encode_library_cache(id, 0, entries);
+  const std::string bytes(encode_library_cache(id, 0, entries).bytes());
   std::vector<LibraryEntry> decoded;
   ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
   expect_identical(decoded, entries);
@@ -303,13 +374,15 @@ TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
     entries[0].record_number = 0;
     entries[1].record_number = 1;
     entries[1].peak_mz = 57;
+    std::vector<LibraryPeak> many;
     for (std::size_t p = 0; p < c.peaks; ++p)
-      entries[0].peaks.push_back(
-          {static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
-    entries[1].peaks = {{-2, 999}, {32767, 1}};  // every bit of both fields
+      many.push_back({static_cast<std::int16_t>(1000 - p), static_cast<std::int16_t>(p % 999 + 1)});
+    const std::vector<LibraryPeak> extremes = {{-2, 999}, {32767, 1}};  // every bit of both fields
+    entries[0].peaks = many;
+    entries[1].peaks = extremes;
     std::vector<LibraryEntry> decoded;
-    EXPECT_EQ(decode_library_cache(encode_library_cache(id, 0, entries), id, 0, decoded),
-              c.decoded);
+    const std::string bytes(encode_library_cache(id, 0, entries).bytes());
+    EXPECT_EQ(decode_library_cache(bytes, id, 0, decoded), c.decoded);
     if (c.decoded) {
       expect_identical(decoded, entries);
     } else {

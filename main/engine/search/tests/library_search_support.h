@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -43,12 +44,20 @@ inline void fill_query(SearchHitList& list, const std::vector<Peak>& peaks) {
   list.mz_range[1] = kSearchSpectrumLength - 1;
 }
 
+// The peaks of a test's entry, in a block kept for the whole process (entries view their peaks).
+inline LibraryPeaks kept_peaks(std::vector<LibraryPeak> peaks) {
+  static std::deque<std::vector<LibraryPeak>> kept;
+  return kept.emplace_back(std::move(peaks));
+}
+
 // A library entry of the given peaks; `reverse_only` set: matched by the reverse criterion only.
 inline LibraryEntry entry_of(const std::vector<Peak>& peaks, int reverse_only = 0) {
-  LibraryEntry entry;
+  std::vector<LibraryPeak> library_peaks;
   for (const Peak& peak : peaks)
-    entry.peaks.push_back(
+    library_peaks.push_back(
         {static_cast<std::int16_t>(peak.mz), static_cast<std::int16_t>(peak.abundance)});
+  LibraryEntry entry;
+  entry.peaks = kept_peaks(std::move(library_peaks));
   entry.reverse_only = reverse_only;
   return entry;
 }

@@ -237,7 +237,10 @@ TEST(LibraryEntryBuild, OrdersPeaksByAbundanceThenMz) {
   for (const Case& c : cases) {
     Pairs pairs = c.pairs;
     LibraryEntry entry;
-    ASSERT_EQ(build_library_entry(pairs, &entry, kMaxLibraryPeaks, kLowestLibraryMz), 1) << c.name;
+    std::vector<LibraryPeak> peaks;
+    ASSERT_EQ(build_library_entry(pairs, &entry, peaks, kMaxLibraryPeaks, kLowestLibraryMz), 1)
+        << c.name;
+    entry.peaks = peaks;
     EXPECT_EQ(peaks_of(entry), c.expected) << c.name;
   }
 }
@@ -269,8 +272,14 @@ TEST(LibraryEntryBuild, LongListsOfWholeAbundancesTakeTheOrderOfThePairs) {
     std::vector<LibraryPeakPair> compared = keyed;
     compared.insert(compared.begin(), {1, 0.5});
     LibraryEntry by_keys, by_pairs;
-    ASSERT_EQ(build_library_entry(keyed, &by_keys, kMaxLibraryPeaks, kLowestLibraryMz), 1);
-    ASSERT_EQ(build_library_entry(compared, &by_pairs, kMaxLibraryPeaks, kLowestLibraryMz), 1);
+    std::vector<LibraryPeak> keys_peaks, pairs_peaks;
+    ASSERT_EQ(build_library_entry(keyed, &by_keys, keys_peaks, kMaxLibraryPeaks, kLowestLibraryMz),
+              1);
+    ASSERT_EQ(
+        build_library_entry(compared, &by_pairs, pairs_peaks, kMaxLibraryPeaks, kLowestLibraryMz),
+        1);
+    by_keys.peaks = keys_peaks;
+    by_pairs.peaks = pairs_peaks;
     EXPECT_EQ(peaks_of(by_keys), peaks_of(by_pairs));
     EXPECT_EQ(by_keys.peaks.size(), static_cast<std::size_t>(c.pairs));
   }
@@ -321,9 +330,10 @@ TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<LibraryEntry> whole, in_parts;
-    const int whole_code = read_library_text(c.text, whole, 1, 0, 0, one);
+    LibraryPeakBlocks whole_blocks, in_parts_blocks;
+    const int whole_code = read_library_text(c.text, whole, whole_blocks, 1, 0, 0, one);
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(read_library_text(c.text, in_parts, 1, 0, 0, four, 1), whole_code);
+    EXPECT_EQ(read_library_text(c.text, in_parts, in_parts_blocks, 1, 0, 0, four, 1), whole_code);
     EXPECT_EQ(described(in_parts), described(whole));
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
       SCOPED_TRACE(block);
@@ -354,7 +364,8 @@ TEST_F(LibraryLoaderTest, BlocksReadBesideTheirPartsGiveTheEntriesOfOneRead) {
   }
   platform::ThreadPool one(1);
   std::vector<LibraryEntry> whole;
-  ASSERT_EQ(read_library_text(text, whole, 1, 0, 0, one), 0);
+  LibraryPeakBlocks blocks;
+  ASSERT_EQ(read_library_text(text, whole, blocks, 1, 0, 0, one), 0);
   const std::string file = dir.write("lib.msl", text);
   for (std::size_t block : {2 * kLibraryTextPartBytes + 13, 5 * kLibraryTextPartBytes}) {
     SCOPED_TRACE(block);
@@ -393,6 +404,7 @@ TEST_F(LibraryLoaderTest, LineEndsGiveSameEntriesAndTextPositions) {
       "  NAME:Beta",  "FORM:C2H6",     "Num Peaks: 1", "(30 10)",         "",      "NAME:Gamma",
       "Num Peaks: 4", "(50 1)",        "NAME:Delta",   "Num Peaks: 1",    "(60 1)"};
   std::vector<LibraryEntry> first_entries;
+  LibraryPeakBlocks first_blocks;  // where the first entries' peaks lie
   for (std::string line_end : {"\n", "\r\n"}) {
     SCOPED_TRACE(line_end.size());
     std::string text;
@@ -410,6 +422,7 @@ TEST_F(LibraryLoaderTest, LineEndsGiveSameEntriesAndTextPositions) {
     }
     if (first_entries.empty()) {
       first_entries = store.entries;
+      first_blocks = store.peak_blocks;
       continue;
     }
     for (int row = 0; row < 4; ++row) {
@@ -580,19 +593,23 @@ class LibraryCacheTest : public EngineFixture {
     std::filesystem::last_write_time(file, kEpoch - ago);
   }
 
+  // A load whose cache file, when it writes one, is written when it returns.
   int load(const std::string& file, int ri_column = 0, int reverse_only = 0) {
     std::int32_t column = ri_column;
-    return library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
+    const int result = library_request(kLibraryLoad, &column, reverse_only, 0, 0, file.c_str());
+    finish_cache_file_writes(engine_library_cache());
+    return result;
   }
   static void free_store() { library_request(kLibraryFree, nullptr, 0, 0, 0, nullptr); }
   static int parses() { return engine_library_cache().parses; }
 
   // The entries a parse of `file` as it is now gives.
-  static std::vector<LibraryEntry> parsed(const std::string& file, int library, int ri_column,
-                                          int reverse_only) {
+  // The store holds the blocks of its entries' peaks.
+  static LibraryStore parsed(const std::string& file, int library, int ri_column,
+                             int reverse_only) {
     LibraryStore store;
     EXPECT_GT(load_msl_library(store, file, library, ri_column, reverse_only), 0);
-    return store.entries;
+    return store;
   }
 
   static void expect_same_entries(const std::vector<LibraryEntry>& actual,
@@ -675,7 +692,7 @@ TEST_F(LibraryCacheTest, AnUnchangedFileIsParsedOnceAndAChangedOneAgain) {
     const std::string next = c.change(dir, path);
     ASSERT_EQ(load(next, c.ri_column), 2);
     EXPECT_EQ(parses(), c.parsed_again ? 2 : 1);
-    expect_same_entries(engine_library().entries, parsed(next, 0, c.ri_column, 0));
+    expect_same_entries(engine_library().entries, parsed(next, 0, c.ri_column, 0).entries);
     EXPECT_EQ(engine_library().library_paths[0], next);
   }
 }
@@ -703,7 +720,7 @@ TEST_F(LibraryCacheTest, ReusedEntriesTakeTheSwitchAndLibraryOfTheirLoad) {
     EXPECT_EQ(parses(), c.as_second_library ? 2 : 1);
     std::vector<LibraryEntry> reused(engine_library().entries.begin() + first,
                                      engine_library().entries.end());
-    expect_same_entries(reused, parsed(path, first > 0 ? 1 : 0, 0, c.reload_switch));
+    expect_same_entries(reused, parsed(path, first > 0 ? 1 : 0, 0, c.reload_switch).entries);
   }
 }
 

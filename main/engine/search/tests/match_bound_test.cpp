@@ -388,7 +388,7 @@ TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
   EXPECT_TRUE(bound.empty());
   list->spectrum[100] = 0;
 
-  entries[1].peaks[0].abundance = 1000;
+  entries[1] = entry_of({{60, 1000}});
   bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
   EXPECT_FALSE(bounds.start(*list, summary));
 }
