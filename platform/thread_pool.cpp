@@ -1,11 +1,21 @@
-// The worker pool: workers wait for a run, take its parts one at a time and report when all are
-// done.
+// The worker pool: workers wait for work, take the parts of the queued runs one at a time, then the
+// posted tasks, and a run's caller waits for its last part.
 #include "platform/thread_pool.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
+
+int usable_cpu_count() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) return std::max(CPU_COUNT(&mask), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
 
 int configured_thread_count() {
   if (const char* asked = std::getenv("KELVO_THREADS"); asked != nullptr && *asked != '\0') {
@@ -13,8 +23,7 @@ int configured_thread_count() {
     long value = std::strtol(asked, &end, 10);
     if (*end == '\0' && value >= 1 && value <= kMaxPoolThreads) return static_cast<int>(value);
   }
-  unsigned machine = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(machine), 1, kMaxPoolThreads);
+  return std::min(usable_cpu_count(), kMaxPoolThreads);
 }
 
 ThreadPool::ThreadPool(int threads) {
@@ -32,25 +41,36 @@ ThreadPool::~ThreadPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
-  while (next_part_ < parts_) {
-    const int part = next_part_++;
-    const std::function<void(int)>& call = *part_;
-    lock.unlock();
-    call(part);
-    lock.lock();
-    if (--unfinished_ == 0) done_.notify_all();
-  }
+void ThreadPool::run_next_part(Run& run, std::unique_lock<std::mutex>& lock) {
+  const int part = run.next++;
+  if (run.next == run.parts) runs_.erase(std::find(runs_.begin(), runs_.end(), &run));
+  lock.unlock();
+  (*run.part)(part);
+  lock.lock();
+  // Notified under the lock: the caller may end the run, and with it the condition, once it sees
+  // the count at 0.
+  if (--run.unfinished == 0) run.finished.notify_one();
 }
 
 void ThreadPool::work() {
-  std::size_t joined = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != joined; });
-    if (stopping_) return;
-    joined = generation_;
-    take_parts(lock);
+    if (!runs_.empty()) {
+      run_next_part(*runs_.front(), lock);
+    } else if (!tasks_.empty()) {
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;  // what the task holds goes before the next wait
+      lock.lock();
+    } else if (stopping_) {
+      return;
+    } else {
+      ++idle_;
+      wake_.wait(lock);
+      --idle_;
+    }
   }
 }
 
@@ -60,19 +80,32 @@ void ThreadPool::run(int parts, const std::function<void(int)>& part) {
     for (int i = 0; i < parts; ++i) part(i);
     return;
   }
+  Run run;
+  run.part = &part;
+  run.parts = parts;
+  run.unfinished = parts;
   std::unique_lock<std::mutex> lock(mutex_);
-  part_ = &part;
-  parts_ = parts;
-  next_part_ = 0;
-  unfinished_ = parts;
-  ++generation_;
-  // The caller takes parts too: only as many workers wake as there are parts beside its own.
-  const int helpers = std::min(parts - 1, static_cast<int>(workers_.size()));
+  runs_.push_back(&run);
+  // The caller takes parts too: only as many idle workers wake as there are parts beside its
+  // own, and they are woken with the lock let go, so that they do not wait for it at once.
+  const int helpers = std::min(parts - 1, idle_);
+  lock.unlock();
   for (int i = 0; i < helpers; ++i) wake_.notify_one();
-  take_parts(lock);
-  done_.wait(lock, [&] { return unfinished_ == 0; });
-  part_ = nullptr;
-  parts_ = 0;
+  lock.lock();
+  while (run.next < run.parts) run_next_part(run, lock);
+  run.finished.wait(lock, [&] { return run.unfinished == 0; });
+}
+
+void ThreadPool::post(std::function<void()> task) {
+  if (workers_.empty()) {
+    task();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  tasks_.push_back(std::move(task));
+  const bool wake = idle_ > 0;
+  lock.unlock();
+  if (wake) wake_.notify_one();
 }
 
 int ThreadPool::range_count(std::size_t count, std::size_t least) const {
