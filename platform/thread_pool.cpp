@@ -29,7 +29,11 @@ int configured_thread_count() {
 ThreadPool::ThreadPool(int threads) {
   const int workers = std::clamp(threads, 1, kMaxPoolThreads) - 1;
   workers_.reserve(static_cast<std::size_t>(workers));
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  idle_.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) {
+    Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+    worker.thread = std::thread([this, &worker] { work(worker); });
+  }
 }
 
 ThreadPool::~ThreadPool() {
@@ -37,13 +41,17 @@ ThreadPool::~ThreadPool() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (const std::unique_ptr<Worker>& worker : workers_) worker->wake.notify_one();
+  for (const std::unique_ptr<Worker>& worker : workers_) worker->thread.join();
 }
 
-void ThreadPool::run_next_part(Run& run, std::unique_lock<std::mutex>& lock) {
+int ThreadPool::take_part(Run& run) {
   const int part = run.next++;
   if (run.next == run.parts) runs_.erase(std::find(runs_.begin(), runs_.end(), &run));
+  return part;
+}
+
+void ThreadPool::run_part(Run& run, int part, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   (*run.part)(part);
   lock.lock();
@@ -52,11 +60,22 @@ void ThreadPool::run_next_part(Run& run, std::unique_lock<std::mutex>& lock) {
   if (--run.unfinished == 0) run.finished.notify_one();
 }
 
-void ThreadPool::work() {
+int ThreadPool::take_idle(int wanted, Worker** woken) {
+  int count = 0;
+  for (; count < wanted && !idle_.empty(); ++count) {
+    woken[count] = idle_.back();
+    woken[count]->woken = true;
+    idle_.pop_back();
+  }
+  return count;
+}
+
+void ThreadPool::work(Worker& self) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (!runs_.empty()) {
-      run_next_part(*runs_.front(), lock);
+      Run& run = *runs_.front();
+      run_part(run, take_part(run), lock);
     } else if (!tasks_.empty()) {
       std::function<void()> task = std::move(tasks_.front());
       tasks_.pop_front();
@@ -67,9 +86,9 @@ void ThreadPool::work() {
     } else if (stopping_) {
       return;
     } else {
-      ++idle_;
-      wake_.wait(lock);
-      --idle_;
+      idle_.push_back(&self);
+      self.wake.wait(lock, [&] { return self.woken || stopping_; });
+      self.woken = false;
     }
   }
 }
@@ -87,12 +106,16 @@ void ThreadPool::run(int parts, const std::function<void(int)>& part) {
   std::unique_lock<std::mutex> lock(mutex_);
   runs_.push_back(&run);
   // The caller takes parts too: only as many idle workers wake as there are parts beside its
-  // own, and they are woken with the lock let go, so that they do not wait for it at once.
-  const int helpers = std::min(parts - 1, idle_);
+  // own, once it has taken its first, so that they do not wait for the lock.
+  const int first = take_part(run);
+  Worker* woken[kMaxPoolThreads];
+  const int count = take_idle(parts - 1, woken);
   lock.unlock();
-  for (int i = 0; i < helpers; ++i) wake_.notify_one();
+  for (int i = 0; i < count; ++i) woken[i]->wake.notify_one();
+  part(first);
   lock.lock();
-  while (run.next < run.parts) run_next_part(run, lock);
+  --run.unfinished;
+  while (run.next < run.parts) run_part(run, take_part(run), lock);
   run.finished.wait(lock, [&] { return run.unfinished == 0; });
 }
 
@@ -103,9 +126,10 @@ void ThreadPool::post(std::function<void()> task) {
   }
   std::unique_lock<std::mutex> lock(mutex_);
   tasks_.push_back(std::move(task));
-  const bool wake = idle_ > 0;
+  Worker* woken = nullptr;
+  const int count = take_idle(1, &woken);
   lock.unlock();
-  if (wake) wake_.notify_one();
+  if (count == 1) woken->wake.notify_one();
 }
 
 int ThreadPool::range_count(std::size_t count, std::size_t least) const {

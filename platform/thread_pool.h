@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,17 +60,27 @@ class KELVO_PLATFORM_API ThreadPool {
     int unfinished = 0;
     std::condition_variable finished;  // the caller waits on it for the last part
   };
+  // A worker with a wake-up of its own, so that exactly those wanted wake.
+  struct Worker {
+    std::condition_variable wake;
+    bool woken = false;  // taken off the idle workers for new work
+    std::thread thread;
+  };
 
-  void work();
-  // Takes the run's next part, leaving the queue once its last is taken, and runs it unlocked.
-  void run_next_part(Run& run, std::unique_lock<std::mutex>& lock);
+  void work(Worker& self);
+  // Takes the run's next part, leaving the queue once its last is taken.
+  int take_part(Run& run);
+  // Runs the part with the lock let go and counts it done.
+  void run_part(Run& run, int part, std::unique_lock<std::mutex>& lock);
+  // Takes at most `wanted` workers off the idle ones, the last to go idle first (its caches are
+  // the warmest), into `woken`; gives their count. They are to be notified with the lock let go.
+  int take_idle(int wanted, Worker** woken);
 
-  std::vector<std::thread> workers_;
+  std::vector<std::unique_ptr<Worker>> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<Run*> runs_;  // runs with parts not yet taken, oldest first
   std::deque<std::function<void()>> tasks_;
-  int idle_ = 0;  // workers waiting for work
+  std::vector<Worker*> idle_;  // workers waiting for work, in the order they began to
   bool stopping_ = false;
 };
 

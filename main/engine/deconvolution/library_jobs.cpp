@@ -163,21 +163,34 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   s.searched = false;
   s.found = -1;  // no hits until the search has run
   pending_.push_back(std::move(made));
-  worker_->post([this, &s] { start(s); });
+  // With nothing left on the worker the search needs no hop through its thread. The flag is read
+  // only then: the jobs that set it have run.
+  if (worker_->idle() && !index_next_)
+    start_on_pool(s);
+  else
+    worker_->post([this, &s] { start(s); });
   while (write_oldest(false)) {
   }
   return write_failed_ ? kErrorResultFile : 0;
 }
 
 void LibraryJobs::start(Search& s) {
+  if (!index_next_) {
+    start_on_pool(s);
+    return;
+  }
+  index_next_ = false;
   {
     std::lock_guard<std::mutex> lock(searched_mutex_);
     ++running_;
   }
-  if (index_next_) {
-    index_next_ = false;
-    run_search(s);
-    return;
+  run_search(s);
+}
+
+void LibraryJobs::start_on_pool(Search& s) {
+  {
+    std::lock_guard<std::mutex> lock(searched_mutex_);
+    ++running_;
   }
   platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::shared_thread_pool();
   pool.post([this, &s] { run_search(s); });

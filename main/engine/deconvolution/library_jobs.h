@@ -61,9 +61,11 @@ class LibraryJobs {
 
  private:
   struct Search;
-  // Starts the search on the pool, or on the worker's thread when it is the first since the last
-  // load or restart: that one builds the search index, which the pool's threads help with.
+  // Starts the search on the worker's thread when it is the first since the last load or
+  // restart (that one builds the search index, which the pool's threads help with), else on the
+  // pool.
   void start(Search& search);
+  void start_on_pool(Search& search);
   // Runs the search on this thread and marks it searched.
   void run_search(Search& search);
   // Waits until every search that was started is done.
