@@ -82,7 +82,7 @@ class LibraryJobs {
 
   std::deque<std::unique_ptr<Search>> pending_;  // posted and not yet written, oldest first
   std::vector<std::unique_ptr<Search>> spare_;   // written, to be used again
-  // What the hits of a search on the thread are written from.
+  // What the hits of a search beside the poster are written from.
   std::unique_ptr<ResolvedComponent> written_component_;
   std::vector<float> written_values_;
   std::vector<float*> written_rows_;
@@ -90,7 +90,8 @@ class LibraryJobs {
   std::mutex searched_mutex_;   // guards `running_` and each search's result
   std::condition_variable searched_;
   int running_ = 0;         // searches started and not yet done
-  bool index_next_ = true;  // the next search starts alone (on the worker's thread)
+  // The next search starts on the worker's thread, alone: it builds the search index.
+  bool index_next_ = true;
   std::unique_ptr<platform::SerialWorker> worker_;  // after what its jobs use
   bool write_failed_ = false;
   std::uint64_t load_ticket_ = 0;
