@@ -99,7 +99,7 @@ void LibraryJobs::restart(bool threaded) {
 
 void LibraryJobs::wait_for_searches() {
   std::unique_lock<std::mutex> lock(searched_mutex_);
-  searched_.wait(lock, [&] { return running_ == 0; });
+  searched_.wait(lock, [&] { return running_ == 0 && chains_ == 0; });
 }
 
 void LibraryJobs::post_load(const char* target, const char* second, std::int32_t ri_column,
@@ -188,12 +188,34 @@ void LibraryJobs::start(Search& s) {
 }
 
 void LibraryJobs::start_on_pool(Search& s) {
+  platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::shared_thread_pool();
+  const int most_chains = std::max(pool.threads() - 1, 1);  // one a worker
+  bool another = false;
   {
     std::lock_guard<std::mutex> lock(searched_mutex_);
     ++running_;
+    ready_.push_back(&s);
+    another = static_cast<int>(ready_.size()) > chains_ && chains_ < most_chains;
+    if (another) ++chains_;
   }
-  platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::shared_thread_pool();
-  pool.post([this, &s] { run_search(s); });
+  if (another) pool.post([this] { run_chain(); });
+}
+
+void LibraryJobs::run_chain() {
+  for (;;) {
+    Search* next = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(searched_mutex_);
+      if (ready_.empty()) {
+        // Notified under the lock: the jobs may end once no chain is left.
+        if (--chains_ == 0) searched_.notify_all();
+        return;
+      }
+      next = ready_.front();
+      ready_.pop_front();
+    }
+    run_search(*next);
+  }
 }
 
 void LibraryJobs::run_search(Search& s) {

@@ -65,10 +65,15 @@ class LibraryJobs {
   // restart (that one builds the search index, which the pool's threads help with), else on the
   // pool.
   void start(Search& search);
+  // Queues the search for the chains of searches on the pool, and starts another chain when the
+  // searches waiting outnumber the chains: searches that come no faster than one chain runs them
+  // run one after another on one warm thread, a backlog spreads over the pool.
   void start_on_pool(Search& search);
+  // Runs the queued searches one after another until none is left.
+  void run_chain();
   // Runs the search on this thread and marks it searched.
   void run_search(Search& search);
-  // Waits until every search that was started is done.
+  // Waits until every search that was started is done and every chain has ended.
   void wait_for_searches();
   // Writes the hits of the oldest search once it has run (waiting for it with `wait`): false when
   // no search is left or, without `wait`, when the oldest one is still running.
@@ -87,9 +92,11 @@ class LibraryJobs {
   std::vector<float> written_values_;
   std::vector<float*> written_rows_;
   platform::ThreadPool* pool_;  // none for the process's pool
-  std::mutex searched_mutex_;   // guards `running_` and each search's result
+  std::mutex searched_mutex_;   // guards what follows and each search's result
   std::condition_variable searched_;
-  int running_ = 0;         // searches started and not yet done
+  int running_ = 0;            // searches started and not yet done
+  std::deque<Search*> ready_;  // started searches that no chain has taken yet, oldest first
+  int chains_ = 0;
   // The next search starts on the worker's thread, alone: it builds the search index.
   bool index_next_ = true;
   std::unique_ptr<platform::SerialWorker> worker_;  // after what its jobs use
