@@ -41,6 +41,11 @@ bool SerialWorker::done(std::uint64_t ticket) {
   return finished_count_ >= ticket;
 }
 
+bool SerialWorker::idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_count_ == posted_count_;
+}
+
 void SerialWorker::wait(std::uint64_t ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [&] { return finished_count_ >= ticket; });

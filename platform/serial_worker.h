@@ -27,6 +27,8 @@ class KELVO_PLATFORM_API SerialWorker {
   std::uint64_t post(std::function<void()> job);
   // True when the job of that ticket, and so every job before it, has run.
   bool done(std::uint64_t ticket);
+  // True when every job posted so far has run.
+  bool idle();
   // Returns once the job of that ticket, and so every job before it, has run.
   void wait(std::uint64_t ticket);
 

@@ -1,11 +1,13 @@
-// The worker pool: workers wait for a run, take its parts one at a time and report when all are
-// done.
+// The worker pool: workers wait for work, take the parts of the queued runs one at a time, then the
+// posted tasks, and a run's caller waits for its last part.
 #include "platform/thread_pool.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -26,20 +28,30 @@ ThreadPool* make_shared_pool() {
 
 }  // namespace
 
+int usable_cpu_count() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) return std::max(CPU_COUNT(&mask), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
 int configured_thread_count() {
   if (const char* asked = std::getenv("KELVO_THREADS"); asked != nullptr && *asked != '\0') {
     char* end = nullptr;
     long value = std::strtol(asked, &end, 10);
     if (*end == '\0' && value >= 1 && value <= kMaxPoolThreads) return static_cast<int>(value);
   }
-  unsigned machine = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(machine), 1, kMaxPoolThreads);
+  return std::min(usable_cpu_count(), kMaxPoolThreads);
 }
 
 ThreadPool::ThreadPool(int threads) {
   const int workers = std::clamp(threads, 1, kMaxPoolThreads) - 1;
   workers_.reserve(static_cast<std::size_t>(workers));
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  idle_.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) {
+    Worker& worker = *workers_.emplace_back(std::make_unique<Worker>());
+    worker.thread = std::thread([this, &worker] { work(worker); });
+  }
 }
 
 ThreadPool::~ThreadPool() {
@@ -47,29 +59,55 @@ ThreadPool::~ThreadPool() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (const std::unique_ptr<Worker>& worker : workers_) worker->wake.notify_one();
+  for (const std::unique_ptr<Worker>& worker : workers_) worker->thread.join();
 }
 
-void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
-  while (next_part_ < parts_) {
-    const int part = next_part_++;
-    const std::function<void(int)>& call = *part_;
-    lock.unlock();
-    call(part);
-    lock.lock();
-    if (--unfinished_ == 0) done_.notify_all();
+int ThreadPool::take_part(Run& run) {
+  const int part = run.next++;
+  if (run.next == run.parts) runs_.erase(std::find(runs_.begin(), runs_.end(), &run));
+  return part;
+}
+
+void ThreadPool::run_part(Run& run, int part, std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  (*run.part)(part);
+  lock.lock();
+  // Notified under the lock: the caller may end the run, and with it the condition, once it sees
+  // the count at 0.
+  if (--run.unfinished == 0) run.finished.notify_one();
+}
+
+int ThreadPool::take_idle(int wanted, Worker** woken) {
+  int count = 0;
+  for (; count < wanted && !idle_.empty(); ++count) {
+    woken[count] = idle_.back();
+    woken[count]->woken = true;
+    idle_.pop_back();
   }
+  return count;
 }
 
-void ThreadPool::work() {
-  std::size_t joined = 0;
+void ThreadPool::work(Worker& self) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != joined; });
-    if (stopping_) return;
-    joined = generation_;
-    take_parts(lock);
+    if (!runs_.empty()) {
+      Run& run = *runs_.front();
+      run_part(run, take_part(run), lock);
+    } else if (!tasks_.empty()) {
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;  // what the task holds goes before the next wait
+      lock.lock();
+    } else if (stopping_) {
+      return;
+    } else {
+      idle_.push_back(&self);
+      self.wake.wait(lock, [&] { return self.woken || stopping_; });
+      self.woken = false;
+    }
   }
 }
 
@@ -79,19 +117,37 @@ void ThreadPool::run(int parts, const std::function<void(int)>& part) {
     for (int i = 0; i < parts; ++i) part(i);
     return;
   }
+  Run run;
+  run.part = &part;
+  run.parts = parts;
+  run.unfinished = parts;
   std::unique_lock<std::mutex> lock(mutex_);
-  part_ = &part;
-  parts_ = parts;
-  next_part_ = 0;
-  unfinished_ = parts;
-  ++generation_;
-  // The caller takes parts too: only as many workers wake as there are parts beside its own.
-  const int helpers = std::min(parts - 1, static_cast<int>(workers_.size()));
-  for (int i = 0; i < helpers; ++i) wake_.notify_one();
-  take_parts(lock);
-  done_.wait(lock, [&] { return unfinished_ == 0; });
-  part_ = nullptr;
-  parts_ = 0;
+  runs_.push_back(&run);
+  // The caller takes parts too: only as many idle workers wake as there are parts beside its
+  // own, once it has taken its first, so that they do not wait for the lock.
+  const int first = take_part(run);
+  Worker* woken[kMaxPoolThreads];
+  const int count = take_idle(parts - 1, woken);
+  lock.unlock();
+  for (int i = 0; i < count; ++i) woken[i]->wake.notify_one();
+  part(first);
+  lock.lock();
+  --run.unfinished;
+  while (run.next < run.parts) run_part(run, take_part(run), lock);
+  run.finished.wait(lock, [&] { return run.unfinished == 0; });
+}
+
+void ThreadPool::post(std::function<void()> task) {
+  if (workers_.empty()) {
+    task();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  tasks_.push_back(std::move(task));
+  Worker* woken = nullptr;
+  const int count = take_idle(1, &woken);
+  lock.unlock();
+  if (count == 1) woken->wake.notify_one();
 }
 
 int ThreadPool::range_count(std::size_t count, std::size_t least) const {

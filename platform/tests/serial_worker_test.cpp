@@ -45,6 +45,7 @@ TEST(SerialWorkerTest, RunsEveryJobOnceInTheOrderPosted) {
 
 TEST(SerialWorkerTest, TicketsAreDoneOnlyOnceTheirJobAndThoseBeforeHaveRun) {
   platform::SerialWorker worker(true);
+  EXPECT_TRUE(worker.idle());
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
   bool second_ran = false;
@@ -53,8 +54,10 @@ TEST(SerialWorkerTest, TicketsAreDoneOnlyOnceTheirJobAndThoseBeforeHaveRun) {
   EXPECT_FALSE(worker.done(first));
   EXPECT_FALSE(worker.done(second));
   EXPECT_TRUE(worker.done(0));  // no job: nothing to wait for
+  EXPECT_FALSE(worker.idle());
   release.set_value();
   worker.wait(second);
+  EXPECT_TRUE(worker.idle());
   EXPECT_TRUE(worker.done(first));
   EXPECT_TRUE(worker.done(second));
   EXPECT_TRUE(second_ran);

@@ -17,12 +17,15 @@ struct PrintedValue {
   float value;
 };
 
-// A search on the jobs' thread, with what writing its hits takes, copied when it is posted: the
+// A search beside the poster, with what writing its hits takes, copied when it is posted: the
 // ring moves on while it runs. The run's noise statistics stay as they are during the pass. The
 // copies take the room of what they hold: many searches may wait at once.
 struct LibraryJobs::Search {
   SearchListContents list;  // the query, then what the search found
-  int found = 0;            // the hit count or the search's negative code
+  // Set when the search has run, under the jobs' lock: the hit count or the search's negative
+  // code.
+  bool searched = false;
+  int found = 0;
   SparseBytes component;
   ModelPeak key;
   AnalysisParameters parameters;
@@ -31,7 +34,6 @@ struct LibraryJobs::Search {
   int high_mz = 0;
   std::string library_path;
   const NoiseStatistics* noise = nullptr;
-  std::uint64_t ticket = 0;
   // The non-zero values of the scans the hit file prints (those of the component's window within
   // the run), scan after scan; each scan's first value and the scans' first m/z.
   std::vector<PrintedValue> values;
@@ -67,22 +69,37 @@ void copy_printed_values(const ResolvedComponent& c, float* const* ring,
   scan_starts.push_back(values.size());
 }
 
+// The list that the searches on this thread fill: a list is large, and new memory slow to touch.
+SearchHitList& thread_search_list() {
+  thread_local std::unique_ptr<SearchHitList> list = std::make_unique<SearchHitList>();
+  return *list;
+}
+
 }  // namespace
 
-LibraryJobs::LibraryJobs() : worker_(std::make_unique<platform::SerialWorker>(false)) {}
+LibraryJobs::LibraryJobs(platform::ThreadPool* pool)
+    : pool_(pool), worker_(std::make_unique<platform::SerialWorker>(false)) {}
 
 LibraryJobs::~LibraryJobs() {
-  worker_.reset();  // the jobs still running use the searches
+  worker_.reset();  // the jobs still queued start their searches, which use the records
+  wait_for_searches();
 }
 
 void LibraryJobs::restart(bool threaded) {
   worker_.reset();
+  wait_for_searches();
   worker_ = std::make_unique<platform::SerialWorker>(threaded);
   for (std::unique_ptr<Search>& search : pending_) spare_.push_back(std::move(search));
   pending_.clear();
   write_failed_ = false;
   load_ticket_ = 0;
   load_code_ = 0;
+  index_next_ = true;
+}
+
+void LibraryJobs::wait_for_searches() {
+  std::unique_lock<std::mutex> lock(searched_mutex_);
+  searched_.wait(lock, [&] { return running_ == 0 && chains_ == 0; });
 }
 
 void LibraryJobs::post_load(const char* target, const char* second, std::int32_t ri_column,
@@ -91,6 +108,8 @@ void LibraryJobs::post_load(const char* target, const char* second, std::int32_t
   const std::string second_path = second != nullptr ? second : "";
   const bool has_target = target != nullptr, has_second = second != nullptr;
   load_ticket_ = worker_->post([=, this] {
+    wait_for_searches();  // they read the store that the load changes
+    index_next_ = true;
     std::int32_t column = ri_column;
     int code = library_request(kLibraryLoad, &column, reverse_only, 0, 0,
                                has_target ? first_path.c_str() : nullptr);
@@ -141,19 +160,76 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   s.noise = &noise;
   s.first_scan = printed_scans(component, parameters).first;
   copy_printed_values(component, rows, parameters, s.values, s.scan_starts);
+  s.searched = false;
   s.found = -1;  // no hits until the search has run
-  s.ticket = 0;
   pending_.push_back(std::move(made));
-  s.ticket = worker_->post([this, &s] {
-    if (thread_list_ == nullptr) thread_list_ = std::make_unique<SearchHitList>();
-    s.list.put(*thread_list_);
-    s.found = library_request(kLibrarySearch, thread_list_.get(), 0, s.low_mz, s.high_mz,
-                              s.library_path.c_str());
-    s.list.keep_hits(*thread_list_);
-  });
+  // With nothing left on the worker the search needs no hop through its thread. The flag is read
+  // only then: the jobs that set it have run.
+  if (worker_->idle() && !index_next_)
+    start_on_pool(s);
+  else
+    worker_->post([this, &s] { start(s); });
   while (write_oldest(false)) {
   }
   return write_failed_ ? kErrorResultFile : 0;
+}
+
+void LibraryJobs::start(Search& s) {
+  if (!index_next_) {
+    start_on_pool(s);
+    return;
+  }
+  index_next_ = false;
+  {
+    std::lock_guard<std::mutex> lock(searched_mutex_);
+    ++running_;
+  }
+  run_search(s);
+}
+
+void LibraryJobs::start_on_pool(Search& s) {
+  platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::shared_thread_pool();
+  const int most_chains = std::max(pool.threads() - 1, 1);  // one a worker
+  bool another = false;
+  {
+    std::lock_guard<std::mutex> lock(searched_mutex_);
+    ++running_;
+    ready_.push_back(&s);
+    another = static_cast<int>(ready_.size()) > chains_ && chains_ < most_chains;
+    if (another) ++chains_;
+  }
+  if (another) pool.post([this] { run_chain(); });
+}
+
+void LibraryJobs::run_chain() {
+  for (;;) {
+    Search* next = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(searched_mutex_);
+      if (ready_.empty()) {
+        // Notified under the lock: the jobs may end once no chain is left.
+        if (--chains_ == 0) searched_.notify_all();
+        return;
+      }
+      next = ready_.front();
+      ready_.pop_front();
+    }
+    run_search(*next);
+  }
+}
+
+void LibraryJobs::run_search(Search& s) {
+  SearchHitList& list = thread_search_list();
+  s.list.put(list);
+  const int found =
+      library_request(kLibrarySearch, &list, 0, s.low_mz, s.high_mz, s.library_path.c_str());
+  s.list.keep_hits(list);
+  // Notified under the lock: the jobs may end, and with them the condition, once the count is 0.
+  std::lock_guard<std::mutex> lock(searched_mutex_);
+  s.found = found;
+  s.searched = true;
+  --running_;
+  searched_.notify_all();
 }
 
 int LibraryJobs::write_all() {
@@ -165,8 +241,11 @@ int LibraryJobs::write_all() {
 bool LibraryJobs::write_oldest(bool wait) {
   if (pending_.empty()) return false;
   Search& s = *pending_.front();
-  if (!wait && !worker_->done(s.ticket)) return false;
-  worker_->wait(s.ticket);
+  {
+    std::unique_lock<std::mutex> lock(searched_mutex_);
+    if (!wait && !s.searched) return false;
+    searched_.wait(lock, [&] { return s.searched; });
+  }
   if (s.found >= 0 && !s.list.hits().empty()) {
     if (written_component_ == nullptr) written_component_ = std::make_unique<ResolvedComponent>();
     s.component.put(written_component_.get());

@@ -59,6 +59,7 @@ double field_after_commas(std::string_view text, int n) {
 
 int read_entry_details(LibraryEntryTexts& texts, std::int64_t text_position, SearchHit* hit,
                        const std::string& library_path, int second_library, int ri_column) {
+  std::lock_guard<std::mutex> lock(texts.reading());
   std::int64_t size = 0;
   std::ifstream* file = texts.file(library_path, &size);
   if (file == nullptr) return kEntryTextFileNotOpened;

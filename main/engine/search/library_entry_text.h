@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,19 @@ struct SearchHit;
 // A file that could not be opened stays unopened until then.
 class LibraryEntryTexts {
  public:
+  LibraryEntryTexts() = default;
+  // Moving takes the open files along; each object keeps its own lock.
+  LibraryEntryTexts(LibraryEntryTexts&& other) noexcept : files_(std::move(other.files_)) {}
+  LibraryEntryTexts& operator=(LibraryEntryTexts&& other) noexcept {
+    files_ = std::move(other.files_);
+    return *this;
+  }
+
   // The open file, or null when it cannot be opened; `size` gets its length in bytes.
   std::ifstream* file(const std::string& path, std::int64_t* size);
   void clear() { files_.clear(); }
+  // Held while a text is read: searches side by side share the open files.
+  std::mutex& reading() { return reading_; }
 
  private:
   struct OpenFile {
@@ -32,6 +43,7 @@ class LibraryEntryTexts {
     std::int64_t size = 0;
   };
   std::vector<std::unique_ptr<OpenFile>> files_;
+  std::mutex reading_;
 };
 
 // The number after the n-th comma of the text (the whole text for n = 0); 0 when the text has

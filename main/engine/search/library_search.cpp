@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "main/engine/search/match_bound.h"
@@ -320,19 +321,18 @@ bool may_raise(const MatchBound& bound, double best_net_factor, double best_reve
 // Of those it keeps only the ones that may raise the best factors the part starts with or those of
 // the entries it compared before them: a search counts the best factors of all entries up to the
 // one that fills its list, so a kept entry's predecessors in the part count whenever it does.
-void compare_candidates(const LibraryStore& store, const MatchBounds& bounds, bool bounded,
-                        const SearchHitList& list, const ScreenSpectrum& screen_spectrum,
-                        const std::vector<std::int32_t>& candidates,
-                        std::size_t begin, std::size_t end, int first_mz,
-                        const SpectrumSummary& summary, const MatchOptions& options,
-                        SearchPart& part) {
+void compare_candidates(const LibraryStore& store, const SearchIndex& index,
+                        const QueryBounds& bounds, bool bounded, const SearchHitList& list,
+                        const ScreenSpectrum& screen_spectrum,
+                        const std::vector<std::int32_t>& candidates, std::size_t begin,
+                        std::size_t end, int first_mz, const SpectrumSummary& summary,
+                        const MatchOptions& options, SearchPart& part) {
   // Scratch that each thread keeps, so that a search allocates nothing once the first is done.
   thread_local std::vector<std::int32_t> screened;
   thread_local std::vector<MatchBound> bound;
   screened.clear();
   for (std::size_t i = begin; i < end; ++i)
-    if (screen_passes(store.screen_index.screen(static_cast<std::size_t>(candidates[i])),
-                      screen_spectrum))
+    if (screen_passes(index.screen(static_cast<std::size_t>(candidates[i])), screen_spectrum))
       screened.push_back(candidates[i]);
   if (bounded) bounds.compute(screened, bound);
   for (std::size_t k = 0; k < screened.size(); ++k) {
@@ -417,7 +417,7 @@ class SharedBestFactors {
 // bound from an entry's largest peaks alone is made whole before the entry is compared, which
 // costs less and often spares the comparison. Other runs may raise the best factors meanwhile: an
 // entry left out then still lies at or below the final ones.
-void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
+void complete_best_factors(const LibraryStore& store, const QueryBounds& bounds,
                            const SearchHitList& list, SkippedEntry* first, SkippedEntry* last,
                            SharedBestFactors& best, int first_mz, const SpectrumSummary& summary,
                            const MatchOptions& options) {
@@ -431,8 +431,8 @@ void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
   };
   // Compares the entries whose `bound` exceeds the best factor `factor` gives, highest first,
   // while it does.
-  auto compare_while_above = [&](double MatchBound::*bound, double (SharedBestFactors::*factor)()
-                                                                 const) {
+  auto compare_while_above = [&](double MatchBound::*bound,
+                                 double (SharedBestFactors::*factor)() const) {
     auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
       return a.bound.*bound < b.bound.*bound;
     };
@@ -459,7 +459,7 @@ void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
 // complete_best_factors over runs of the skipped entries side by side, which share the best
 // factors: each entry is left out only at or below a value that the final best factors reach, so
 // they end as the highest factors of all the entries, as one run over every entry gives.
-void complete_best_factors(const LibraryStore& store, const MatchBounds& bounds,
+void complete_best_factors(const LibraryStore& store, const QueryBounds& bounds,
                            SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
                            const SpectrumSummary& summary, const MatchOptions& options,
                            platform::ThreadPool& pool) {
@@ -482,18 +482,20 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const int max_hits = std::clamp(list->max_hits, 0, kMaxSearchHits);
   if (list->hit_count >= max_hits) return list->hit_count;
 
-  store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1], pool);
+  const std::shared_ptr<const SearchIndex> index =
+      store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1], pool);
   // Kept by the calling thread, as the parts' scratch is. The parts reach them through these
   // references: a thread_local named in the parts would be the worker's own.
   thread_local std::vector<std::int32_t> kept_candidates;
   thread_local std::vector<SearchPart> kept_parts;
   thread_local std::vector<SkippedEntry> kept_skipped;
+  thread_local QueryBounds kept_bounds;
   std::vector<std::int32_t>& candidates = kept_candidates;
   std::vector<SearchPart>& found = kept_parts;
   std::vector<SkippedEntry>& skipped = kept_skipped;
-  store.screen_index.candidates(*list, candidates);
-  MatchBounds& bounds = store.screen_index.bounds();
-  const bool bounded = undamped.mass_weighting && bounds.start(*list, summary);
+  QueryBounds& bounds = kept_bounds;
+  index->candidates(*list, candidates);
+  const bool bounded = undamped.mass_weighting && bounds.start(index->bounds(), *list, summary);
 
   // The parts are compared side by side and taken in order, so that the hits are those of one
   // entry after the other, whatever the number of threads.
@@ -508,9 +510,9 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   for (SearchPart& part : found) part.reset(*list);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
-    compare_candidates(store, bounds, bounded, *list, screen_spectrum, candidates,
-                       candidates.size() * p / parts, candidates.size() * (p + 1) / parts,
-                       first_mz, summary, undamped, found[p]);
+    compare_candidates(store, *index, bounds, bounded, *list, screen_spectrum, candidates,
+                       candidates.size() * p / parts, candidates.size() * (p + 1) / parts, first_mz,
+                       summary, undamped, found[p]);
   });
   std::int32_t last = std::numeric_limits<std::int32_t>::max();
   for (const SearchPart& part : found)

@@ -76,7 +76,7 @@ struct LibraryStore {
   std::int32_t first_library_count = 0;
   std::string library_paths[2];  // first and second library; empty when not loaded
   LibraryEntryTexts texts;       // the library files, kept open while hits read their texts
-  SearchIndex screen_index;      // built by the first search, cleared by every load
+  SearchIndexSlot screen_index;  // built by the first search, cleared by every load
 
   std::int32_t total() const { return static_cast<std::int32_t>(entries.size()); }
 };

@@ -165,7 +165,6 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
 void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
                           platform::ThreadPool& pool) {
   entries_ = &entries;
-  list_ = nullptr;
   weights_.assign(entries.size(), EntryWeights());
   heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
   // One flag a part, as char: the parts write their own side by side.
@@ -189,7 +188,7 @@ void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, 
 }
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
-bool MatchBounds::query_peaks(const SearchHitList& list) {
+bool QueryBounds::query_peaks(const SearchHitList& list) {
   // Only the places of the last query are cleared: the table is large and stays -1 elsewhere.
   if (query_at_.empty()) query_at_.assign(kQuerySlots, -1);
   for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = -1;
@@ -217,9 +216,12 @@ bool MatchBounds::query_peaks(const SearchHitList& list) {
   return true;
 }
 
-bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summary) {
+bool QueryBounds::start(const MatchBounds& prepared, const SearchHitList& list,
+                        const SpectrumSummary& summary) {
   list_ = nullptr;
-  if (entries_ == nullptr || !abundances_in_range_ || !query_peaks(list)) return false;
+  prepared_ = &prepared;
+  if (prepared.entries() == nullptr || !prepared.abundances_in_range() || !query_peaks(list))
+    return false;
   constants_ = Constants();
   constants_.clean_sum = summary.weighted_clean_sum;
   constants_.flagged_sum = summary.weighted_flagged_sum;
@@ -244,7 +246,7 @@ bool MatchBounds::start(const SearchHitList& list, const SpectrumSummary& summar
 }
 
 // Adds the peaks at the query's m/z values to the sums.
-void MatchBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const {
+void QueryBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const {
   const int quiet_level = kWeightLevel[constants_.level];
   const double* roots = abundance_roots().data();
   const std::int16_t* query_at = query_at_.data();
@@ -291,7 +293,7 @@ double ratio_or_unbounded(double numerator, double denominator) {
 
 }  // namespace
 
-MatchBounds::Denominators MatchBounds::least_denominators(const PeakSums& sums, double weight,
+QueryBounds::Denominators QueryBounds::least_denominators(const PeakSums& sums, double weight,
                                                           const EntryWeights& weights) const {
   Denominators least;
   least.present = sums.clean_library + sums.flagged_library;
@@ -321,7 +323,7 @@ MatchBounds::Denominators MatchBounds::least_denominators(const PeakSums& sums, 
 // and, with the tail's flagged matches t and their yw q taken apart from the rest of S2 and A,
 // S2^2 / A <= (S2_head + tail clean c)^2 / A_head + tail lw. With the flagged share unknown the
 // mixed factor is at most the larger of NW and CM, and p(matched) is at most 1.
-MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
+MatchBound QueryBounds::head_bound_of(const PeakSums& head, const EntryWeights& weights) const {
   const Constants& s = constants_;
   const QueryTotals& q = totals_;
   const Denominators least = least_denominators(head, weights.head, weights);
@@ -372,7 +374,7 @@ MatchBound MatchBounds::head_bound_of(const PeakSums& head, const EntryWeights& 
   return bound;
 }
 
-MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {
+MatchBound QueryBounds::bound_of(const PeakSums& sums, const EntryWeights& weights) const {
   const Constants& s = constants_;
   const Denominators least = least_denominators(sums, weights.total, weights);
   const double d1 = least.d1;
@@ -402,26 +404,22 @@ MatchBound MatchBounds::bound_of(const PeakSums& sums, const EntryWeights& weigh
   return bound;
 }
 
-std::span<const LibraryPeak> MatchBounds::head_of(std::int32_t row) const {
-  return std::span<const LibraryPeak>(heads_).subspan(static_cast<std::size_t>(row) * kHeadPeaks,
-                                                      kHeadPeaks);
+MatchBound QueryBounds::bound(std::int32_t row) const {
+  PeakSums sums;
+  add_sums((*prepared_->entries())[static_cast<std::size_t>(row)].peaks, sums);
+  return bound_of(sums, prepared_->weights(row));
 }
 
-MatchBound MatchBounds::bound(std::int32_t row) const {
+std::optional<MatchBound> QueryBounds::head_bound(std::int32_t row) const {
+  if (list_ == nullptr) return std::nullopt;
+  const EntryWeights& weights = prepared_->weights(row);
+  if (weights.tail_top == 0 || !weights.distinct) return std::nullopt;
   PeakSums sums;
-  add_sums((*entries_)[static_cast<std::size_t>(row)].peaks, sums);
-  return bound_of(sums, weights_[static_cast<std::size_t>(row)]);
-}
-
-std::optional<MatchBound> MatchBounds::head_bound(std::int32_t row) const {
-  const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
-  if (list_ == nullptr || weights.tail_top == 0 || !weights.distinct) return std::nullopt;
-  PeakSums sums;
-  add_sums(head_of(row), sums);
+  add_sums(prepared_->head(row), sums);
   return head_bound_of(sums, weights);
 }
 
-void MatchBounds::compute(std::span<const std::int32_t> rows,
+void QueryBounds::compute(std::span<const std::int32_t> rows,
                           std::vector<MatchBound>& bounds) const {
   bounds.clear();
   if (list_ == nullptr) return;
@@ -430,13 +428,13 @@ void MatchBounds::compute(std::span<const std::int32_t> rows,
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const std::int32_t row = rows[k];
     if (k + kAhead < rows.size()) {
-      const auto ahead = static_cast<std::size_t>(rows[k + kAhead]);
-      __builtin_prefetch(&heads_[ahead * kHeadPeaks]);
-      __builtin_prefetch(&weights_[ahead]);
+      const std::int32_t ahead = rows[k + kAhead];
+      __builtin_prefetch(prepared_->head(ahead).data());
+      __builtin_prefetch(&prepared_->weights(ahead));
     }
-    const EntryWeights& weights = weights_[static_cast<std::size_t>(row)];
+    const EntryWeights& weights = prepared_->weights(row);
     PeakSums sums;
-    add_sums(head_of(row), sums);
+    add_sums(prepared_->head(row), sums);
     // Most entries are given up on their largest peaks; the others are summed whole.
     if (weights.tail_top > 0 && weights.distinct) {
       const MatchBound first = head_bound_of(sums, weights);
@@ -445,7 +443,7 @@ void MatchBounds::compute(std::span<const std::int32_t> rows,
         continue;
       }
     }
-    const LibraryPeaks peaks = (*entries_)[static_cast<std::size_t>(row)].peaks;
+    const LibraryPeaks peaks = (*prepared_->entries())[static_cast<std::size_t>(row)].peaks;
     if (peaks.size() > kHeadPeaks)
       add_sums(std::span<const LibraryPeak>(peaks).subspan(kHeadPeaks), sums);
     bounds.push_back(bound_of(sums, weights));

@@ -51,8 +51,40 @@ struct MatchBound {
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only);
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry);
 
-// The bounds of a search's entries, for mass-weighted spectra (only they are rejected early).
+// The library side of the bounds: the entries' weights and largest peaks in a search range, for
+// mass-weighted spectra (only they are rejected early). Read-only once prepared, so that the
+// queries of searches side by side (QueryBounds) share it.
 class MatchBounds {
+ public:
+  // Keeps the entries and their weights for the range [low, high], weighed on the pool's threads;
+  // the entries must outlive the bounds' use.
+  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+               platform::ThreadPool& pool = platform::shared_thread_pool());
+
+  // The prepared entries; none before prepare().
+  const std::vector<LibraryEntry>* entries() const { return entries_; }
+  bool abundances_in_range() const { return abundances_in_range_; }
+  const EntryWeights& weights(std::int32_t row) const {
+    return weights_[static_cast<std::size_t>(row)];
+  }
+  // The entry's first kHeadPeaks peaks, m/z 0 after its last.
+  std::span<const LibraryPeak> head(std::int32_t row) const {
+    return std::span<const LibraryPeak>(heads_).subspan(static_cast<std::size_t>(row) * kHeadPeaks,
+                                                        kHeadPeaks);
+  }
+
+ private:
+  const std::vector<LibraryEntry>* entries_ = nullptr;
+  bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
+  std::vector<EntryWeights> weights_;
+  // The first kHeadPeaks peaks of every entry one after the other, m/z 0 after its last, so that
+  // the first bounds read the library in order.
+  std::vector<LibraryPeak> heads_;
+};
+
+// The bounds of the prepared entries against one search's query. A search keeps its own: what
+// start() sets up is the query's alone.
+class QueryBounds {
  public:
   // The sums of one entry's peaks at the query's m/z values.
   struct PeakSums {
@@ -69,15 +101,11 @@ class MatchBounds {
     double flagged_absent_library = 0;  // lw over flagged m/z the spectrum lacks
   };
 
-  // Keeps the entries and their weights for the range [low, high], weighed on the pool's threads;
-  // the entries must outlive the bounds' use.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
-               platform::ThreadPool& pool = platform::shared_thread_pool());
-
-  // Sets up the bounds against the list's query. False, with no bounds to give, when a prepared
-  // entry holds an abundance outside 1..999 (which no loaded library holds) or the spectrum a
-  // negative value.
-  bool start(const SearchHitList& list, const SpectrumSummary& summary);
+  // Sets up the bounds of the prepared entries against the list's query; both must outlive the
+  // bounds' use. False, with no bounds to give, when a prepared entry holds an abundance outside
+  // 1..999 (which no loaded library holds) or the spectrum a negative value.
+  bool start(const MatchBounds& prepared, const SearchHitList& list,
+             const SpectrumSummary& summary);
 
   // The bounds of the prepared entries at `rows` against the query of start(). Calls may run
   // side by side.
@@ -86,7 +114,7 @@ class MatchBounds {
   // True when the early reject gives up the prepared entry at `row` with this bound against the
   // query of start(); read from the entry's weights, which compute() has just read.
   bool rejected(std::int32_t row, const MatchBound& bound) const {
-    return rejected_early(bound, *list_, weights_[static_cast<std::size_t>(row)].reverse_only);
+    return rejected_early(bound, *list_, prepared_->weights(row).reverse_only);
   }
 
   // The bound of the prepared entry at `row` from all its peaks.
@@ -141,15 +169,9 @@ class MatchBounds {
                                   const EntryWeights& weights) const;
   void add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const;
   MatchBound head_bound_of(const PeakSums& head, const EntryWeights& weights) const;
-  std::span<const LibraryPeak> head_of(std::int32_t row) const;
   MatchBound bound_of(const PeakSums& sums, const EntryWeights& weights) const;
 
-  const std::vector<LibraryEntry>* entries_ = nullptr;
-  bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
-  std::vector<EntryWeights> weights_;
-  // The first kHeadPeaks peaks of every entry one after the other, m/z 0 after its last, so that
-  // the first bounds read the library in order.
-  std::vector<LibraryPeak> heads_;
+  const MatchBounds* prepared_ = nullptr;  // of start()
   std::vector<QueryPeak> query_;
   std::vector<std::int16_t> query_at_;  // the query_ place of each 16-bit m/z, -1 for none
   QueryTotals totals_;

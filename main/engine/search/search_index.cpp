@@ -45,10 +45,9 @@ std::size_t screen_cover(const ScreenPeaks& screen) {
   return cover;
 }
 
-void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
-                          platform::ThreadPool& pool) {
-  if (built_ && entry_count_ == entries.size() && low_ == low && high_ == high) return;
-  clear();
+SearchIndex::SearchIndex(const std::vector<LibraryEntry>& entries, double low, double high,
+                         platform::ThreadPool& pool)
+    : entries_(&entries), entry_count_(entries.size()), low_(low), high_(high) {
   screens_.resize(entries.size());
   std::vector<std::uint8_t> covers(entries.size());
   pool.run_ranges(entries.size(), kEntriesPerPart, [&](int, std::size_t begin, std::size_t end) {
@@ -69,25 +68,45 @@ void SearchIndex::prepare(const std::vector<LibraryEntry>& entries, double low, 
         listed.push_back(static_cast<std::int32_t>(i));
     }
   }
-  marks_.assign((entries.size() + 63) / 64, 0);
   bounds_.prepare(entries, low, high, pool);
-  built_ = true;
-  entry_count_ = entries.size();
-  low_ = low;
-  high_ = high;
 }
 
-void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) {
+bool SearchIndex::built_for(const std::vector<LibraryEntry>& entries, double low,
+                            double high) const {
+  return entries_ == &entries && entry_count_ == entries.size() && low_ == low && high_ == high;
+}
+
+void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) const {
+  // A bit for every entry, 64 to a word, kept by each thread and all 0 between calls, so that
+  // the marked entries are found a word at a time.
+  thread_local std::vector<std::uint64_t> marks;
+  const std::size_t words = (entry_count_ + 63) / 64;
+  if (marks.size() < words) marks.resize(words, 0);
   found.clear();
   const int end = std::min(list.high_mz, kSearchSpectrumLength);
   for (int mz = 0; mz < end; ++mz) {
     if (list.spectrum[mz] == 0) continue;
     for (std::int32_t entry : entries_by_mz_[static_cast<std::size_t>(mz)])
-      marks_[static_cast<std::size_t>(entry) / 64] |= std::uint64_t{1} << (entry % 64);
+      marks[static_cast<std::size_t>(entry) / 64] |= std::uint64_t{1} << (entry % 64);
   }
-  for (std::size_t w = 0; w < marks_.size(); ++w) {
-    for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
       found.push_back(static_cast<std::int32_t>(w * 64 + std::countr_zero(bits)));
-    marks_[w] = 0;
+    marks[w] = 0;
   }
+}
+
+std::shared_ptr<const SearchIndex> SearchIndexSlot::prepare(
+    const std::vector<LibraryEntry>& entries, double low, double high, platform::ThreadPool& pool) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (index_ == nullptr || !index_->built_for(entries, low, high)) {
+    index_.reset();  // the old index goes first unless a search still holds it
+    index_ = std::make_shared<const SearchIndex>(entries, low, high, pool);
+  }
+  return index_;
+}
+
+void SearchIndexSlot::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  index_.reset();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "main/engine/search/match_bound.h"
@@ -30,29 +32,56 @@ ScreenPeaks screen_peaks_of(const LibraryEntry& entry, double low, double high);
 // any of them the others are too small to pass it.
 std::size_t screen_cover(const ScreenPeaks& screen);
 
+// The index of a library's entries for one search range. Read-only once built, so that searches
+// side by side share it.
 class SearchIndex {
  public:
-  // Builds the index for the entries and the range unless it holds them already, on the pool's
-  // threads. Whoever changes the entries clears the index.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
-               platform::ThreadPool& pool = platform::shared_thread_pool());
-  void clear() { *this = SearchIndex(); }
+  // Builds the index for the entries and the range [low, high] on the pool's threads; the entries
+  // must outlive it.
+  SearchIndex(const std::vector<LibraryEntry>& entries, double low, double high,
+              platform::ThreadPool& pool = platform::shared_thread_pool());
+
+  // True when the index was built for these entries and this range.
+  bool built_for(const std::vector<LibraryEntry>& entries, double low, double high) const;
 
   const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }
-  MatchBounds& bounds() { return bounds_; }
+  const MatchBounds& bounds() const { return bounds_; }
 
   // The entries, ascending, with a screen peak of their cover where the list's spectrum is not 0:
   // every other entry fails the screen.
-  void candidates(const SearchHitList& list, std::vector<std::int32_t>& found);
+  void candidates(const SearchHitList& list, std::vector<std::int32_t>& found) const;
 
  private:
-  bool built_ = false;
-  std::size_t entry_count_ = 0;
-  double low_ = 0, high_ = 0;
+  const std::vector<LibraryEntry>* entries_;
+  std::size_t entry_count_;
+  double low_, high_;
   std::vector<ScreenPeaks> screens_;
   std::vector<std::vector<std::int32_t>> entries_by_mz_;  // below kSearchSpectrumLength only
-  // Scratch of candidates(): a bit for every entry, 64 to a word, all 0 between calls, so that the
-  // marked entries are found a word at a time.
-  std::vector<std::uint64_t> marks_;
   MatchBounds bounds_;
+};
+
+// The index of the range searched last. A search that finds it built for another range, or not at
+// all, builds a new one while the searches still running keep theirs. Whoever changes the entries
+// clears it.
+class SearchIndexSlot {
+ public:
+  SearchIndexSlot() = default;
+  // The slot of a store that is moved holds no index afterwards, nor does the one moved to: an
+  // index is built anew whenever it is needed.
+  SearchIndexSlot(SearchIndexSlot&&) noexcept {}
+  SearchIndexSlot& operator=(SearchIndexSlot&&) noexcept {
+    clear();
+    return *this;
+  }
+
+  // The index for the entries and the range [low, high], built on the pool's threads unless the
+  // slot holds it.
+  std::shared_ptr<const SearchIndex> prepare(
+      const std::vector<LibraryEntry>& entries, double low, double high,
+      platform::ThreadPool& pool = platform::shared_thread_pool());
+  void clear();
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const SearchIndex> index_;
 };

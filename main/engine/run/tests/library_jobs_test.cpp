@@ -20,6 +20,7 @@
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -70,14 +71,39 @@ class LibraryJobsTest : public ::testing::Test {
   LibraryJobs& jobs() { return engine_library_jobs(); }
   // Searches the component with a query of `spectrum` as component `number`.
   int search(const std::vector<Peak>& spectrum, int number) {
+    return search(jobs(), spectrum, number);
+  }
+  int search(LibraryJobs& on, const std::vector<Peak>& spectrum, int number) {
     library_support::fill_query(list, spectrum);
-    return jobs().search(component, list, rows.rows.data(), rows.params, number, key, rows.noise, 2,
-                         rows.params.max_mz);
+    return on.search(component, list, rows.rows.data(), rows.params, number, key, rows.noise, 2,
+                     rows.params.max_mz);
   }
   // Holds the jobs' thread until the promise is kept.
-  void hold_thread(std::promise<void>& release) {
+  void hold_thread(std::promise<void>& release) { hold_thread(jobs(), release); }
+  void hold_thread(LibraryJobs& on, std::promise<void>& release) {
     std::shared_future<void> gate = release.get_future().share();
-    jobs().worker().post([gate] { gate.wait(); });
+    on.worker().post([gate] { gate.wait(); });
+  }
+  // Marks the ring for search `n`, so that its hits print scans of their own.
+  void mark_ring(int n) {
+    for (int s = 0; s < kJobScans; ++s) rows.row(s)[91] = static_cast<float>(100 * n + s);
+  }
+  // The query of search `n`: the key compound, or for every third search a spectrum without hits.
+  static std::vector<Peak> query_of(int n) {
+    if (n % 3 == 0) return {{150, 999}, {151, 500}, {160, 300}, {170, 200}};
+    return kKeySpectrum;
+  }
+  // The .RES file of `searches` searches of query_of(n) on ring marks n, each at once.
+  std::string searched_at_once(int searches) {
+    dir.write("RUN.RES", "");
+    jobs().restart(false);
+    for (int n = 1; n <= searches; ++n) {
+      mark_ring(n);
+      EXPECT_EQ(search(query_of(n), n), 0);
+    }
+    const std::string written = dir.read("RUN.RES");
+    dir.write("RUN.RES", "");
+    return written;
   }
 
   testing_support::TempDir dir;
@@ -172,9 +198,6 @@ TEST_F(LibraryJobsTest, LoadsGiveTheCodeOfTheLibraryThatFailed) {
 // the order searched, each from the scans of its own time.
 TEST_F(LibraryJobsTest, MoreSearchesThanMayWaitAreWrittenInTheirOrder) {
   const int searches = static_cast<int>(kSearchesAhead) + 8;
-  auto mark_ring = [&](int search) {
-    for (int s = 0; s < kJobScans; ++s) rows.row(s)[91] = static_cast<float>(100 * search + s);
-  };
   for (int n = 1; n <= searches; ++n) {
     mark_ring(n);
     ASSERT_EQ(search(kKeySpectrum, n), 0);
@@ -206,6 +229,87 @@ TEST_F(LibraryJobsTest, MoreSearchesThanMayWaitAreWrittenInTheirOrder) {
   opener.join();
   EXPECT_EQ(jobs().write_all(), 0);
   EXPECT_EQ(dir.read("RUN.RES"), reference);
+}
+
+// Searches side by side on pools of any size finish in any order; their hits are written in the
+// order searched, each from the scans of its own time.
+TEST_F(LibraryJobsTest, HitsAreWrittenInComponentOrderWhateverTheThreads) {
+  const int searches = 3 * static_cast<int>(kSearchesAhead);
+  const std::string reference = searched_at_once(searches);
+  ASSERT_NE(reference.find("|CN" + std::to_string(searches - 1) + "|"), std::string::npos);
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    platform::ThreadPool pool(threads);
+    LibraryJobs side_by_side(&pool);
+    side_by_side.restart(true);
+    dir.write("RUN.RES", "");
+    for (int n = 1; n <= searches; ++n) {
+      mark_ring(n);
+      ASSERT_EQ(search(side_by_side, query_of(n), n), 0);
+    }
+    EXPECT_EQ(side_by_side.write_all(), 0);
+    EXPECT_EQ(dir.read("RUN.RES"), reference);
+  }
+}
+
+// A hit file that cannot be written while later searches still run ends the writing: nothing after
+// it is written, and a restart waits for the searches still running before their records go.
+TEST_F(LibraryJobsTest, AWriteThatFailsWhileOthersRunEndsTheWriting) {
+  const std::string reference = searched_at_once(1);
+  platform::ThreadPool pool(4);
+  LibraryJobs side_by_side(&pool);
+  side_by_side.restart(true);
+  std::promise<void> release;
+  hold_thread(side_by_side, release);
+  set_res_path(dir.file("no/such/RUN.RES"));
+  ASSERT_EQ(search(side_by_side, kKeySpectrum, 1), 0);
+  set_res_path(dir.file("RUN.RES"));
+  for (int n = 2; n <= 20; ++n) ASSERT_EQ(search(side_by_side, kKeySpectrum, n), 0);
+  release.set_value();
+  int code = 0;
+  for (int n = 21; n <= 40 && code == 0; ++n) code = search(side_by_side, kKeySpectrum, n);
+  EXPECT_EQ(side_by_side.write_all(), kErrorResultFile);
+  EXPECT_EQ(dir.read("RUN.RES"), "");
+
+  // Posted and left running: the restart waits for them before their records go.
+  side_by_side.restart(true);
+  for (int n = 1; n <= 20; ++n) ASSERT_EQ(search(side_by_side, kKeySpectrum, n), 0);
+  side_by_side.restart(true);
+  dir.write("RUN.RES", "");
+  mark_ring(1);
+  ASSERT_EQ(search(side_by_side, query_of(1), 1), 0);
+  EXPECT_EQ(side_by_side.write_all(), 0);
+  EXPECT_EQ(dir.read("RUN.RES"), reference);
+}
+
+// A load posted after searches waits for them: they search the store as it was when posted.
+TEST_F(LibraryJobsTest, ALoadWaitsForTheSearchesPostedBeforeIt) {
+  const int searches = 2 * static_cast<int>(kSearchesAhead);
+  const std::string reference = searched_at_once(searches);
+  const std::string standards = dir.write("standards.msl", kKeyRecord);
+  platform::ThreadPool pool(8);
+  LibraryJobs side_by_side(&pool);
+  side_by_side.restart(true);
+  std::promise<void> release;
+  hold_thread(side_by_side, release);
+  for (int n = 1; n <= static_cast<int>(kSearchesAhead); ++n) {
+    mark_ring(n);
+    ASSERT_EQ(search(side_by_side, query_of(n), n), 0);
+  }
+  side_by_side.post_load(standards.c_str(), nullptr, 0, 0);  // becomes the second library
+  release.set_value();
+  EXPECT_EQ(side_by_side.loaded(), 0);
+  EXPECT_EQ(engine_library().total(), 2);
+  EXPECT_EQ(side_by_side.write_all(), 0);
+  const std::string written = dir.read("RUN.RES");
+  EXPECT_EQ(written, reference.substr(0, written.size()));
+  EXPECT_EQ(written.find("|NASTD Key compound"), std::string::npos);
+
+  // The searches after the load find the second library's entry too.
+  mark_ring(1);
+  ASSERT_EQ(search(side_by_side, kKeySpectrum, 1), 0);
+  EXPECT_EQ(side_by_side.write_all(), 0);
+  EXPECT_NE(dir.read("RUN.RES").find("|NASTD Key compound"), std::string::npos);
 }
 
 // Twelve compounds, each its own library record, searched beside the pass, give the files of a

@@ -153,9 +153,10 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
     SearchHit hit;
     const int judged = compare_in_full(*list, entries[0], summary, hit);
 
-    MatchBounds bounds;
-    bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
-    ASSERT_TRUE(bounds.start(*list, summary));
+    MatchBounds prepared;
+    prepared.prepare(entries, list->mz_range[0], list->mz_range[1]);
+    QueryBounds bounds;
+    ASSERT_TRUE(bounds.start(prepared, *list, summary));
     const std::vector<std::int32_t> rows = {0};
     std::vector<MatchBound> bound;
     bounds.compute(rows, bound);
@@ -320,9 +321,10 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
     SearchHit hit;
     const int judged = compare_in_full(*list, entries[0], summary, hit);
 
-    MatchBounds bounds;
-    bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
-    ASSERT_TRUE(bounds.start(*list, summary));
+    MatchBounds prepared;
+    prepared.prepare(entries, list->mz_range[0], list->mz_range[1]);
+    QueryBounds bounds;
+    ASSERT_TRUE(bounds.start(prepared, *list, summary));
     const std::optional<MatchBound> head = bounds.head_bound(0);
     ASSERT_TRUE(head.has_value());
     std::vector<MatchBound> given;
@@ -351,9 +353,10 @@ TEST(MatchBound, GivesEntriesUpOnTheirLargestPeaksWhereItCan) {
       entry_of(joined(run_of_peaks(200, kHeadPeaks, 999, 5), run_of_peaks(300, 20, 50, 1))),
   };
   const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
-  MatchBounds bounds;
-  bounds.prepare(entries, list->mz_range[0], list->mz_range[1]);
-  ASSERT_TRUE(bounds.start(*list, summary));
+  MatchBounds prepared;
+  prepared.prepare(entries, list->mz_range[0], list->mz_range[1]);
+  QueryBounds bounds;
+  ASSERT_TRUE(bounds.start(prepared, *list, summary));
   EXPECT_TRUE(bounds.head_bound(0).has_value());
   EXPECT_FALSE(bounds.head_bound(1).has_value());  // nothing after its largest peaks
   EXPECT_FALSE(bounds.head_bound(2).has_value());  // one m/z twice
@@ -373,24 +376,25 @@ TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
   fill(*list, kCases[0]);
   std::vector<LibraryEntry> entries = {entry_of({{50, 999}}), entry_of({{60, 999}})};
   const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
-  MatchBounds bounds;
+  MatchBounds prepared;
+  QueryBounds bounds;
   std::vector<MatchBound> bound;
-  EXPECT_FALSE(bounds.start(*list, summary));  // nothing prepared
+  EXPECT_FALSE(bounds.start(prepared, *list, summary));  // nothing prepared
 
-  bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
-  EXPECT_TRUE(bounds.start(*list, summary));
+  prepared.prepare(entries, 2, kSearchSpectrumLength - 1);
+  EXPECT_TRUE(bounds.start(prepared, *list, summary));
   bounds.compute(std::vector<std::int32_t>{0, 1}, bound);
   EXPECT_EQ(bound.size(), 2u);
 
   list->spectrum[100] = -1;
-  EXPECT_FALSE(bounds.start(*list, summary));
+  EXPECT_FALSE(bounds.start(prepared, *list, summary));
   bounds.compute(std::vector<std::int32_t>{0, 1}, bound);
   EXPECT_TRUE(bound.empty());
   list->spectrum[100] = 0;
 
   entries[1] = entry_of({{60, 1000}});
-  bounds.prepare(entries, 2, kSearchSpectrumLength - 1);
-  EXPECT_FALSE(bounds.start(*list, summary));
+  prepared.prepare(entries, 2, kSearchSpectrumLength - 1);
+  EXPECT_FALSE(bounds.start(prepared, *list, summary));
 }
 
 }  // namespace

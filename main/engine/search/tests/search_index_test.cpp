@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/core/testing/example_run.h"
@@ -233,6 +234,71 @@ TEST_F(SearchIndexTest, IndexIsRebuiltForANewLibraryOrRange) {
   fill_case(*actual, query, kQueryCases[0]);
   actual->mz_range[0] = 100;  // above every peak: nothing passes the screen
   EXPECT_EQ(search_library(engine_library(), actual.get(), 2, MatchOptions()), 0);
+}
+
+// Searches on several threads at once, sharing one pool, of queries with different ranges (each
+// range its own index, built while searches of the others still run) find what each search alone
+// finds.
+TEST_F(SearchIndexTest, SearchesSideBySideFindWhatEachFindsAlone) {
+  std::vector<std::vector<Peak>> queries;
+  std::vector<SpectrumRecord> records;
+  for (const ExampleCompound& compound : example_compounds()) {
+    SpectrumRecord record;
+    record.name = compound.name;
+    for (auto [mz, abundance] : compound.spectrum) record.peaks.push_back({mz, abundance});
+    queries.push_back(record.peaks);
+    records.push_back(record);
+  }
+  load(library_support::perturbed_records(records, 3000));
+  LibraryStore& store = engine_library();
+  struct Job {
+    std::size_t query;
+    const QueryCase* c;
+    std::unique_ptr<SearchHitList> expected = std::make_unique<SearchHitList>();
+  };
+  std::vector<Job> jobs;
+  for (std::size_t q = 0; q < queries.size(); ++q)
+    for (const QueryCase& c : kQueryCases) jobs.push_back({q, &c});
+  for (Job& job : jobs) {
+    fill_case(*job.expected, queries[job.query], *job.c);
+    MatchOptions options;
+    options.mass_weighting = job.c->mass_weighting;
+    plain_search(store, job.expected.get(), 2, options);
+  }
+
+  constexpr std::size_t kSearchers = 4;
+  platform::ThreadPool pool(4);
+  // Each thread takes the jobs in its own order, so that the ranges change under the others.
+  std::vector<std::vector<std::size_t>> orders(kSearchers);
+  for (std::size_t t = 0; t < kSearchers; ++t) {
+    for (std::size_t k = 0; k < jobs.size(); ++k)
+      orders[t].push_back((k + t * jobs.size() / kSearchers) % jobs.size());
+    if (t % 2 == 1) std::reverse(orders[t].begin(), orders[t].end());
+  }
+  std::vector<std::vector<std::unique_ptr<SearchHitList>>> found(kSearchers);
+  std::vector<std::thread> searchers;
+  for (std::size_t t = 0; t < kSearchers; ++t) {
+    searchers.emplace_back([&, t] {
+      for (std::size_t k : orders[t]) {
+        auto list = std::make_unique<SearchHitList>();
+        fill_case(*list, queries[jobs[k].query], *jobs[k].c);
+        MatchOptions options;
+        options.mass_weighting = jobs[k].c->mass_weighting;
+        search_library(store, list.get(), 2, options, pool);
+        found[t].push_back(std::move(list));
+      }
+    });
+  }
+  for (std::thread& searcher : searchers) searcher.join();
+  for (std::size_t t = 0; t < kSearchers; ++t) {
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+      const Job& job = jobs[orders[t][k]];
+      SCOPED_TRACE(std::string(job.c->name) + ", query " + std::to_string(job.query) + ", thread " +
+                   std::to_string(t));
+      expect_same_hits(*job.expected, *found[t][k]);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 // A store filled without the library cache, of many near copies, finds what the plain search finds.
