@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "main/engine/context/shell_services.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/least_squares.h"
@@ -229,7 +228,6 @@ int fit_component_profiles(int m, const ModelSet& set, int c, float* const* rows
       if (zeros == 3) continue;
     }
 
-    pump_messages();
     if (profile_fit.fit(data, coefficients) != 0) {
       report_status_message(platform::format_c("Bypassing peak at scan %d\n", c).c_str());
       continue;  // the coefficients of another m/z say nothing about this one

@@ -59,10 +59,10 @@ int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
                  const NoiseStatistics& noise, const AnalysisParameters& p) {
   SearchHitList* hits = &engine_search_list();
   auto set = std::make_unique<ModelSet>();
-  const int first_apex = models[key].apex_scan;
+  const int end = keys_resolved_together(count, models, key);
   const int width = p.width;
   const int declevel = p.deconvolution_level;
-  for (; key < count && models[key].apex_scan <= first_apex + 1; ++key) {
+  for (; key < end; ++key) {
     ModelPeak& model = models[key];
     *set = ModelSet{};
     set_row(set->rows[0], model.ions, model.ion_count);
@@ -224,6 +224,13 @@ int extract_component(ResolvedComponent& c, SearchHitList& list, float* const* r
 
   if (p.target_library_path == nullptr) return 0;
   return engine_library_jobs().search(c, list, rows, p, number, key, noise, low, high);
+}
+
+int keys_resolved_together(int count, const ModelPeak* models, int key) {
+  if (key < 0 || key >= count) return key;
+  const int first_apex = models[key].apex_scan;
+  while (key < count && models[key].apex_scan <= first_apex + 1) ++key;
+  return key;
 }
 
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,

@@ -40,6 +40,10 @@ SearchHitList& engine_search_list();
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
                        const NoiseStatistics& noise, const AnalysisParameters& parameters);
 
+// The index of the first model after `key` that resolve_model_peak leaves for later: what it gives
+// when it succeeds.
+int keys_resolved_together(int count, const ModelPeak* models, int key);
+
 // Fits every m/z around the apex `apex_scan` with the first `model_count` rows of `set`: the number
 // of clean ions of the component left in `component` (0: no component).
 int fit_component_profiles(int model_count, const ModelSet& set, int apex_scan, float* const* rows,

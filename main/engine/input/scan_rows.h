@@ -7,9 +7,9 @@
 
 // Scans the run keeps. A key model is resolved 2 x width + 2 scans after its apex, and its
 // deconvolution reads back to width + 1 scans before the apex: the widest peak (36 scans) needs
-// 3 x 36 + 3 rows. A power of two above that, so that a scan's row is taken from its number
-// without a division.
-constexpr int kScanRingRows = 128;
+// 3 x 36 + 3 rows. Twice the power of two above that, so that the pass may read 128 scans further
+// while a key is resolved beside it, and a scan's row is taken from its number without a division.
+constexpr int kScanRingRows = 256;
 constexpr int kTicSlot = 1;  // m/z 1 is never measured: it holds the scan total
 constexpr float kSaturatedAbundance = 6535680.0f;  // the value an overloaded detector gives
 

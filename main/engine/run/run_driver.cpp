@@ -22,6 +22,7 @@
 #include "main/engine/results/elu_ranking.h"
 #include "main/engine/results/final_results.h"
 #include "main/engine/results/pending_results.h"
+#include "main/engine/run/deconvolution_jobs.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/run/targeted_analysis.h"
 #include "main/engine/search/library_store.h"
@@ -109,6 +110,12 @@ class PassResources {
  private:
   EngineState& state_;
 };
+
+// The run code of a resolution's answer that is no next key.
+int resolve_failure_code(int answer) {
+  if (answer == kErrorResultFile) return kErrorResultFile;
+  return answer < 0 ? kErrorResolve : kErrorImpossibleKey;
+}
 
 // Closes the data file as the route opened it (the own readers' file is the caller's).
 void close_pass_data(DataFileContext& data, int opened_by_library, int reader_code) {
@@ -285,6 +292,9 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     end = std::min(s.range_end + 2 * width + 2, end);
   }
 
+  // The keys are resolved beside the pass when a second thread may be used; the pass reads on
+  // while the scans a resolution reads stay in the ring.
+  DeconvolutionJobs deconvolution(!targeted && platform::configured_thread_count() > 1);
   int code = 0, count = 0, key = 0, last_percent = -1;
   bool first_read = true, first_call = true;
   double previous_time = 0;
@@ -300,6 +310,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       }
     }
     if (i < scans) {
+      deconvolution.free_row_for(i);
       data.mz_row = ring.rows[static_cast<std::size_t>(i % kScanRingRows)];
       data.scan = i;
       if (!p.auto_mz_range && p.scan_set_count > 0) {
@@ -335,24 +346,17 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     int r = k - width;
     if (r < 0) continue;
     if (count > 0 && key < count && ring.models[static_cast<std::size_t>(key)].apex_scan == r) {
-      key = resolve_model_peak(count, ring.models.data(), ring.rows.data(), key, noise, p);
-      if (key == kErrorResultFile) {
-        code = kErrorResultFile;
-        break;
-      }
-      if (key < 0) {
-        code = kErrorResolve;
-        break;
-      }
-      if (key > count) {
-        code = kErrorImpossibleKey;
+      key = deconvolution.resolve(count, ring.models.data(), ring.rows.data(), key, i, noise, p);
+      if (key < 0 || key > count) {
+        code = resolve_failure_code(key);
         break;
       }
     }
     count = prune_model_peaks(i, count, ring.models.data(), &key, width);
   }
-  // A search's hits that cannot be written would have ended the pass at that component, before
-  // anything that ended it later.
+  // A resolution that failed, and after it a search's hits that cannot be written, would have
+  // ended the pass at that component, before anything that ended it later.
+  if (const int failed = deconvolution.finish(); failed != 0) code = resolve_failure_code(failed);
   if (state.library_jobs.write_all() != 0) code = kErrorResultFile;
   if (!state.component_records.finish() && code == 0) code = kErrorResultFile;
   report_status_message(platform::format_c("\nProcessed %d scans\n", scans).c_str());

@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/recording_ui.h"
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/test_data.h"
 
 namespace {
@@ -477,6 +478,66 @@ TEST_F(RunDriverTest, ASecondRunWithTheUnchangedLibraryWritesTheSameFiles) {
   EXPECT_EQ(outputs[1][0], outputs[0][0]);
   EXPECT_EQ(outputs[1][1], outputs[0][1]);
   EXPECT_NE(outputs[0][1].find("3 Identified Compounds"), std::string::npos);
+}
+
+// The pass resolves its key models beside the model-peak finding when it may use a second
+// thread: the files and the code are those of a pass on one thread, over a run whose resolutions
+// read rows the scan ring has used several times over, within a scan range, and when the
+// component file fills up halfway through the pass.
+TEST_F(RunDriverTest, ThePassWithItsResolutionsBesideItWritesWhatOneThreadWrites) {
+  std::vector<ExampleCompound> spread;
+  for (int offset : {0, 300, 600})
+    for (ExampleCompound compound : kSeparateCompounds) {
+      compound.apex_scan += offset;
+      spread.push_back(compound);
+    }
+  const std::string run = synthetic_file(spread, 800);
+  struct Case {
+    const char* what;
+    int range_start, range_end;  // no range when 0
+    int full_from_percent;       // no limit when 0
+  } cases[] = {
+      {"the whole run", 0, 0, 0},
+      {"a scan range", 250, 640, 0},
+      {"a component file that fills up", 0, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string outputs[2][2];
+    int codes[2] = {};
+    for (int beside = 0; beside < 2; ++beside) {
+      testing_support::ScopedEnvironment threads("KELVO_THREADS", beside ? "4" : "1");
+      dir.write("RUN1.ELU", "previous components");
+      dir.write("RUN1.FIN", "previous results");
+      prepare(run);
+      if (c.range_start > 0) {
+        settings().scan_range_on = 1;
+        settings().range_start = c.range_start;
+        settings().range_end = c.range_end;
+      }
+      LateFileSizeLimit full{dir.file("RUN1"), c.full_from_percent, 1, nullptr};
+      if (c.full_from_percent > 0) {
+        context().progress_callback = LateFileSizeLimit::on_progress;
+        context().progress_user_value = reinterpret_cast<ProgressUserValue>(&full);
+      }
+      codes[beside] = analyze_data_file(&context());
+      full.limit.reset();
+      context().progress_callback = nullptr;
+      outputs[beside][0] = dir.read("RUN1.ELU");
+      outputs[beside][1] = dir.read("RUN1.FIN");
+      EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(codes[1], codes[0]);
+    EXPECT_EQ(outputs[1][0], outputs[0][0]);
+    EXPECT_EQ(outputs[1][1], outputs[0][1]);
+    if (c.full_from_percent > 0) {
+      EXPECT_EQ(codes[0], kErrorResultFile);
+      EXPECT_EQ(outputs[0][0], "previous components");
+    } else {
+      EXPECT_EQ(codes[0], 0);
+      EXPECT_NE(outputs[0][0].find("|OR"), std::string::npos) << "no component written";
+    }
+  }
 }
 
 // What the run's scan cache held at most while the run reported its progress.
