@@ -1,4 +1,4 @@
-// The entry of the main program. A run that shows no window starts here with Qt's core alone; a
+// The entry of the main program. A run that shows no window starts here without Qt; a
 // run with windows is handed to the module that holds them.
 #include <string>
 #include <vector>
@@ -8,10 +8,8 @@
 #include "main/shell/startup/program.h"
 #include "main/shell/startup/program_without_windows.h"
 #include "main/shell/startup/windows_module.h"
-#include "platform/heap.h"
 
 int main(int argc, char** argv) {
-  platform::share_one_heap();
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (runs_without_windows(words)) {
     begin_loading_run_libraries(words);
