@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main/engine/deconvolution/tests/synthetic_run.h"
+#include "main/engine/deconvolution/tests/coeluting_compounds.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/search/tests/library_search_support.h"
 #include "platform/testing/temp_dir.h"
@@ -141,40 +142,9 @@ TEST_F(DeconvolutionTest, BackgroundLevelIsTheMedianOrTheSmallestReading) {
 // later neighbour.
 class ResolveModelTest : public DeconvolutionTest {
  protected:
-  struct Compound {
-    int apex;
-    std::vector<std::pair<int, double>> spectrum;
-  };
   void SetUp() override {
     DeconvolutionTest::SetUp();
-    const Compound compounds[3] = {
-        {28, {{105, 999}, {77, 400}, {106, 300}, {51, 200}}},
-        {30, {{91, 999}, {92, 600}, {65, 300}, {63, 120}, {39, 80}, {89, 60}}},
-        {32, {{120, 999}, {119, 500}, {43, 300}, {57, 200}}},
-    };
-    for (int s = 0; s < kScans; ++s) {
-      float* row = rows.fresh_row(s);
-      for (const Compound& c : compounds) {
-        double x = (s - c.apex) / 1.5;
-        for (auto [mz, relative] : c.spectrum)
-          row[mz] +=
-              static_cast<float>(std::round(5 + 1e4 * relative / 999 * std::exp(-x * x / 2)));
-      }
-      rows.seal(s);
-    }
-    for (int m = 0; m < 3; ++m) {
-      ModelPeak& model = models[m];
-      model.kind = kModelIons;
-      model.apex_scan = compounds[m].apex;
-      model.apex_bin = 5;
-      model.retention_time = rows.times[static_cast<std::size_t>(compounds[m].apex)];
-      model.ion_count = 2;
-      model.ions[0] = static_cast<std::int16_t>(compounds[m].spectrum[0].first);
-      model.ions[1] = static_cast<std::int16_t>(compounds[m].spectrum[1].first);
-      model.model_mz = model.ions[0];
-    }
-    rows.params.low_mz = 35;
-    rows.params.auto_mz_range = 1;
+    write_coeluting_compounds(rows, kScans, models);
     rows.params.min_match_factor = 60;
     rows.params.min_net_match_factor = 35;
     std::snprintf(rows.params.elu_path, sizeof rows.params.elu_path, "%s",
