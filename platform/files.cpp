@@ -100,6 +100,32 @@ bool write_through_temp_file(const std::string& target, std::string_view bytes, 
   return ok;
 }
 
+// The regular file that replacing `path` replaces (a symbolic link is followed, so that it stays)
+// and the mode its new contents get.
+struct ReplacementTarget {
+  std::string path;
+  mode_t mode;
+};
+
+// What replacing `path` replaces: an existing target keeps its mode, a new one gets
+// `new_file_mode` less the umask. Nothing for a read-only target, a link that leads nowhere and a
+// target that is not a regular file.
+std::optional<ReplacementTarget> replacement_target(std::string_view path, unsigned new_file_mode) {
+  std::optional<std::string> resolved = resolve_links(path);
+  if (!resolved) return std::nullopt;
+  ReplacementTarget target{std::move(*resolved), static_cast<mode_t>(new_file_mode & 07777)};
+  struct stat info;
+  if (lstat(target.path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || !may_write(target.path, info.st_mode)) return std::nullopt;
+    target.mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    target.mode &= ~mask;
+  }
+  return target;
+}
+
 }  // namespace
 
 std::optional<FileStatus> file_status(std::string_view path) {
@@ -239,22 +265,31 @@ std::optional<std::string> make_temp_folder(std::string_view parent, std::string
 }
 
 bool replace_file_contents(std::string_view path, std::string_view bytes, unsigned new_file_mode) {
-  // Written through a symbolic link to the file it names, so the link stays.
-  std::optional<std::string> resolved = resolve_links(path);
-  if (!resolved) return false;
-  std::string target = std::move(*resolved);
-  mode_t mode = static_cast<mode_t>(new_file_mode & 07777);
-  struct stat info;
-  if (lstat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode) || !may_write(target, info.st_mode)) return false;
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
+  std::optional<ReplacementTarget> target = replacement_target(path, new_file_mode);
+  return target && write_through_temp_file(target->path, bytes, target->mode, true);
+}
 
-  return write_through_temp_file(target, bytes, mode, true);
+bool put_file_in_place(std::string_view file, std::string_view path, unsigned new_file_mode) {
+  std::optional<ReplacementTarget> target = replacement_target(path, new_file_mode);
+  if (!target) return false;
+  const std::string native = to_native_separators(file);
+  int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fchmod(fd, target->mode) == 0 &&
+            fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  return ok && rename(native.c_str(), target->path.c_str()) == 0;
+}
+
+bool rewrite_file(std::string_view path, std::string_view bytes) {
+  const std::string native = to_native_separators(path);
+  int fd = open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && write_all(fd, bytes);
+  ok = close(fd) == 0 && ok;
+  return ok;
 }
 
 bool append_file_contents(std::string_view path, std::string_view bytes) {

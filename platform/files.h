@@ -112,6 +112,18 @@ KELVO_PLATFORM_API std::optional<std::string> make_temp_folder(std::string_view 
 KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string_view bytes,
                                               unsigned new_file_mode = 0666);
 
+// Puts the regular file `file`, written beforehand, in place of `path` as replace_file_contents
+// would put its temporary file: flushed, with the target's mode (or `new_file_mode` less the
+// umask) and renamed over the target, a link followed; the two in one file system. The same
+// targets are refused. False on any failure, and then the target is untouched and `file` stays.
+KELVO_PLATFORM_API bool put_file_in_place(std::string_view file, std::string_view path,
+                                          unsigned new_file_mode = 0666);
+
+// Writes `bytes` as the whole contents of the existing regular file `path`, in place and not
+// flushed: meant for a file of one's own that nothing reads until it is complete. A symbolic link
+// is refused. False on any failure, and then the file may hold part of the bytes.
+KELVO_PLATFORM_API bool rewrite_file(std::string_view path, std::string_view bytes);
+
 // Appends `bytes` to the regular file `path` (created, with mode 0666 less the umask, when
 // missing) and flushes it. On any failure the file is cut back to its length before the append, so
 // no part of `bytes` stays; false then. A folder, device, FIFO or socket is refused.

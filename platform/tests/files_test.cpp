@@ -352,6 +352,60 @@ TEST(FilesTest, ReplaceFailsWithoutTouchingTheTarget) {
   EXPECT_EQ(dir.read("keep.txt"), "keep");
 }
 
+// A file written beforehand takes the target's place as a replacement's temporary file would: the
+// link stays, an existing target's mode stays, a new one gets the mode asked for.
+TEST(FilesTest, PutsAFileInPlaceOfATarget) {
+  TempDir dir;
+  std::string real = dir.write("real.txt", "old");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, dir.file("link.txt"));
+  ASSERT_TRUE(platform::put_file_in_place(dir.write(".new", "new"), dir.file("link.txt")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.txt")));
+  EXPECT_EQ(dir.read("real.txt"), "new");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(dir.file(".new")));
+
+  std::optional<std::string> made = platform::make_temp_file(dir.path(), ".made");  // mode 0600
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(platform::put_file_in_place(*made, dir.file("fresh.txt"), 0640));
+  EXPECT_EQ(fs::status(dir.file("fresh.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// What a replacement refuses is refused here too, and a file that is not there or no regular file
+// puts nothing in place: the target stays as it was and so does the file.
+TEST(FilesTest, PutsNothingInPlaceOfWhatItMayNotReplace) {
+  TempDir dir;
+  std::string read_only = dir.write("read-only.txt", "kept");
+  fs::permissions(read_only, fs::perms::owner_read);
+  std::vector<std::string> targets = make_special_files(dir);
+  targets.push_back("read-only.txt");
+  for (const std::string& name : targets) {
+    const fs::file_type before = kind_of(dir.file(name));
+    EXPECT_FALSE(platform::put_file_in_place(dir.write(".new", "new"), dir.file(name))) << name;
+    EXPECT_EQ(kind_of(dir.file(name)), before) << name;
+    EXPECT_EQ(dir.read(".new"), "new") << name;
+  }
+  EXPECT_EQ(dir.read("read-only.txt"), "kept");
+  EXPECT_FALSE(platform::put_file_in_place(dir.file("missing"), dir.file("target")));
+  EXPECT_FALSE(platform::put_file_in_place(dir.file("folder"), dir.file("target")));
+  EXPECT_FALSE(fs::exists(dir.file("target")));
+}
+
+// A file of one's own is written over in place; a link or a missing file is not written.
+TEST(FilesTest, RewritesOnlyExistingRegularFiles) {
+  TempDir dir;
+  std::string file = dir.write("own.txt", "a longer text than the next");
+  ASSERT_TRUE(platform::rewrite_file(file, "shorter"));
+  EXPECT_EQ(dir.read("own.txt"), "shorter");
+  fs::create_symlink(file, dir.file("link.txt"));
+  EXPECT_FALSE(platform::rewrite_file(dir.file("link.txt"), "through the link"));
+  EXPECT_EQ(dir.read("own.txt"), "shorter");
+  EXPECT_FALSE(platform::rewrite_file(dir.file("missing.txt"), "x"));
+  EXPECT_FALSE(fs::exists(dir.file("missing.txt")));
+}
+
 TEST(FilesTest, WriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
   TempDir dir;
   std::string file = dir.write("whole.ini", "[S]\r\nK=old\r\n");

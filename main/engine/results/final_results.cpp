@@ -22,10 +22,11 @@
 
 namespace {
 
-// Writes the final results whole in place of the file at the run's path, flushed to the disk
-// unless it is the run's temporary file; false when it could not, and then the file is as it was.
+// Writes the final results whole in place of the file at the run's path, flushed to the disk;
+// false when it could not, and then the file is as it was. The run's temporary file is written
+// over instead, flushed when put in place: a run that cannot write it fails.
 bool store_final_results(const AnalysisParameters& p, std::string_view bytes) {
-  return p.results_pending ? platform::write_private_file(p.fin_path, bytes)
+  return p.results_pending ? platform::rewrite_file(p.fin_path, bytes)
                            : platform::replace_file_contents(p.fin_path, bytes);
 }
 

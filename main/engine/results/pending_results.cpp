@@ -133,9 +133,10 @@ std::optional<std::vector<MarkedResult>> marked_results(std::string_view text,
 
 // Finishes what a run of `base` that died while it put its results in place left half done: the
 // results its marker lists take the place of the old ones, so that the component file and the
-// final results belong together again. A marker whose files are not all there, or not all as they
-// were written (the temporary files are not flushed to the disk), is dropped; the run that follows
-// replaces both files anyway.
+// final results belong together again. A listed result is there when its temporary file holds the
+// bytes written into it, or when the temporary file was put in place already; a marker with a
+// result that is not there (the temporary files are not flushed to the disk until they are put in
+// place) is dropped, since the run that follows replaces both files anyway.
 // False when a replacement failed: the marker and the files it names are then kept for a later run.
 bool finish_interrupted_replacement(const std::string& marker, const std::string& folder,
                                     const std::string& base, const std::string& temporary_stem) {
@@ -143,13 +144,19 @@ bool finish_interrupted_replacement(const std::string& marker, const std::string
   if (!platform::read_whole_file(marker, text)) return true;
   const auto results = marked_results(text, folder, base, temporary_stem);
   if (!results) return true;
-  std::vector<std::string> contents(results->size());
+  std::vector<std::optional<std::string>> contents(results->size());  // none: in place already
   bool whole = true;
+  for (std::size_t i = 0; whole && i < results->size(); ++i) {
+    const MarkedResult& result = (*results)[i];
+    std::string bytes;
+    if (platform::read_whole_file(result.temporary, bytes) && name_hash(bytes) == result.hash)
+      contents[i] = std::move(bytes);
+    else
+      whole = platform::read_whole_file(result.target, bytes) && name_hash(bytes) == result.hash;
+  }
   for (std::size_t i = 0; whole && i < results->size(); ++i)
-    whole = platform::read_whole_file((*results)[i].temporary, contents[i]) &&
-            name_hash(contents[i]) == (*results)[i].hash;
-  for (std::size_t i = 0; whole && i < results->size(); ++i)
-    if (!platform::replace_file_contents((*results)[i].target, contents[i])) return false;
+    if (contents[i] && !platform::replace_file_contents((*results)[i].target, *contents[i]))
+      return false;
   remove_file(marker);
   return true;
 }
@@ -203,8 +210,9 @@ bool PendingResults::put_in_place(bool with_final_results) {
     if (!platform::replace_file_contents(marker_,
                                          marker_text(elu, with_final_results ? &fin : nullptr)))
       return false;
-    bool done = platform::replace_file_contents(final_[kElu], elu);
-    if (done && with_final_results && !platform::replace_file_contents(final_[kFin], fin)) {
+    // The temporary files themselves take the results' places: written once, freed never.
+    bool done = put_temporary_in_place(kElu);
+    if (done && with_final_results && !put_temporary_in_place(kFin)) {
       done = false;
       if (previous)
         platform::replace_file_contents(final_[kElu], *previous);
@@ -217,6 +225,12 @@ bool PendingResults::put_in_place(bool with_final_results) {
     remove_file(marker_);
     return false;
   }
+}
+
+bool PendingResults::put_temporary_in_place(int kind) {
+  if (!platform::put_file_in_place(temporary_[kind], final_[kind])) return false;
+  temporary_[kind].clear();
+  return true;
 }
 
 void PendingResults::keep_hits() {

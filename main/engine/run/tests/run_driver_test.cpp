@@ -292,6 +292,10 @@ TEST_F(RunDriverTest, TheNextRunFinishesPuttingInPlaceWhatADeadRunBegan) {
     const char* fin;  // the final results after the next run
   } cases[] = {
       {"both results listed", "RUN1\n" + elu + fin, "new results"},
+      {"the component file put in place already",
+       "RUN1\n" + marked("ELU", "new components", ".RUN1.ELU.eeeeee") + fin, "new results"},
+      {"a listed file missing and its result another",
+       "RUN1\n" + elu + marked("FIN", "other results", ".RUN1.FIN.ffffff"), "old results"},
       {"only the component file listed", "RUN1\n" + elu, "old results"},
       {"a listed file is missing",
        "RUN1\n" + elu + marked("FIN", "new results", ".RUN1.FIN.cccccc"), "old results"},
