@@ -1,10 +1,12 @@
-// The resolution of the scan pass's key models as jobs beside the pass: on a thread of their own,
-// one after the other in the order posted, reading their scans from the run's ring while the pass
-// reads further, or each at once when posted. Either way the components, their .ELU records and
-// their searches come in the same order.
+// The resolution of the scan pass's key models as jobs beside the pass, or each at once when
+// posted. Beside the pass, the jobs' fits run side by side on a few threads, each job reading its
+// scans from the run's ring while the pass reads further, and one thread extracts what they found
+// job after job in the order posted: the components, their .ELU records and their searches come in
+// the same order either way.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/noise_statistics.h"
+#include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/model_peak.h"
 #include "platform/serial_worker.h"
@@ -21,9 +24,15 @@
 constexpr int kResolveReach = 128;
 static_assert(kScanRingRows > kResolveReach, "the ring holds more scans than a resolution reads");
 
+// The threads that fit resolutions beside the pass, besides the one that extracts them: none
+// (that one fits too) when the process may use no more than the pass's and that one.
+int resolution_fitting_threads();
+
 class DeconvolutionJobs {
  public:
-  explicit DeconvolutionJobs(bool threaded);
+  // Beside the pass (`threaded`), the jobs fit on `fitting_threads` threads of their own, or with
+  // none on the thread that extracts them.
+  DeconvolutionJobs(bool threaded, int fitting_threads);
   ~DeconvolutionJobs();  // waits for the jobs posted
   DeconvolutionJobs(const DeconvolutionJobs&) = delete;
   DeconvolutionJobs& operator=(const DeconvolutionJobs&) = delete;
@@ -44,7 +53,8 @@ class DeconvolutionJobs {
   struct Job {
     std::vector<ModelPeak> models;  // the pass's models when it was posted
     int scan = 0;                   // the last scan read then
-    std::uint64_t ticket = 0;
+    FittedComponents fitted;        // what its fits found, written on the thread that fits it
+    std::uint64_t ticket = 0;       // of its extraction, the last of its work
   };
   // Drops the oldest job once it has run (waiting for it with `wait`): false when none is left or,
   // without `wait`, when it still runs.
@@ -53,6 +63,8 @@ class DeconvolutionJobs {
   std::deque<std::unique_ptr<Job>> pending_;  // posted and maybe running, oldest first
   std::vector<std::unique_ptr<Job>> spare_;   // run, to be used again
   int failure_ = 0;                           // the first failed answer, written before failed_
-  std::atomic<bool> failed_ = false;          // set on the jobs' thread
-  platform::SerialWorker worker_;             // last: its thread uses the members above
+  std::atomic<bool> failed_ = false;          // set on the extracting thread
+  std::vector<std::unique_ptr<platform::SerialWorker>> fitters_;  // the jobs fit on each in turn
+  std::size_t next_fitter_ = 0;
+  platform::SerialWorker worker_;  // extracts; last: its thread uses the members above
 };
