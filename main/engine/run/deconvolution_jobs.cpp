@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/thread_pool.h"
-
 namespace {
 
 // Fitting threads beyond these gain nothing: the extracting thread then takes as long as the
@@ -20,9 +18,9 @@ int resolution_fitting_threads() {
 }
 
 DeconvolutionJobs::DeconvolutionJobs(bool threaded, int fitting_threads) : worker_(threaded) {
-  if (!threaded) return;
-  for (int i = 0; i < fitting_threads; ++i)
-    fitters_.push_back(std::make_unique<platform::SerialWorker>(true));
+  // A pool's caller is one of its threads; the extracting thread never takes part in it.
+  if (threaded && fitting_threads > 0)
+    fitting_ = std::make_unique<platform::ThreadPool>(fitting_threads + 1);
 }
 
 DeconvolutionJobs::~DeconvolutionJobs() {
@@ -60,17 +58,21 @@ int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const*
     failure_ = answer;
     failed_.store(true, std::memory_order_release);
   };
-  if (fitters_.empty()) {
+  if (fitting_ == nullptr) {
     job.ticket = worker_.post([fit, extract] {
       fit();
       extract();
     });
   } else {
-    platform::SerialWorker& fitter = *fitters_[next_fitter_];
-    next_fitter_ = (next_fitter_ + 1) % fitters_.size();
-    const std::uint64_t fitted = fitter.post(fit);
-    job.ticket = worker_.post([&fitter, fitted, extract] {
-      fitter.wait(fitted);
+    // The job is no one else's: it was taken from the spare ones once extracted.
+    job.fit_done.store(false, std::memory_order_relaxed);
+    fitting_->post([fit, &job] {
+      fit();
+      job.fit_done.store(true, std::memory_order_release);
+      job.fit_done.notify_one();
+    });
+    job.ticket = worker_.post([&job, extract] {
+      job.fit_done.wait(false, std::memory_order_acquire);
       extract();
     });
   }

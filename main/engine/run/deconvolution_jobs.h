@@ -6,7 +6,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/peaks/model_peak.h"
 #include "platform/serial_worker.h"
+#include "platform/thread_pool.h"
 
 // The scans up to the one just read that a resolution may read: those a pass that resolves each
 // key at once still holds in its ring.
@@ -51,10 +51,11 @@ class DeconvolutionJobs {
 
  private:
   struct Job {
-    std::vector<ModelPeak> models;  // the pass's models when it was posted
-    int scan = 0;                   // the last scan read then
-    FittedComponents fitted;        // what its fits found, written on the thread that fits it
-    std::uint64_t ticket = 0;       // of its extraction, the last of its work
+    std::vector<ModelPeak> models;       // the pass's models when it was posted
+    int scan = 0;                        // the last scan read then
+    FittedComponents fitted;             // what its fits found, written on the thread that fits it
+    std::atomic<bool> fit_done = false;  // set once `fitted` is written beside the extraction
+    std::uint64_t ticket = 0;            // of its extraction, the last of its work
   };
   // Drops the oldest job once it has run (waiting for it with `wait`): false when none is left or,
   // without `wait`, when it still runs.
@@ -64,7 +65,8 @@ class DeconvolutionJobs {
   std::vector<std::unique_ptr<Job>> spare_;   // run, to be used again
   int failure_ = 0;                           // the first failed answer, written before failed_
   std::atomic<bool> failed_ = false;          // set on the extracting thread
-  std::vector<std::unique_ptr<platform::SerialWorker>> fitters_;  // the jobs fit on each in turn
-  std::size_t next_fitter_ = 0;
+  // Fits the jobs, each on the first of its threads that is free; none when they fit where they
+  // are extracted. Its threads use the jobs until they end.
+  std::unique_ptr<platform::ThreadPool> fitting_;
   platform::SerialWorker worker_;  // extracts; last: its thread uses the members above
 };
