@@ -53,8 +53,9 @@ FittedComponents& engine_fitted_components();
 // cannot be written, or kResolveOutOfMemory. It fits, then extracts what the fits found.
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
                        const NoiseStatistics& noise, const AnalysisParameters& parameters);
-// The fitting half of resolve_model_peak, into `fitted`: it reads the models and the ring rows
-// and writes nothing else, so resolutions of different keys may fit side by side.
+// The fitting half of resolve_model_peak, into `fitted`: besides it, it writes only the widths of
+// the models it fits and reads the ring rows, so resolutions from copies of the models may fit
+// side by side.
 void fit_model_peaks(int count, ModelPeak* models, float* const* rows, int key,
                      const NoiseStatistics& noise, const AnalysisParameters& parameters,
                      FittedComponents& fitted);

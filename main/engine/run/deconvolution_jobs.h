@@ -66,7 +66,7 @@ class DeconvolutionJobs {
   int failure_ = 0;                           // the first failed answer, written before failed_
   std::atomic<bool> failed_ = false;          // set on the extracting thread
   // Fits the jobs, each on the first of its threads that is free; none when they fit where they
-  // are extracted. Its threads use the jobs until they end.
+  // are extracted. After the jobs: its threads may still touch a job as they end.
   std::unique_ptr<platform::ThreadPool> fitting_;
   platform::SerialWorker worker_;  // extracts; last: its thread uses the members above
 };
