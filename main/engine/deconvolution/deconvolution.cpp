@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "main/engine/deconvolution/component_records.h"
@@ -44,18 +45,28 @@ int fixed_model_profile(float* const* rows, int centre, int width, int scans, Mo
   return width / 2;
 }
 
+static_assert(std::is_trivially_copyable_v<ResolvedComponent>);
+
+// The component that this thread fits into or extracts from: a component is large, and new
+// memory slow to touch.
+ResolvedComponent& thread_component() {
+  thread_local std::unique_ptr<ResolvedComponent> component = std::make_unique<ResolvedComponent>();
+  return *component;
+}
+
 // Fits the first `m` rows and keeps the component when one results: whether there was one.
 bool fit_and_keep(int m, const ModelSet& set, int apex, float* const* rows,
                   const PeakExtents& extents, const NoiseStatistics& noise, const ModelPeak& key,
                   const AnalysisParameters& p, FittedComponents& fitted) {
+  ResolvedComponent& component = thread_component();
+  if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0)
+    return false;
   const auto slot = static_cast<std::size_t>(fitted.found);
   if (fitted.components.size() == slot) {
     fitted.components.emplace_back();
     fitted.keys.emplace_back();
   }
-  if (fit_component_profiles(m, set, apex, rows, extents, noise, fitted.components[slot], key, p) <=
-      0)
-    return false;
+  fitted.components[slot].keep(&component, sizeof component);
   fitted.keys[slot] = key;
   ++fitted.found;
   return true;
@@ -249,11 +260,12 @@ void fit_model_peaks(int count, ModelPeak* models, float* const* rows, int key,
 int extract_fitted_components(FittedComponents& fitted, float* const* rows,
                               const NoiseStatistics& noise, const AnalysisParameters& p) {
   SearchHitList& hits = engine_search_list();
+  ResolvedComponent& component = thread_component();
   try {
     for (int i = 0; i < fitted.found; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      if (extract_component(fitted.components[at], hits, rows, p, fitted.keys[at], noise) ==
-          kErrorResultFile)
+      fitted.components[at].put(&component);
+      if (extract_component(component, hits, rows, p, fitted.keys[at], noise) == kErrorResultFile)
         return kErrorResultFile;
     }
   } catch (const std::bad_alloc&) {

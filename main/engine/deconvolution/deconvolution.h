@@ -13,6 +13,7 @@
 #include "main/engine/peaks/model_peak.h"
 #include "main/engine/peaks/peak_measurements.h"
 #include "main/engine/search/search_hit_list.h"
+#include "main/engine/support/sparse_bytes.h"
 
 constexpr int kModelSetRows = 5;  // key, three neighbours and a spare
 constexpr int kModelProfileLength = 108;
@@ -32,10 +33,11 @@ struct ModelSet {
 };
 
 // The components that the fits of a resolution found, in the order found, each with its key
-// model as it was when fitted; the records are kept for the next resolution.
+// model as it was when fitted; the records are kept for the next resolution. A component is kept
+// in the room of what it holds: many resolutions' components may wait to be extracted.
 struct FittedComponents {
-  std::vector<ResolvedComponent> components;  // the first `found` are this resolution's
-  std::vector<ModelPeak> keys;                // the key model of each of them
+  std::vector<SparseBytes> components;  // the first `found` are this resolution's
+  std::vector<ModelPeak> keys;          // the key model of each of them
   int found = 0;
   // What the resolution gives once they are extracted: the index of the next model to resolve,
   // or kResolveOutOfMemory when the fits ran out of memory after the components found.
