@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "main/engine/deconvolution/component_records.h"
@@ -44,20 +45,35 @@ int fixed_model_profile(float* const* rows, int centre, int width, int scans, Mo
   return width / 2;
 }
 
-// Fits the first `m` rows and extracts the component when one results: 1 when there was one, 0
-// when not, or kErrorResultFile.
-int fit_and_extract(int m, const ModelSet& set, int apex, float* const* rows,
-                    const PeakExtents& extents, const NoiseStatistics& noise, const ModelPeak& key,
-                    const AnalysisParameters& p, SearchHitList& hits) {
-  ResolvedComponent& component = engine_component();
-  if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0) return 0;
-  int code = extract_component(component, hits, rows, p, key, noise);
-  return code == kErrorResultFile ? kErrorResultFile : 1;
+static_assert(std::is_trivially_copyable_v<ResolvedComponent>);
+
+// The component that this thread fits into or extracts from: a component is large, and new
+// memory slow to touch.
+ResolvedComponent& thread_component() {
+  thread_local std::unique_ptr<ResolvedComponent> component = std::make_unique<ResolvedComponent>();
+  return *component;
 }
 
-int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
-                 const NoiseStatistics& noise, const AnalysisParameters& p) {
-  SearchHitList* hits = &engine_search_list();
+// Fits the first `m` rows and keeps the component when one results: whether there was one.
+bool fit_and_keep(int m, const ModelSet& set, int apex, float* const* rows,
+                  const PeakExtents& extents, const NoiseStatistics& noise, const ModelPeak& key,
+                  const AnalysisParameters& p, FittedComponents& fitted) {
+  ResolvedComponent& component = thread_component();
+  if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0)
+    return false;
+  const auto slot = static_cast<std::size_t>(fitted.found);
+  if (fitted.components.size() == slot) {
+    fitted.components.emplace_back();
+    fitted.keys.emplace_back();
+  }
+  fitted.components[slot].keep(&component, sizeof component);
+  fitted.keys[slot] = key;
+  ++fitted.found;
+  return true;
+}
+
+int fit_keys(int count, ModelPeak* models, float* const* rows, int key,
+             const NoiseStatistics& noise, const AnalysisParameters& p, FittedComponents& fitted) {
   auto set = std::make_unique<ModelSet>();
   const int end = keys_resolved_together(count, models, key);
   const int width = p.width;
@@ -85,26 +101,19 @@ int resolve_keys(int count, ModelPeak* models, float* const* rows, int key,
                                          extents.right_half_width, extents.left_half_width, p);
     for (int r = 1; r < filled; ++r) sum_model_profile(rows, apex, width, p.scan_count, *set, r);
 
-    int found = fit_and_extract(1, *set, apex, rows, extents, noise, model, p, *hits);
-    if (found == kErrorResultFile) return kErrorResultFile;
+    fit_and_keep(1, *set, apex, rows, extents, noise, model, p, fitted);
     if (p.analysis_type == 4 || declevel == 2) continue;
-    if (filled > 1) {
-      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
-      if (found == 0) continue;
-    }
+    if (filled > 1 && !fit_and_keep(2, *set, apex, rows, extents, noise, model, p, fitted))
+      continue;
     if (filled > 2 && declevel == 0) {
       set->rows[4] = set->rows[1];
       set->rows[1] = set->rows[2];
-      found = fit_and_extract(2, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
-      if (found == 0) continue;
+      if (!fit_and_keep(2, *set, apex, rows, extents, noise, model, p, fitted)) continue;
     }
     if (filled >= 4 && declevel == 0) {
       set->rows[1] = set->rows[4];
       set->rows[2] = set->rows[3];
-      found = fit_and_extract(3, *set, apex, rows, extents, noise, model, p, *hits);
-      if (found == kErrorResultFile) return kErrorResultFile;
+      fit_and_keep(3, *set, apex, rows, extents, noise, model, p, fitted);
     }
   }
   return key;
@@ -233,12 +242,41 @@ int keys_resolved_together(int count, const ModelPeak* models, int key) {
   return key;
 }
 
-int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
-                       const NoiseStatistics& noise, const AnalysisParameters& p) {
-  if (key < 0 || key >= count) return key;
+void fit_model_peaks(int count, ModelPeak* models, float* const* rows, int key,
+                     const NoiseStatistics& noise, const AnalysisParameters& p,
+                     FittedComponents& fitted) {
+  fitted.found = 0;
+  if (key < 0 || key >= count) {
+    fitted.answer = key;
+    return;
+  }
   try {
-    return resolve_keys(count, models, rows, key, noise, p);
+    fitted.answer = fit_keys(count, models, rows, key, noise, p, fitted);
+  } catch (const std::bad_alloc&) {
+    fitted.answer = kResolveOutOfMemory;
+  }
+}
+
+int extract_fitted_components(FittedComponents& fitted, float* const* rows,
+                              const NoiseStatistics& noise, const AnalysisParameters& p) {
+  SearchHitList& hits = engine_search_list();
+  ResolvedComponent& component = thread_component();
+  try {
+    for (int i = 0; i < fitted.found; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      fitted.components[at].put(&component);
+      if (extract_component(component, hits, rows, p, fitted.keys[at], noise) == kErrorResultFile)
+        return kErrorResultFile;
+    }
   } catch (const std::bad_alloc&) {
     return kResolveOutOfMemory;
   }
+  return fitted.answer;
+}
+
+int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
+                       const NoiseStatistics& noise, const AnalysisParameters& p) {
+  FittedComponents& fitted = engine_fitted_components();
+  fit_model_peaks(count, models, rows, key, noise, p, fitted);
+  return extract_fitted_components(fitted, rows, noise, p);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/noise_statistics.h"
@@ -12,6 +13,7 @@
 #include "main/engine/peaks/model_peak.h"
 #include "main/engine/peaks/peak_measurements.h"
 #include "main/engine/search/search_hit_list.h"
+#include "main/engine/support/sparse_bytes.h"
 
 constexpr int kModelSetRows = 5;  // key, three neighbours and a spare
 constexpr int kModelProfileLength = 108;
@@ -30,15 +32,40 @@ struct ModelSet {
   ModelRow rows[kModelSetRows];
 };
 
-// The component of the current fit and the query and hits of its search, program-wide.
-ResolvedComponent& engine_component();
+// The components that the fits of a resolution found, in the order found, each with its key
+// model as it was when fitted; the records are kept for the next resolution. A component is kept
+// in the room of what it holds: many resolutions' components may wait to be extracted.
+struct FittedComponents {
+  std::vector<SparseBytes> components;  // the first `found` are this resolution's
+  std::vector<ModelPeak> keys;          // the key model of each of them
+  int found = 0;
+  // What the resolution gives once they are extracted: the index of the next model to resolve,
+  // or kResolveOutOfMemory when the fits ran out of memory after the components found.
+  int answer = 0;
+};
+
+// The query and hits of the current component's search, program-wide: for the thread that
+// extracts the components.
 SearchHitList& engine_search_list();
+// The fits of the resolution at hand, program-wide: for the thread that resolves at once.
+FittedComponents& engine_fitted_components();
 
 // Resolves the key model `key` and the models right after it whose apex lies at most one scan
 // later: the index of the next model to resolve, kErrorResultFile when the .ELU or .RES file
-// cannot be written, or kResolveOutOfMemory.
+// cannot be written, or kResolveOutOfMemory. It fits, then extracts what the fits found.
 int resolve_model_peak(int count, ModelPeak* models, float* const* rows, int key,
                        const NoiseStatistics& noise, const AnalysisParameters& parameters);
+// The fitting half of resolve_model_peak, into `fitted`: besides it, it writes only the widths of
+// the models it fits and reads the ring rows, so resolutions from copies of the models may fit
+// side by side.
+void fit_model_peaks(int count, ModelPeak* models, float* const* rows, int key,
+                     const NoiseStatistics& noise, const AnalysisParameters& parameters,
+                     FittedComponents& fitted);
+// The extracting half: extracts the fitted components in order, as extract_component, reading
+// the ring rows of their scans; gives what resolve_model_peak gives. Resolutions extract one
+// after the other, in the order of their keys.
+int extract_fitted_components(FittedComponents& fitted, float* const* rows,
+                              const NoiseStatistics& noise, const AnalysisParameters& parameters);
 
 // The index of the first model after `key` that resolve_model_peak leaves for later: what it gives
 // when it succeeds.

@@ -23,7 +23,9 @@
 #include "platform/serial_worker.h"
 #include "platform/thread_pool.h"
 
-constexpr std::size_t kSearchesAhead = 32;  // searches that may wait for their hits to be written
+// Searches that may wait for their hits to be written: enough that the components of a crowded
+// stretch of the run are posted without waiting for the searches before them.
+constexpr std::size_t kSearchesAhead = 128;
 
 class LibraryJobs {
  public:

@@ -129,10 +129,10 @@ int general_linear_fit(const double* x, const double* y, int count, double* coef
 
 namespace {
 
-// The work matrices of the profile fits, one per number of unknowns, made once and reused: the
-// deconvolution fits every m/z of a window, and the engine runs on one thread.
+// The work matrices of the profile fits, one per number of unknowns, made once a thread and
+// reused: the deconvolution fits every m/z of a window, and resolutions fit on several threads.
 Matrix& profile_fit_work(int unknowns) {
-  static std::vector<Matrix> matrices = [] {
+  thread_local std::vector<Matrix> matrices = [] {
     std::vector<Matrix> made;
     for (int u = kBaselineTerms; u <= kBaselineTerms + kMaxFitModels; ++u) made.emplace_back(u, u);
     return made;

@@ -1,12 +1,27 @@
-// The pass's resolution jobs and the ring rows they hold.
+// The pass's resolution jobs, their fitting and extracting threads, and the ring rows they hold.
 #include "main/engine/run/deconvolution_jobs.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "main/engine/deconvolution/deconvolution.h"
+namespace {
 
-DeconvolutionJobs::DeconvolutionJobs(bool threaded) : worker_(threaded) {}
+// Fitting threads beyond these gain nothing: the extracting thread then takes as long as the
+// fits that reach it.
+constexpr int kMostFittingThreads = 2;
+
+}  // namespace
+
+int resolution_fitting_threads() {
+  // The pass's own thread and the extracting thread come first.
+  return std::clamp(platform::configured_thread_count() - 2, 0, kMostFittingThreads);
+}
+
+DeconvolutionJobs::DeconvolutionJobs(bool threaded, int fitting_threads) : worker_(threaded) {
+  // A pool's caller is one of its threads; the extracting thread never takes part in it.
+  if (threaded && fitting_threads > 0)
+    fitting_ = std::make_unique<platform::ThreadPool>(fitting_threads + 1);
+}
 
 DeconvolutionJobs::~DeconvolutionJobs() {
   finish();
@@ -31,13 +46,36 @@ int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const*
   job.models.assign(models, models + count);
   job.scan = scan;
   pending_.push_back(std::move(made));
-  job.ticket = worker_.post([this, &job, count, rows, key, next, &noise, &parameters] {
-    if (failed_.load(std::memory_order_relaxed)) return;  // nothing after a failure runs
-    const int answer = resolve_model_peak(count, job.models.data(), rows, key, noise, parameters);
+  // Nothing after a failure is fitted or extracted; a fit already under way ends unused.
+  auto fit = [this, &job, count, rows, key, &noise, &parameters] {
+    if (failed_.load(std::memory_order_relaxed)) return;
+    fit_model_peaks(count, job.models.data(), rows, key, noise, parameters, job.fitted);
+  };
+  auto extract = [this, &job, rows, next, &noise, &parameters] {
+    if (failed_.load(std::memory_order_relaxed)) return;
+    const int answer = extract_fitted_components(job.fitted, rows, noise, parameters);
     if (answer == next) return;
     failure_ = answer;
     failed_.store(true, std::memory_order_release);
-  });
+  };
+  if (fitting_ == nullptr) {
+    job.ticket = worker_.post([fit, extract] {
+      fit();
+      extract();
+    });
+  } else {
+    // The job is no one else's: it was taken from the spare ones once extracted.
+    job.fit_done.store(false, std::memory_order_relaxed);
+    fitting_->post([fit, &job] {
+      fit();
+      job.fit_done.store(true, std::memory_order_release);
+      job.fit_done.notify_one();
+    });
+    job.ticket = worker_.post([&job, extract] {
+      job.fit_done.wait(false, std::memory_order_acquire);
+      extract();
+    });
+  }
   return failed_.load(std::memory_order_acquire) ? failure_ : next;
 }
 

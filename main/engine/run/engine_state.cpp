@@ -75,8 +75,8 @@ LibraryCache& engine_library_cache() {
   return engine_state().library_cache;
 }
 
-ResolvedComponent& engine_component() {
-  return engine_state().component;
+FittedComponents& engine_fitted_components() {
+  return engine_state().fitted_components;
 }
 
 SearchHitList& engine_search_list() {

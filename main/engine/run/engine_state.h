@@ -9,8 +9,8 @@
 #include "main/engine/context/analysis_parameters.h"
 #include "main/engine/context/shell_services.h"
 #include "main/engine/deconvolution/component_records.h"
+#include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/library_jobs.h"
-#include "main/engine/deconvolution/resolved_component.h"
 #include "main/engine/index/data_view.h"
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/view_data_header.h"
@@ -35,7 +35,7 @@ struct EngineState {
   CorrectionRing correction_ring;
   ModelPeakWorkspace model_workspace;
   int component_counter = 1;           // the next component number of the .ELU file
-  ResolvedComponent component;         // the component of the current fit
+  FittedComponents fitted_components;  // the fits of the resolution at hand
   ComponentRecords component_records;  // the .ELU file the components are appended to
   SearchHitList search_list;           // the query and hits of the current component's search
   LibraryStore library;

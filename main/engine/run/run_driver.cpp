@@ -292,9 +292,10 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     end = std::min(s.range_end + 2 * width + 2, end);
   }
 
-  // The keys are resolved beside the pass when a second thread may be used; the pass reads on
-  // while the scans a resolution reads stay in the ring.
-  DeconvolutionJobs deconvolution(!targeted && platform::configured_thread_count() > 1);
+  // The keys are resolved beside the pass when a second thread may be used, their fits side by
+  // side when more may; the pass reads on while the scans a resolution reads stay in the ring.
+  DeconvolutionJobs deconvolution(!targeted && platform::configured_thread_count() > 1,
+                                  resolution_fitting_threads());
   int code = 0, count = 0, key = 0, last_percent = -1;
   bool first_read = true, first_call = true;
   double previous_time = 0;

@@ -1,6 +1,7 @@
-// The resolution jobs: beside the pass they write the component file a pass on one thread writes,
-// from the models as they were when posted; a row the pass reads into waits for the jobs that read
-// it; a resolution that fails ends the resolving and gives its answer.
+// The resolution jobs: beside the pass, whatever threads fit them, they write the component file a
+// pass on one thread writes, from the models as they were when posted, and one that fills up ends
+// at the same record; a row the pass reads into waits for the jobs that read it; a resolution that
+// fails ends the resolving and gives its answer.
 #include "main/engine/run/deconvolution_jobs.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,27 @@
 #include <vector>
 
 #include "main/engine/deconvolution/deconvolution.h"
+#include "main/engine/deconvolution/result_files.h"
 #include "main/engine/deconvolution/tests/coeluting_compounds.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-constexpr int kJobsRunScans = 60;
+constexpr int kJobsRunScans = 250;  // within the ring: the tests hand back no row
+constexpr int kGroups = 11;         // of three compounds, every 20 scans
 
-// Three compounds of their own ions at scans 28, 30 and 32, without noise, and the ion models the
+// Groups of three co-eluting compounds of their own ions, without noise, and the ion models the
 // model-peak finder would give for them.
 class DeconvolutionJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    write_coeluting_compounds(rows, kJobsRunScans, models);
+    models = write_coeluting_groups(rows, kJobsRunScans, kGroups, 20);
     set_elu_path(dir.write("RUN.ELU", ""));
   }
   void TearDown() override { reset_engine_state(); }
@@ -39,72 +43,133 @@ class DeconvolutionJobsTest : public ::testing::Test {
     std::snprintf(rows.params.elu_path, sizeof rows.params.elu_path, "%s", path.c_str());
   }
   // Resolves every key as the pass does once scan `key apex + 2 x width + 2` is read, each time
-  // from the pass's models of the moment, which are scribbled over as soon as it is posted.
+  // from the pass's models of the moment, which are scribbled over as soon as it is posted, until
+  // a resolution fails.
   std::vector<int> resolve_all(DeconvolutionJobs& jobs) {
     std::vector<int> answers;
-    for (int key = 0; key < 3;) {
-      std::vector<ModelPeak>& of_the_pass =
-          passes.emplace_back(std::begin(models), std::end(models));
-      const int scan = models[key].apex_scan + 2 * rows.params.width + 2;
-      key =
-          jobs.resolve(3, of_the_pass.data(), rows.rows.data(), key, scan, rows.noise, rows.params);
+    const int count = static_cast<int>(models.size());
+    for (int key = 0; key < count;) {
+      std::vector<ModelPeak>& of_the_pass = passes.emplace_back(models);
+      const int scan = models[static_cast<std::size_t>(key)].apex_scan + 2 * rows.params.width + 2;
+      key = jobs.resolve(count, of_the_pass.data(), rows.rows.data(), key, scan, rows.noise,
+                         rows.params);
       answers.push_back(key);
       for (ModelPeak& model : of_the_pass) model.ions[1] = model.ions[0] = 200;
       if (key < 0) break;
     }
     return answers;
   }
+  // Every key's index after its own: what resolving them all gives.
+  std::vector<int> every_next_key() const {
+    std::vector<int> next;
+    for (std::size_t k = 1; k <= models.size(); ++k) next.push_back(static_cast<int>(k));
+    return next;
+  }
 
   TempDir dir;
   ScanRowsFixture rows{300, kJobsRunScans};
-  ModelPeak models[3];
+  std::vector<ModelPeak> models;
   std::deque<std::vector<ModelPeak>> passes;  // every post's models, kept to the end
 };
 
+constexpr int kFittingThreads[] = {0, 1, 2, 3};
+
 TEST_F(DeconvolutionJobsTest, BesideThePassWriteTheComponentFileOfAPassOnOneThread) {
   {
-    DeconvolutionJobs at_once(false);
-    EXPECT_EQ(resolve_all(at_once), (std::vector<int>{1, 2, 3}));
+    DeconvolutionJobs at_once(false, 0);
+    EXPECT_EQ(resolve_all(at_once), every_next_key());
     EXPECT_EQ(at_once.finish(), 0);
   }
   const std::string written_at_once = dir.read("RUN.ELU");
   ASSERT_NE(written_at_once.find("|MP"), std::string::npos) << "no component written";
 
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE(round);
+  for (int fitting_threads : kFittingThreads)
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads, round " << round);
+      reset_engine_state();
+      dir.write("RUN.ELU", "");
+      DeconvolutionJobs beside(true, fitting_threads);
+      EXPECT_EQ(resolve_all(beside), every_next_key());
+      EXPECT_EQ(beside.finish(), 0);
+      EXPECT_EQ(dir.read("RUN.ELU"), written_at_once);
+    }
+}
+
+TEST_F(DeconvolutionJobsTest, AComponentFileThatFillsUpEndsAtTheRecordOfAPassOnOneThread) {
+  const std::string whole = [&] {
+    DeconvolutionJobs at_once(false, 0);
+    resolve_all(at_once);
+    return dir.read("RUN.ELU");
+  }();
+  // Half the records fit.
+  const rlim_t room = whole.size() / 2;
+  dir.write("RUN.ELU", "");
+  reset_engine_state();
+  std::string written_at_once;
+  int numbered_at_once = 0;
+  {
+    testing_support::FileSizeLimit full(room);
+    DeconvolutionJobs at_once(false, 0);
+    const std::vector<int> answers = resolve_all(at_once);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back(), kErrorResultFile);
+    EXPECT_LT(answers.size(), models.size());
+    EXPECT_EQ(at_once.finish(), kErrorResultFile);
+    written_at_once = dir.read("RUN.ELU");
+    numbered_at_once = engine_component_counter();
+  }
+  ASSERT_EQ(written_at_once.size(), room);
+
+  for (int fitting_threads : kFittingThreads) {
+    SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads");
     dir.write("RUN.ELU", "");
-    DeconvolutionJobs beside(true);
-    EXPECT_EQ(resolve_all(beside), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(beside.finish(), 0);
+    reset_engine_state();
+    testing_support::FileSizeLimit full(room);
+    DeconvolutionJobs beside(true, fitting_threads);
+    resolve_all(beside);
+    EXPECT_EQ(beside.finish(), kErrorResultFile);
     EXPECT_EQ(dir.read("RUN.ELU"), written_at_once);
+    // No record was begun after the one that failed.
+    EXPECT_EQ(engine_component_counter(), numbered_at_once);
   }
 }
 
 TEST_F(DeconvolutionJobsTest, TheRowAScanIsReadIntoWaitsForTheJobsThatReadIt) {
-  DeconvolutionJobs beside(true);
-  const int scan = 30 + 2 * rows.params.width + 2;
-  ASSERT_EQ(beside.resolve(3, models, rows.rows.data(), 1, scan, rows.noise, rows.params), 2);
-  // The oldest scan the job may read is scan - kResolveReach + 1; its row takes the scan
-  // kScanRingRows later.
-  beside.free_row_for(scan - kResolveReach + 1 + kScanRingRows);
-  EXPECT_NE(dir.read("RUN.ELU").find("|MP"), std::string::npos)
-      << "the row was given back before the job that reads it had run";
-  EXPECT_EQ(beside.finish(), 0);
+  for (int fitting_threads : kFittingThreads) {
+    SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads");
+    dir.write("RUN.ELU", "");
+    DeconvolutionJobs beside(true, fitting_threads);
+    const int scan = 30 + 2 * rows.params.width + 2;
+    ASSERT_EQ(beside.resolve(3, models.data(), rows.rows.data(), 1, scan, rows.noise, rows.params),
+              2);
+    // The oldest scan the job may read is scan - kResolveReach + 1; its row takes the scan
+    // kScanRingRows later.
+    beside.free_row_for(scan - kResolveReach + 1 + kScanRingRows);
+    EXPECT_NE(dir.read("RUN.ELU").find("|MP"), std::string::npos)
+        << "the row was given back before the job that reads it had run";
+    EXPECT_EQ(beside.finish(), 0);
+  }
 }
 
 TEST_F(DeconvolutionJobsTest, AFailedResolutionEndsTheResolvingWithItsAnswer) {
-  for (bool threaded : {false, true}) {
-    SCOPED_TRACE(threaded ? "beside the pass" : "at once");
+  struct Case {
+    bool threaded;
+    int fitting_threads;
+  } cases[] = {{false, 0}, {true, 0}, {true, 1}, {true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.threaded ? "beside the pass, " : "at once, ")
+                                    << c.fitting_threads << " fitting threads");
     set_elu_path(dir.file("missing/RUN.ELU"));
-    DeconvolutionJobs jobs(threaded);
-    const int first = jobs.resolve(3, models, rows.rows.data(), 0, 40, rows.noise, rows.params);
-    if (!threaded) {
+    DeconvolutionJobs jobs(c.threaded, c.fitting_threads);
+    const int first =
+        jobs.resolve(3, models.data(), rows.rows.data(), 0, 40, rows.noise, rows.params);
+    if (!c.threaded) {
       EXPECT_EQ(first, kErrorResultFile);
     }
     EXPECT_EQ(jobs.finish(), kErrorResultFile);
     // Nothing is resolved after the failure, even where the file could now be written.
     set_elu_path(dir.write("RUN.ELU", ""));
-    EXPECT_EQ(jobs.resolve(3, models, rows.rows.data(), 1, 42, rows.noise, rows.params),
+    EXPECT_EQ(jobs.resolve(3, models.data(), rows.rows.data(), 1, 42, rows.noise, rows.params),
               kErrorResultFile);
     EXPECT_EQ(jobs.finish(), kErrorResultFile);
     EXPECT_EQ(dir.read("RUN.ELU"), "");

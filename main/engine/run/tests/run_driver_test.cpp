@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -505,12 +506,16 @@ TEST_F(RunDriverTest, ThePassWithItsResolutionsBesideItWritesWhatOneThreadWrites
       {"a scan range", 250, 640, 0},
       {"a component file that fills up", 0, 0, 50},
   };
+  // One thread, then beside the pass with the fits on the extracting thread, on one more thread,
+  // and on as many as they may use.
+  const char* const threads[] = {"1", "2", "3", "8"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string outputs[2][2];
-    int codes[2] = {};
-    for (int beside = 0; beside < 2; ++beside) {
-      testing_support::ScopedEnvironment threads("KELVO_THREADS", beside ? "4" : "1");
+    std::string outputs[std::size(threads)][2];
+    int codes[std::size(threads)] = {};
+    for (std::size_t t = 0; t < std::size(threads); ++t) {
+      SCOPED_TRACE(testing::Message() << "KELVO_THREADS=" << threads[t]);
+      testing_support::ScopedEnvironment scoped("KELVO_THREADS", threads[t]);
       dir.write("RUN1.ELU", "previous components");
       dir.write("RUN1.FIN", "previous results");
       prepare(run);
@@ -524,16 +529,16 @@ TEST_F(RunDriverTest, ThePassWithItsResolutionsBesideItWritesWhatOneThreadWrites
         context().progress_callback = LateFileSizeLimit::on_progress;
         context().progress_user_value = reinterpret_cast<ProgressUserValue>(&full);
       }
-      codes[beside] = analyze_data_file(&context());
+      codes[t] = analyze_data_file(&context());
       full.limit.reset();
       context().progress_callback = nullptr;
-      outputs[beside][0] = dir.read("RUN1.ELU");
-      outputs[beside][1] = dir.read("RUN1.FIN");
+      outputs[t][0] = dir.read("RUN1.ELU");
+      outputs[t][1] = dir.read("RUN1.FIN");
       EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(codes[t], codes[0]);
+      EXPECT_EQ(outputs[t][0], outputs[0][0]);
+      EXPECT_EQ(outputs[t][1], outputs[0][1]);
     }
-    EXPECT_EQ(codes[1], codes[0]);
-    EXPECT_EQ(outputs[1][0], outputs[0][0]);
-    EXPECT_EQ(outputs[1][1], outputs[0][1]);
     if (c.full_from_percent > 0) {
       EXPECT_EQ(codes[0], kErrorResultFile);
       EXPECT_EQ(outputs[0][0], "previous components");
