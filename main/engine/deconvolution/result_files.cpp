@@ -11,21 +11,44 @@
 
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/support/message_sinks.h"
+#include "main/engine/support/number_text.h"
 #include "main/engine/support/result_text.h"
 #include "platform/c_locale.h"
 
 namespace {
 
-constexpr int kEluSignificantLength = 20;   // the component file's significant texts
-constexpr int kResSignificantLength = 260;  // the hit file's
+// The most characters of a significant text in the component file and in the hit file.
+constexpr std::size_t kEluSignificantChars = 19;
+constexpr std::size_t kResSignificantChars = 259;
 constexpr int kSeparatorLength = 68;
 constexpr int kMaxModelTextMz = 5;
 
-std::string significant(double value, int digits, int size) {
-  std::string buffer(static_cast<std::size_t>(size), '\0');
-  format_significant(value, digits, buffer.data(), size);
-  buffer.resize(std::strlen(buffer.c_str()));
-  return buffer;
+// Appends `value` with `digits` significant digits as format_significant gives it, at most `most`
+// characters.
+void append_significant(std::string& text, double value, int digits, std::size_t most) {
+  const std::size_t start = text.size();
+  append_fixed(text, value, 6);
+  int counted = 0;
+  bool counting = false, passed_point = false;
+  std::size_t end = start;
+  for (; end < text.size(); ++end) {
+    const char ch = text[end];
+    if (counted >= digits && passed_point) break;
+    if (ch == '.') {
+      passed_point = true;
+    } else if (ch != '-') {
+      if (!counting && ch != '0') counting = true;
+      if (counting) ++counted;
+    }
+  }
+  if (end > start && text[end - 1] == '.') --end;
+  text.resize(std::min(end, start + most));
+}
+
+std::string significant(double value, int digits, std::size_t most) {
+  std::string text;
+  append_significant(text, value, digits, most);
+  return text;
 }
 
 bool is_tic_model(const ModelPeak& key) {
@@ -33,21 +56,37 @@ bool is_tic_model(const ModelPeak& key) {
 }
 
 // "4.2", ">12" or "???", with " scans" appended when asked.
-std::string width_text(const ResolvedComponent& c, bool with_unit) {
-  if (c.width <= 0.01) return "???";
-  std::string text =
-      c.width_flag ? platform::format_c("%.1f", c.width) : platform::format_c(">%.0f", c.width);
-  return with_unit ? text + " scans" : text;
+void append_width_text(std::string& text, const ResolvedComponent& c, bool with_unit) {
+  if (c.width <= 0.01) {
+    text += "???";
+    return;
+  }
+  if (!c.width_flag) text += '>';
+  append_fixed(text, c.width, c.width_flag ? 1 : 0);
+  if (with_unit) text += " scans";
 }
 
-std::string record_model_text(const ResolvedComponent& c, const ModelPeak& key, char letter) {
-  if (is_tic_model(key))
-    return platform::format_c("TIC-MOD%c:%d(%%%.1f)", letter, c.base_mz, 100 * c.largest_fraction);
-  std::string text = platform::format_c("%d-MOD%c:%d(%%%.1f)", c.model_count, letter, c.model_mz[0],
-                                        100 * c.key_share);
-  for (int k = 1; k < c.model_count && k < kMaxComponentModels; ++k)
-    text += platform::format_c("-%d", c.model_mz[k]);
-  return text;
+// "TIC-MODY:91(%12.5)" or "2-MODN:91(%80.0)-105".
+void append_record_model_text(std::string& text, const ResolvedComponent& c, const ModelPeak& key,
+                              char letter) {
+  const bool tic = is_tic_model(key);
+  if (tic) {
+    text += "TIC";
+  } else {
+    append_integer(text, c.model_count);
+  }
+  text += "-MOD";
+  text += letter;
+  text += ':';
+  append_integer(text, tic ? c.base_mz : c.model_mz[0]);
+  text += "(%";
+  append_fixed(text, 100 * (tic ? c.largest_fraction : c.key_share), 1);
+  text += ')';
+  if (tic) return;
+  for (int k = 1; k < c.model_count && k < kMaxComponentModels; ++k) {
+    text += '-';
+    append_integer(text, c.model_mz[k]);
+  }
 }
 
 std::string block_model_text(const ResolvedComponent& c, const ModelPeak& key) {
@@ -63,11 +102,14 @@ std::string block_model_text(const ResolvedComponent& c, const ModelPeak& key) {
   return text;
 }
 
-std::string model_ions_text(const ModelPeak& key) {
-  std::string text = platform::format_c("|MO%d:", key.ion_count);
-  for (int i = 0; i < key.ion_count && i < kMaxModelIons; ++i)
-    text += platform::format_c(" %d", key.ions[i]);
-  return text;
+void append_model_ions_text(std::string& text, const ModelPeak& key) {
+  text += "|MO";
+  append_integer(text, key.ion_count);
+  text += ':';
+  for (int i = 0; i < key.ion_count && i < kMaxModelIons; ++i) {
+    text += ' ';
+    append_integer(text, key.ions[i]);
+  }
 }
 
 // A CAS number stored as a plain number n is written n/1000-(n mod 1000)/10-n mod 10.
@@ -122,6 +164,103 @@ void write_scan_spectrum(ResultText& out, int scan, const float* row, const Reso
   out.put("\n\n");
 }
 
+// The component record, its lines ended CR LF.
+void append_elu_record(std::string& t, ResolvedComponent& c, int hit_count, const ModelPeak& key,
+                       int number, const NoiseStatistics& noise) {
+  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
+  t += "NAME: |SC";
+  append_integer(t, c.apex_scan + 1);
+  t += "|CN";
+  append_integer(t, number);
+  t += "|MP";
+  append_record_model_text(t, c, key, hit_count > 0 ? 'Y' : 'N');
+  t += "|AM";
+  append_fixed(t, c.largest_abundance, 0);
+  t += "|PC";
+  append_significant(t, c.signal_fraction * 100, 2, kEluSignificantChars);
+  t += "|SN";
+  append_fixed(t, c.signal_to_noise, 0);
+  t += "|WD";
+  append_width_text(t, c, false);
+  t += "|TA";
+  append_fixed(t, c.tailing, 1);
+  t += "|TR";
+  append_fixed(t, c.sharpness, 1);
+  t += "|FR";
+  append_integer(t, c.apex_scan - c.left_extent);
+  t += '-';
+  append_integer(t, c.apex_scan + c.right_extent);
+  t += "|RT";
+  append_fixed(t, c.retention_time, 4);
+  t += "|MN";
+  append_significant(t, 100 * c.noise_level / largest, 2, kEluSignificantChars);
+  t += "|RA";
+  append_significant(t, c.area, 3, kEluSignificantChars);
+  t += "|IS";
+  append_fixed(t, profile_area(c), 0);
+  t += "|XN";
+  append_fixed(t, c.area * noise.total_abundance / 100, 0);
+  if (c.settle_area > c.area) {
+    t += "|RB";
+    append_significant(t, c.settle_area, 3, kEluSignificantChars);
+  }
+  if (c.retention_index > 0) {
+    t += "|RI";
+    append_fixed(t, c.retention_index, 1);
+  }
+  if (!is_tic_model(key)) append_model_ions_text(t, key);
+  t += "|EW";
+  append_integer(t, c.extension[0]);
+  t += '-';
+  append_integer(t, c.extension[1]);
+  double clean = 0, counted = 0;
+  for (int i = 0; i < c.entry_count; ++i) {
+    if (c.flag[i] == kFlagNotInComponent) continue;
+    counted += c.abundance[i];
+    if (c.flag[i] == 0) clean += c.abundance[i];
+  }
+  c.clean_fraction = counted != 0 ? clean / counted : 0;
+  t += "|FG";
+  append_fixed(t, c.clean_fraction, 3);
+  t += "|TN";
+  append_fixed(t, clean / largest, 3);
+  t += "\r\nRE\r\n";
+
+  int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
+  for (int i = 0; i < points; ++i) {
+    if (i > 0 && i % 5 == 0) t += "\r\n";
+    append_fixed(t, c.profile[i], 0);
+    t += ' ';
+  }
+  t += "\r\n";
+
+  int listed = 0;
+  for (int i = 0; i < c.entry_count; ++i)
+    if (c.flag[i] != kFlagNotInComponent) ++listed;
+  t += "NUM PEAKS: ";
+  append_integer(t, listed);
+  int written = 0;
+  for (bool clean_pass : {true, false}) {
+    for (int i = 0; i < c.entry_count; ++i) {
+      const char flag = c.flag[i];
+      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
+      if (written % 5 == 0) t += "\r\n";
+      t += '(';
+      append_integer(t, c.mz[i]);
+      t += ',';
+      append_integer(t, scaled_to_999(c.abundance[i], largest));
+      t += ' ';
+      if (flag != 0) {
+        t += flag;
+        append_fixed(t, c.flag_value[i], 1);
+      }
+      t += ')';
+      ++written;
+    }
+  }
+  t += "\r\n\r\n";
+}
+
 }  // namespace
 
 double profile_area(const ResolvedComponent& component) {
@@ -133,24 +272,8 @@ double profile_area(const ResolvedComponent& component) {
 
 char* format_significant(double value, int digits, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return buffer;
-  std::string text = platform::format_c("%.6f", value);
-  std::string out;
-  int counted = 0;
-  bool counting = false, passed_point = false;
-  for (char ch : text) {
-    if (counted >= digits && passed_point) break;
-    if (ch == '.') {
-      passed_point = true;
-    } else if (ch != '-') {
-      if (!counting && ch != '0') counting = true;
-      if (counting) ++counted;
-    }
-    out += ch;
-  }
-  if (!out.empty() && out.back() == '.') out.pop_back();
-  std::size_t length = std::min(out.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, out.data(), length);
-  buffer[length] = '\0';
+  const std::string text = significant(value, digits, static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
   return buffer;
 }
 
@@ -202,62 +325,14 @@ int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, co
   if (file == nullptr) return 0;
   int& counter = engine_component_counter();
   if (number == 0) {
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) counter = 1;
+    // The file is appended to, so its position is its end: telling it writes nothing buffered.
+    if (std::ftell(file) == 0) counter = 1;
     number = counter++;
   }
-  ResultText out(file);
-  const char letter = hit_count > 0 ? 'Y' : 'N';
-  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
-  out.print("NAME: |SC%d|CN%d|MP%s|AM%.0f|PC%s|SN%.0f|WD%s|TA%.1f", c.apex_scan + 1, number,
-            record_model_text(c, key, letter).c_str(), c.largest_abundance,
-            significant(c.signal_fraction * 100, 2, kEluSignificantLength).c_str(),
-            c.signal_to_noise, width_text(c, false).c_str(), c.tailing);
-  out.print("|TR%.1f|FR%d-%d|RT%.4f|MN%s|RA%s|IS%.0f|XN%.0f", c.sharpness,
-            c.apex_scan - c.left_extent, c.apex_scan + c.right_extent, c.retention_time,
-            significant(100 * c.noise_level / largest, 2, kEluSignificantLength).c_str(),
-            significant(c.area, 3, kEluSignificantLength).c_str(), profile_area(c),
-            c.area * noise.total_abundance / 100);
-  if (c.settle_area > c.area)
-    out.print("|RB%s", significant(c.settle_area, 3, kEluSignificantLength).c_str());
-  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
-  if (!is_tic_model(key)) out.put(model_ions_text(key));
-  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
-  double clean = 0, counted = 0;
-  for (int i = 0; i < c.entry_count; ++i) {
-    if (c.flag[i] == kFlagNotInComponent) continue;
-    counted += c.abundance[i];
-    if (c.flag[i] == 0) clean += c.abundance[i];
-  }
-  c.clean_fraction = counted != 0 ? clean / counted : 0;
-  out.print("|FG%.3f|TN%.3f\n", c.clean_fraction, clean / largest);
-
-  out.put("RE\n");
-  int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
-  for (int i = 0; i < points; ++i) {
-    if (i > 0 && i % 5 == 0) out.put("\n");
-    out.print("%.0f ", c.profile[i]);
-  }
-  out.put("\n");
-
-  int listed = 0;
-  for (int i = 0; i < c.entry_count; ++i)
-    if (c.flag[i] != kFlagNotInComponent) ++listed;
-  out.print("NUM PEAKS: %d", listed);
-  int written = 0;
-  for (bool clean_pass : {true, false}) {
-    for (int i = 0; i < c.entry_count; ++i) {
-      char flag = c.flag[i];
-      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
-      if (written % 5 == 0) out.put("\n");
-      int scaled = scaled_to_999(c.abundance[i], largest);
-      std::string note = flag == 0 ? "" : platform::format_c("%c%.1f", flag, c.flag_value[i]);
-      out.print("(%d,%d %s)", c.mz[i], scaled, note.c_str());
-      ++written;
-    }
-  }
-  out.put("\n\n");
-  if (!out.close()) return 0;
-  return number;
+  std::string record;
+  append_elu_record(record, c, hit_count, key, number, noise);
+  const bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+  return written && std::ferror(file) == 0 ? number : 0;
 }
 
 int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<const SearchHit> hits,
@@ -273,21 +348,25 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
   out.put(std::string(kSeparatorLength, '*') + "\n");
   out.print("|SC%d|RT%.4f|MP%s|PC%s%%|MA%d|CN%d", c.apex_scan + 1, c.retention_time,
             block_model_text(c, key).c_str(),
-            significant(c.signal_fraction * 100, 2, kResSignificantLength).c_str(),
+            significant(c.signal_fraction * 100, 2, kResSignificantChars).c_str(),
             c.model_abundance, number);
   if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
   out.print("|EW%d-%d", c.extension[0], c.extension[1]);
   const int hit_count = static_cast<int>(hits.size());
+  std::string width;
+  append_width_text(width, c, true);
+  std::string model_ions;
+  if (!is_tic_model(key)) append_model_ions_text(model_ions, key);
   double search_clean = hit_count > 0 ? hits[0].spectrum_clean_sum : 0;
   out.print(
       "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f",
-      significant(100 * c.noise_level / largest, 2, kResSignificantLength).c_str(),
+      significant(100 * c.noise_level / largest, 2, kResSignificantChars).c_str(),
       c.largest_abundance, search_clean, hit_count, c.largest_abundance, c.signal_to_noise,
-      width_text(c, true).c_str(), c.tailing, significant(c.area, 3, kResSignificantLength).c_str(),
+      width.c_str(), c.tailing, significant(c.area, 3, kResSignificantChars).c_str(),
       profile_area(c), noise.total_abundance, c.area * noise.total_abundance / 100,
       c.clean_fraction);
   if (c.settle_area > c.area)
-    out.print("|RB%s%%", significant(c.settle_area, 3, kResSignificantLength).c_str());
+    out.print("|RB%s%%", significant(c.settle_area, 3, kResSignificantChars).c_str());
   out.put("\n");
 
   const double component_clean = clean_sum(c);
@@ -296,7 +375,7 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
     out.print("|CO%s|LI%d|FN%.0f|FM%.0f|Fm%.0f|FR%.0f|EI%.2f|LT%d|LO%d|CC%d", "", hit.library_index,
               hit.net_factor, hit.weighted_factor, hit.simple_factor, hit.reverse_factor,
               hit.library_retention_index, hit.library, hit.log, hit.calib);
-    if (!is_tic_model(key)) out.put(model_ions_text(key));
+    out.put(model_ions);
     if (hit.rsn_mz != 0) {
       int entry = entry_of(c, hit.rsn_mz);
       double sv = entry >= 0 && k != 0 ? std::sqrt(std::max<double>(c.abundance[entry], 0)) / k : 0;
