@@ -8,16 +8,19 @@ ComponentRecords::~ComponentRecords() {
 bool ComponentRecords::finish() {
   keep_open_ = false;
   if (kept_ == nullptr) return true;
+  const bool written = std::ferror(kept_) == 0;
   const bool closed = std::fclose(kept_) == 0;
   kept_ = nullptr;
   kept_path_.clear();
-  return closed;
+  return written && closed;
 }
 
 std::FILE* ComponentRecords::open(const char* path) {
   if (kept_ != nullptr) return kept_path_ == path ? kept_ : std::fopen(path, "ab");
   std::FILE* file = std::fopen(path, "ab");
   if (file != nullptr && keep_open_) {
+    if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kComponentBlockBytes);
+    std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes);
     kept_ = file;
     kept_path_ = path;
   }
@@ -25,6 +28,10 @@ std::FILE* ComponentRecords::open(const char* path) {
 }
 
 bool ComponentRecords::written(std::FILE* file) {
-  if (file == kept_) return std::fflush(file) == 0 && !std::ferror(file);
+  if (file == kept_) return std::ferror(file) == 0;
   return std::fclose(file) == 0;
+}
+
+bool ComponentRecords::flush() {
+  return kept_ == nullptr || (std::fflush(kept_) == 0 && std::ferror(kept_) == 0);
 }

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "main/engine/deconvolution/component_records.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/input/scan_rows.h"
@@ -275,6 +276,12 @@ void LibraryJobs::write_hits(ResolvedComponent& component, std::span<const Searc
                              float* const* rows, const AnalysisParameters& parameters, int number,
                              const ModelPeak& key, const NoiseStatistics& noise) {
   if (write_failed_ || hits.empty() || parameters.res_path[0] == '\0') return;
+  // The component's record goes to the .ELU file first: hits are never written for a component
+  // whose record could not be.
+  if (!engine_component_records().flush()) {
+    write_failed_ = true;
+    return;
+  }
   write_failed_ = write_search_hits(parameters.res_path, component, hits, rows, parameters, number,
                                     key, noise) != 0;
 }

@@ -80,7 +80,8 @@ class LibraryJobs {
   bool write_oldest(bool wait);
   // The ring rows of the scans a search's hits print, made anew from its copy of their values.
   float* const* printed_rows(const Search& search);
-  // Writes a component's hits unless an earlier write failed; a write that fails ends the writing.
+  // Writes a component's hits, after the component records waiting to be written, unless an
+  // earlier write failed; a write that fails, of the records or the hits, ends the writing.
   void write_hits(ResolvedComponent& component, std::span<const SearchHit> hits, float* const* rows,
                   const AnalysisParameters& parameters, int number, const ModelPeak& key,
                   const NoiseStatistics& noise);

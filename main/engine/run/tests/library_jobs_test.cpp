@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "main/engine/deconvolution/component_records.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/thread_pool.h"
 
@@ -162,6 +164,39 @@ TEST_F(LibraryJobsTest, HitsThatCannotBeWrittenEndTheWriting) {
   EXPECT_EQ(jobs().write_all(), kErrorResultFile);
   EXPECT_EQ(search(kKeySpectrum, 3), kErrorResultFile);
   EXPECT_EQ(dir.read("RUN.RES"), "");
+}
+
+// A component's hits follow the component records before them into the component file: when those
+// cannot be written, as on a full disk, no hits are written and the writing ends.
+TEST_F(LibraryJobsTest, HitsFollowTheComponentRecordsBeforeThem) {
+  ASSERT_EQ(search(kKeySpectrum, 1), 0);
+  const std::string block = dir.read("RUN.RES");
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "on the jobs' thread" : "at once");
+    dir.write("RUN.RES", "");
+    const std::string elu = dir.write("RUN.ELU", "");
+    jobs().restart(threaded);
+    ComponentRecords& records = engine_component_records();
+    records.keep_open();
+    const std::string first(100, 'a');
+    std::fputs(first.c_str(), records.open(elu.c_str()));
+    ASSERT_TRUE(records.written(records.open(elu.c_str())));
+    ASSERT_EQ(search(kKeySpectrum, 1), 0);
+    ASSERT_EQ(jobs().write_all(), 0);
+    EXPECT_EQ(dir.read("RUN.ELU"), first) << "the record went first";
+    EXPECT_EQ(dir.read("RUN.RES"), block);
+
+    // Room for the hits of a second component, not for its record.
+    const std::size_t room = 3 * block.size();
+    testing_support::FileSizeLimit limit(room);
+    std::fputs(std::string(room, 'b').c_str(), records.open(elu.c_str()));
+    ASSERT_TRUE(records.written(records.open(elu.c_str()))) << "the record waits in its block";
+    const int searched = search(kKeySpectrum, 2);
+    EXPECT_EQ(jobs().write_all(), kErrorResultFile);
+    EXPECT_EQ(searched, threaded ? 0 : kErrorResultFile);
+    EXPECT_EQ(dir.read("RUN.RES"), block);
+    EXPECT_FALSE(records.finish());
+  }
 }
 
 TEST_F(LibraryJobsTest, LoadsGiveTheCodeOfTheLibraryThatFailed) {
