@@ -148,20 +148,32 @@ void write_scan_spectrum(ResultText& out, int scan, const float* row, const Reso
   double time = p.retention_times != nullptr && scan >= 0 && scan < p.scan_count
                     ? p.retention_times[scan]
                     : 0;
-  out.print("Scan #%d RT=%.3f Base m/z=%.0f, %.0f\n", scan + 1, time,
-            static_cast<double>(c.base_mz), c.largest_abundance);
+  std::string text = "Scan #";
+  append_integer(text, scan + 1);
+  text += " RT=";
+  append_fixed(text, time, 3);
+  text += " Base m/z=";
+  append_integer(text, c.base_mz);
+  text += ", ";
+  append_fixed(text, c.largest_abundance, 0);
   int peaks = 0;
   for (int mz = std::max(p.low_mz, 0); mz < p.max_mz; ++mz)
     if (row != nullptr && row[mz] != 0) ++peaks;
-  out.print("Num Peaks: %d\n", peaks);
+  text += "\nNum Peaks: ";
+  append_integer(text, peaks);
+  text += '\n';
   int written = 0;
   for (int mz = std::max(p.low_mz, 0); mz < p.max_mz && row != nullptr; ++mz) {
     if (row[mz] == 0) continue;
-    if (written > 0 && written % 5 == 0) out.put("\n");
-    out.print("%4d %9.0f;", mz, static_cast<double>(row[mz]));
+    if (written > 0 && written % 5 == 0) text += '\n';
+    append_integer(text, mz, 4);
+    text += ' ';
+    append_fixed(text, row[mz], 0, 9);
+    text += ';';
     ++written;
   }
-  out.put("\n\n");
+  text += "\n\n";
+  out.put(text);
 }
 
 // The component record, its lines ended CR LF.

@@ -6,9 +6,10 @@
 
 constexpr int kMaxFixedDecimals = 17;  // the most decimals append_fixed writes
 
-// Appends `value` as "%lld" (so "%d") writes it.
-void append_integer(std::string& text, long long value);
-// Appends `value` as "%.<decimals>f" writes it: the exact binary value rounded to nearest, an exact
-// tie to the even digit, "-0" for negative zero, "inf" and "nan" with their signs. Decimals above
-// kMaxFixedDecimals write kMaxFixedDecimals.
-void append_fixed(std::string& text, double value, int decimals);
+// Appends `value` as "%<width>lld" (so "%d", "%4d") writes it: blanks before it up to `width`
+// characters.
+void append_integer(std::string& text, long long value, int width = 0);
+// Appends `value` as "%<width>.<decimals>f" writes it: the exact binary value rounded to nearest,
+// an exact tie to the even digit, "-0" for negative zero, "inf" and "nan" with their signs, blanks
+// before it up to `width` characters. Decimals above kMaxFixedDecimals write kMaxFixedDecimals.
+void append_fixed(std::string& text, double value, int decimals, int width = 0);

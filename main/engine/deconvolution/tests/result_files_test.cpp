@@ -433,6 +433,47 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
             -10);
 }
 
+// The scan spectra of a hit block as their printf formats write them: more peaks than a line
+// holds, values wider than their field, ties, negative values, m/z of more than four digits.
+TEST_F(ResultFilesTest, ScanSpectraAreThoseTheirPrintfFormatsWrite) {
+  ScanRowsFixture rows(10050, 100);
+  const float values[] = {2.5f, 3.5f, -0.4f, 1e12f, 3.4e38f, 999999999.5f, 0.5f, 77.25f, -12.5f};
+  const int mzs[] = {2, 40, 41, 99, 100, 999, 1000, 5000, 10049};
+  component.apex_scan = 50;
+  component.left_extent = 1;
+  component.right_extent = 1;
+  component.largest_abundance = 2.5;
+  component.base_mz = -3;
+  for (int i = 0; i < 9; ++i) rows.row(50)[mzs[i]] = values[i];
+  rows.row(49)[41] = 0.25f;
+  SearchHitList list;
+  list.hit_count = 1;
+  const std::string res = dir.file("RUN1.RES");
+  ASSERT_EQ(write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), rows.params,
+                              7, key, noise),
+            0);
+  std::string expected;
+  for (int scan : {49, 50, 51}) {
+    expected += printf_text("Scan #%d RT=%.3f Base m/z=%.0f, %.0f\r\n", scan + 1,
+                            static_cast<double>(rows.times[scan]), -3.0, 2.5);
+    const float* row = rows.row(scan);
+    int peaks = 0;
+    for (int mz = 2; mz < 10050; ++mz) peaks += row[mz] != 0;
+    expected += printf_text("Num Peaks: %d\r\n", peaks);
+    for (int mz = 2, written = 0; mz < 10050; ++mz) {
+      if (row[mz] == 0) continue;
+      if (written > 0 && written % 5 == 0) expected += "\r\n";
+      expected += printf_text("%4d %9.0f;", mz, static_cast<double>(row[mz]));
+      ++written;
+    }
+    expected += "\r\n\r\n";
+  }
+  const std::string text = dir.read("RUN1.RES");
+  const std::size_t spectra = text.find("Scan #50 ");
+  ASSERT_NE(spectra, std::string::npos) << text;
+  EXPECT_EQ(text.substr(spectra), expected);
+}
+
 TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {
   ScanRowsFixture rows(120, 100);
   component.retention_index = 1234.56;

@@ -1,5 +1,5 @@
 // Numbers appended as printf writes them: every value a result file can hold, in each conversion
-// the files use, against snprintf.
+// and width the files use, against snprintf.
 #include "main/engine/support/number_text.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +38,14 @@ TEST(NumberTextTest, FixedTextsAreThoseOfPrintf) {
       // Not finite.
       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
       std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
-  for (int decimals = 0; decimals <= kMaxFixedDecimals; ++decimals) {
-    const std::string format = "%." + std::to_string(decimals) + "f";
-    for (double value : kValues) {
-      std::string text = "|";
-      append_fixed(text, value, decimals);
-      EXPECT_EQ(text, "|" + printed(format.c_str(), value)) << format << " of " << value;
+  for (int width : {0, 9}) {
+    for (int decimals = 0; decimals <= kMaxFixedDecimals; ++decimals) {
+      const std::string format = "%" + std::to_string(width) + "." + std::to_string(decimals) + "f";
+      for (double value : kValues) {
+        std::string text = "|";
+        append_fixed(text, value, decimals, width);
+        EXPECT_EQ(text, "|" + printed(format.c_str(), value)) << format << " of " << value;
+      }
     }
   }
 }
@@ -66,12 +68,14 @@ TEST(NumberTextTest, FixedTextsOfManyValuesAreThoseOfPrintf) {
 TEST(NumberTextTest, IntegerTextsAreThoseOfPrintf) {
   const long long kValues[] = {0,   1,          -1,      9,         10,       -10,
                                999, 2147483647, INT_MIN, LLONG_MAX, LLONG_MIN};
-  for (long long value : kValues) {
-    std::string text = "x";
-    append_integer(text, value);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "x%lld", value);
-    EXPECT_EQ(text, expected);
+  for (int width : {0, 4, 25}) {
+    for (long long value : kValues) {
+      std::string text = "x";
+      append_integer(text, value, width);
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "x%*lld", width, value);
+      EXPECT_EQ(text, expected) << width;
+    }
   }
 }
 
