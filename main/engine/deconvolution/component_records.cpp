@@ -1,6 +1,11 @@
 // The component file of a pass, kept open between its records.
 #include "main/engine/deconvolution/component_records.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/files.h"
+
 ComponentRecords::~ComponentRecords() {
   finish();
 }
@@ -8,10 +13,12 @@ ComponentRecords::~ComponentRecords() {
 bool ComponentRecords::finish() {
   keep_open_ = false;
   if (kept_ == nullptr) return true;
-  const bool written = std::ferror(kept_) == 0;
+  const bool written = !failed_ && std::ferror(kept_) == 0;
   const bool closed = std::fclose(kept_) == 0;
   kept_ = nullptr;
   kept_path_.clear();
+  record_ends_.clear();
+  failed_ = false;
   return written && closed;
 }
 
@@ -23,15 +30,34 @@ std::FILE* ComponentRecords::open(const char* path) {
     std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes);
     kept_ = file;
     kept_path_ = path;
+    stored_bytes_ = std::ftell(file);  // opened for appending: at its end
   }
   return file;
 }
 
 bool ComponentRecords::written(std::FILE* file) {
-  if (file == kept_) return std::ferror(file) == 0;
-  return std::fclose(file) == 0;
+  if (file != kept_) return std::fclose(file) == 0;
+  if (!failed_ && std::ferror(file) != 0) note_failure();
+  if (failed_) return false;
+  record_ends_.push_back(std::ftell(file));
+  return true;
 }
 
-bool ComponentRecords::flush() {
-  return kept_ == nullptr || (std::fflush(kept_) == 0 && std::ferror(kept_) == 0);
+bool ComponentRecords::stored(std::size_t records) {
+  if (kept_ == nullptr || records == 0) return true;
+  const long end = record_ends_[std::min(records, record_ends_.size()) - 1];
+  if (end > stored_bytes_ && !failed_) {
+    if (std::fflush(kept_) == 0 && std::ferror(kept_) == 0)
+      stored_bytes_ = record_ends_.back();
+    else
+      note_failure();
+  }
+  return end <= stored_bytes_;
+}
+
+void ComponentRecords::note_failure() {
+  failed_ = true;
+  // The write stopped where the file could grow no more, within the record that failed.
+  const std::optional<platform::FileStatus> status = platform::file_status(kept_path_);
+  if (status) stored_bytes_ = std::max(stored_bytes_, static_cast<long>(status->size));
 }

@@ -1,6 +1,6 @@
 // The component file of a pass: kept open between the records of a pass, its records written in
-// blocks, at a flush or when the pass ends, a record that cannot be written failing the pass at the
-// latest then; outside a pass opened and closed for every record.
+// blocks, when asked to be stored or when the pass ends, a record that cannot be written failing
+// the pass at the latest then; outside a pass opened and closed for every record.
 #include "main/engine/deconvolution/component_records.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,10 @@ TEST(ComponentRecordsTest, APassKeepsItsFileOpenAndWritesItsRecordsInBlocks) {
   ASSERT_TRUE(append(records, path, "two\n", &second));
   EXPECT_EQ(first, second) << "the file stays open between the records of a pass";
   EXPECT_EQ(dir.read("RUN.ELU"), "") << "the records wait for their block";
-  ASSERT_TRUE(records.flush());
-  EXPECT_EQ(dir.read("RUN.ELU"), "one\ntwo\n");
+  EXPECT_EQ(records.kept_records(), 2u);
+  ASSERT_TRUE(records.stored(1));
+  EXPECT_EQ(dir.read("RUN.ELU"), "one\ntwo\n") << "the block is written whole";
+  ASSERT_TRUE(records.stored(2));
   // Another file is opened and closed for its record; the kept one stays.
   const std::string other = dir.write("OTHER.ELU", "");
   ASSERT_TRUE(append(records, other, "elsewhere\n"));
@@ -52,22 +54,22 @@ TEST(ComponentRecordsTest, APassKeepsItsFileOpenAndWritesItsRecordsInBlocks) {
   EXPECT_GE(dir.read("RUN.ELU").size(), kComponentBlockBytes);
   EXPECT_TRUE(records.finish());
   EXPECT_EQ(dir.read("RUN.ELU"), expected);
-  EXPECT_TRUE(records.flush()) << "nothing is kept open after the pass";
+  EXPECT_TRUE(records.stored(3)) << "nothing is kept open after the pass";
 }
 
 // A block that cannot be written, as on a full disk, fails the record that filled it and every
-// check after it, the flush and the end of the pass; so does a flush of records that cannot be
-// written.
+// record after it, and the end of the pass; so does a block written for records that are to be
+// stored. The records before the one the write failed in stay stored, no others.
 TEST(ComponentRecordsTest, RecordsThatCannotBeWrittenFailThePass) {
   const std::string line(99, 'x');
+  constexpr std::size_t kRoom = 2050;  // room for 20 records of 100 bytes and half of the next
   struct Case {
     const char* what;
-    std::size_t limit;  // bytes the file may hold
-    int records;        // of 100 bytes, appended under the limit
+    int records;  // of 100 bytes, appended under the limit
     bool filled_a_block;
   } cases[] = {
-      {"a block fills", 2000, 2 * static_cast<int>(kComponentBlockBytes / 100), true},
-      {"a flush", 2000, 30, false},
+      {"a block fills", 2 * static_cast<int>(kComponentBlockBytes / 100), true},
+      {"records to be stored", 30, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,7 +77,7 @@ TEST(ComponentRecordsTest, RecordsThatCannotBeWrittenFailThePass) {
     const std::string path = dir.write("RUN.ELU", "");
     ComponentRecords records;
     records.keep_open();
-    testing_support::FileSizeLimit limit(c.limit);
+    testing_support::FileSizeLimit limit(kRoom);
     int failed_at = 0;
     for (int i = 1; i <= c.records && failed_at == 0; ++i)
       if (!append(records, path, (line + "\n").c_str())) failed_at = i;
@@ -86,8 +88,10 @@ TEST(ComponentRecordsTest, RecordsThatCannotBeWrittenFailThePass) {
       EXPECT_FALSE(append(records, path, "after\n")) << "a failed block fails every record after";
     } else {
       EXPECT_EQ(failed_at, 0) << "the records wait in their block";
+      EXPECT_FALSE(records.stored(30));
     }
-    EXPECT_FALSE(records.flush());
+    EXPECT_TRUE(records.stored(20));
+    EXPECT_FALSE(records.stored(21));
     EXPECT_FALSE(records.finish());
   }
 }

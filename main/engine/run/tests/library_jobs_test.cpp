@@ -166,11 +166,12 @@ TEST_F(LibraryJobsTest, HitsThatCannotBeWrittenEndTheWriting) {
   EXPECT_EQ(dir.read("RUN.RES"), "");
 }
 
-// A component's hits follow the component records before them into the component file: when those
-// cannot be written, as on a full disk, no hits are written and the writing ends.
+// A component's hits follow its record and those before it into the component file: when the
+// block they wait in cannot be written whole, as on a full disk, the hits of the components whose
+// records reached the file are written, and no others.
 TEST_F(LibraryJobsTest, HitsFollowTheComponentRecordsBeforeThem) {
   ASSERT_EQ(search(kKeySpectrum, 1), 0);
-  const std::string block = dir.read("RUN.RES");
+  const std::string first_hits = dir.read("RUN.RES");
   for (bool threaded : {false, true}) {
     SCOPED_TRACE(threaded ? "on the jobs' thread" : "at once");
     dir.write("RUN.RES", "");
@@ -178,23 +179,25 @@ TEST_F(LibraryJobsTest, HitsFollowTheComponentRecordsBeforeThem) {
     jobs().restart(threaded);
     ComponentRecords& records = engine_component_records();
     records.keep_open();
+    const auto append_record = [&](const std::string& text) {
+      std::fputs(text.c_str(), records.open(elu.c_str()));
+      return records.written(records.open(elu.c_str()));
+    };
+    std::promise<void> release;
+    if (threaded) hold_thread(release);
     const std::string first(100, 'a');
-    std::fputs(first.c_str(), records.open(elu.c_str()));
-    ASSERT_TRUE(records.written(records.open(elu.c_str())));
+    ASSERT_TRUE(append_record(first));
     ASSERT_EQ(search(kKeySpectrum, 1), 0);
-    ASSERT_EQ(jobs().write_all(), 0);
-    EXPECT_EQ(dir.read("RUN.ELU"), first) << "the record went first";
-    EXPECT_EQ(dir.read("RUN.RES"), block);
-
-    // Room for the hits of a second component, not for its record.
-    const std::size_t room = 3 * block.size();
+    // Room for the hits of both components, not for the second record.
+    const std::size_t room = 3 * first_hits.size();
     testing_support::FileSizeLimit limit(room);
-    std::fputs(std::string(room, 'b').c_str(), records.open(elu.c_str()));
-    ASSERT_TRUE(records.written(records.open(elu.c_str()))) << "the record waits in its block";
+    ASSERT_TRUE(append_record(std::string(room, 'b'))) << "the record waits in its block";
     const int searched = search(kKeySpectrum, 2);
+    if (threaded) release.set_value();
     EXPECT_EQ(jobs().write_all(), kErrorResultFile);
     EXPECT_EQ(searched, threaded ? 0 : kErrorResultFile);
-    EXPECT_EQ(dir.read("RUN.RES"), block);
+    EXPECT_EQ(dir.read("RUN.RES"), first_hits);
+    EXPECT_EQ(dir.read("RUN.ELU").rfind(first, 0), 0u);
     EXPECT_FALSE(records.finish());
   }
 }
