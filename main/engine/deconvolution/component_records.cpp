@@ -25,13 +25,20 @@ bool ComponentRecords::finish() {
 std::FILE* ComponentRecords::open(const char* path) {
   if (kept_ != nullptr) return kept_path_ == path ? kept_ : std::fopen(path, "ab");
   std::FILE* file = std::fopen(path, "ab");
-  if (file != nullptr && keep_open_) {
-    if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kComponentBlockBytes);
-    std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes);
-    kept_ = file;
-    kept_path_ = path;
-    stored_bytes_ = std::ftell(file);  // opened for appending: at its end
+  if (file == nullptr || !keep_open_) return file;
+  // Kept open for update at its end rather than for appending: the position of a file open for
+  // appending is asked of the system every time it is told, twice a record.
+  file = std::freopen(path, "r+b", file);
+  if (file == nullptr) return nullptr;
+  if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kComponentBlockBytes);
+  if (std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes) != 0 ||
+      std::fseek(file, 0, SEEK_END) != 0) {
+    std::fclose(file);
+    return nullptr;
   }
+  kept_ = file;
+  kept_path_ = path;
+  stored_bytes_ = std::ftell(file);
   return file;
 }
 

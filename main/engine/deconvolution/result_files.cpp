@@ -337,7 +337,8 @@ int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, co
   if (file == nullptr) return 0;
   int& counter = engine_component_counter();
   if (number == 0) {
-    // The file is appended to, so its position is its end: telling it writes nothing buffered.
+    // The file is written at its end, so its position is its size: telling it writes nothing
+    // buffered.
     if (std::ftell(file) == 0) counter = 1;
     number = counter++;
   }
