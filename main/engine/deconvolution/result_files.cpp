@@ -23,6 +23,16 @@ constexpr std::size_t kResSignificantChars = 259;
 constexpr int kSeparatorLength = 68;
 constexpr int kMaxModelTextMz = 5;
 
+// A tag and its number.
+void tag_integer(std::string& text, std::string_view tag, long long value) {
+  text += tag;
+  append_integer(text, value);
+}
+void tag_fixed(std::string& text, std::string_view tag, double value, int decimals) {
+  text += tag;
+  append_fixed(text, value, decimals);
+}
+
 // Appends `value` with `digits` significant digits as format_significant gives it, at most `most`
 // characters.
 void append_significant(std::string& text, double value, int digits, std::size_t most) {
@@ -180,51 +190,35 @@ void write_scan_spectrum(ResultText& out, int scan, const float* row, const Reso
 void append_elu_record(std::string& t, ResolvedComponent& c, int hit_count, const ModelPeak& key,
                        int number, const NoiseStatistics& noise) {
   const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
-  t += "NAME: |SC";
-  append_integer(t, c.apex_scan + 1);
-  t += "|CN";
-  append_integer(t, number);
+  tag_integer(t, "NAME: |SC", c.apex_scan + 1);
+  tag_integer(t, "|CN", number);
   t += "|MP";
   append_record_model_text(t, c, key, hit_count > 0 ? 'Y' : 'N');
-  t += "|AM";
-  append_fixed(t, c.largest_abundance, 0);
+  tag_fixed(t, "|AM", c.largest_abundance, 0);
   t += "|PC";
   append_significant(t, c.signal_fraction * 100, 2, kEluSignificantChars);
-  t += "|SN";
-  append_fixed(t, c.signal_to_noise, 0);
+  tag_fixed(t, "|SN", c.signal_to_noise, 0);
   t += "|WD";
   append_width_text(t, c, false);
-  t += "|TA";
-  append_fixed(t, c.tailing, 1);
-  t += "|TR";
-  append_fixed(t, c.sharpness, 1);
-  t += "|FR";
-  append_integer(t, c.apex_scan - c.left_extent);
-  t += '-';
-  append_integer(t, c.apex_scan + c.right_extent);
-  t += "|RT";
-  append_fixed(t, c.retention_time, 4);
+  tag_fixed(t, "|TA", c.tailing, 1);
+  tag_fixed(t, "|TR", c.sharpness, 1);
+  tag_integer(t, "|FR", c.apex_scan - c.left_extent);
+  tag_integer(t, "-", c.apex_scan + c.right_extent);
+  tag_fixed(t, "|RT", c.retention_time, 4);
   t += "|MN";
   append_significant(t, 100 * c.noise_level / largest, 2, kEluSignificantChars);
   t += "|RA";
   append_significant(t, c.area, 3, kEluSignificantChars);
-  t += "|IS";
-  append_fixed(t, profile_area(c), 0);
-  t += "|XN";
-  append_fixed(t, c.area * noise.total_abundance / 100, 0);
+  tag_fixed(t, "|IS", profile_area(c), 0);
+  tag_fixed(t, "|XN", c.area * noise.total_abundance / 100, 0);
   if (c.settle_area > c.area) {
     t += "|RB";
     append_significant(t, c.settle_area, 3, kEluSignificantChars);
   }
-  if (c.retention_index > 0) {
-    t += "|RI";
-    append_fixed(t, c.retention_index, 1);
-  }
+  if (c.retention_index > 0) tag_fixed(t, "|RI", c.retention_index, 1);
   if (!is_tic_model(key)) append_model_ions_text(t, key);
-  t += "|EW";
-  append_integer(t, c.extension[0]);
-  t += '-';
-  append_integer(t, c.extension[1]);
+  tag_integer(t, "|EW", c.extension[0]);
+  tag_integer(t, "-", c.extension[1]);
   double clean = 0, counted = 0;
   for (int i = 0; i < c.entry_count; ++i) {
     if (c.flag[i] == kFlagNotInComponent) continue;
@@ -232,10 +226,8 @@ void append_elu_record(std::string& t, ResolvedComponent& c, int hit_count, cons
     if (c.flag[i] == 0) clean += c.abundance[i];
   }
   c.clean_fraction = counted != 0 ? clean / counted : 0;
-  t += "|FG";
-  append_fixed(t, c.clean_fraction, 3);
-  t += "|TN";
-  append_fixed(t, clean / largest, 3);
+  tag_fixed(t, "|FG", c.clean_fraction, 3);
+  tag_fixed(t, "|TN", clean / largest, 3);
   t += "\r\nRE\r\n";
 
   int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
@@ -249,18 +241,15 @@ void append_elu_record(std::string& t, ResolvedComponent& c, int hit_count, cons
   int listed = 0;
   for (int i = 0; i < c.entry_count; ++i)
     if (c.flag[i] != kFlagNotInComponent) ++listed;
-  t += "NUM PEAKS: ";
-  append_integer(t, listed);
+  tag_integer(t, "NUM PEAKS: ", listed);
   int written = 0;
   for (bool clean_pass : {true, false}) {
     for (int i = 0; i < c.entry_count; ++i) {
       const char flag = c.flag[i];
       if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
       if (written % 5 == 0) t += "\r\n";
-      t += '(';
-      append_integer(t, c.mz[i]);
-      t += ',';
-      append_integer(t, scaled_to_999(c.abundance[i], largest));
+      tag_integer(t, "(", c.mz[i]);
+      tag_integer(t, ",", scaled_to_999(c.abundance[i], largest));
       t += ' ';
       if (flag != 0) {
         t += flag;
@@ -358,63 +347,85 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
   }
   const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
   const double k = noise.noise_factor;
-  out.put(std::string(kSeparatorLength, '*') + "\n");
-  out.print("|SC%d|RT%.4f|MP%s|PC%s%%|MA%d|CN%d", c.apex_scan + 1, c.retention_time,
-            block_model_text(c, key).c_str(),
-            significant(c.signal_fraction * 100, 2, kResSignificantChars).c_str(),
-            c.model_abundance, number);
-  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
-  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
   const int hit_count = static_cast<int>(hits.size());
-  std::string width;
-  append_width_text(width, c, true);
-  std::string model_ions;
-  if (!is_tic_model(key)) append_model_ions_text(model_ions, key);
-  double search_clean = hit_count > 0 ? hits[0].spectrum_clean_sum : 0;
-  out.print(
-      "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f",
-      significant(100 * c.noise_level / largest, 2, kResSignificantChars).c_str(),
-      c.largest_abundance, search_clean, hit_count, c.largest_abundance, c.signal_to_noise,
-      width.c_str(), c.tailing, significant(c.area, 3, kResSignificantChars).c_str(),
-      profile_area(c), noise.total_abundance, c.area * noise.total_abundance / 100,
-      c.clean_fraction);
-  if (c.settle_area > c.area)
-    out.print("|RB%s%%", significant(c.settle_area, 3, kResSignificantChars).c_str());
-  out.put("\n");
+  std::string t(kSeparatorLength, '*');
+  tag_integer(t, "\n|SC", c.apex_scan + 1);
+  tag_fixed(t, "|RT", c.retention_time, 4);
+  t += "|MP" + block_model_text(c, key) + "|PC";
+  append_significant(t, c.signal_fraction * 100, 2, kResSignificantChars);
+  tag_integer(t, "%|MA", c.model_abundance);
+  tag_integer(t, "|CN", number);
+  if (c.retention_index > 0) tag_fixed(t, "|RI", c.retention_index, 1);
+  tag_integer(t, "|EW", c.extension[0]);
+  tag_integer(t, "-", c.extension[1]);
+  t += "|MN";
+  append_significant(t, 100 * c.noise_level / largest, 2, kResSignificantChars);
+  tag_fixed(t, "%|MX", c.largest_abundance, 0);
+  tag_fixed(t, "|TO", hit_count > 0 ? hits[0].spectrum_clean_sum : 0, 0);
+  tag_integer(t, "|NH", hit_count);
+  tag_fixed(t, "|AM", c.largest_abundance, 0);
+  tag_fixed(t, "|SN", c.signal_to_noise, 0);
+  t += "|WD";
+  append_width_text(t, c, true);
+  tag_fixed(t, "|TA", c.tailing, 1);
+  t += "|RA";
+  append_significant(t, c.area, 3, kResSignificantChars);
+  tag_fixed(t, "%|IS", profile_area(c), 0);
+  tag_fixed(t, "|SA", noise.total_abundance, 0);
+  tag_fixed(t, "|XN", c.area * noise.total_abundance / 100, 0);
+  tag_fixed(t, "|FG", c.clean_fraction, 3);
+  if (c.settle_area > c.area) {
+    t += "|RB";
+    append_significant(t, c.settle_area, 3, kResSignificantChars);
+    t += '%';
+  }
+  t += '\n';
 
   const double component_clean = clean_sum(c);
   const int type = p.analysis_type;
   for (const SearchHit& hit : hits) {
-    out.print("|CO%s|LI%d|FN%.0f|FM%.0f|Fm%.0f|FR%.0f|EI%.2f|LT%d|LO%d|CC%d", "", hit.library_index,
-              hit.net_factor, hit.weighted_factor, hit.simple_factor, hit.reverse_factor,
-              hit.library_retention_index, hit.library, hit.log, hit.calib);
-    out.put(model_ions);
+    tag_integer(t, "|CO|LI", hit.library_index);
+    tag_fixed(t, "|FN", hit.net_factor, 0);
+    tag_fixed(t, "|FM", hit.weighted_factor, 0);
+    tag_fixed(t, "|Fm", hit.simple_factor, 0);
+    tag_fixed(t, "|FR", hit.reverse_factor, 0);
+    tag_fixed(t, "|EI", hit.library_retention_index, 2);
+    tag_integer(t, "|LT", hit.library);
+    tag_integer(t, "|LO", hit.log);
+    tag_integer(t, "|CC", hit.calib);
+    if (!is_tic_model(key)) append_model_ions_text(t, key);
     if (hit.rsn_mz != 0) {
       int entry = entry_of(c, hit.rsn_mz);
       double sv = entry >= 0 && k != 0 ? std::sqrt(std::max<double>(c.abundance[entry], 0)) / k : 0;
       double sf = entry >= 0 && component_clean != 0 && c.flag[entry] == 0
                       ? 100 * c.abundance[entry] / component_clean
                       : 0;
-      out.print("|SM%d|SV%.1f|SF%.3f", hit.rsn_mz, sv, sf);
+      tag_integer(t, "|SM", hit.rsn_mz);
+      tag_fixed(t, "|SV", sv, 1);
+      tag_fixed(t, "|SF", sf, 3);
     }
-    if (p.retention_window && type != 2) out.print("|RP%.1f", hit.retention_penalty);
-    if (hit.peak_adjustment != 0) out.print("|PF%.0f", hit.peak_adjustment);
-    if (hit.library_retention_time > 0.001) out.print("|ET%0.2f", hit.library_retention_time);
+    if (p.retention_window && type != 2) tag_fixed(t, "|RP", hit.retention_penalty, 1);
+    if (hit.peak_adjustment != 0) tag_fixed(t, "|PF", hit.peak_adjustment, 0);
+    if (hit.library_retention_time > 0.001) tag_fixed(t, "|ET", hit.library_retention_time, 2);
     if (hit.library_retention_index > 0.001 && c.retention_index != 0 && type != 4 && type != 2)
-      out.print("|RD%0.1f", c.retention_index - hit.library_retention_index);
+      tag_fixed(t, "|RD", c.retention_index - hit.library_retention_index, 1);
     if (hit.library_retention_time > 0.001 && type != 4 && type != 2)
-      out.print("|XD%0.3f", c.retention_time - hit.library_retention_time);
-    if (hit.rc != 0) out.print("|CT%f", static_cast<double>(hit.rc));
-    if (hit.rf != 0) out.print("|RF%f", static_cast<double>(hit.rf));
-    out.print("|WF%.1f|RC%.1f|FP%.1f|PU%.1f|TF%.1f|CS%.1f|AP%.1f|FC%.1f\n", hit.mixture_term,
-              hit.reverse_term, hit.peak_count_term, hit.purity_term, hit.noise_term,
-              hit.spread_term, hit.model_count_term, hit.noise_weight_term);
-    out.print("|CA%s|FO%s", cas_text(hit.cas_number).c_str(), hit.formula);
-    out.print("|NA%s\n", hit.name);
-    out.put("\n");
+      tag_fixed(t, "|XD", c.retention_time - hit.library_retention_time, 3);
+    if (hit.rc != 0) tag_fixed(t, "|CT", hit.rc, 6);
+    if (hit.rf != 0) tag_fixed(t, "|RF", hit.rf, 6);
+    tag_fixed(t, "|WF", hit.mixture_term, 1);
+    tag_fixed(t, "|RC", hit.reverse_term, 1);
+    tag_fixed(t, "|FP", hit.peak_count_term, 1);
+    tag_fixed(t, "|PU", hit.purity_term, 1);
+    tag_fixed(t, "|TF", hit.noise_term, 1);
+    tag_fixed(t, "|CS", hit.spread_term, 1);
+    tag_fixed(t, "|AP", hit.model_count_term, 1);
+    tag_fixed(t, "|FC", hit.noise_weight_term, 1);
+    t += "\n|CA" + cas_text(hit.cas_number) + "|FO" + hit.formula + "|NA" + hit.name + "\n\n";
   }
+  t += "EXTRACTED SPECTRUM\n";
+  out.put(t);
 
-  out.put("EXTRACTED SPECTRUM\n");
   write_elu_component(out.file(), c, std::max(hit_count, 1), key, number, noise);
   int points = c.left_extent + c.right_extent + 1;
   double apex_time = p.retention_times != nullptr && c.apex_scan < p.scan_count
@@ -423,8 +434,15 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
   double next_time = p.retention_times != nullptr && c.apex_scan + 1 < p.scan_count
                          ? p.retention_times[c.apex_scan + 1]
                          : apex_time;
-  out.print("SCAN SPECTRA(%d)\nCENTER=%d(RT=%.3f, INTERVAL=%.5f); FIRST=%d LAST=%d\n", points,
-            c.apex_scan + 1, apex_time, next_time - apex_time, c.left_extent, c.right_extent);
+  t.clear();
+  tag_integer(t, "SCAN SPECTRA(", points);
+  tag_integer(t, ")\nCENTER=", c.apex_scan + 1);
+  tag_fixed(t, "(RT=", apex_time, 3);
+  tag_fixed(t, ", INTERVAL=", next_time - apex_time, 5);
+  tag_integer(t, "); FIRST=", c.left_extent);
+  tag_integer(t, " LAST=", c.right_extent);
+  t += '\n';
+  out.put(t);
   for (int scan = c.apex_scan - c.left_extent; scan <= c.apex_scan + c.right_extent; ++scan) {
     const float* row = scan >= 0 && scan < p.scan_count ? rows[scan % kScanRingRows] : nullptr;
     write_scan_spectrum(out, scan, row, c, p);

@@ -407,6 +407,7 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   std::snprintf(hit.cas_number, sizeof hit.cas_number, "64175");
   std::snprintf(hit.name, sizeof hit.name, "Ethanol");
   std::snprintf(hit.formula, sizeof hit.formula, "C2H6O");
+  const double clean_fraction = component.clean_fraction;  // as the block's first line has it
   std::string res = dir.file("RUN1.RES");
   ASSERT_EQ(
       write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), p, 7, key, noise),
@@ -428,6 +429,18 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   EXPECT_NE(text.find("Scan #42 RT=1.410 Base m/z=91, 1000\r\nNum Peaks: 2\r\n  65       120;  91  "
                       "    1000;\r\n\r\n"),
             std::string::npos);
+  EXPECT_NE(
+      text.find(printf_text(
+          "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f"
+          "\r\n",
+          printf_significant(100 * component.noise_level / component.largest_abundance, 2, 259)
+              .c_str(),
+          component.largest_abundance, 0.0, 1, component.largest_abundance,
+          component.signal_to_noise, "4.2 scans", component.tailing,
+          printf_significant(component.area, 3, 259).c_str(), profile_area(component),
+          noise.total_abundance, component.area * noise.total_abundance / 100, clean_fraction)),
+      std::string::npos)
+      << text;
   EXPECT_EQ(write_search_hits(dir.file("no/such/x.RES").c_str(), component, hits_of(list),
                               rows.rows.data(), p, 7, key, noise),
             -10);
