@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/support/message_sinks.h"
@@ -53,12 +54,6 @@ void append_significant(std::string& text, double value, int digits, std::size_t
   }
   if (end > start && text[end - 1] == '.') --end;
   text.resize(std::min(end, start + most));
-}
-
-std::string significant(double value, int digits, std::size_t most) {
-  std::string text;
-  append_significant(text, value, digits, most);
-  return text;
 }
 
 bool is_tic_model(const ModelPeak& key) {
@@ -273,7 +268,8 @@ double profile_area(const ResolvedComponent& component) {
 
 char* format_significant(double value, int digits, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return buffer;
-  const std::string text = significant(value, digits, static_cast<std::size_t>(size - 1));
+  std::string text;
+  append_significant(text, value, digits, static_cast<std::size_t>(size - 1));
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return buffer;
 }
