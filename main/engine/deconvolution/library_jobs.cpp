@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "main/engine/deconvolution/component_records.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/result_files.h"
 #include "main/engine/input/scan_rows.h"
@@ -30,6 +31,7 @@ struct LibraryJobs::Search {
   ModelPeak key;
   AnalysisParameters parameters;
   int number = 0;
+  std::size_t records = 0;  // the component records of the pass up to this component's
   int low_mz = 0;
   int high_mz = 0;
   std::string library_path;
@@ -131,12 +133,13 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   }
   if (pending_.size() == kSearchesAhead) write_oldest(true);
   if (write_failed_) return kErrorResultFile;
+  const std::size_t records = engine_component_records().kept_records();
   if (!threaded()) {
     const int found =
         library_request(kLibrarySearch, &list, 0, low_mz, high_mz, parameters.target_library_path);
     if (found >= 0)
       write_hits(component, {list.hits, static_cast<std::size_t>(std::max(list.hit_count, 0))},
-                 rows, parameters, number, key, noise);
+                 rows, parameters, number, records, key, noise);
     return write_failed_ ? kErrorResultFile : 0;
   }
 
@@ -154,6 +157,7 @@ int LibraryJobs::search(ResolvedComponent& component, SearchHitList& list, float
   s.key = key;
   s.parameters = parameters;
   s.number = number;
+  s.records = records;
   s.low_mz = low_mz;
   s.high_mz = high_mz;
   s.library_path = parameters.target_library_path != nullptr ? parameters.target_library_path : "";
@@ -249,8 +253,8 @@ bool LibraryJobs::write_oldest(bool wait) {
   if (s.found >= 0 && !s.list.hits().empty()) {
     if (written_component_ == nullptr) written_component_ = std::make_unique<ResolvedComponent>();
     s.component.put(written_component_.get());
-    write_hits(*written_component_, s.list.hits(), printed_rows(s), s.parameters, s.number, s.key,
-               *s.noise);
+    write_hits(*written_component_, s.list.hits(), printed_rows(s), s.parameters, s.number,
+               s.records, s.key, *s.noise);
   }
   spare_.push_back(std::move(pending_.front()));
   pending_.pop_front();
@@ -273,8 +277,15 @@ float* const* LibraryJobs::printed_rows(const Search& s) {
 
 void LibraryJobs::write_hits(ResolvedComponent& component, std::span<const SearchHit> hits,
                              float* const* rows, const AnalysisParameters& parameters, int number,
-                             const ModelPeak& key, const NoiseStatistics& noise) {
+                             std::size_t records, const ModelPeak& key,
+                             const NoiseStatistics& noise) {
   if (write_failed_ || hits.empty() || parameters.res_path[0] == '\0') return;
+  // The component's record goes to the .ELU file first: hits are never written for a component
+  // whose record could not be.
+  if (!engine_component_records().stored(records)) {
+    write_failed_ = true;
+    return;
+  }
   write_failed_ = write_search_hits(parameters.res_path, component, hits, rows, parameters, number,
                                     key, noise) != 0;
 }

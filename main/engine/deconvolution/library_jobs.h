@@ -82,10 +82,12 @@ class LibraryJobs {
   bool write_oldest(bool wait);
   // The ring rows of the scans a search's hits print, made anew from its copy of their values.
   float* const* printed_rows(const Search& search);
-  // Writes a component's hits unless an earlier write failed; a write that fails ends the writing.
+  // Writes a component's hits, once the first `records` component records of the pass (up to the
+  // component's own) are in the .ELU file, unless an earlier write failed; hits that cannot be
+  // written, or follow a record that could not be, end the writing.
   void write_hits(ResolvedComponent& component, std::span<const SearchHit> hits, float* const* rows,
-                  const AnalysisParameters& parameters, int number, const ModelPeak& key,
-                  const NoiseStatistics& noise);
+                  const AnalysisParameters& parameters, int number, std::size_t records,
+                  const ModelPeak& key, const NoiseStatistics& noise);
 
   std::deque<std::unique_ptr<Search>> pending_;  // posted and not yet written, oldest first
   std::vector<std::unique_ptr<Search>> spare_;   // written, to be used again

@@ -8,24 +8,52 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "main/engine/input/scan_rows.h"
 #include "main/engine/support/message_sinks.h"
+#include "main/engine/support/number_text.h"
 #include "main/engine/support/result_text.h"
 #include "platform/c_locale.h"
 
 namespace {
 
-constexpr int kEluSignificantLength = 20;   // the component file's significant texts
-constexpr int kResSignificantLength = 260;  // the hit file's
+// The most characters of a significant text in the component file and in the hit file.
+constexpr std::size_t kEluSignificantChars = 19;
+constexpr std::size_t kResSignificantChars = 259;
 constexpr int kSeparatorLength = 68;
 constexpr int kMaxModelTextMz = 5;
 
-std::string significant(double value, int digits, int size) {
-  std::string buffer(static_cast<std::size_t>(size), '\0');
-  format_significant(value, digits, buffer.data(), size);
-  buffer.resize(std::strlen(buffer.c_str()));
-  return buffer;
+// A tag and its number.
+void tag_integer(std::string& text, std::string_view tag, long long value) {
+  text += tag;
+  append_integer(text, value);
+}
+void tag_fixed(std::string& text, std::string_view tag, double value, int decimals) {
+  text += tag;
+  append_fixed(text, value, decimals);
+}
+
+// Appends `value` with `digits` significant digits as format_significant gives it, at most `most`
+// characters.
+void append_significant(std::string& text, double value, int digits, std::size_t most) {
+  const std::size_t start = text.size();
+  append_fixed(text, value, 6);
+  int counted = 0;
+  bool counting = false, passed_point = false;
+  std::size_t end = start;
+  for (; end < text.size(); ++end) {
+    const char ch = text[end];
+    if (counted >= digits && passed_point) break;
+    if (ch == '.') {
+      passed_point = true;
+    } else if (ch != '-') {
+      if (!counting && ch != '0') counting = true;
+      if (counting) ++counted;
+    }
+  }
+  if (end > start && text[end - 1] == '.') --end;
+  text.resize(std::min(end, start + most));
 }
 
 bool is_tic_model(const ModelPeak& key) {
@@ -33,21 +61,37 @@ bool is_tic_model(const ModelPeak& key) {
 }
 
 // "4.2", ">12" or "???", with " scans" appended when asked.
-std::string width_text(const ResolvedComponent& c, bool with_unit) {
-  if (c.width <= 0.01) return "???";
-  std::string text =
-      c.width_flag ? platform::format_c("%.1f", c.width) : platform::format_c(">%.0f", c.width);
-  return with_unit ? text + " scans" : text;
+void append_width_text(std::string& text, const ResolvedComponent& c, bool with_unit) {
+  if (c.width <= 0.01) {
+    text += "???";
+    return;
+  }
+  if (!c.width_flag) text += '>';
+  append_fixed(text, c.width, c.width_flag ? 1 : 0);
+  if (with_unit) text += " scans";
 }
 
-std::string record_model_text(const ResolvedComponent& c, const ModelPeak& key, char letter) {
-  if (is_tic_model(key))
-    return platform::format_c("TIC-MOD%c:%d(%%%.1f)", letter, c.base_mz, 100 * c.largest_fraction);
-  std::string text = platform::format_c("%d-MOD%c:%d(%%%.1f)", c.model_count, letter, c.model_mz[0],
-                                        100 * c.key_share);
-  for (int k = 1; k < c.model_count && k < kMaxComponentModels; ++k)
-    text += platform::format_c("-%d", c.model_mz[k]);
-  return text;
+// "TIC-MODY:91(%12.5)" or "2-MODN:91(%80.0)-105".
+void append_record_model_text(std::string& text, const ResolvedComponent& c, const ModelPeak& key,
+                              char letter) {
+  const bool tic = is_tic_model(key);
+  if (tic) {
+    text += "TIC";
+  } else {
+    append_integer(text, c.model_count);
+  }
+  text += "-MOD";
+  text += letter;
+  text += ':';
+  append_integer(text, tic ? c.base_mz : c.model_mz[0]);
+  text += "(%";
+  append_fixed(text, 100 * (tic ? c.largest_fraction : c.key_share), 1);
+  text += ')';
+  if (tic) return;
+  for (int k = 1; k < c.model_count && k < kMaxComponentModels; ++k) {
+    text += '-';
+    append_integer(text, c.model_mz[k]);
+  }
 }
 
 std::string block_model_text(const ResolvedComponent& c, const ModelPeak& key) {
@@ -63,11 +107,14 @@ std::string block_model_text(const ResolvedComponent& c, const ModelPeak& key) {
   return text;
 }
 
-std::string model_ions_text(const ModelPeak& key) {
-  std::string text = platform::format_c("|MO%d:", key.ion_count);
-  for (int i = 0; i < key.ion_count && i < kMaxModelIons; ++i)
-    text += platform::format_c(" %d", key.ions[i]);
-  return text;
+void append_model_ions_text(std::string& text, const ModelPeak& key) {
+  text += "|MO";
+  append_integer(text, key.ion_count);
+  text += ':';
+  for (int i = 0; i < key.ion_count && i < kMaxModelIons; ++i) {
+    text += ' ';
+    append_integer(text, key.ions[i]);
+  }
 }
 
 // A CAS number stored as a plain number n is written n/1000-(n mod 1000)/10-n mod 10.
@@ -106,20 +153,108 @@ void write_scan_spectrum(ResultText& out, int scan, const float* row, const Reso
   double time = p.retention_times != nullptr && scan >= 0 && scan < p.scan_count
                     ? p.retention_times[scan]
                     : 0;
-  out.print("Scan #%d RT=%.3f Base m/z=%.0f, %.0f\n", scan + 1, time,
-            static_cast<double>(c.base_mz), c.largest_abundance);
+  std::string text = "Scan #";
+  append_integer(text, scan + 1);
+  text += " RT=";
+  append_fixed(text, time, 3);
+  text += " Base m/z=";
+  append_integer(text, c.base_mz);
+  text += ", ";
+  append_fixed(text, c.largest_abundance, 0);
   int peaks = 0;
   for (int mz = std::max(p.low_mz, 0); mz < p.max_mz; ++mz)
     if (row != nullptr && row[mz] != 0) ++peaks;
-  out.print("Num Peaks: %d\n", peaks);
+  text += "\nNum Peaks: ";
+  append_integer(text, peaks);
+  text += '\n';
   int written = 0;
   for (int mz = std::max(p.low_mz, 0); mz < p.max_mz && row != nullptr; ++mz) {
     if (row[mz] == 0) continue;
-    if (written > 0 && written % 5 == 0) out.put("\n");
-    out.print("%4d %9.0f;", mz, static_cast<double>(row[mz]));
+    if (written > 0 && written % 5 == 0) text += '\n';
+    append_integer(text, mz, 4);
+    text += ' ';
+    append_fixed(text, row[mz], 0, 9);
+    text += ';';
     ++written;
   }
-  out.put("\n\n");
+  text += "\n\n";
+  out.put(text);
+}
+
+// The component record, its lines ended CR LF.
+void append_elu_record(std::string& t, ResolvedComponent& c, int hit_count, const ModelPeak& key,
+                       int number, const NoiseStatistics& noise) {
+  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
+  tag_integer(t, "NAME: |SC", c.apex_scan + 1);
+  tag_integer(t, "|CN", number);
+  t += "|MP";
+  append_record_model_text(t, c, key, hit_count > 0 ? 'Y' : 'N');
+  tag_fixed(t, "|AM", c.largest_abundance, 0);
+  t += "|PC";
+  append_significant(t, c.signal_fraction * 100, 2, kEluSignificantChars);
+  tag_fixed(t, "|SN", c.signal_to_noise, 0);
+  t += "|WD";
+  append_width_text(t, c, false);
+  tag_fixed(t, "|TA", c.tailing, 1);
+  tag_fixed(t, "|TR", c.sharpness, 1);
+  tag_integer(t, "|FR", c.apex_scan - c.left_extent);
+  tag_integer(t, "-", c.apex_scan + c.right_extent);
+  tag_fixed(t, "|RT", c.retention_time, 4);
+  t += "|MN";
+  append_significant(t, 100 * c.noise_level / largest, 2, kEluSignificantChars);
+  t += "|RA";
+  append_significant(t, c.area, 3, kEluSignificantChars);
+  tag_fixed(t, "|IS", profile_area(c), 0);
+  tag_fixed(t, "|XN", c.area * noise.total_abundance / 100, 0);
+  if (c.settle_area > c.area) {
+    t += "|RB";
+    append_significant(t, c.settle_area, 3, kEluSignificantChars);
+  }
+  if (c.retention_index > 0) tag_fixed(t, "|RI", c.retention_index, 1);
+  if (!is_tic_model(key)) append_model_ions_text(t, key);
+  tag_integer(t, "|EW", c.extension[0]);
+  tag_integer(t, "-", c.extension[1]);
+  double clean = 0, counted = 0;
+  for (int i = 0; i < c.entry_count; ++i) {
+    if (c.flag[i] == kFlagNotInComponent) continue;
+    counted += c.abundance[i];
+    if (c.flag[i] == 0) clean += c.abundance[i];
+  }
+  c.clean_fraction = counted != 0 ? clean / counted : 0;
+  tag_fixed(t, "|FG", c.clean_fraction, 3);
+  tag_fixed(t, "|TN", clean / largest, 3);
+  t += "\r\nRE\r\n";
+
+  int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
+  for (int i = 0; i < points; ++i) {
+    if (i > 0 && i % 5 == 0) t += "\r\n";
+    append_fixed(t, c.profile[i], 0);
+    t += ' ';
+  }
+  t += "\r\n";
+
+  int listed = 0;
+  for (int i = 0; i < c.entry_count; ++i)
+    if (c.flag[i] != kFlagNotInComponent) ++listed;
+  tag_integer(t, "NUM PEAKS: ", listed);
+  int written = 0;
+  for (bool clean_pass : {true, false}) {
+    for (int i = 0; i < c.entry_count; ++i) {
+      const char flag = c.flag[i];
+      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
+      if (written % 5 == 0) t += "\r\n";
+      tag_integer(t, "(", c.mz[i]);
+      tag_integer(t, ",", scaled_to_999(c.abundance[i], largest));
+      t += ' ';
+      if (flag != 0) {
+        t += flag;
+        append_fixed(t, c.flag_value[i], 1);
+      }
+      t += ')';
+      ++written;
+    }
+  }
+  t += "\r\n\r\n";
 }
 
 }  // namespace
@@ -133,24 +268,9 @@ double profile_area(const ResolvedComponent& component) {
 
 char* format_significant(double value, int digits, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return buffer;
-  std::string text = platform::format_c("%.6f", value);
-  std::string out;
-  int counted = 0;
-  bool counting = false, passed_point = false;
-  for (char ch : text) {
-    if (counted >= digits && passed_point) break;
-    if (ch == '.') {
-      passed_point = true;
-    } else if (ch != '-') {
-      if (!counting && ch != '0') counting = true;
-      if (counting) ++counted;
-    }
-    out += ch;
-  }
-  if (!out.empty() && out.back() == '.') out.pop_back();
-  std::size_t length = std::min(out.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, out.data(), length);
-  buffer[length] = '\0';
+  std::string text;
+  append_significant(text, value, digits, static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
   return buffer;
 }
 
@@ -202,62 +322,15 @@ int write_elu_component(std::FILE* file, ResolvedComponent& c, int hit_count, co
   if (file == nullptr) return 0;
   int& counter = engine_component_counter();
   if (number == 0) {
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) counter = 1;
+    // The file is written at its end, so its position is its size: telling it writes nothing
+    // buffered.
+    if (std::ftell(file) == 0) counter = 1;
     number = counter++;
   }
-  ResultText out(file);
-  const char letter = hit_count > 0 ? 'Y' : 'N';
-  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
-  out.print("NAME: |SC%d|CN%d|MP%s|AM%.0f|PC%s|SN%.0f|WD%s|TA%.1f", c.apex_scan + 1, number,
-            record_model_text(c, key, letter).c_str(), c.largest_abundance,
-            significant(c.signal_fraction * 100, 2, kEluSignificantLength).c_str(),
-            c.signal_to_noise, width_text(c, false).c_str(), c.tailing);
-  out.print("|TR%.1f|FR%d-%d|RT%.4f|MN%s|RA%s|IS%.0f|XN%.0f", c.sharpness,
-            c.apex_scan - c.left_extent, c.apex_scan + c.right_extent, c.retention_time,
-            significant(100 * c.noise_level / largest, 2, kEluSignificantLength).c_str(),
-            significant(c.area, 3, kEluSignificantLength).c_str(), profile_area(c),
-            c.area * noise.total_abundance / 100);
-  if (c.settle_area > c.area)
-    out.print("|RB%s", significant(c.settle_area, 3, kEluSignificantLength).c_str());
-  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
-  if (!is_tic_model(key)) out.put(model_ions_text(key));
-  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
-  double clean = 0, counted = 0;
-  for (int i = 0; i < c.entry_count; ++i) {
-    if (c.flag[i] == kFlagNotInComponent) continue;
-    counted += c.abundance[i];
-    if (c.flag[i] == 0) clean += c.abundance[i];
-  }
-  c.clean_fraction = counted != 0 ? clean / counted : 0;
-  out.print("|FG%.3f|TN%.3f\n", c.clean_fraction, clean / largest);
-
-  out.put("RE\n");
-  int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
-  for (int i = 0; i < points; ++i) {
-    if (i > 0 && i % 5 == 0) out.put("\n");
-    out.print("%.0f ", c.profile[i]);
-  }
-  out.put("\n");
-
-  int listed = 0;
-  for (int i = 0; i < c.entry_count; ++i)
-    if (c.flag[i] != kFlagNotInComponent) ++listed;
-  out.print("NUM PEAKS: %d", listed);
-  int written = 0;
-  for (bool clean_pass : {true, false}) {
-    for (int i = 0; i < c.entry_count; ++i) {
-      char flag = c.flag[i];
-      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
-      if (written % 5 == 0) out.put("\n");
-      int scaled = scaled_to_999(c.abundance[i], largest);
-      std::string note = flag == 0 ? "" : platform::format_c("%c%.1f", flag, c.flag_value[i]);
-      out.print("(%d,%d %s)", c.mz[i], scaled, note.c_str());
-      ++written;
-    }
-  }
-  out.put("\n\n");
-  if (!out.close()) return 0;
-  return number;
+  std::string record;
+  append_elu_record(record, c, hit_count, key, number, noise);
+  const bool written = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+  return written && std::ferror(file) == 0 ? number : 0;
 }
 
 int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<const SearchHit> hits,
@@ -270,59 +343,85 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
   }
   const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
   const double k = noise.noise_factor;
-  out.put(std::string(kSeparatorLength, '*') + "\n");
-  out.print("|SC%d|RT%.4f|MP%s|PC%s%%|MA%d|CN%d", c.apex_scan + 1, c.retention_time,
-            block_model_text(c, key).c_str(),
-            significant(c.signal_fraction * 100, 2, kResSignificantLength).c_str(),
-            c.model_abundance, number);
-  if (c.retention_index > 0) out.print("|RI%.1f", c.retention_index);
-  out.print("|EW%d-%d", c.extension[0], c.extension[1]);
   const int hit_count = static_cast<int>(hits.size());
-  double search_clean = hit_count > 0 ? hits[0].spectrum_clean_sum : 0;
-  out.print(
-      "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f",
-      significant(100 * c.noise_level / largest, 2, kResSignificantLength).c_str(),
-      c.largest_abundance, search_clean, hit_count, c.largest_abundance, c.signal_to_noise,
-      width_text(c, true).c_str(), c.tailing, significant(c.area, 3, kResSignificantLength).c_str(),
-      profile_area(c), noise.total_abundance, c.area * noise.total_abundance / 100,
-      c.clean_fraction);
-  if (c.settle_area > c.area)
-    out.print("|RB%s%%", significant(c.settle_area, 3, kResSignificantLength).c_str());
-  out.put("\n");
+  std::string t(kSeparatorLength, '*');
+  tag_integer(t, "\n|SC", c.apex_scan + 1);
+  tag_fixed(t, "|RT", c.retention_time, 4);
+  t += "|MP" + block_model_text(c, key) + "|PC";
+  append_significant(t, c.signal_fraction * 100, 2, kResSignificantChars);
+  tag_integer(t, "%|MA", c.model_abundance);
+  tag_integer(t, "|CN", number);
+  if (c.retention_index > 0) tag_fixed(t, "|RI", c.retention_index, 1);
+  tag_integer(t, "|EW", c.extension[0]);
+  tag_integer(t, "-", c.extension[1]);
+  t += "|MN";
+  append_significant(t, 100 * c.noise_level / largest, 2, kResSignificantChars);
+  tag_fixed(t, "%|MX", c.largest_abundance, 0);
+  tag_fixed(t, "|TO", hit_count > 0 ? hits[0].spectrum_clean_sum : 0, 0);
+  tag_integer(t, "|NH", hit_count);
+  tag_fixed(t, "|AM", c.largest_abundance, 0);
+  tag_fixed(t, "|SN", c.signal_to_noise, 0);
+  t += "|WD";
+  append_width_text(t, c, true);
+  tag_fixed(t, "|TA", c.tailing, 1);
+  t += "|RA";
+  append_significant(t, c.area, 3, kResSignificantChars);
+  tag_fixed(t, "%|IS", profile_area(c), 0);
+  tag_fixed(t, "|SA", noise.total_abundance, 0);
+  tag_fixed(t, "|XN", c.area * noise.total_abundance / 100, 0);
+  tag_fixed(t, "|FG", c.clean_fraction, 3);
+  if (c.settle_area > c.area) {
+    t += "|RB";
+    append_significant(t, c.settle_area, 3, kResSignificantChars);
+    t += '%';
+  }
+  t += '\n';
 
   const double component_clean = clean_sum(c);
   const int type = p.analysis_type;
   for (const SearchHit& hit : hits) {
-    out.print("|CO%s|LI%d|FN%.0f|FM%.0f|Fm%.0f|FR%.0f|EI%.2f|LT%d|LO%d|CC%d", "", hit.library_index,
-              hit.net_factor, hit.weighted_factor, hit.simple_factor, hit.reverse_factor,
-              hit.library_retention_index, hit.library, hit.log, hit.calib);
-    if (!is_tic_model(key)) out.put(model_ions_text(key));
+    tag_integer(t, "|CO|LI", hit.library_index);
+    tag_fixed(t, "|FN", hit.net_factor, 0);
+    tag_fixed(t, "|FM", hit.weighted_factor, 0);
+    tag_fixed(t, "|Fm", hit.simple_factor, 0);
+    tag_fixed(t, "|FR", hit.reverse_factor, 0);
+    tag_fixed(t, "|EI", hit.library_retention_index, 2);
+    tag_integer(t, "|LT", hit.library);
+    tag_integer(t, "|LO", hit.log);
+    tag_integer(t, "|CC", hit.calib);
+    if (!is_tic_model(key)) append_model_ions_text(t, key);
     if (hit.rsn_mz != 0) {
       int entry = entry_of(c, hit.rsn_mz);
       double sv = entry >= 0 && k != 0 ? std::sqrt(std::max<double>(c.abundance[entry], 0)) / k : 0;
       double sf = entry >= 0 && component_clean != 0 && c.flag[entry] == 0
                       ? 100 * c.abundance[entry] / component_clean
                       : 0;
-      out.print("|SM%d|SV%.1f|SF%.3f", hit.rsn_mz, sv, sf);
+      tag_integer(t, "|SM", hit.rsn_mz);
+      tag_fixed(t, "|SV", sv, 1);
+      tag_fixed(t, "|SF", sf, 3);
     }
-    if (p.retention_window && type != 2) out.print("|RP%.1f", hit.retention_penalty);
-    if (hit.peak_adjustment != 0) out.print("|PF%.0f", hit.peak_adjustment);
-    if (hit.library_retention_time > 0.001) out.print("|ET%0.2f", hit.library_retention_time);
+    if (p.retention_window && type != 2) tag_fixed(t, "|RP", hit.retention_penalty, 1);
+    if (hit.peak_adjustment != 0) tag_fixed(t, "|PF", hit.peak_adjustment, 0);
+    if (hit.library_retention_time > 0.001) tag_fixed(t, "|ET", hit.library_retention_time, 2);
     if (hit.library_retention_index > 0.001 && c.retention_index != 0 && type != 4 && type != 2)
-      out.print("|RD%0.1f", c.retention_index - hit.library_retention_index);
+      tag_fixed(t, "|RD", c.retention_index - hit.library_retention_index, 1);
     if (hit.library_retention_time > 0.001 && type != 4 && type != 2)
-      out.print("|XD%0.3f", c.retention_time - hit.library_retention_time);
-    if (hit.rc != 0) out.print("|CT%f", static_cast<double>(hit.rc));
-    if (hit.rf != 0) out.print("|RF%f", static_cast<double>(hit.rf));
-    out.print("|WF%.1f|RC%.1f|FP%.1f|PU%.1f|TF%.1f|CS%.1f|AP%.1f|FC%.1f\n", hit.mixture_term,
-              hit.reverse_term, hit.peak_count_term, hit.purity_term, hit.noise_term,
-              hit.spread_term, hit.model_count_term, hit.noise_weight_term);
-    out.print("|CA%s|FO%s", cas_text(hit.cas_number).c_str(), hit.formula);
-    out.print("|NA%s\n", hit.name);
-    out.put("\n");
+      tag_fixed(t, "|XD", c.retention_time - hit.library_retention_time, 3);
+    if (hit.rc != 0) tag_fixed(t, "|CT", hit.rc, 6);
+    if (hit.rf != 0) tag_fixed(t, "|RF", hit.rf, 6);
+    tag_fixed(t, "|WF", hit.mixture_term, 1);
+    tag_fixed(t, "|RC", hit.reverse_term, 1);
+    tag_fixed(t, "|FP", hit.peak_count_term, 1);
+    tag_fixed(t, "|PU", hit.purity_term, 1);
+    tag_fixed(t, "|TF", hit.noise_term, 1);
+    tag_fixed(t, "|CS", hit.spread_term, 1);
+    tag_fixed(t, "|AP", hit.model_count_term, 1);
+    tag_fixed(t, "|FC", hit.noise_weight_term, 1);
+    t += "\n|CA" + cas_text(hit.cas_number) + "|FO" + hit.formula + "|NA" + hit.name + "\n\n";
   }
+  t += "EXTRACTED SPECTRUM\n";
+  out.put(t);
 
-  out.put("EXTRACTED SPECTRUM\n");
   write_elu_component(out.file(), c, std::max(hit_count, 1), key, number, noise);
   int points = c.left_extent + c.right_extent + 1;
   double apex_time = p.retention_times != nullptr && c.apex_scan < p.scan_count
@@ -331,8 +430,15 @@ int write_search_hits(const char* res_path, ResolvedComponent& c, std::span<cons
   double next_time = p.retention_times != nullptr && c.apex_scan + 1 < p.scan_count
                          ? p.retention_times[c.apex_scan + 1]
                          : apex_time;
-  out.print("SCAN SPECTRA(%d)\nCENTER=%d(RT=%.3f, INTERVAL=%.5f); FIRST=%d LAST=%d\n", points,
-            c.apex_scan + 1, apex_time, next_time - apex_time, c.left_extent, c.right_extent);
+  t.clear();
+  tag_integer(t, "SCAN SPECTRA(", points);
+  tag_integer(t, ")\nCENTER=", c.apex_scan + 1);
+  tag_fixed(t, "(RT=", apex_time, 3);
+  tag_fixed(t, ", INTERVAL=", next_time - apex_time, 5);
+  tag_integer(t, "); FIRST=", c.left_extent);
+  tag_integer(t, " LAST=", c.right_extent);
+  t += '\n';
+  out.put(t);
   for (int scan = c.apex_scan - c.left_extent; scan <= c.apex_scan + c.right_extent; ++scan) {
     const float* row = scan >= 0 && scan < p.scan_count ? rows[scan % kScanRingRows] : nullptr;
     write_scan_spectrum(out, scan, row, c, p);

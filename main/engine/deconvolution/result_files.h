@@ -25,9 +25,10 @@ int write_noise_line(const char* res_path, const NoiseStatistics& noise, int dat
 // The program's counter: the next component number of the .ELU file.
 int& engine_component_counter();
 
-// Appends one component record to `file`: the component number used (from the program's counter
-// when `number` is 0, the counter starting at 1 in an empty file), 0 without a file. A hit count
-// above 0 writes the record as it stands inside a .RES block.
+// Appends one component record to `file`, which is written at its end (opened for appending, or
+// set there): the component number used (from the program's counter when `number` is 0, the
+// counter starting at 1 in an empty file), 0 without a file or when the record cannot be written.
+// A hit count above 0 writes the record as it stands inside a .RES block.
 int write_elu_component(std::FILE* file, ResolvedComponent& component, int hit_count,
                         const ModelPeak& key, int number, const NoiseStatistics& noise);
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "main/engine/context/analysis_context.h"
@@ -36,6 +39,94 @@ TEST(FormatSignificantTest, CutsAfterTheDigitsAndThePoint) {
   }
   char small[4];
   EXPECT_STREQ(format_significant(0.012345, 2, small, sizeof small), "0.0");
+}
+
+// The value's "%.6f" text cut after `digits` significant digits once past the point, at most
+// `most` characters: the component file's significant texts.
+std::string printf_significant(double value, int digits, std::size_t most) {
+  char fixed[400];
+  std::snprintf(fixed, sizeof fixed, "%.6f", value);
+  std::string out;
+  int counted = 0;
+  bool counting = false, passed_point = false;
+  for (const char* ch = fixed; *ch != '\0' && !(counted >= digits && passed_point); ++ch) {
+    if (*ch == '.') {
+      passed_point = true;
+    } else if (*ch != '-') {
+      counting = counting || *ch != '0';
+      if (counting) ++counted;
+    }
+    out += *ch;
+  }
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out.substr(0, most);
+}
+
+template <typename... Values>
+std::string printf_text(const char* format, Values... values) {
+  char text[2048];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// The component record as its printf formats write it, lines ended CR LF.
+std::string printf_record(const ResolvedComponent& c, int hit_count, const ModelPeak& key,
+                          int number, const NoiseStatistics& noise) {
+  const char letter = hit_count > 0 ? 'Y' : 'N';
+  const double largest = c.largest_abundance != 0 ? c.largest_abundance : 1.0;
+  const bool tic = key.kind == kModelTic;
+  std::string model =
+      tic ? printf_text("TIC-MOD%c:%d(%%%.1f)", letter, c.base_mz, 100 * c.largest_fraction)
+          : printf_text("%d-MOD%c:%d(%%%.1f)", c.model_count, letter, c.model_mz[0],
+                        100 * c.key_share);
+  for (int k = 1; !tic && k < c.model_count && k < kMaxComponentModels; ++k)
+    model += printf_text("-%d", c.model_mz[k]);
+  const std::string width = c.width <= 0.01 ? "???"
+                            : c.width_flag  ? printf_text("%.1f", c.width)
+                                            : printf_text(">%.0f", c.width);
+  std::string t = printf_text("NAME: |SC%d|CN%d|MP%s|AM%.0f|PC%s|SN%.0f|WD%s|TA%.1f",
+                              c.apex_scan + 1, number, model.c_str(), c.largest_abundance,
+                              printf_significant(c.signal_fraction * 100, 2, 19).c_str(),
+                              c.signal_to_noise, width.c_str(), c.tailing);
+  t += printf_text("|TR%.1f|FR%d-%d|RT%.4f|MN%s|RA%s|IS%.0f|XN%.0f", c.sharpness,
+                   c.apex_scan - c.left_extent, c.apex_scan + c.right_extent, c.retention_time,
+                   printf_significant(100 * c.noise_level / largest, 2, 19).c_str(),
+                   printf_significant(c.area, 3, 19).c_str(), profile_area(c),
+                   c.area * noise.total_abundance / 100);
+  if (c.settle_area > c.area) t += "|RB" + printf_significant(c.settle_area, 3, 19);
+  if (c.retention_index > 0) t += printf_text("|RI%.1f", c.retention_index);
+  if (!tic) {
+    t += printf_text("|MO%d:", key.ion_count);
+    for (int i = 0; i < key.ion_count; ++i) t += printf_text(" %d", key.ions[i]);
+  }
+  t += printf_text("|EW%d-%d", c.extension[0], c.extension[1]);
+  double clean = 0, counted = 0;
+  for (int i = 0; i < c.entry_count; ++i) {
+    if (c.flag[i] == kFlagNotInComponent) continue;
+    counted += c.abundance[i];
+    if (c.flag[i] == 0) clean += c.abundance[i];
+  }
+  t += printf_text("|FG%.3f|TN%.3f\r\nRE\r\n", counted != 0 ? clean / counted : 0, clean / largest);
+  const int points = std::min(c.left_extent + c.right_extent + 1, kComponentProfileLength);
+  for (int i = 0; i < points; ++i)
+    t += printf_text(i > 0 && i % 5 == 0 ? "\r\n%.0f " : "%.0f ", c.profile[i]);
+  int listed = 0;
+  for (int i = 0; i < c.entry_count; ++i) listed += c.flag[i] != kFlagNotInComponent;
+  t += printf_text("\r\nNUM PEAKS: %d", listed);
+  int written = 0;
+  for (bool clean_pass : {true, false}) {
+    for (int i = 0; i < c.entry_count; ++i) {
+      const char flag = c.flag[i];
+      if (flag == kFlagNotInComponent || (flag == 0) != clean_pass) continue;
+      if (written++ % 5 == 0) t += "\r\n";
+      const float product = c.abundance[i] * 999;
+      const double scaled = (std::isfinite(product) ? product : c.abundance[i] * 999.0) / largest;
+      const int peak = static_cast<int>(std::min(scaled + 0.5, 2147483647.0));
+      const std::string note = flag == 0 ? "" : printf_text("%c%.1f", flag, c.flag_value[i]);
+      t += printf_text("(%d,%d %s)", c.mz[i], peak, note.c_str());
+    }
+  }
+  return t + "\r\n\r\n";
 }
 
 class ResultFilesTest : public ::testing::Test {
@@ -104,6 +195,109 @@ TEST_F(ResultFilesTest, WritesTheComponentRecordLineByLine) {
   EXPECT_NEAR(component.clean_fraction, 1120.0 / 1200.0, 1e-12);
   write_record(0, 0);
   EXPECT_EQ(last_number, 2);
+}
+
+// Records of components whose values meet every corner of their formats: ties at each precision,
+// negative zero, huge and tiny values, infinities and NaN, long significant texts, all optional
+// tags, the TIC model.
+TEST_F(ResultFilesTest, RecordsAreThoseTheirPrintfFormatsWrite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    void (*change)(ResolvedComponent&, ModelPeak&, NoiseStatistics&, double inf, double nan);
+  } cases[] = {
+      {"the fixture", [](ResolvedComponent&, ModelPeak&, NoiseStatistics&, double, double) {}},
+      {"ties",
+       [](ResolvedComponent& c, ModelPeak&, NoiseStatistics& n, double, double) {
+         c.largest_abundance = 2.5;
+         c.signal_to_noise = 0.5;
+         c.tailing = 0.25;
+         c.sharpness = 0.35;
+         c.retention_time = 1.00005;
+         c.key_share = 0.00125;
+         c.width = 2.5;
+         c.width_flag = 0;
+         c.profile[0] = 1.5;
+         c.profile[1] = -0.5;
+         c.flag_value[1] = 0.05f;
+         c.area = 0.0625;
+         n.total_abundance = 4000;
+       }},
+      {"negative zero and tiny values",
+       [](ResolvedComponent& c, ModelPeak&, NoiseStatistics& n, double, double) {
+         c.largest_abundance = -0.0;
+         c.signal_to_noise = -0.4;
+         c.tailing = -0.04;
+         c.sharpness = -1e-300;
+         c.retention_time = 4.9e-324;
+         c.signal_fraction = -1e-9;
+         c.noise_level = -0.0;
+         c.area = 1e-7;
+         c.profile[2] = -0.0;
+         n.total_abundance = -1e-30;
+       }},
+      {"huge values and long significant texts",
+       [](ResolvedComponent& c, ModelPeak&, NoiseStatistics& n, double, double) {
+         c.largest_abundance = 3.4e38;
+         c.signal_to_noise = 1e300;
+         c.tailing = 1.7976931348623157e308;
+         c.area = 123456789012345678.0;
+         c.settle_area = 1e30;
+         c.retention_index = 1234.45;
+         c.noise_level = 1e35;
+         c.profile[3] = 9007199254740993.0;
+         c.abundance[0] = 3.4e38f;
+         n.total_abundance = 1e20;
+       }},
+      {"infinities and NaN",
+       [](ResolvedComponent& c, ModelPeak&, NoiseStatistics& n, double inf, double nan) {
+         c.largest_abundance = inf;
+         c.signal_to_noise = nan;
+         c.tailing = -inf;
+         c.sharpness = -nan;
+         c.signal_fraction = inf;
+         c.area = nan;
+         c.profile[4] = inf;
+         c.flag_value[1] = static_cast<float>(nan);
+         n.total_abundance = inf;
+       }},
+      {"the TIC model with three models",
+       [](ResolvedComponent& c, ModelPeak& k, NoiseStatistics&, double, double) {
+         k.kind = kModelTic;
+         c.model_count = 3;
+         c.model_mz[2] = 77;
+         c.largest_fraction = 0.12345;
+         c.base_mz = 92;
+       }},
+      {"three models, extensions and every flag",
+       [](ResolvedComponent& c, ModelPeak& k, NoiseStatistics&, double, double) {
+         c.model_count = 3;
+         c.model_mz[2] = 77;
+         c.extension[0] = -3;
+         c.extension[1] = 12;
+         c.flag[0] = kFlagBadShape;
+         c.flag[2] = kFlagOtherModel;
+         c.flag_value[0] = -2.25f;
+         c.flag_value[2] = 1e10f;
+         k.ion_count = 0;
+       }},
+  };
+  const auto fixture = std::make_unique<ResolvedComponent>(component);
+  const ModelPeak fixture_key = key;
+  const NoiseStatistics fixture_noise = noise;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    component = *fixture;
+    key = fixture_key;
+    noise = fixture_noise;
+    c.change(component, key, noise, inf, nan);
+    for (int hits : {0, 3}) {
+      const std::string expected = printf_record(component, hits, key, 7, noise);
+      std::remove(dir.file("run.ELU").c_str());
+      EXPECT_EQ(write_record(7, hits), expected) << hits << " hits";
+    }
+  }
 }
 
 TEST_F(ResultFilesTest, PeaksScaleTo999WhateverTheirSize) {
@@ -213,6 +407,7 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   std::snprintf(hit.cas_number, sizeof hit.cas_number, "64175");
   std::snprintf(hit.name, sizeof hit.name, "Ethanol");
   std::snprintf(hit.formula, sizeof hit.formula, "C2H6O");
+  const double clean_fraction = component.clean_fraction;  // as the block's first line has it
   std::string res = dir.file("RUN1.RES");
   ASSERT_EQ(
       write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), p, 7, key, noise),
@@ -234,9 +429,62 @@ TEST_F(ResultFilesTest, SearchHitBlockWithItsSpectra) {
   EXPECT_NE(text.find("Scan #42 RT=1.410 Base m/z=91, 1000\r\nNum Peaks: 2\r\n  65       120;  91  "
                       "    1000;\r\n\r\n"),
             std::string::npos);
+  EXPECT_NE(
+      text.find(printf_text(
+          "|MN%s%%|MX%.0f|TO%.0f|NH%d|AM%.0f|SN%.0f|WD%s|TA%.1f|RA%s%%|IS%.0f|SA%.0f|XN%.0f|FG%.3f"
+          "\r\n",
+          printf_significant(100 * component.noise_level / component.largest_abundance, 2, 259)
+              .c_str(),
+          component.largest_abundance, 0.0, 1, component.largest_abundance,
+          component.signal_to_noise, "4.2 scans", component.tailing,
+          printf_significant(component.area, 3, 259).c_str(), profile_area(component),
+          noise.total_abundance, component.area * noise.total_abundance / 100, clean_fraction)),
+      std::string::npos)
+      << text;
   EXPECT_EQ(write_search_hits(dir.file("no/such/x.RES").c_str(), component, hits_of(list),
                               rows.rows.data(), p, 7, key, noise),
             -10);
+}
+
+// The scan spectra of a hit block as their printf formats write them: more peaks than a line
+// holds, values wider than their field, ties, negative values, m/z of more than four digits.
+TEST_F(ResultFilesTest, ScanSpectraAreThoseTheirPrintfFormatsWrite) {
+  ScanRowsFixture rows(10050, 100);
+  const float values[] = {2.5f, 3.5f, -0.4f, 1e12f, 3.4e38f, 999999999.5f, 0.5f, 77.25f, -12.5f};
+  const int mzs[] = {2, 40, 41, 99, 100, 999, 1000, 5000, 10049};
+  component.apex_scan = 50;
+  component.left_extent = 1;
+  component.right_extent = 1;
+  component.largest_abundance = 2.5;
+  component.base_mz = -3;
+  for (int i = 0; i < 9; ++i) rows.row(50)[mzs[i]] = values[i];
+  rows.row(49)[41] = 0.25f;
+  SearchHitList list;
+  list.hit_count = 1;
+  const std::string res = dir.file("RUN1.RES");
+  ASSERT_EQ(write_search_hits(res.c_str(), component, hits_of(list), rows.rows.data(), rows.params,
+                              7, key, noise),
+            0);
+  std::string expected;
+  for (int scan : {49, 50, 51}) {
+    expected += printf_text("Scan #%d RT=%.3f Base m/z=%.0f, %.0f\r\n", scan + 1,
+                            static_cast<double>(rows.times[scan]), -3.0, 2.5);
+    const float* row = rows.row(scan);
+    int peaks = 0;
+    for (int mz = 2; mz < 10050; ++mz) peaks += row[mz] != 0;
+    expected += printf_text("Num Peaks: %d\r\n", peaks);
+    for (int mz = 2, written = 0; mz < 10050; ++mz) {
+      if (row[mz] == 0) continue;
+      if (written > 0 && written % 5 == 0) expected += "\r\n";
+      expected += printf_text("%4d %9.0f;", mz, static_cast<double>(row[mz]));
+      ++written;
+    }
+    expected += "\r\n\r\n";
+  }
+  const std::string text = dir.read("RUN1.RES");
+  const std::size_t spectra = text.find("Scan #50 ");
+  ASSERT_NE(spectra, std::string::npos) << text;
+  EXPECT_EQ(text.substr(spectra), expected);
 }
 
 TEST_F(ResultFilesTest, OptionalTagsOfTheHitBlockFollowTheirConditions) {

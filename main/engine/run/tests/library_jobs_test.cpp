@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "main/engine/deconvolution/component_records.h"
 #include "main/engine/deconvolution/deconvolution.h"
 #include "main/engine/deconvolution/tests/synthetic_run.h"
 #include "main/engine/peaks/tests/scan_rows_fixture.h"
 #include "main/engine/run/engine_state.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/search/tests/library_search_support.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/thread_pool.h"
 
@@ -162,6 +164,42 @@ TEST_F(LibraryJobsTest, HitsThatCannotBeWrittenEndTheWriting) {
   EXPECT_EQ(jobs().write_all(), kErrorResultFile);
   EXPECT_EQ(search(kKeySpectrum, 3), kErrorResultFile);
   EXPECT_EQ(dir.read("RUN.RES"), "");
+}
+
+// A component's hits follow its record and those before it into the component file: when the
+// block they wait in cannot be written whole, as on a full disk, the hits of the components whose
+// records reached the file are written, and no others.
+TEST_F(LibraryJobsTest, HitsFollowTheComponentRecordsBeforeThem) {
+  ASSERT_EQ(search(kKeySpectrum, 1), 0);
+  const std::string first_hits = dir.read("RUN.RES");
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "on the jobs' thread" : "at once");
+    dir.write("RUN.RES", "");
+    const std::string elu = dir.write("RUN.ELU", "");
+    jobs().restart(threaded);
+    ComponentRecords& records = engine_component_records();
+    records.keep_open();
+    const auto append_record = [&](const std::string& text) {
+      std::fputs(text.c_str(), records.open(elu.c_str()));
+      return records.written(records.open(elu.c_str()));
+    };
+    std::promise<void> release;
+    if (threaded) hold_thread(release);
+    const std::string first(100, 'a');
+    ASSERT_TRUE(append_record(first));
+    ASSERT_EQ(search(kKeySpectrum, 1), 0);
+    // Room for the hits of both components, not for the second record.
+    const std::size_t room = 3 * first_hits.size();
+    testing_support::FileSizeLimit limit(room);
+    ASSERT_TRUE(append_record(std::string(room, 'b'))) << "the record waits in its block";
+    const int searched = search(kKeySpectrum, 2);
+    if (threaded) release.set_value();
+    EXPECT_EQ(jobs().write_all(), kErrorResultFile);
+    EXPECT_EQ(searched, threaded ? 0 : kErrorResultFile);
+    EXPECT_EQ(dir.read("RUN.RES"), first_hits);
+    EXPECT_EQ(dir.read("RUN.ELU").rfind(first, 0), 0u);
+    EXPECT_FALSE(records.finish());
+  }
 }
 
 TEST_F(LibraryJobsTest, LoadsGiveTheCodeOfTheLibraryThatFailed) {
