@@ -245,15 +245,33 @@ struct Finder : ScanView {
     return shrank;
   }
 
+  // Most m/z hold an ion peak in none of the five scans: their marks are tested eight at a time.
+  static constexpr int kMarkRun = 8;
+  static_assert(kWorkspaceMz % kMarkRun == 0);
+  static bool any_marked(const ModelPeakWorkspace::Block* const* blocks, int mz) {
+    std::uint64_t marks = 0;
+    for (int k = 0; k < kCodeBlocks; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, blocks[k]->bin_mark + mz, sizeof word);
+      marks |= word;
+    }
+    return marks != 0;
+  }
+
   bool collect_model_ions(int a, int code, int span, ModelPeak* model) {
     std::vector<Ion> ions;  // the one allocation of a call
     ions.reserve(kMaxCollectedIons);
     double sharpness_total = 0, height_total = 0;
-    for (int mz = 0;
-         mz < std::min(p.max_mz, kWorkspaceMz) && static_cast<int>(ions.size()) < kMaxCollectedIons;
-         ++mz) {
+    const ModelPeakWorkspace::Block* blocks[kCodeBlocks];
+    for (int k = 0; k < kCodeBlocks; ++k) blocks[k] = &work.block(k);
+    const int end = std::min(p.max_mz, kWorkspaceMz);
+    for (int mz = 0; mz < end && static_cast<int>(ions.size()) < kMaxCollectedIons; ++mz) {
+      if (mz % kMarkRun == 0 && mz + kMarkRun <= end && !any_marked(blocks, mz)) {
+        mz += kMarkRun - 1;
+        continue;
+      }
       for (int k = 0; k < kCodeBlocks; ++k) {
-        const ModelPeakWorkspace::Block& block = work.block(k);
+        const ModelPeakWorkspace::Block& block = *blocks[k];
         if (block.bin_mark[mz] == 0) continue;
         int c = 10 * k + block.bin_mark[mz] - 1;  // code 0 (block 0, bin 0) counts as no peak
         if (c == 0 || c < code - span || c > code + span) continue;
