@@ -1,6 +1,8 @@
 // The pass's ion-peak measures and the rows they read.
 #include "main/engine/run/ion_peak_jobs.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMeasuresPosted = 16;  // examinations a job measures: each post may wake the thread
@@ -28,13 +30,16 @@ IonPeakJobs::IonPeakJobs(bool threaded, float* const* rows, int row_length, int 
       slots_(kIonPeakSlots),
       kept_(threaded ? kIonPeakSlots : 0),
       view_(rows, rows + kScanRingRows),
-      worker_(threaded) {}
+      worker_(threaded) {
+  // Taken at their full length now, so that a row kept in the pass only copies.
+  for (KeptRow& kept : kept_) kept.values.resize(static_cast<std::size_t>(row_length));
+}
 
 void IonPeakJobs::before_read(int scan) {
   if (lead_ == 0) return;  // the measures are taken before the pass reads on
   KeptRow& kept = kept_[static_cast<std::size_t>(scan % kIonPeakSlots)];
   const float* row = rows_[scan % kScanRingRows];
-  kept.values.assign(row, row + row_length_);
+  std::copy(row, row + row_length_, kept.values.begin());
   kept.scan = scan;
   // The examinations after which the pass reads this scan or an earlier one have every row.
   const int last = scan - scan_after_examination(0, parameters_);
