@@ -19,20 +19,20 @@ int scan_after_examination(int examined, const AnalysisParameters& p) {
 
 }  // namespace
 
-IonPeakJobs::IonPeakJobs(bool threaded, float* const* rows, int row_length, int first_examined,
+IonPeakJobs::IonPeakJobs(int threads, float* const* rows, int row_length, int first_examined,
                          const NoiseStatistics& noise, const AnalysisParameters& parameters)
     : rows_(rows),
       row_length_(row_length),
       noise_(noise),
       parameters_(parameters),
-      lead_(threaded ? kIonPeakLead : 0),
+      lead_(threads > 0 ? kIonPeakLead : 0),
       posted_to_(first_examined),
       slots_(kIonPeakSlots),
-      kept_(threaded ? kIonPeakSlots : 0),
-      view_(rows, rows + kScanRingRows),
-      worker_(threaded) {
+      kept_(threads > 0 ? kIonPeakSlots : 0) {
   // Taken at their full length now, so that a row kept in the pass only copies.
   for (KeptRow& kept : kept_) kept.values.resize(static_cast<std::size_t>(row_length));
+  for (int lane = 0; lane < std::max(threads, 1); ++lane)
+    lanes_.push_back(std::make_unique<Lane>(threads > 0, rows));
 }
 
 void IonPeakJobs::before_read(int scan) {
@@ -49,9 +49,10 @@ void IonPeakJobs::before_read(int scan) {
 const ScanIonPeaks& IonPeakJobs::measured(int examined) {
   if (examined >= posted_to_) post_up_to(examined);
   Slot& slot = slots_[static_cast<std::size_t>(examined % kIonPeakSlots)];
-  if (slot.ticket > measured_to_) {
-    worker_.wait(slot.ticket);
-    measured_to_ = slot.ticket;
+  Lane& lane = *lanes_[static_cast<std::size_t>(slot.lane)];
+  if (slot.ticket > lane.measured_to) {
+    lane.worker.wait(slot.ticket);
+    lane.measured_to = slot.ticket;
   }
   return slot.peaks;
 }
@@ -59,20 +60,25 @@ const ScanIonPeaks& IonPeakJobs::measured(int examined) {
 void IonPeakJobs::post_up_to(int last) {
   const int first = posted_to_;
   posted_to_ = last + 1;
-  const std::uint64_t ticket = worker_.post([this, first, last] {
-    for (int examined = first; examined <= last; ++examined) measure(examined);
+  const int index = posts_++ % static_cast<int>(lanes_.size());
+  Lane& lane = *lanes_[static_cast<std::size_t>(index)];
+  const std::uint64_t ticket = lane.worker.post([this, &lane, first, last] {
+    for (int examined = first; examined <= last; ++examined) measure(examined, lane);
   });
-  for (int examined = first; examined <= last; ++examined)
-    slots_[static_cast<std::size_t>(examined % kIonPeakSlots)].ticket = ticket;
+  for (int examined = first; examined <= last; ++examined) {
+    Slot& slot = slots_[static_cast<std::size_t>(examined % kIonPeakSlots)];
+    slot.lane = index;
+    slot.ticket = ticket;
+  }
 }
 
-void IonPeakJobs::measure(int examined) {
+void IonPeakJobs::measure(int examined, Lane& lane) {
   const int after = scan_after_examination(examined, parameters_);
-  float*& entry = view_[static_cast<std::size_t>(after % kScanRingRows)];
+  float*& entry = lane.view[static_cast<std::size_t>(after % kScanRingRows)];
   const bool kept =
       lead_ > 0 && kept_[static_cast<std::size_t>(after % kIonPeakSlots)].scan == after;
   if (kept) entry = kept_[static_cast<std::size_t>(after % kIonPeakSlots)].values.data();
-  measure_scan_ion_peaks(view_.data(), examined, noise_, parameters_,
+  measure_scan_ion_peaks(lane.view.data(), examined, noise_, parameters_,
                          slots_[static_cast<std::size_t>(examined % kIonPeakSlots)].peaks);
   if (kept) entry = rows_[after % kScanRingRows];
 }

@@ -1,9 +1,11 @@
-// The ion-peak measures of the scan pass's examinations as jobs: on a thread of their own while the
-// pass reads scans ahead and groups the measures of the scans before, or each at once when asked
-// for. Either way each examination gets the measures a pass on one thread takes.
+// The ion-peak measures of the scan pass's examinations as jobs: on threads of their own, which
+// take the batches of examinations in turn, while the pass reads scans ahead and groups the
+// measures of the scans before, or each at once when asked for. Either way each examination gets
+// the measures a pass on one thread takes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "main/engine/context/analysis_parameters.h"
@@ -14,16 +16,20 @@
 
 // The scans the pass reads ahead of its examinations while their measures are taken beside it.
 constexpr int kIonPeakLead = 64;
+// The threads that take the measures at most: measuring an examination takes nearly twice as long
+// as reading and grouping it, so that two keep up with the pass.
+constexpr int kIonPeakThreads = 2;
 // What the pass reads ahead takes no row that an examination or its measures still read.
 static_assert(kScanRingRows - kIonPeakLead > 2 * kMaxPeakWidth + 4);
 
 class IonPeakJobs {
  public:
-  // `rows` are the ring's rows of `row_length` values; they, `noise` and `parameters` stay as
-  // they are until the jobs are destroyed. The first scan examined is `first_examined`.
-  IonPeakJobs(bool threaded, float* const* rows, int row_length, int first_examined,
+  // `threads` take the measures beside the pass; with none each is taken when asked for. `rows`
+  // are the ring's rows of `row_length` values; they, `noise` and `parameters` stay as they are
+  // until the jobs are destroyed. The first scan examined is `first_examined`.
+  IonPeakJobs(int threads, float* const* rows, int row_length, int first_examined,
               const NoiseStatistics& noise, const AnalysisParameters& parameters);
-  ~IonPeakJobs() = default;  // the worker runs the jobs posted before it ends
+  ~IonPeakJobs() = default;  // each worker runs the jobs posted to it before it ends
   IonPeakJobs(const IonPeakJobs&) = delete;
   IonPeakJobs& operator=(const IonPeakJobs&) = delete;
 
@@ -42,7 +48,15 @@ class IonPeakJobs {
  private:
   struct Slot {
     ScanIonPeaks peaks;
+    int lane = 0;  // the worker it was posted to
     std::uint64_t ticket = 0;
+  };
+  // One worker and the rows its jobs read: the ring's, with a kept row put in.
+  struct Lane {
+    Lane(bool threaded, float* const* rows) : view(rows, rows + kScanRingRows), worker(threaded) {}
+    std::vector<float*> view;
+    std::uint64_t measured_to = 0;  // the last job known to have run
+    platform::SerialWorker worker;  // last: its thread uses the view
   };
   struct KeptRow {
     std::vector<float> values;
@@ -50,18 +64,17 @@ class IonPeakJobs {
   };
   // Posts the examinations from posted_to_ up to `last` as one job.
   void post_up_to(int last);
-  // Takes the measures of one examination, on the jobs' side.
-  void measure(int examined);
+  // Takes the measures of one examination, on the side of `lane`.
+  void measure(int examined, Lane& lane);
 
   float* const* rows_;
   int row_length_;
   const NoiseStatistics& noise_;
   const AnalysisParameters& parameters_;
   int lead_;
-  int posted_to_;                  // the first examination not posted
-  std::uint64_t measured_to_ = 0;  // the last job known to have run
-  std::vector<Slot> slots_;        // the measures, by examination
-  std::vector<KeptRow> kept_;      // the rows kept before their scans were read, by scan
-  std::vector<float*> view_;       // the jobs' rows: the ring's, with a kept row put in
-  platform::SerialWorker worker_;  // last: its thread uses the members above
+  int posted_to_;                             // the first examination not posted
+  int posts_ = 0;                             // the jobs posted
+  std::vector<Slot> slots_;                   // the measures, by examination
+  std::vector<KeptRow> kept_;                 // the rows kept before their scans were read, by scan
+  std::vector<std::unique_ptr<Lane>> lanes_;  // last: their threads use the members above
 };

@@ -298,7 +298,10 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   // the ring.
   const bool beside = !targeted && platform::configured_thread_count() > 1;
   DeconvolutionJobs deconvolution(beside);
-  IonPeakJobs ion_peaks(beside, ring.rows.data(), ring.row_length, start, noise, p);
+  // The measures take the threads beside the resolutions, up to their own most.
+  const int measure_threads =
+      beside ? std::clamp(platform::configured_thread_count() - 1, 1, kIonPeakThreads) : 0;
+  IonPeakJobs ion_peaks(measure_threads, ring.rows.data(), ring.row_length, start, noise, p);
   int code = 0, count = 0, key = 0, last_percent = -1;
   bool first_read = true, first_call = true;
   double previous_time = 0;

@@ -36,9 +36,9 @@ class IonPeakJobsTest : public ::testing::Test {
   }
   // Runs the examinations of scans `start` .. `end` - width - 3 as the pass does, reading each
   // scan below the run's end and `end` once `lead` allows it: the measures of every examination.
-  std::vector<ScanIonPeaks> examine(bool beside, int start, int end) {
+  std::vector<ScanIonPeaks> examine(int threads, int start, int end) {
     for (int s = 0; s < kScanRingRows; ++s) fill(s, 1);  // what the rows held before the pass
-    IonPeakJobs jobs(beside, rows.rows.data(), kJobsMaxMz, start, rows.noise, rows.params);
+    IonPeakJobs jobs(threads, rows.rows.data(), kJobsMaxMz, start, rows.noise, rows.params);
     const int width = rows.params.width;
     const int read_end = std::min(end, rows.params.scan_count);
     std::vector<ScanIonPeaks> measures;
@@ -94,16 +94,18 @@ TEST_F(IonPeakJobsTest, BesideThePassReadingAheadTheMeasuresAreThoseTakenAtOnce)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<ScanIonPeaks> at_once = examine(false, c.start, c.end);
+    const std::vector<ScanIonPeaks> at_once = examine(0, c.start, c.end);
     std::size_t peaks = 0;
     for (const ScanIonPeaks& measured : at_once) peaks += measured.peaks.size();
     ASSERT_GT(peaks, 10u) << "the run has too few ion peaks to compare";
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(round);
-      const std::vector<ScanIonPeaks> beside = examine(true, c.start, c.end);
-      ASSERT_EQ(beside.size(), at_once.size());
-      for (std::size_t i = 0; i < at_once.size(); ++i)
-        ASSERT_TRUE(same(beside[i], at_once[i])) << "examination of scan " << c.start + i;
+    for (int threads = 1; threads <= kIonPeakThreads; ++threads) {
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, round " << round);
+        const std::vector<ScanIonPeaks> beside = examine(threads, c.start, c.end);
+        ASSERT_EQ(beside.size(), at_once.size());
+        for (std::size_t i = 0; i < at_once.size(); ++i)
+          ASSERT_TRUE(same(beside[i], at_once[i])) << "examination of scan " << c.start + i;
+      }
     }
   }
 }
