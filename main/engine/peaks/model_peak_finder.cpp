@@ -31,11 +31,11 @@ enum Threshold {
   kTicSharpness = 4
 };
 
-struct Finder {
+// The scan rows and the settings that the measures and the grouping read.
+struct ScanView {
   float* const* rows;
   const NoiseStatistics& noise;
   const AnalysisParameters& p;
-  ModelPeakWorkspace& work;
 
   float value(int scan, int column) const { return ring_value(rows, scan, column, p.scan_count); }
   const float* row_of(int scan) const { return ring_row(rows, scan, p.scan_count); }
@@ -55,21 +55,11 @@ struct Finder {
                       : (scan > 0 ? 2 * here - p.retention_times[scan - 1] : here);
     return here + (next - here) * offset;
   }
+};
 
-  // Every block moves one scan older, which lowers its codes by 10; the newest starts empty.
-  void shift_blocks() {
-    work.oldest = (work.oldest + 1) % kCodeBlocks;
-    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
-    std::memset(newest.bin_mark, 0, sizeof newest.bin_mark);
-    for (double* accumulator :
-         {work.abundance_sum, work.ion_count, work.sharpness_sum, work.height_sum}) {
-      std::memmove(accumulator, accumulator + 10, sizeof(double) * 40);
-      std::fill(accumulator + 40, accumulator + kCodeCount, 0.0);
-    }
-    work.tic = {};
-  }
-
-  void find_tic_candidate(int a, bool floor_to_minimum, bool ion_mode) {
+// The measures of an examined scan: its TIC candidate and the ion peaks of its newest scan.
+struct IonPeakMeasure : ScanView {
+  void find_tic_candidate(int a, bool floor_to_minimum, bool ion_mode, TicCandidate& tic) const {
     if (omitted(0)) return;
     int bin = apex_bin(rows, a, kTicSlot, p);
     if (bin == kNoPeak) return;
@@ -85,11 +75,10 @@ struct Finder {
       if (measured.window == 0) return;
       bound = (measured.window + 4) * t / measured.window;
     }
-    double tic = value(a, kTicSlot);
-    double sharpness =
-        peak_sharpness(tic, a, bin, rows, kTicSlot, measured.noise, noise.minimum_abundance, p);
+    double sharpness = peak_sharpness(value(a, kTicSlot), a, bin, rows, kTicSlot, measured.noise,
+                                      noise.minimum_abundance, p);
     if (h >= bound && sharpness >= threshold(kTicSharpness))
-      work.tic = {kExaminedFirstCode + bin, h, sharpness, tic};
+      tic = {kExaminedFirstCode + bin, h, sharpness, value(a, kTicSlot)};
   }
 
   bool stands_above_surroundings(int c, int s, int half, double k, double scale) const {
@@ -135,16 +124,16 @@ struct Finder {
     return tic != 0 && value(s, c) <= 0.01 * tic;
   }
 
-  void scan_ion_peaks(int a) {
+  void measure(int a, ScanIonPeaks& out) const {
+    out.tic = {};
+    out.peaks.clear();
     const int s = a + 2;
     const bool ion_mode = p.ion_count_factor != 0 && value(a, kTicSlot) >= p.ion_count;
-    shift_blocks();
     const bool floor_to_minimum = noise.high_defect_percent > 25 && noise.merged_percent > 10;
-    find_tic_candidate(a, floor_to_minimum, ion_mode);
+    find_tic_candidate(a, floor_to_minimum, ion_mode, out.tic);
 
     int highest = noise.highest_mz - (p.data_file_type == kTypeXcalibur ? 2 : 0);
     int last = std::min({highest, p.max_mz - 1, kWorkspaceMz - 1});
-    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
     const double floor = noise.abundance_factor >= 1
                              ? noise.minimum_abundance * noise.abundance_factor
                              : noise.minimum_abundance;
@@ -178,14 +167,7 @@ struct Finder {
       double sharp_needed = rate * threshold(kIonSharpness);
       if (sharp_needed > sharpness) return;
       if (is_mass_spill(c, s)) return;
-      int code = kNewestFirstCode + bin;
-      newest.bin_mark[c] = static_cast<std::int8_t>(bin + 1);
-      newest.height_excess[c] = static_cast<float>(h - needed);
-      newest.sharpness_excess[c] = static_cast<float>(sharpness - sharp_needed);
-      work.abundance_sum[code] += abundance;
-      work.ion_count[code] += 1;
-      work.sharpness_sum[code] += sharpness - sharp_needed;
-      work.height_sum[code] += h - needed;
+      out.peaks.push_back({c, bin, abundance, h - needed, sharpness - sharp_needed});
     };
     // Outside the first scan apex_bin finds no peak where the m/z is absent (0), and most m/z of
     // a scan are: only the m/z present in the scan are tried there.
@@ -194,6 +176,41 @@ struct Finder {
       for (int c = first; c <= last; ++c) try_mz(c);
     } else if (const float* centre = row_of(s); centre != nullptr) {
       for_each_nonzero(centre, first, last + 1, [&](int c, float) { try_mz(c); });
+    }
+  }
+};
+
+// The grouping of the measured ion peaks into models, in the workspace of the last five scans.
+struct Finder : ScanView {
+  ModelPeakWorkspace& work;
+
+  // Every block moves one scan older, which lowers its codes by 10; the newest starts empty.
+  void shift_blocks() {
+    work.oldest = (work.oldest + 1) % kCodeBlocks;
+    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
+    std::memset(newest.bin_mark, 0, sizeof newest.bin_mark);
+    for (double* accumulator :
+         {work.abundance_sum, work.ion_count, work.sharpness_sum, work.height_sum}) {
+      std::memmove(accumulator, accumulator + 10, sizeof(double) * 40);
+      std::fill(accumulator + 40, accumulator + kCodeCount, 0.0);
+    }
+  }
+
+  // The measures of the examined scan become the newest block and its TIC candidate.
+  void take_ion_peaks(const ScanIonPeaks& measured) {
+    shift_blocks();
+    work.tic = measured.tic;
+    ModelPeakWorkspace::Block& newest = work.block(kCodeBlocks - 1);
+    for (const ScanIonPeaks::Peak& peak : measured.peaks) {
+      const int c = peak.mz;
+      const int code = kNewestFirstCode + peak.bin;
+      newest.bin_mark[c] = static_cast<std::int8_t>(peak.bin + 1);
+      newest.height_excess[c] = static_cast<float>(peak.height_excess);
+      newest.sharpness_excess[c] = static_cast<float>(peak.sharpness_excess);
+      work.abundance_sum[code] += peak.abundance;
+      work.ion_count[code] += 1;
+      work.sharpness_sum[code] += peak.sharpness_excess;
+      work.height_sum[code] += peak.height_excess;
     }
   }
 
@@ -228,15 +245,33 @@ struct Finder {
     return shrank;
   }
 
+  // Most m/z hold an ion peak in none of the five scans: their marks are tested eight at a time.
+  static constexpr int kMarkRun = 8;
+  static_assert(kWorkspaceMz % kMarkRun == 0);
+  static bool any_marked(const ModelPeakWorkspace::Block* const* blocks, int mz) {
+    std::uint64_t marks = 0;
+    for (int k = 0; k < kCodeBlocks; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, blocks[k]->bin_mark + mz, sizeof word);
+      marks |= word;
+    }
+    return marks != 0;
+  }
+
   bool collect_model_ions(int a, int code, int span, ModelPeak* model) {
     std::vector<Ion> ions;  // the one allocation of a call
     ions.reserve(kMaxCollectedIons);
     double sharpness_total = 0, height_total = 0;
-    for (int mz = 0;
-         mz < std::min(p.max_mz, kWorkspaceMz) && static_cast<int>(ions.size()) < kMaxCollectedIons;
-         ++mz) {
+    const ModelPeakWorkspace::Block* blocks[kCodeBlocks];
+    for (int k = 0; k < kCodeBlocks; ++k) blocks[k] = &work.block(k);
+    const int end = std::min(p.max_mz, kWorkspaceMz);
+    for (int mz = 0; mz < end && static_cast<int>(ions.size()) < kMaxCollectedIons; ++mz) {
+      if (mz % kMarkRun == 0 && mz + kMarkRun <= end && !any_marked(blocks, mz)) {
+        mz += kMarkRun - 1;
+        continue;
+      }
       for (int k = 0; k < kCodeBlocks; ++k) {
-        const ModelPeakWorkspace::Block& block = work.block(k);
+        const ModelPeakWorkspace::Block& block = *blocks[k];
         if (block.bin_mark[mz] == 0) continue;
         int c = 10 * k + block.bin_mark[mz] - 1;  // code 0 (block 0, bin 0) counts as no peak
         if (c == 0 || c < code - span || c > code + span) continue;
@@ -394,16 +429,26 @@ int ion_apex_scan(float* const* rows, int scan, int mz, int scan_count) {
   return apex;
 }
 
+void measure_scan_ion_peaks(float* const* rows, int scan, const NoiseStatistics& noise,
+                            const AnalysisParameters& parameters, ScanIonPeaks& out) {
+  const IonPeakMeasure measure{{rows, noise, parameters}};
+  measure.measure(scan, out);
+}
+
 int find_model_peak(float* const* rows, int scan, int count, ModelPeak* models,
                     const NoiseStatistics& noise, const AnalysisParameters& parameters,
-                    int first_call) {
+                    int first_call, const ScanIonPeaks* measured) {
   if (scan >= parameters.scan_count) return count;
   pump_messages();  // once a scan: a scan's measurements take far less than the pump interval
   ModelPeakWorkspace& work = engine_model_workspace();
   if (first_call) work = ModelPeakWorkspace{};
-  Finder finder{rows, noise, parameters, work};
+  if (measured == nullptr) {
+    measure_scan_ion_peaks(rows, scan, noise, parameters, work.measured);
+    measured = &work.measured;
+  }
+  Finder finder{{rows, noise, parameters}, work};
   ModelPeak candidates[kMaxCandidates];
-  finder.scan_ion_peaks(scan);
+  finder.take_ion_peaks(*measured);
   if (scan < 0) return count;
 
   int formed = 0;

@@ -24,6 +24,7 @@
 #include "main/engine/results/pending_results.h"
 #include "main/engine/run/deconvolution_jobs.h"
 #include "main/engine/run/engine_state.h"
+#include "main/engine/run/ion_peak_jobs.h"
 #include "main/engine/run/targeted_analysis.h"
 #include "main/engine/search/library_store.h"
 #include "main/engine/support/host_policy.h"
@@ -292,13 +293,42 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     end = std::min(s.range_end + 2 * width + 2, end);
   }
 
-  // The keys are resolved beside the pass when a second thread may be used, their fits side by
-  // side when more may; the pass reads on while the scans a resolution reads stay in the ring.
-  DeconvolutionJobs deconvolution(!targeted && platform::configured_thread_count() > 1,
-                                  resolution_fitting_threads());
+  // When a second thread may be used, the keys are resolved beside the pass, their fits side by
+  // side when more may, and the examinations' measures are taken ahead of it: the pass reads on
+  // while the scans a resolution reads stay in the ring.
+  const bool beside = !targeted && platform::configured_thread_count() > 1;
+  DeconvolutionJobs deconvolution(beside, resolution_fitting_threads());
+  // The measures take the threads beside the resolutions, up to their own most.
+  const int measure_threads =
+      beside ? std::clamp(platform::configured_thread_count() - 1, 1, kIonPeakThreads) : 0;
+  IonPeakJobs ion_peaks(measure_threads, ring.rows.data(), ring.row_length, start, noise, p);
   int code = 0, count = 0, key = 0, last_percent = -1;
   bool first_read = true, first_call = true;
   double previous_time = 0;
+  // Reads scan `scan` into its ring row: the points read, or the negative code of a scan that
+  // cannot be read.
+  auto read_into_ring = [&](int scan) {
+    deconvolution.free_row_for(scan);
+    ion_peaks.before_read(scan);
+    data.mz_row = ring.rows[static_cast<std::size_t>(scan % kScanRingRows)];
+    data.scan = scan;
+    if (!p.auto_mz_range && p.scan_set_count > 0) {
+      const ScanSet& set = p.scan_sets.sets[select_scan_set(p, previous_time)];
+      data.mz_span = static_cast<int>(set.width);
+      data.high_mz = std::min(static_cast<int>(set.high_mz), p.max_mz + kMzSetSlack - 1);
+    } else {
+      data.mz_span = p.max_mz - p.low_mz;
+      data.high_mz = p.max_mz;
+    }
+    const int points = read_scan(&data, first_read ? 1 : 0);
+    first_read = false;
+    if (points < 0) return points;
+    previous_time = data.scan_time;
+    store_scan_tic(ring.rows.data(), scan, p.low_mz, p.max_mz);
+    return points;
+  };
+  const int read_end = std::min(scans, end);
+  int read_to = start, read_code = 0;  // the first scan not read, and why it was not
   for (int i = start; i < end; ++i) {
     int percent =
         end > start ? static_cast<int>(static_cast<long long>(i - start) * 100 / (end - start)) : 0;
@@ -310,32 +340,22 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
         break;
       }
     }
-    if (i < scans) {
-      deconvolution.free_row_for(i);
-      data.mz_row = ring.rows[static_cast<std::size_t>(i % kScanRingRows)];
-      data.scan = i;
-      if (!p.auto_mz_range && p.scan_set_count > 0) {
-        const ScanSet& set = p.scan_sets.sets[select_scan_set(p, previous_time)];
-        data.mz_span = static_cast<int>(set.width);
-        data.high_mz = std::min(static_cast<int>(set.high_mz), p.max_mz + kMzSetSlack - 1);
-      } else {
-        data.mz_span = p.max_mz - p.low_mz;
-        data.high_mz = p.max_mz;
-      }
-      int points = read_scan(&data, first_read ? 1 : 0);
-      first_read = false;
-      if (points < 0) {
-        code = points;  // a scan that cannot be read fails the run
-        break;
-      }
-      previous_time = data.scan_time;
-      store_scan_tic(ring.rows.data(), i, p.low_mz, p.max_mz);
+    // The scans are read up to the lead of the measures ahead; a scan that cannot be read fails
+    // the run when the pass reaches it.
+    while (read_code >= 0 && read_to < read_end && read_to <= i + ion_peaks.lead()) {
+      read_code = read_into_ring(read_to);
+      if (read_code >= 0) ++read_to;
+    }
+    if (i == read_to && read_code < 0) {
+      code = read_code;
+      break;
     }
     if (targeted) continue;
     int k = i - width - 2;
     if (k < start) continue;
+    const ScanIonPeaks* measured = k < scans ? &ion_peaks.measured(k) : nullptr;
     count = find_model_peak(ring.rows.data(), k, count, ring.models.data(), noise, p,
-                            first_call ? 1 : 0);
+                            first_call ? 1 : 0, measured);
     first_call = false;
     if (count < 0) {
       code = kErrorModelPeakFinding;
