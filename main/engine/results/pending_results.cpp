@@ -211,8 +211,8 @@ bool PendingResults::put_in_place(bool with_final_results) {
                                          marker_text(elu, with_final_results ? &fin : nullptr)))
       return false;
     // The temporary files themselves take the results' places: written once, freed never.
-    bool done = put_temporary_in_place(kElu);
-    if (done && with_final_results && !put_temporary_in_place(kFin)) {
+    bool done = put_temporary_in_place(kElu, elu);
+    if (done && with_final_results && !put_temporary_in_place(kFin, fin)) {
       done = false;
       if (previous)
         platform::replace_file_contents(final_[kElu], *previous);
@@ -227,10 +227,14 @@ bool PendingResults::put_in_place(bool with_final_results) {
   }
 }
 
-bool PendingResults::put_temporary_in_place(int kind) {
-  if (!platform::put_file_in_place(temporary_[kind], final_[kind])) return false;
-  temporary_[kind].clear();
-  return true;
+bool PendingResults::put_temporary_in_place(int kind, const std::string& bytes) {
+  if (platform::put_file_in_place(temporary_[kind], final_[kind])) {
+    temporary_[kind].clear();
+    return true;
+  }
+  // A result that links into another file system takes no file of the run's folder: its bytes
+  // are written there instead.
+  return platform::replace_file_contents(final_[kind], bytes);
 }
 
 void PendingResults::keep_hits() {

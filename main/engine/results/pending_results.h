@@ -35,9 +35,10 @@ class PendingResults {
   // The base name's file name, then the extension, the hash of the bytes and the temporary file
   // name of each result put in place (the final results with `fin` only), a line each.
   std::string marker_text(const std::string& elu, const std::string* fin) const;
-  // Puts the temporary file of `kind` in place of its result, which it then no longer is: false
-  // when it cannot, and then the result is as it was.
-  bool put_temporary_in_place(int kind);
+  // Puts the temporary file of `kind`, which holds `bytes`, in place of its result, which it then
+  // no longer is, or else writes `bytes` in place of the result: false when neither can be done,
+  // and then the result is as it was.
+  bool put_temporary_in_place(int kind, const std::string& bytes);
   std::string final_[kKinds];
   std::string temporary_[kKinds];
   std::string base_;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "datafiles/core/testing/example_run.h"
@@ -213,6 +214,40 @@ TEST_F(RunDriverTest, FinalResultsThatCannotBeWrittenKeepThePreviousComponentFil
   EXPECT_EQ(analyze_data_file(&context()), kErrorFinalResultsFile);
   EXPECT_EQ(dir.read("RUN1.ELU"), "previous components");
   EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+}
+
+// Results that are links into another file system, where no file of the run's folder can be renamed
+// to, are written through their links all the same, and the links stay.
+TEST_F(RunDriverTest, ResultsLinkedIntoAnotherFileSystemAreWrittenThroughTheirLinks) {
+  namespace fs = std::filesystem;
+  const std::optional<std::string> linked = platform::make_temp_folder("/dev/shm", "kelvo-links");
+  if (!linked) GTEST_SKIP() << "no folder in /dev/shm";
+  struct Removed {
+    std::string folder;
+    ~Removed() { fs::remove_all(folder); }
+  } removed{*linked};
+  // A file of the run's folder that cannot be renamed into the other folder tells that it lies in
+  // another file system.
+  std::error_code error;
+  fs::rename(dir.write("probe", ""), *linked + "/probe", error);
+  if (error != std::errc::cross_device_link) GTEST_SKIP() << "/dev/shm is no other file system";
+  prepare(synthetic_file(kDriverCompounds, 200));
+  for (const char* name : {"RUN1.ELU", "RUN1.FIN"}) {
+    const std::string target = *linked + "/" + name;
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("previous", file);
+    std::fclose(file);
+    fs::create_symlink(target, dir.file(name));
+  }
+  ASSERT_EQ(analyze_data_file(&context()), 0);
+  for (const char* name : {"RUN1.ELU", "RUN1.FIN"}) {
+    EXPECT_TRUE(fs::is_symlink(dir.file(name))) << name;
+    EXPECT_NE(dir.read(name), "previous") << name;
+  }
+  EXPECT_NE(dir.read("RUN1.FIN").find("LAST: |EL"), std::string::npos);
+  EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(hidden_files(*linked), std::vector<std::string>{});
 }
 
 // A full disk (a limit on the size of the files written) while the scan pass writes its files, or
