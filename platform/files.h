@@ -114,8 +114,9 @@ KELVO_PLATFORM_API bool replace_file_contents(std::string_view path, std::string
 
 // Puts the regular file `file`, written beforehand, in place of `path` as replace_file_contents
 // would put its temporary file: flushed, with the target's mode (or `new_file_mode` less the
-// umask) and renamed over the target, a link followed; the two in one file system. The same
-// targets are refused. False on any failure, and then the target is untouched and `file` stays.
+// umask) and renamed over the target, a link followed. The same targets are refused, and a target
+// in another file system cannot take it. False on any failure, and then the target is untouched
+// and `file` stays.
 KELVO_PLATFORM_API bool put_file_in_place(std::string_view file, std::string_view path,
                                           unsigned new_file_mode = 0666);
 

@@ -31,14 +31,17 @@ std::FILE* ComponentRecords::open(const char* path) {
   file = std::freopen(path, "r+b", file);
   if (file == nullptr) return nullptr;
   if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kComponentBlockBytes);
-  if (std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes) != 0 ||
-      std::fseek(file, 0, SEEK_END) != 0) {
+  const long size = std::setvbuf(file, block_.get(), _IOFBF, kComponentBlockBytes) == 0 &&
+                            std::fseek(file, 0, SEEK_END) == 0
+                        ? std::ftell(file)
+                        : -1;
+  if (size < 0) {
     std::fclose(file);
     return nullptr;
   }
   kept_ = file;
   kept_path_ = path;
-  stored_bytes_ = std::ftell(file);
+  stored_bytes_ = size;
   return file;
 }
 

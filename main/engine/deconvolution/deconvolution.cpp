@@ -62,12 +62,9 @@ bool fit_and_keep(int m, const ModelSet& set, int apex, float* const* rows,
   if (fit_component_profiles(m, set, apex, rows, extents, noise, component, key, p) <= 0)
     return false;
   const auto slot = static_cast<std::size_t>(fitted.found);
-  if (fitted.components.size() == slot) {
-    fitted.components.emplace_back();
-    fitted.keys.emplace_back();
-  }
-  fitted.components[slot].keep(&component, sizeof component);
-  fitted.keys[slot] = key;
+  if (fitted.components.size() == slot) fitted.components.emplace_back();
+  fitted.components[slot].component.keep(&component, sizeof component);
+  fitted.components[slot].key = key;
   ++fitted.found;
   return true;
 }
@@ -264,8 +261,9 @@ int extract_fitted_components(FittedComponents& fitted, float* const* rows,
   try {
     for (int i = 0; i < fitted.found; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      fitted.components[at].put(&component);
-      if (extract_component(component, hits, rows, p, fitted.keys[at], noise) == kErrorResultFile)
+      fitted.components[at].component.put(&component);
+      if (extract_component(component, hits, rows, p, fitted.components[at].key, noise) ==
+          kErrorResultFile)
         return kErrorResultFile;
     }
   } catch (const std::bad_alloc&) {

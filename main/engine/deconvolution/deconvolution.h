@@ -36,8 +36,11 @@ struct ModelSet {
 // model as it was when fitted; the records are kept for the next resolution. A component is kept
 // in the room of what it holds: many resolutions' components may wait to be extracted.
 struct FittedComponents {
-  std::vector<SparseBytes> components;  // the first `found` are this resolution's
-  std::vector<ModelPeak> keys;          // the key model of each of them
+  struct Fitted {
+    SparseBytes component;
+    ModelPeak key;  // the key model it was fitted for
+  };
+  std::vector<Fitted> components;  // the first `found` are this resolution's
   int found = 0;
   // What the resolution gives once they are extracted: the index of the next model to resolve,
   // or kResolveOutOfMemory when the fits ran out of memory after the components found.

@@ -34,27 +34,6 @@ void tag_fixed(std::string& text, std::string_view tag, double value, int decima
   append_fixed(text, value, decimals);
 }
 
-// Appends `value` with `digits` significant digits as format_significant gives it, at most `most`
-// characters.
-void append_significant(std::string& text, double value, int digits, std::size_t most) {
-  const std::size_t start = text.size();
-  append_fixed(text, value, 6);
-  int counted = 0;
-  bool counting = false, passed_point = false;
-  std::size_t end = start;
-  for (; end < text.size(); ++end) {
-    const char ch = text[end];
-    if (counted >= digits && passed_point) break;
-    if (ch == '.') {
-      passed_point = true;
-    } else if (ch != '-') {
-      if (!counting && ch != '0') counting = true;
-      if (counting) ++counted;
-    }
-  }
-  if (end > start && text[end - 1] == '.') --end;
-  text.resize(std::min(end, start + most));
-}
 
 bool is_tic_model(const ModelPeak& key) {
   return key.kind == kModelTic;
@@ -266,12 +245,24 @@ double profile_area(const ResolvedComponent& component) {
   return sum;
 }
 
-char* format_significant(double value, int digits, char* buffer, int size) {
-  if (buffer == nullptr || size <= 0) return buffer;
-  std::string text;
-  append_significant(text, value, digits, static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return buffer;
+void append_significant(std::string& text, double value, int digits, std::size_t most) {
+  const std::size_t start = text.size();
+  append_fixed(text, value, 6);
+  int counted = 0;
+  bool counting = false, passed_point = false;
+  std::size_t end = start;
+  for (; end < text.size(); ++end) {
+    const char ch = text[end];
+    if (counted >= digits && passed_point) break;
+    if (ch == '.') {
+      passed_point = true;
+    } else if (ch != '-') {
+      if (!counting && ch != '0') counting = true;
+      if (counting) ++counted;
+    }
+  }
+  if (end > start && text[end - 1] == '.') --end;
+  text.resize(std::min(end, start + most));
 }
 
 int write_run_header(const AnalysisParameters& p, const char* header_text,

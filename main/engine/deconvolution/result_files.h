@@ -2,8 +2,10 @@
 // component file (.ELU: one record per component), written line by line in their fixed formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "main/engine/context/analysis_context.h"
 #include "main/engine/context/analysis_parameters.h"
@@ -25,8 +27,8 @@ int write_noise_line(const char* res_path, const NoiseStatistics& noise, int dat
 // The program's counter: the next component number of the .ELU file.
 int& engine_component_counter();
 
-// Appends one component record to `file`, which is written at its end (opened for appending, or
-// set there): the component number used (from the program's counter when `number` is 0, the
+// Appends one component record to `file`, which is positioned at its end (opened with "a", not
+// "a+", or set there): the component number used (from the program's counter when `number` is 0, the
 // counter starting at 1 in an empty file), 0 without a file or when the record cannot be written.
 // A hit count above 0 writes the record as it stands inside a .RES block.
 int write_elu_component(std::FILE* file, ResolvedComponent& component, int hit_count,
@@ -39,6 +41,7 @@ int write_search_hits(const char* res_path, ResolvedComponent& component,
                       const AnalysisParameters& parameters, int number, const ModelPeak& key,
                       const NoiseStatistics& noise);
 
-// The value with `digits` significant digits, cut (not rounded) after the decimal point has been
-// passed; the integer part always stays. At most size - 1 characters.
-char* format_significant(double value, int digits, char* buffer, int size);
+// Appends the value with `digits` significant digits: its "%.6f" text cut (not rounded) after
+// them once the decimal point has been passed, the integer part always kept; at most `most`
+// characters.
+void append_significant(std::string& text, double value, int digits, std::size_t most);

@@ -2,6 +2,7 @@
 #include "main/engine/run/ion_peak_jobs.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -46,7 +47,7 @@ void IonPeakJobs::before_read(int scan) {
   if (last - posted_to_ + 1 >= kMeasuresPosted) post_up_to(last);
 }
 
-const ScanIonPeaks& IonPeakJobs::measured(int examined) {
+const ScanIonPeaks* IonPeakJobs::measured(int examined) {
   if (examined >= posted_to_) post_up_to(examined);
   Slot& slot = slots_[static_cast<std::size_t>(examined % kIonPeakSlots)];
   Lane& lane = *lanes_[static_cast<std::size_t>(slot.lane)];
@@ -54,7 +55,7 @@ const ScanIonPeaks& IonPeakJobs::measured(int examined) {
     lane.worker.wait(slot.ticket);
     lane.measured_to = slot.ticket;
   }
-  return slot.peaks;
+  return slot.out_of_memory ? nullptr : &slot.peaks;
 }
 
 void IonPeakJobs::post_up_to(int last) {
@@ -78,7 +79,13 @@ void IonPeakJobs::measure(int examined, Lane& lane) {
   const bool kept =
       lead_ > 0 && kept_[static_cast<std::size_t>(after % kIonPeakSlots)].scan == after;
   if (kept) entry = kept_[static_cast<std::size_t>(after % kIonPeakSlots)].values.data();
-  measure_scan_ion_peaks(lane.view.data(), examined, noise_, parameters_,
-                         slots_[static_cast<std::size_t>(examined % kIonPeakSlots)].peaks);
+  Slot& slot = slots_[static_cast<std::size_t>(examined % kIonPeakSlots)];
+  // A job must not throw: the pass learns of the failure when it asks for the measures.
+  try {
+    measure_scan_ion_peaks(lane.view.data(), examined, noise_, parameters_, slot.peaks);
+    slot.out_of_memory = false;
+  } catch (const std::bad_alloc&) {
+    slot.out_of_memory = true;
+  }
   if (kept) entry = rows_[after % kScanRingRows];
 }

@@ -42,13 +42,14 @@ class IonPeakJobs {
   void before_read(int scan);
   // The measures of the examination of scan `examined` (below the run's scan count), taken now
   // when they were not posted: the scans up to its newest + width are read, and the scan after
-  // them is not read yet or was kept.
-  const ScanIonPeaks& measured(int examined);
+  // them is not read yet or was kept. Null when taking them ran out of memory.
+  const ScanIonPeaks* measured(int examined);
 
  private:
   struct Slot {
     ScanIonPeaks peaks;
-    int lane = 0;  // the worker it was posted to
+    bool out_of_memory = false;  // the measures could not be taken
+    int lane = 0;                // the worker it was posted to
     std::uint64_t ticket = 0;
   };
   // One worker and the rows its jobs read: the ring's, with a kept row put in.

@@ -298,7 +298,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   // while the scans a resolution reads stay in the ring.
   const bool beside = !targeted && platform::configured_thread_count() > 1;
   DeconvolutionJobs deconvolution(beside, resolution_fitting_threads());
-  // The measures take the threads beside the resolutions, up to their own most.
+  // The measures take up to kIonPeakThreads threads of their own, one fewer than may be used.
   const int measure_threads =
       beside ? std::clamp(platform::configured_thread_count() - 1, 1, kIonPeakThreads) : 0;
   IonPeakJobs ion_peaks(measure_threads, ring.rows.data(), ring.row_length, start, noise, p);
@@ -353,7 +353,11 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     if (targeted) continue;
     int k = i - width - 2;
     if (k < start) continue;
-    const ScanIonPeaks* measured = k < scans ? &ion_peaks.measured(k) : nullptr;
+    const ScanIonPeaks* measured = nullptr;  // none past the run
+    if (k < scans && (measured = ion_peaks.measured(k)) == nullptr) {
+      code = kErrorModelPeakFinding;  // the measures ran out of memory
+      break;
+    }
     count = find_model_peak(ring.rows.data(), k, count, ring.models.data(), noise, p,
                             first_call ? 1 : 0, measured);
     first_call = false;

@@ -34,11 +34,13 @@ TEST(FormatSignificantTest, CutsAfterTheDigitsAndThePoint) {
       {12.3456, 3, "12.3"}, {0.5, 3, "0.500"},      {1234.5, 2, "1234"},  {99.95, 2, "99"},
   };
   for (const Case& c : cases) {
-    char buffer[32];
-    EXPECT_STREQ(format_significant(c.value, c.digits, buffer, sizeof buffer), c.text) << c.value;
+    std::string text = "|PC";
+    append_significant(text, c.value, c.digits, 31);
+    EXPECT_EQ(text, std::string("|PC") + c.text) << c.value;
   }
-  char small[4];
-  EXPECT_STREQ(format_significant(0.012345, 2, small, sizeof small), "0.0");
+  std::string small;
+  append_significant(small, 0.012345, 2, 3);
+  EXPECT_EQ(small, "0.0");
 }
 
 // The value's "%.6f" text cut after `digits` significant digits once past the point, at most

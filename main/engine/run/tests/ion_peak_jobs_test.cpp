@@ -49,8 +49,10 @@ class IonPeakJobsTest : public ::testing::Test {
         fill(read_to, 0);
       }
       const int examined = i - width - 2;
-      if (examined >= start && examined < rows.params.scan_count)
-        measures.push_back(jobs.measured(examined));
+      if (examined < start || examined >= rows.params.scan_count) continue;
+      const ScanIonPeaks* measured = jobs.measured(examined);
+      EXPECT_NE(measured, nullptr) << examined;
+      if (measured != nullptr) measures.push_back(*measured);
     }
     return measures;
   }
