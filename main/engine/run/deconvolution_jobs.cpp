@@ -27,6 +27,16 @@ DeconvolutionJobs::~DeconvolutionJobs() {
   finish();
 }
 
+void DeconvolutionJobs::keep_row(int scan, const float* row, int length) {
+  if (!worker_.threaded()) return;
+  if (kept_length_ != length) {
+    kept_rows_.assign(static_cast<std::size_t>(kResolutionRows) * static_cast<std::size_t>(length),
+                      0.0f);
+    kept_length_ = length;
+  }
+  std::copy(row, row + length, kept_rows_.begin() + static_cast<std::ptrdiff_t>(scan % kResolutionRows) * length);
+}
+
 int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const* rows, int key,
                                int scan, const NoiseStatistics& noise,
                                const AnalysisParameters& parameters) {
@@ -45,6 +55,15 @@ int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const*
   Job& job = *made;
   job.models.assign(models, models + count);
   job.scan = scan;
+  if (worker_.threaded()) {
+    // The scans the job may read lie in the ring's span up to `scan`: their kept rows take the
+    // ring's places, the rest stay the ring's as the pass left them.
+    job.rows.assign(rows, rows + kScanRingRows);
+    for (int s = std::max(scan - kScanRingRows + 1, 0); s <= scan; ++s)
+      job.rows[static_cast<std::size_t>(s % kScanRingRows)] =
+          kept_rows_.data() + static_cast<std::ptrdiff_t>(s % kResolutionRows) * kept_length_;
+    rows = job.rows.data();
+  }
   pending_.push_back(std::move(made));
   // Nothing after a failure is fitted or extracted; a fit already under way ends unused.
   auto fit = [this, &job, count, rows, key, &noise, &parameters] {
@@ -81,8 +100,9 @@ int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const*
 
 void DeconvolutionJobs::free_row_for(int scan) {
   // A job reads scans from its own back to kResolveReach - 1 before it; scan `scan` takes the row
-  // of scan `scan` - kScanRingRows.
-  while (!pending_.empty() && scan - kScanRingRows >= pending_.front()->scan - (kResolveReach - 1))
+  // of the scan that many rows before it.
+  const int rows = worker_.threaded() ? kResolutionRows : kScanRingRows;
+  while (!pending_.empty() && scan - rows >= pending_.front()->scan - (kResolveReach - 1))
     drop_oldest(true);
 }
 

@@ -24,6 +24,12 @@
 constexpr int kResolveReach = 128;
 static_assert(kScanRingRows > kResolveReach, "the ring holds more scans than a resolution reads");
 
+// The scans whose rows the resolutions beside the pass keep copies of: far more than the ring
+// holds, so that resolutions that fall behind in a stretch rich in components hold up the pass
+// only after this many scans. The ring itself stays as a pass on one thread has it.
+constexpr int kResolutionRows = 1024;
+static_assert(kResolutionRows >= kScanRingRows);
+
 // The threads that fit resolutions beside the pass, besides the one that extracts them: none
 // (that one fits too) when the process may use no more than the pass's and that one.
 int resolution_fitting_threads();
@@ -37,14 +43,19 @@ class DeconvolutionJobs {
   DeconvolutionJobs(const DeconvolutionJobs&) = delete;
   DeconvolutionJobs& operator=(const DeconvolutionJobs&) = delete;
 
+  // Beside the pass, keeps a copy of scan `scan`'s ring row of `length` values for the jobs, which
+  // read their scans from the copies: to be called once the scan is read into its row and the row
+  // is complete, after free_row_for(scan). At once, the jobs read the ring and nothing is kept.
+  void keep_row(int scan, const float* row, int length);
   // Resolves the key model `key` and the models resolved with it, with the models as they are now
-  // and the ring's scans read up to `scan`, which must stay as they are until free_row_for lets
-  // the pass go on. Gives the index of the next key to resolve, or resolve_model_peak's negative
+  // and the scans read up to `scan` (the ring's `rows`, or beside the pass the copies kept), which
+  // must stay as they are until free_row_for lets the pass go on. Gives the index of the next key to resolve, or resolve_model_peak's negative
   // code (or an index past `count`) of this or an earlier resolution that failed; after a failure
   // nothing more is resolved. `noise` and `parameters` stay as they are until finish().
   int resolve(int count, const ModelPeak* models, float* const* rows, int key, int scan,
               const NoiseStatistics& noise, const AnalysisParameters& parameters);
-  // Returns once no job reads the ring row that scan `scan` is read into.
+  // Returns once no job reads the row that scan `scan` is read into: the ring's, or beside the
+  // pass its kept copy.
   void free_row_for(int scan);
   // Waits for every job: 0, or the failed resolution's answer as resolve() gives it.
   int finish();
@@ -53,6 +64,7 @@ class DeconvolutionJobs {
   struct Job {
     std::vector<ModelPeak> models;       // the pass's models when it was posted
     int scan = 0;                        // the last scan read then
+    std::vector<float*> rows;            // beside the pass: its scans' rows, as the ring places them
     FittedComponents fitted;             // what its fits found, written on the thread that fits it
     std::atomic<bool> fit_done = false;  // set once `fitted` is written beside the extraction
     std::uint64_t ticket = 0;            // of its extraction, the last of its work
@@ -61,6 +73,8 @@ class DeconvolutionJobs {
   // without `wait`, when it still runs.
   bool drop_oldest(bool wait);
 
+  std::vector<float> kept_rows_;  // beside the pass: kResolutionRows rows of kept_length_ values
+  int kept_length_ = 0;
   std::deque<std::unique_ptr<Job>> pending_;  // posted and maybe running, oldest first
   std::vector<std::unique_ptr<Job>> spare_;   // run, to be used again
   int failure_ = 0;                           // the first failed answer, written before failed_

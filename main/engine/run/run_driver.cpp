@@ -325,6 +325,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     if (points < 0) return points;
     previous_time = data.scan_time;
     store_scan_tic(ring.rows.data(), scan, p.low_mz, p.max_mz);
+    deconvolution.keep_row(scan, ring.rows[static_cast<std::size_t>(scan % kScanRingRows)],
+                           ring.row_length);
     return points;
   };
   const int read_end = std::min(scans, end);

@@ -59,6 +59,11 @@ class DeconvolutionJobsTest : public ::testing::Test {
     }
     return answers;
   }
+  // Keeps every scan's row for the jobs, as the pass does once it has read them.
+  void keep_rows(DeconvolutionJobs& jobs) {
+    for (int scan = 0; scan < kJobsRunScans; ++scan)
+      jobs.keep_row(scan, rows.row(scan), rows.params.max_mz);
+  }
   // Every key's index after its own: what resolving them all gives.
   std::vector<int> every_next_key() const {
     std::vector<int> next;
@@ -89,6 +94,7 @@ TEST_F(DeconvolutionJobsTest, BesideThePassWriteTheComponentFileOfAPassOnOneThre
       reset_engine_state();
       dir.write("RUN.ELU", "");
       DeconvolutionJobs beside(true, fitting_threads);
+      keep_rows(beside);
       EXPECT_EQ(resolve_all(beside), every_next_key());
       EXPECT_EQ(beside.finish(), 0);
       EXPECT_EQ(dir.read("RUN.ELU"), written_at_once);
@@ -126,6 +132,7 @@ TEST_F(DeconvolutionJobsTest, AComponentFileThatFillsUpEndsAtTheRecordOfAPassOnO
     reset_engine_state();
     testing_support::FileSizeLimit full(room);
     DeconvolutionJobs beside(true, fitting_threads);
+    keep_rows(beside);
     resolve_all(beside);
     EXPECT_EQ(beside.finish(), kErrorResultFile);
     EXPECT_EQ(dir.read("RUN.ELU"), written_at_once);
@@ -139,15 +146,41 @@ TEST_F(DeconvolutionJobsTest, TheRowAScanIsReadIntoWaitsForTheJobsThatReadIt) {
     SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads");
     dir.write("RUN.ELU", "");
     DeconvolutionJobs beside(true, fitting_threads);
+    keep_rows(beside);
     const int scan = 30 + 2 * rows.params.width + 2;
     ASSERT_EQ(beside.resolve(3, models.data(), rows.rows.data(), 1, scan, rows.noise, rows.params),
               2);
-    // The oldest scan the job may read is scan - kResolveReach + 1; its row takes the scan
-    // kScanRingRows later.
-    beside.free_row_for(scan - kResolveReach + 1 + kScanRingRows);
+    // The oldest scan the job may read is scan - kResolveReach + 1; its kept row takes the scan
+    // kResolutionRows later.
+    beside.free_row_for(scan - kResolveReach + 1 + kResolutionRows);
     EXPECT_NE(dir.read("RUN.ELU").find("|MP"), std::string::npos)
         << "the row was given back before the job that reads it had run";
     EXPECT_EQ(beside.finish(), 0);
+  }
+}
+
+// Beside the pass the jobs read the rows kept for them: the ring's rows may take later scans as
+// soon as the jobs are posted, and the component file is still the one of a pass on one thread.
+TEST_F(DeconvolutionJobsTest, BesideThePassTheJobsReadTheirKeptRowsNotTheRing) {
+  {
+    DeconvolutionJobs at_once(false, 0);
+    resolve_all(at_once);
+    EXPECT_EQ(at_once.finish(), 0);
+  }
+  const std::string written_at_once = dir.read("RUN.ELU");
+  for (int fitting_threads : kFittingThreads) {
+    SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads");
+    reset_engine_state();
+    dir.write("RUN.ELU", "");
+    std::vector<std::vector<float>> ring(rows.storage);  // the pass's rows, put back after
+    DeconvolutionJobs beside(true, fitting_threads);
+    keep_rows(beside);
+    EXPECT_EQ(resolve_all(beside), every_next_key());
+    for (std::vector<float>& row : rows.storage) std::fill(row.begin(), row.end(), 7.0f);
+    EXPECT_EQ(beside.finish(), 0);
+    EXPECT_EQ(dir.read("RUN.ELU"), written_at_once);
+    for (std::size_t r = 0; r < ring.size(); ++r)
+      std::copy(ring[r].begin(), ring[r].end(), rows.storage[r].begin());
   }
 }
 
@@ -161,6 +194,7 @@ TEST_F(DeconvolutionJobsTest, AFailedResolutionEndsTheResolvingWithItsAnswer) {
                                     << c.fitting_threads << " fitting threads");
     set_elu_path(dir.file("missing/RUN.ELU"));
     DeconvolutionJobs jobs(c.threaded, c.fitting_threads);
+    keep_rows(jobs);
     const int first =
         jobs.resolve(3, models.data(), rows.rows.data(), 0, 40, rows.noise, rows.params);
     if (!c.threaded) {
