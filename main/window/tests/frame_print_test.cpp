@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobs/dialogs/control_ids.h"
@@ -280,25 +282,33 @@ TEST_F(FramePrintTest, ResultsDialogPrintsAndCancelLeavesNoDocument) {
                        std::to_string(count_fin_compounds(view->context->results_path))),
             std::string::npos);
 
-  // Cancel as soon as the cancel window takes events.
+  // Cancel as soon as the cancel window takes events: the print dialog's own event loop may still
+  // run once it has been answered, so the look for the window goes on until it is there. A job
+  // takes events at most every few tens of milliseconds, and a short one may end before it is
+  // due: the answer waits long enough that the job's first look at its events takes them.
   pdf = dir.file("cancelled.pdf");
   bool clicked = false;
-  const auto cancel = [&] {
+  QTimer look;
+  look.setInterval(1);
+  QObject::connect(&look, &QTimer::timeout, [&] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->objectName() != "AbortDlg" || !window->isVisible()) continue;
+      if (clicked || window->objectName() != "AbortDlg" || !window->isVisible()) continue;
+      look.stop();
       testing_support::save_screenshot(*window, "AbortDlg");
       EXPECT_FALSE(dialog.isEnabled()) << "the owner is disabled while it prints";
       EXPECT_EQ(print_text_report(&program.frame()), 0) << "no second job while one prints";
       QTest::mouseClick(find_control(window, 2), Qt::LeftButton);
       clicked = true;
     }
-  };
+  });
   // The cancel window comes once the print dialog has been answered.
   program.answer("PRINTDIALOG", [&](QDialog& print_dialog) {
-    QTimer::singleShot(0, cancel);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    look.start();
     find_control_as<QAbstractButton>(&print_dialog, 1)->click();
   });
   QTest::mouseClick(print, Qt::LeftButton);
+  look.stop();
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(print_job_state().cancelled);
   EXPECT_FALSE(platform::file_exists(pdf)) << "a cancelled job leaves no document";
