@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "main/engine/search/match_bound.h"
@@ -286,11 +287,22 @@ struct JudgedEntry {
   double best_reverse_factor = 0;
 };
 
-// An entry whose bound says that the early reject gives it up, left out of the comparison.
+// An entry whose bound says that the early reject gives it up, left out of the comparison. A
+// search may keep nearly every candidate so: the bound is kept as floats rounded up, which still
+// bound the factors, in half the room.
 struct SkippedEntry {
+  SkippedEntry(std::int32_t row, const MatchBound& bound) : entry(row) { bound_by(bound); }
+  void bound_by(const MatchBound& bound) {
+    net = float_at_or_above(bound.net);
+    reverse = float_at_or_above(bound.reverse);
+    head_only = bound.head_only;
+  }
+
   std::int32_t entry = 0;
-  MatchBound bound;
-  bool compared = false;  // by complete_best_factors
+  float net = 0;           // at or above MatchBound::net
+  float reverse = 0;       // at or above MatchBound::reverse
+  bool head_only = false;  // as MatchBound::head_only
+  bool compared = false;   // by complete_best_factors
 };
 
 // What the comparison found in one run of consecutive candidates.
@@ -312,8 +324,8 @@ struct SearchPart {
 
 // True when an entry with this bound may raise a best factor above these: one whose bounds do not
 // exceed them never does.
-bool may_raise(const MatchBound& bound, double best_net_factor, double best_reverse_factor) {
-  return bound.net > best_net_factor || bound.reverse > best_reverse_factor;
+bool may_raise(const SkippedEntry& skipped, double best_net_factor, double best_reverse_factor) {
+  return skipped.net > best_net_factor || skipped.reverse > best_reverse_factor;
 }
 
 // Screens the candidates [begin, end) and compares and judges those that pass, but for the ones
@@ -335,11 +347,13 @@ void compare_candidates(const LibraryStore& store, const SearchIndex& index,
     if (screen_passes(index.screen(static_cast<std::size_t>(candidates[i])), screen_spectrum))
       screened.push_back(candidates[i]);
   if (bounded) bounds.compute(screened, bound);
+  part.skipped.reserve(part.skipped.size() + screened.size());
   for (std::size_t k = 0; k < screened.size(); ++k) {
     const std::int32_t index = screened[k];
     if (bounded && bounds.rejected(index, bound[k])) {
-      if (may_raise(bound[k], part.best_net_factor, part.best_reverse_factor))
-        part.skipped.push_back({index, bound[k]});
+      const SkippedEntry skipped(index, bound[k]);
+      if (may_raise(skipped, part.best_net_factor, part.best_reverse_factor))
+        part.skipped.push_back(skipped);
       continue;
     }
     const LibraryEntry& entry = store.entries[static_cast<std::size_t>(index)];
@@ -431,29 +445,27 @@ void complete_best_factors(const LibraryStore& store, const QueryBounds& bounds,
   };
   // Compares the entries whose `bound` exceeds the best factor `factor` gives, highest first,
   // while it does.
-  auto compare_while_above = [&](double MatchBound::*bound,
+  auto compare_while_above = [&](float SkippedEntry::*bound,
                                  double (SharedBestFactors::*factor)() const) {
-    auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) {
-      return a.bound.*bound < b.bound.*bound;
-    };
+    auto lower = [&](const SkippedEntry& a, const SkippedEntry& b) { return a.*bound < b.*bound; };
     const auto above = std::partition(
-        first, last, [&](const SkippedEntry& s) { return s.bound.*bound > (best.*factor)(); });
+        first, last, [&](const SkippedEntry& s) { return s.*bound > (best.*factor)(); });
     std::make_heap(first, above, lower);
     auto end = above;
-    while (end != first && first->bound.*bound > (best.*factor)()) {
+    while (end != first && (*first).*bound > (best.*factor)()) {
       std::pop_heap(first, end, lower);
       --end;
-      if (!end->bound.head_only) {
+      if (!end->head_only) {
         compare(*end);
       } else {
-        end->bound = bounds.bound(end->entry);
-        if (end->bound.*bound > (best.*factor)()) std::push_heap(first, ++end, lower);
+        end->bound_by(bounds.bound(end->entry));
+        if ((*end).*bound > (best.*factor)()) std::push_heap(first, ++end, lower);
       }
     }
     last = std::remove_if(first, last, [](const SkippedEntry& s) { return s.compared; });
   };
-  compare_while_above(&MatchBound::net, &SharedBestFactors::net);
-  compare_while_above(&MatchBound::reverse, &SharedBestFactors::reverse);
+  compare_while_above(&SkippedEntry::net, &SharedBestFactors::net);
+  compare_while_above(&SkippedEntry::reverse, &SharedBestFactors::reverse);
 }
 
 // complete_best_factors over runs of the skipped entries side by side, which share the best
@@ -506,8 +518,9 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
   const std::size_t parts =
       std::clamp<std::size_t>(candidates.size() / kCandidatesPerPart, 1, most_parts);
   const ScreenSpectrum screen_spectrum(*list);
-  found.resize(parts);
-  for (SearchPart& part : found) part.reset(*list);
+  // Parts beyond this search's stay, so that their room serves the next search with more.
+  if (found.size() < parts) found.resize(parts);
+  for (std::size_t p = 0; p < parts; ++p) found[p].reset(*list);
   pool.run(static_cast<int>(parts), [&](int part) {
     const std::size_t p = static_cast<std::size_t>(part);
     compare_candidates(store, *index, bounds, bounded, *list, screen_spectrum, candidates,
@@ -515,14 +528,15 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
                        summary, undamped, found[p]);
   });
   std::int32_t last = std::numeric_limits<std::int32_t>::max();
-  for (const SearchPart& part : found)
+  const std::span<const SearchPart> searched(found.data(), parts);
+  for (const SearchPart& part : searched)
     if (!take_hits(store, list, part, max_hits, last)) break;
   // The best factors are those of the entries up to the one that filled the list.
   skipped.clear();
-  for (const SearchPart& part : found)
+  for (const SearchPart& part : searched)
     for (const SkippedEntry& entry : part.skipped)
       if (entry.entry < last &&
-          may_raise(entry.bound, list->best_net_factor, list->best_reverse_factor))
+          may_raise(entry, list->best_net_factor, list->best_reverse_factor))
         skipped.push_back(entry);
   complete_best_factors(store, bounds, list, skipped, first_mz, summary, undamped, pool);
   return list->hit_count;

@@ -49,7 +49,7 @@ constexpr double kRoundingRoom = 1e-9;
 constexpr int kLowestQueryMz = 1;  // a peak at m/z 0 weighs nothing in any comparison
 constexpr int kAbundanceRoots = kLibraryAbundanceScale + 1;
 // A query place for every 16-bit m/z read as unsigned, so that a peak outside the query's m/z
-// finds -1 without a test of its range.
+// finds the place of zero terms without a test of its range.
 constexpr std::size_t kQuerySlots = std::size_t{1} << 16;
 
 double with_room(double bound) {
@@ -61,10 +61,6 @@ float rounded_down(double value) {
   return near > value ? std::nextafter(near, -std::numeric_limits<float>::infinity()) : near;
 }
 
-float rounded_up(double value) {
-  float near = static_cast<float>(value);
-  return near < value ? std::nextafter(near, std::numeric_limits<float>::infinity()) : near;
-}
 
 // The levels are 2^k - 1 up to 511, so that an abundance's level is its bit width, then 999.
 static_assert(kWeightLevel[kWeightLevels - 2] == 511 &&
@@ -143,14 +139,19 @@ EntryWeights entry_weights(const LibraryEntry& entry, double low, double high) {
   std::int64_t up_to = 0;
   for (int k = 0; k < kWeightLevels; ++k) {
     up_to += at_level[k];
-    weights.up_to[k] = rounded_up(static_cast<double>(up_to));
+    weights.up_to[k] = float_at_or_above(static_cast<double>(up_to));
   }
   weights.head = rounded_down(static_cast<double>(head));
   weights.tail_low = rounded_down(static_cast<double>(tail));
-  weights.tail_high = rounded_up(static_cast<double>(tail));
+  weights.tail_high = float_at_or_above(static_cast<double>(tail));
   weights.tail_top = static_cast<std::int16_t>(tail_top);
   weights.distinct = distinct_mz(entry.peaks);
   return weights;
+}
+
+float float_at_or_above(double value) {
+  float near = static_cast<float>(value);
+  return near < value ? std::nextafter(near, std::numeric_limits<float>::infinity()) : near;
 }
 
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only) {
@@ -165,8 +166,8 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
 void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
                           platform::ThreadPool& pool) {
   entries_ = &entries;
-  weights_.assign(entries.size(), EntryWeights());
-  heads_.assign(entries.size() * kHeadPeaks, LibraryPeak());
+  weights_ = UnfilledArray<EntryWeights>(entries.size());
+  heads_ = UnfilledArray<LibraryPeak>(entries.size() * kHeadPeaks);
   // One flag a part, as char: the parts write their own side by side.
   std::vector<char> in_range(
       static_cast<std::size_t>(pool.range_count(entries.size(), kEntriesPerPart)), 1);
@@ -174,25 +175,58 @@ void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, 
                   [&](int part, std::size_t begin, std::size_t end) {
                     for (std::size_t i = begin; i < end; ++i) {
                       const LibraryEntry& entry = entries[i];
-                      EntryWeights& weights = weights_[i] = entry_weights(entry, low, high);
+                      EntryWeights weights = entry_weights(entry, low, high);
                       weights.reverse_only = entry.reverse_only != 0;
+                      weights_.fill(i, weights);
                       for (const LibraryPeak& peak : entry.peaks)
                         if (peak.abundance < 1 || peak.abundance > kLibraryAbundanceScale)
                           in_range[static_cast<std::size_t>(part)] = 0;
-                      std::copy_n(entry.peaks.begin(), std::min(entry.peaks.size(), kHeadPeaks),
-                                  heads_.begin() + static_cast<std::ptrdiff_t>(i * kHeadPeaks));
+                      for (std::size_t k = 0; k < kHeadPeaks; ++k)
+                        heads_.fill(i * kHeadPeaks + k,
+                                    k < entry.peaks.size() ? entry.peaks[k] : LibraryPeak());
                     }
                   });
   abundances_in_range_ =
       std::all_of(in_range.begin(), in_range.end(), [](char in) { return in != 0; });
 }
 
+QueryBounds::PeakTerms QueryBounds::terms_of(const QueryPeak& q) {
+  PeakTerms terms;
+  switch (q.kind) {
+    case QueryKind::kClean:
+      terms.clean_root = q.root_weight;
+      terms.clean_weighted = q.weighted;
+      terms.clean_weight = q.weight;
+      terms.clean = 1;
+      break;
+    case QueryKind::kFlagged:
+      terms.flagged_weight = q.weight;
+      terms.flagged_shrunk = q.shrunk_weight;
+      terms.flagged_value = q.whole_value;
+      break;
+    case QueryKind::kUncertain:
+      terms.uncertain_weight = q.weight;
+      break;
+    case QueryKind::kFlaggedAbsent:
+      terms.absent_weight = q.weight;
+      return terms;  // a peak the spectrum lacks is not counted as quiet
+  }
+  terms.quiet_weight = q.weight;
+  return terms;
+}
+
+std::span<const LibraryPeak> MatchBounds::head(std::int32_t row) const {
+  return std::span<const LibraryPeak>(heads_.data() + static_cast<std::size_t>(row) * kHeadPeaks,
+                                      kHeadPeaks);
+}
+
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
 bool QueryBounds::query_peaks(const SearchHitList& list) {
-  // Only the places of the last query are cleared: the table is large and stays -1 elsewhere.
-  if (query_at_.empty()) query_at_.assign(kQuerySlots, -1);
-  for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = -1;
+  // Only the places of the last query are cleared: the table is large and stays 0 elsewhere.
+  if (query_at_.empty()) query_at_.assign(kQuerySlots, 0);
+  for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = 0;
   query_.clear();
+  terms_.assign(1, PeakTerms());
   for (int mz = kLowestQueryMz; mz < kSearchSpectrumLength; ++mz) {
     if (!in_search_range(list, mz)) continue;
     const double y = spectrum_at(list, mz);
@@ -210,8 +244,9 @@ bool QueryBounds::query_peaks(const SearchHitList& list) {
     peak.whole_value = static_cast<int>(y);  // a whole number, as the spectrum holds
     peak.root_weight = peak.weight * std::sqrt(y);
     peak.shrunk_weight = peak.weight / flag_value_shrink(flag_root_at(list, mz));
-    query_at_[static_cast<std::size_t>(mz)] = static_cast<std::int16_t>(query_.size());
     query_.push_back(peak);
+    query_at_[static_cast<std::size_t>(mz)] = static_cast<std::uint16_t>(terms_.size());
+    terms_.push_back(terms_of(peak));
   }
   return true;
 }
@@ -245,41 +280,46 @@ bool QueryBounds::start(const MatchBounds& prepared, const SearchHitList& list,
   return true;
 }
 
-// Adds the peaks at the query's m/z values to the sums.
+// Adds the peaks at the query's m/z values to the sums. The peaks at the query's m/z are first
+// gathered without a test that could be mispredicted, then summed alike whatever their kind.
 void QueryBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) const {
   const int quiet_level = kWeightLevel[constants_.level];
   const double* roots = abundance_roots().data();
-  const std::int16_t* query_at = query_at_.data();
-  for (const LibraryPeak& peak : peaks) {
-    const int slot = query_at[static_cast<std::uint16_t>(peak.mz)];
-    if (slot < 0) continue;
-    const QueryPeak& q = query_[static_cast<std::size_t>(slot)];
-    const int l = peak.abundance;
-    const double lw = q.weight * l;
-    switch (q.kind) {
-      case QueryKind::kClean:
-        sum.clean_match += q.root_weight * roots[l];
-        sum.clean_spectrum += q.weighted;
-        sum.clean_library += lw;
-        ++sum.matched;
-        break;
-      case QueryKind::kFlagged: {
-        // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
-        const int capped = std::min(q.whole_value, l);
-        sum.flagged_shrunk += q.shrunk_weight * roots[capped] * roots[l];
-        sum.flagged_spectrum += q.weight * capped;
-        sum.cap += q.weight * (capped - q.whole_value);
-        sum.flagged_library += lw;
-        break;
-      }
-      case QueryKind::kUncertain:
-        sum.uncertain_library += lw;
-        break;
-      case QueryKind::kFlaggedAbsent:  // a peak the spectrum lacks: only its weight is kept
-        sum.flagged_absent_library += lw;
-        continue;
+  const std::uint16_t* query_at = query_at_.data();
+  const PeakTerms* terms = terms_.data();
+  constexpr std::size_t kGathered = 64;
+  struct Matched {
+    std::uint16_t place;
+    std::int16_t abundance;
+  };
+  Matched matched[kGathered];
+  while (!peaks.empty()) {
+    const std::size_t count = std::min(peaks.size(), kGathered);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint16_t place = query_at[static_cast<std::uint16_t>(peaks[i].mz)];
+      matched[found] = {place, peaks[i].abundance};
+      found += place != 0;
     }
-    if (l <= quiet_level) sum.quiet_present += lw;
+    peaks = peaks.subspan(count);
+    for (std::size_t i = 0; i < found; ++i) {
+      const PeakTerms& t = terms[matched[i].place];
+      const int l = matched[i].abundance;
+      const double root = roots[l];
+      sum.clean_match += t.clean_root * root;
+      sum.clean_spectrum += t.clean_weighted;
+      sum.clean_library += t.clean_weight * l;
+      sum.matched += t.clean;
+      // The spectrum's value is capped at the library's: y' = min(y, l), c = W sqrt(y' l).
+      const int capped = std::min(t.flagged_value, l);
+      sum.flagged_shrunk += t.flagged_shrunk * roots[capped] * root;
+      sum.flagged_spectrum += t.flagged_weight * capped;
+      sum.cap += t.flagged_weight * (capped - t.flagged_value);
+      sum.flagged_library += t.flagged_weight * l;
+      sum.uncertain_library += t.uncertain_weight * l;
+      sum.flagged_absent_library += t.absent_weight * l;
+      sum.quiet_present += (l <= quiet_level ? t.quiet_weight : 0.0) * l;
+    }
   }
 }
 

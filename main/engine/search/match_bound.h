@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "main/engine/support/unfilled_array.h"
 #include "platform/thread_pool.h"
 
 struct LibraryEntry;
@@ -47,6 +48,9 @@ struct MatchBound {
   bool head_only = false;  // from the entry's largest peaks alone: looser than from all of them
 };
 
+// The nearest float at or above the value, so that a bound kept in less room still bounds.
+float float_at_or_above(double value);
+
 // True when the early reject gives up every entry with this bound against the list's query.
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, bool reverse_only);
 bool rejected_early(const MatchBound& bound, const SearchHitList& list, const LibraryEntry& entry);
@@ -68,18 +72,16 @@ class MatchBounds {
     return weights_[static_cast<std::size_t>(row)];
   }
   // The entry's first kHeadPeaks peaks, m/z 0 after its last.
-  std::span<const LibraryPeak> head(std::int32_t row) const {
-    return std::span<const LibraryPeak>(heads_).subspan(static_cast<std::size_t>(row) * kHeadPeaks,
-                                                        kHeadPeaks);
-  }
+  std::span<const LibraryPeak> head(std::int32_t row) const;
 
  private:
   const std::vector<LibraryEntry>* entries_ = nullptr;
   bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
-  std::vector<EntryWeights> weights_;
+  // Filled by the parts that weigh the entries.
+  UnfilledArray<EntryWeights> weights_;
   // The first kHeadPeaks peaks of every entry one after the other, m/z 0 after its last, so that
   // the first bounds read the library in order.
-  std::vector<LibraryPeak> heads_;
+  UnfilledArray<LibraryPeak> heads_;
 };
 
 // The bounds of the prepared entries against one search's query. A search keeps its own: what
@@ -137,6 +139,22 @@ class QueryBounds {
     double root_weight = 0;    // W * sqrt(y), so that c = root_weight * sqrt(l)
     double shrunk_weight = 0;  // W / shrink
   };
+  // What a library peak at a query m/z adds to each sum, by the m/z's kind: the terms of the other
+  // kinds are zero, so that every peak is summed alike without a test of its kind, which would be
+  // mispredicted often. Adding a zero changes no sum, so the sums are those of each kind's own
+  // additions.
+  struct PeakTerms {
+    double clean_root = 0;      // W sqrt(y) of a clean m/z
+    double clean_weighted = 0;  // its yw
+    double clean_weight = 0;    // its W
+    double flagged_weight = 0;  // W of a flagged m/z with a value
+    double flagged_shrunk = 0;  // its W / shrink
+    double uncertain_weight = 0;
+    double absent_weight = 0;  // W of a flagged m/z without a value
+    double quiet_weight = 0;   // W of every m/z but those without a value
+    int clean = 0;             // 1 for a clean m/z
+    int flagged_value = 0;     // y of a flagged m/z with a value
+  };
   // What the search gives every entry alike.
   struct Constants {
     double clean_sum = 0;    // Wc
@@ -164,6 +182,7 @@ class QueryBounds {
     double d2 = 0;
   };
 
+  static PeakTerms terms_of(const QueryPeak& peak);
   bool query_peaks(const SearchHitList& list);
   Denominators least_denominators(const PeakSums& sums, double weight,
                                   const EntryWeights& weights) const;
@@ -173,7 +192,8 @@ class QueryBounds {
 
   const MatchBounds* prepared_ = nullptr;  // of start()
   std::vector<QueryPeak> query_;
-  std::vector<std::int16_t> query_at_;  // the query_ place of each 16-bit m/z, -1 for none
+  std::vector<PeakTerms> terms_;  // of each query_ place, one further: terms_[0] is all zero
+  std::vector<std::uint16_t> query_at_;  // the terms_ place of each 16-bit m/z, 0 for none
   QueryTotals totals_;
   Constants constants_;
   const SearchHitList* list_ = nullptr;  // of start(); none before

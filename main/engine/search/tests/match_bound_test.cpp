@@ -398,3 +398,24 @@ TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
 }
 
 }  // namespace
+
+// A bound kept as a float must still bound: never below the value, and the nearest such float.
+TEST(MatchBound, KeptAsAFloatStaysAtOrAboveTheValue) {
+  const double kValues[] = {0.0,
+                            0.1,
+                            -0.1,
+                            1e-45,
+                            123.45678901234,
+                            -5.3,
+                            100.0,
+                            std::numeric_limits<double>::lowest(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::infinity()};
+  for (const double value : kValues) {
+    SCOPED_TRACE(value);
+    const float kept = float_at_or_above(value);
+    EXPECT_GE(static_cast<double>(kept), value);
+    const float below = std::nextafter(kept, -std::numeric_limits<float>::infinity());
+    EXPECT_LT(static_cast<double>(below), value);
+  }
+}
