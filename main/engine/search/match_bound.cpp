@@ -48,9 +48,15 @@ namespace {
 constexpr double kRoundingRoom = 1e-9;
 constexpr int kLowestQueryMz = 1;  // a peak at m/z 0 weighs nothing in any comparison
 constexpr int kAbundanceRoots = kLibraryAbundanceScale + 1;
-// A query place for every 16-bit m/z read as unsigned, so that a peak outside the query's m/z
-// finds the place of zero terms without a test of its range.
-constexpr std::size_t kQuerySlots = std::size_t{1} << 16;
+// A query place for every m/z below the query's length, and one more that every larger m/z (and
+// every negative one, read as unsigned) finds: it is never a query m/z, so it holds the place of
+// zero terms. The table is small, so that it stays in the cache and is quickly made.
+constexpr std::size_t kQuerySlots = 2048;
+static_assert(kSearchSpectrumLength < static_cast<int>(kQuerySlots));
+
+std::size_t query_slot(std::int16_t mz) {
+  return std::min<std::size_t>(static_cast<std::uint16_t>(mz), kQuerySlots - 1);
+}
 
 double with_room(double bound) {
   return bound + std::abs(bound) * kRoundingRoom + kRoundingRoom;
@@ -297,7 +303,7 @@ void QueryBounds::add_sums(std::span<const LibraryPeak> peaks, PeakSums& sum) co
     const std::size_t count = std::min(peaks.size(), kGathered);
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint16_t place = query_at[static_cast<std::uint16_t>(peaks[i].mz)];
+      const std::uint16_t place = query_at[query_slot(peaks[i].mz)];
       matched[found] = {place, peaks[i].abundance};
       found += place != 0;
     }

@@ -193,7 +193,7 @@ class QueryBounds {
   const MatchBounds* prepared_ = nullptr;  // of start()
   std::vector<QueryPeak> query_;
   std::vector<PeakTerms> terms_;  // of each query_ place, one further: terms_[0] is all zero
-  std::vector<std::uint16_t> query_at_;  // the terms_ place of each 16-bit m/z, 0 for none
+  std::vector<std::uint16_t> query_at_;  // the terms_ place of each m/z slot, 0 for none
   QueryTotals totals_;
   Constants constants_;
   const SearchHitList* list_ = nullptr;  // of start(); none before
