@@ -2,6 +2,7 @@
 #include "main/engine/run/deconvolution_jobs.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -17,6 +18,16 @@ int resolution_fitting_threads() {
   return std::clamp(platform::configured_thread_count() - 2, 0, kMostFittingThreads);
 }
 
+std::future<std::vector<float>> make_kept_rows(int length) {
+  const std::size_t values =
+      static_cast<std::size_t>(kResolutionRows) * static_cast<std::size_t>(length);
+  auto make = std::make_shared<std::packaged_task<std::vector<float>()>>(
+      [values] { return std::vector<float>(values, 0.0f); });
+  std::future<std::vector<float>> made = make->get_future();
+  platform::shared_thread_pool().post([make] { (*make)(); });
+  return made;
+}
+
 DeconvolutionJobs::DeconvolutionJobs(bool threaded, int fitting_threads) : worker_(threaded) {
   // A pool's caller is one of its threads; the extracting thread never takes part in it.
   if (threaded && fitting_threads > 0)
@@ -27,6 +38,14 @@ DeconvolutionJobs::~DeconvolutionJobs() {
   finish();
 }
 
+void DeconvolutionJobs::take_kept_rows(std::vector<float> rows, int length) {
+  if (!worker_.threaded() ||
+      rows.size() != static_cast<std::size_t>(kResolutionRows) * static_cast<std::size_t>(length))
+    return;
+  kept_rows_ = std::move(rows);
+  kept_length_ = length;
+}
+
 void DeconvolutionJobs::keep_row(int scan, const float* row, int length) {
   if (!worker_.threaded()) return;
   if (kept_length_ != length) {
@@ -34,7 +53,8 @@ void DeconvolutionJobs::keep_row(int scan, const float* row, int length) {
                       0.0f);
     kept_length_ = length;
   }
-  std::copy(row, row + length, kept_rows_.begin() + static_cast<std::ptrdiff_t>(scan % kResolutionRows) * length);
+  std::copy(row, row + length,
+            kept_rows_.begin() + static_cast<std::ptrdiff_t>(scan % kResolutionRows) * length);
 }
 
 int DeconvolutionJobs::resolve(int count, const ModelPeak* models, float* const* rows, int key,

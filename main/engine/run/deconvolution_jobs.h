@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ static_assert(kResolutionRows >= kScanRingRows);
 // (that one fits too) when the process may use no more than the pass's and that one.
 int resolution_fitting_threads();
 
+// The zeroed room of the rows kept beside a pass whose rows hold `length` values, made on the
+// shared thread pool while the caller goes on: new memory is slow to touch first, and a pass that
+// made the room itself would touch its pages one by one as it reads its first scans.
+std::future<std::vector<float>> make_kept_rows(int length);
+
 class DeconvolutionJobs {
  public:
   // Beside the pass (`threaded`), the jobs fit on `fitting_threads` threads of their own, or with
@@ -47,11 +53,15 @@ class DeconvolutionJobs {
   // read their scans from the copies: to be called once the scan is read into its row and the row
   // is complete, after free_row_for(scan). At once, the jobs read the ring and nothing is kept.
   void keep_row(int scan, const float* row, int length);
+  // Takes the room that make_kept_rows(length) made for the rows kept beside the pass; without
+  // it keep_row makes its own.
+  void take_kept_rows(std::vector<float> rows, int length);
   // Resolves the key model `key` and the models resolved with it, with the models as they are now
   // and the scans read up to `scan` (the ring's `rows`, or beside the pass the copies kept), which
-  // must stay as they are until free_row_for lets the pass go on. Gives the index of the next key to resolve, or resolve_model_peak's negative
-  // code (or an index past `count`) of this or an earlier resolution that failed; after a failure
-  // nothing more is resolved. `noise` and `parameters` stay as they are until finish().
+  // must stay as they are until free_row_for lets the pass go on. Gives the index of the next key
+  // to resolve, or resolve_model_peak's negative code (or an index past `count`) of this or an
+  // earlier resolution that failed; after a failure nothing more is resolved. `noise` and
+  // `parameters` stay as they are until finish().
   int resolve(int count, const ModelPeak* models, float* const* rows, int key, int scan,
               const NoiseStatistics& noise, const AnalysisParameters& parameters);
   // Returns once no job reads the row that scan `scan` is read into: the ring's, or beside the
@@ -62,10 +72,10 @@ class DeconvolutionJobs {
 
  private:
   struct Job {
-    std::vector<ModelPeak> models;       // the pass's models when it was posted
-    int scan = 0;                        // the last scan read then
-    std::vector<float*> rows;            // beside the pass: its scans' rows, as the ring places them
-    FittedComponents fitted;             // what its fits found, written on the thread that fits it
+    std::vector<ModelPeak> models;  // the pass's models when it was posted
+    int scan = 0;                   // the last scan read then
+    std::vector<float*> rows;       // beside the pass: its scans' rows, as the ring places them
+    FittedComponents fitted;        // what its fits found, written on the thread that fits it
     std::atomic<bool> fit_done = false;  // set once `fitted` is written beside the extraction
     std::uint64_t ticket = 0;            // of its extraction, the last of its work
   };

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "jobs/services/format_from_type.h"
 #include "jobs/services/message_boxes.h"
@@ -184,6 +187,12 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   const bool searching = !targeted && !deconvolution_only;  // the pass searches its components
   PassResources resources(state, searching && platform::configured_thread_count() > 1);
   if (state.library_jobs.threaded()) post_run_libraries(p);
+  // When a second thread may be used, the keys are resolved beside the pass, their fits side by
+  // side when more may, and the examinations' measures are taken ahead of it: the pass reads on
+  // while the scans a resolution reads stay in the ring. The rows the resolutions keep are made
+  // while the scans are preprocessed.
+  const bool beside = !targeted && platform::configured_thread_count() > 1;
+  std::future<std::vector<float>> kept_rows;
 
   for (int restart = 0;; ++restart) {
     DataFileContext fresh;
@@ -197,6 +206,7 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
       close_pass_data(fresh, opened_by_library, reader_code);
       return kErrorOutOfMemory;
     }
+    if (beside) kept_rows = make_kept_rows(ring.row_length);
     DataFileContext& data = ring.data;
     p.noise = &noise;
     if (s.preprocessing_needed) noise = NoiseStatistics{};
@@ -293,11 +303,14 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
     end = std::min(s.range_end + 2 * width + 2, end);
   }
 
-  // When a second thread may be used, the keys are resolved beside the pass, their fits side by
-  // side when more may, and the examinations' measures are taken ahead of it: the pass reads on
-  // while the scans a resolution reads stay in the ring.
-  const bool beside = !targeted && platform::configured_thread_count() > 1;
   DeconvolutionJobs deconvolution(beside, resolution_fitting_threads());
+  if (kept_rows.valid()) {
+    try {
+      deconvolution.take_kept_rows(kept_rows.get(), ring.row_length);
+    } catch (const std::bad_alloc&) {
+      // The pass makes the room itself as it keeps its first row, or fails as it then would.
+    }
+  }
   // The measures take up to kIonPeakThreads threads of their own, one fewer than may be used.
   const int measure_threads =
       beside ? std::clamp(platform::configured_thread_count() - 1, 1, kIonPeakThreads) : 0;

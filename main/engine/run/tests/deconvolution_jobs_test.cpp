@@ -88,12 +88,17 @@ TEST_F(DeconvolutionJobsTest, BesideThePassWriteTheComponentFileOfAPassOnOneThre
   const std::string written_at_once = dir.read("RUN.ELU");
   ASSERT_NE(written_at_once.find("|MP"), std::string::npos) << "no component written";
 
+  // The room of the kept rows: made by the jobs, made ahead, or made ahead for rows of another
+  // length, which the first row kept replaces.
+  const int kRoomFor[] = {0, rows.params.max_mz, rows.params.max_mz + 7};
   for (int fitting_threads : kFittingThreads)
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads, round " << round);
+    for (const int room_for : kRoomFor) {
+      SCOPED_TRACE(testing::Message() << fitting_threads << " fitting threads, room for rows of "
+                                      << room_for);
       reset_engine_state();
       dir.write("RUN.ELU", "");
       DeconvolutionJobs beside(true, fitting_threads);
+      if (room_for > 0) beside.take_kept_rows(make_kept_rows(room_for).get(), room_for);
       keep_rows(beside);
       EXPECT_EQ(resolve_all(beside), every_next_key());
       EXPECT_EQ(beside.finish(), 0);
