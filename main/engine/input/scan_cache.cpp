@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/thread_pool.h"
+
 namespace {
 
 constexpr std::size_t kPointBytes = sizeof(std::uint16_t) + sizeof(float);  // one kept point
@@ -26,6 +28,21 @@ void ScanCache::open(int scan_count, std::size_t budget) {
   scan_count_ = scans;
   budget_ = budget;
   active_ = true;
+  make_block_ahead();
+}
+
+ScanCache::Block ScanCache::made_block() {
+  // Zeroed, so that every page of the block is touched where it is made.
+  return {std::make_unique<std::uint16_t[]>(kScanCacheBlockPoints),
+          std::make_unique<float[]>(kScanCacheBlockPoints), 0};
+}
+
+void ScanCache::make_block_ahead() {
+  platform::ThreadPool& pool = platform::shared_thread_pool();
+  if (pool.threads() < 2 || kept_bytes() + sizeof(Entry) + kBlockBytes > budget_) return;
+  auto make = std::make_shared<std::packaged_task<Block()>>(made_block);
+  block_ahead_ = make->get_future();
+  pool.post([make] { (*make)(); });
 }
 
 void ScanCache::close() {
@@ -51,6 +68,7 @@ bool ScanCache::same_source(const DataFileContext& data) const {
 void ScanCache::drop_points() {
   std::deque<Entry>().swap(entries_);
   std::vector<Block>().swap(blocks_);
+  block_ahead_ = {};
 }
 
 bool ScanCache::take(int scan, DataFileContext* data) {
@@ -91,9 +109,15 @@ void ScanCache::keep(int scan, const DataFileContext& data) {
       count > 0 && (blocks_.empty() || blocks_.back().used + count > kScanCacheBlockPoints);
   if (kept_bytes() + sizeof(Entry) + (new_block ? kBlockBytes : 0) > budget_) return;
   try {
-    if (new_block)
-      blocks_.push_back({std::make_unique_for_overwrite<std::uint16_t[]>(kScanCacheBlockPoints),
-                         std::make_unique_for_overwrite<float[]>(kScanCacheBlockPoints), 0});
+    if (new_block) {
+      if (block_ahead_.valid()) {
+        blocks_.push_back(block_ahead_.get());
+      } else {
+        blocks_.push_back({std::make_unique_for_overwrite<std::uint16_t[]>(kScanCacheBlockPoints),
+                           std::make_unique_for_overwrite<float[]>(kScanCacheBlockPoints), 0});
+      }
+      make_block_ahead();
+    }
     Entry entry;
     if (count > 0) {
       Block& block = blocks_.back();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class ScanCache {
     std::size_t used = 0;
   };
 
+  // Makes the next block ahead, its memory touched, on the thread pool while the caller goes on
+  // (new memory is slow to touch first) when the pool has threads besides the caller's and the
+  // budget another block.
+  void make_block_ahead();
+  static Block made_block();
+
   static Source source_of(const DataFileContext& data);
   bool same_source(const DataFileContext& data) const;
   void drop_points();
@@ -77,4 +84,5 @@ class ScanCache {
   std::size_t budget_ = 0;
   std::deque<Entry> entries_;  // scan s at index s; a deque grows without moving what it holds
   std::vector<Block> blocks_;
+  std::future<Block> block_ahead_;  // the next block, once made ahead
 };
