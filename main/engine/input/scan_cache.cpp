@@ -32,7 +32,7 @@ void ScanCache::open(int scan_count, std::size_t budget) {
 }
 
 ScanCache::Block ScanCache::made_block() {
-  // Zeroed, so that every page of the block is touched where it is made.
+  // Zeroed, so that every page of a block made ahead is touched on the thread that makes it.
   return {std::make_unique<std::uint16_t[]>(kScanCacheBlockPoints),
           std::make_unique<float[]>(kScanCacheBlockPoints), 0};
 }
@@ -110,12 +110,7 @@ void ScanCache::keep(int scan, const DataFileContext& data) {
   if (kept_bytes() + sizeof(Entry) + (new_block ? kBlockBytes : 0) > budget_) return;
   try {
     if (new_block) {
-      if (block_ahead_.valid()) {
-        blocks_.push_back(block_ahead_.get());
-      } else {
-        blocks_.push_back({std::make_unique_for_overwrite<std::uint16_t[]>(kScanCacheBlockPoints),
-                           std::make_unique_for_overwrite<float[]>(kScanCacheBlockPoints), 0});
-      }
+      blocks_.push_back(block_ahead_.valid() ? block_ahead_.get() : made_block());
       make_block_ahead();
     }
     Entry entry;

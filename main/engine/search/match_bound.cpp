@@ -67,7 +67,6 @@ float rounded_down(double value) {
   return near > value ? std::nextafter(near, -std::numeric_limits<float>::infinity()) : near;
 }
 
-
 // The levels are 2^k - 1 up to 511, so that an abundance's level is its bit width, then 999.
 static_assert(kWeightLevel[kWeightLevels - 2] == 511 &&
               kWeightLevel[kWeightLevels - 1] == kLibraryAbundanceScale);
@@ -228,7 +227,7 @@ std::span<const LibraryPeak> MatchBounds::head(std::int32_t row) const {
 
 // The query's m/z in range where the spectrum has a value or a flag; false for a negative value.
 bool QueryBounds::query_peaks(const SearchHitList& list) {
-  // Only the places of the last query are cleared: the table is large and stays 0 elsewhere.
+  // Only the places of the last query are cleared: the table stays 0 elsewhere.
   if (query_at_.empty()) query_at_.assign(kQuerySlots, 0);
   for (const QueryPeak& q : query_) query_at_[static_cast<std::size_t>(q.mz)] = 0;
   query_.clear();

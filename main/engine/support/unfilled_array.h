@@ -34,7 +34,6 @@ class UnfilledArray {
   }
   const T& operator[](std::size_t i) const { return data_[i]; }
   const T* data() const { return data_; }
-  std::size_t size() const { return size_; }
 
  private:
   T* data_ = nullptr;
