@@ -2,10 +2,12 @@
 // run beside their poster, sized from the CPUs the process may use or from KELVO_THREADS.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,5 +88,12 @@ class KELVO_PLATFORM_API ThreadPool {
 
 // The process's pool, made on first use with configured_thread_count() threads.
 KELVO_PLATFORM_API ThreadPool& shared_thread_pool();
+
+// Whether a posted task's result is there to take without waiting: runs go before tasks, so a
+// task posted to make something ahead may not have started when its result is wanted.
+template <class T>
+bool ready_now(const std::future<T>& result) {
+  return result.valid() && result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 }  // namespace platform

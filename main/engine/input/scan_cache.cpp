@@ -110,8 +110,13 @@ void ScanCache::keep(int scan, const DataFileContext& data) {
   if (kept_bytes() + sizeof(Entry) + (new_block ? kBlockBytes : 0) > budget_) return;
   try {
     if (new_block) {
-      blocks_.push_back(block_ahead_.valid() ? block_ahead_.get() : made_block());
-      make_block_ahead();
+      // A block made ahead that is not there yet stays for the next block.
+      if (platform::ready_now(block_ahead_)) {
+        blocks_.push_back(block_ahead_.get());
+      } else {
+        blocks_.push_back(made_block());
+      }
+      if (!block_ahead_.valid()) make_block_ahead();
     }
     Entry entry;
     if (count > 0) {

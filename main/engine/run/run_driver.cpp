@@ -304,7 +304,8 @@ int run_deconvolution_pass(std::FILE* file, AnalysisParameters* parameters,
   }
 
   DeconvolutionJobs deconvolution(beside, resolution_fitting_threads());
-  if (kept_rows.valid()) {
+  // Rows not made yet are made by the pass as it keeps its first row rather than waited for.
+  if (platform::ready_now(kept_rows)) {
     try {
       deconvolution.take_kept_rows(kept_rows.get(), ring.row_length);
     } catch (const std::bad_alloc&) {
