@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "main/engine/input/scan_reader.h"
 #include "main/engine/input/tests/fake_run_fixture.h"
 #include "platform/testing/test_data.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -41,6 +43,22 @@ class ScanCacheTest : public FakeRunFixture {
       values.push_back(data.abundance_list[1]);
     }
     return values;
+  }
+
+  // Adds `count` scans of `points` points to the fake run, their abundances all different.
+  void add_scans(int count, int points) {
+    library.install();
+    for (int s = 0; s < count; ++s) {
+      FakeScan scan{1.0 + s, {}, {}};
+      for (int k = 0; k < points; ++k) {
+        scan.masses.push_back(40.0 + k);
+        scan.abundances.push_back(1.0 + s * points + k);
+      }
+      library.scans.push_back(scan);
+    }
+    data.type = 2;
+    data.path = "long.cdf";
+    data.scan_count = count;
   }
 
   ScanCache cache;
@@ -99,18 +117,7 @@ TEST_F(ScanCacheTest, PastItsBudgetTheFirstScansStayKeptAndTheRestIsReadFromTheF
   constexpr int kPoints = 1500;
   constexpr int kPerBlock = static_cast<int>(kScanCacheBlockPoints) / kPoints;
   constexpr int kScans = kPerBlock + 7;
-  library.install();
-  for (int s = 0; s < kScans; ++s) {
-    FakeScan scan{1.0 + s, {}, {}};
-    for (int k = 0; k < kPoints; ++k) {
-      scan.masses.push_back(40.0 + k);
-      scan.abundances.push_back(1.0 + s * kPoints + k);
-    }
-    library.scans.push_back(scan);
-  }
-  data.type = 2;
-  data.path = "long.cdf";
-  data.scan_count = kScans;
+  add_scans(kScans, kPoints);
   constexpr std::size_t kBlock = kScanCacheBlockPoints * kPointBytes;
   constexpr std::size_t kTableRoom = 8192;  // more than the table of the kept scans takes
   struct Case {
@@ -152,6 +159,37 @@ TEST_F(ScanCacheTest, PastItsBudgetTheFirstScansStayKeptAndTheRestIsReadFromTheF
     EXPECT_FALSE(cache.holds(c.kept));
     cache.close();
   }
+}
+
+TEST_F(ScanCacheTest, ScansAreKeptWhileEveryWorkerOfThePoolIsBusy) {
+  // The next block, made ahead on the pool, waits behind tasks that hold every worker: the
+  // cache makes its blocks itself rather than wait for it.
+  platform::ThreadPool& pool = platform::shared_thread_pool();
+  if (pool.threads() < 2) GTEST_SKIP() << "no worker to keep busy";
+  constexpr int kPoints = 1500;
+  constexpr int kScans = 3 * static_cast<int>(kScanCacheBlockPoints) / kPoints;
+  add_scans(kScans, kPoints);
+  std::promise<void> release;
+  struct Release {
+    std::promise<void>& promise;
+    ~Release() { promise.set_value(); }
+  } release_at_end{release};
+  std::shared_future<void> released = release.get_future().share();
+  for (int w = 1; w < pool.threads(); ++w) pool.post([released] { released.wait(); });
+
+  cache.open(kScans);
+  data.scan_cache = &cache;
+  for (int s = 0; s < kScans; ++s) {
+    ASSERT_EQ(read_scan_points(&data, s), kPoints) << s;
+    ASSERT_EQ(data.abundance_list[0], 1.0F + static_cast<float>(s * kPoints)) << s;
+  }
+  EXPECT_EQ(cache.kept_scans(), kScans);
+  const int reads = library.reads;
+  for (int s = 0; s < kScans; ++s) {
+    ASSERT_EQ(read_scan_points(&data, s), kPoints) << s;
+    ASSERT_EQ(data.abundance_list[kPoints - 1], static_cast<float>((s + 1) * kPoints)) << s;
+  }
+  EXPECT_EQ(library.reads, reads);
 }
 
 TEST_F(ScanCacheTest, ScansOfAnotherFileOrRouteAreReadFromTheFile) {
