@@ -12,6 +12,7 @@
 
 #include "main/engine/search/match_bound.h"
 #include "main/engine/search/match_terms.h"
+#include "platform/large_memory.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ struct SkippedEntry {
 // What the comparison found in one run of consecutive candidates.
 struct SearchPart {
   std::vector<JudgedEntry> judged;
-  std::vector<SkippedEntry> skipped;
+  platform::LargeVector<SkippedEntry> skipped;
   double best_net_factor = 0;
   double best_reverse_factor = 0;
 
@@ -336,12 +337,12 @@ bool may_raise(const SkippedEntry& skipped, double best_net_factor, double best_
 void compare_candidates(const LibraryStore& store, const SearchIndex& index,
                         const QueryBounds& bounds, bool bounded, const SearchHitList& list,
                         const ScreenSpectrum& screen_spectrum,
-                        const std::vector<std::int32_t>& candidates, std::size_t begin,
+                        const platform::LargeVector<std::int32_t>& candidates, std::size_t begin,
                         std::size_t end, int first_mz, const SpectrumSummary& summary,
                         const MatchOptions& options, SearchPart& part) {
   // Scratch that each thread keeps, so that a search allocates nothing once the first is done.
   thread_local std::vector<std::int32_t> screened;
-  thread_local std::vector<MatchBound> bound;
+  thread_local platform::LargeVector<MatchBound> bound;
   screened.clear();
   for (std::size_t i = begin; i < end; ++i)
     if (screen_passes(index.screen(static_cast<std::size_t>(candidates[i])), screen_spectrum))
@@ -472,7 +473,7 @@ void complete_best_factors(const LibraryStore& store, const QueryBounds& bounds,
 // factors: each entry is left out only at or below a value that the final best factors reach, so
 // they end as the highest factors of all the entries, as one run over every entry gives.
 void complete_best_factors(const LibraryStore& store, const QueryBounds& bounds,
-                           SearchHitList* list, std::vector<SkippedEntry>& skipped, int first_mz,
+                           SearchHitList* list, platform::LargeVector<SkippedEntry>& skipped, int first_mz,
                            const SpectrumSummary& summary, const MatchOptions& options,
                            platform::ThreadPool& pool) {
   constexpr std::size_t kSkippedPerPart = 512;  // fewer are not worth handing to another thread
@@ -498,13 +499,13 @@ int search_library(LibraryStore& store, SearchHitList* list, int first_mz,
       store.screen_index.prepare(store.entries, list->mz_range[0], list->mz_range[1], pool);
   // Kept by the calling thread, as the parts' scratch is. The parts reach them through these
   // references: a thread_local named in the parts would be the worker's own.
-  thread_local std::vector<std::int32_t> kept_candidates;
+  thread_local platform::LargeVector<std::int32_t> kept_candidates;
   thread_local std::vector<SearchPart> kept_parts;
-  thread_local std::vector<SkippedEntry> kept_skipped;
+  thread_local platform::LargeVector<SkippedEntry> kept_skipped;
   thread_local QueryBounds kept_bounds;
-  std::vector<std::int32_t>& candidates = kept_candidates;
+  platform::LargeVector<std::int32_t>& candidates = kept_candidates;
   std::vector<SearchPart>& found = kept_parts;
-  std::vector<SkippedEntry>& skipped = kept_skipped;
+  platform::LargeVector<SkippedEntry>& skipped = kept_skipped;
   QueryBounds& bounds = kept_bounds;
   index->candidates(*list, candidates);
   const bool bounded = undamped.mass_weighting && bounds.start(index->bounds(), *list, summary);

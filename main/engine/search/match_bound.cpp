@@ -465,7 +465,7 @@ std::optional<MatchBound> QueryBounds::head_bound(std::int32_t row) const {
 }
 
 void QueryBounds::compute(std::span<const std::int32_t> rows,
-                          std::vector<MatchBound>& bounds) const {
+                          platform::LargeVector<MatchBound>& bounds) const {
   bounds.clear();
   if (list_ == nullptr) return;
   bounds.reserve(rows.size());

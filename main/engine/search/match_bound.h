@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/engine/support/unfilled_array.h"
+#include "platform/large_memory.h"
 #include "platform/thread_pool.h"
 
 struct LibraryEntry;
@@ -111,7 +112,7 @@ class QueryBounds {
 
   // The bounds of the prepared entries at `rows` against the query of start(). Calls may run
   // side by side.
-  void compute(std::span<const std::int32_t> rows, std::vector<MatchBound>& bounds) const;
+  void compute(std::span<const std::int32_t> rows, platform::LargeVector<MatchBound>& bounds) const;
 
   // True when the early reject gives up the prepared entry at `row` with this bound against the
   // query of start(); read from the entry's weights, which compute() has just read.

@@ -76,7 +76,8 @@ bool SearchIndex::built_for(const std::vector<LibraryEntry>& entries, double low
   return entries_ == &entries && entry_count_ == entries.size() && low_ == low && high_ == high;
 }
 
-void SearchIndex::candidates(const SearchHitList& list, std::vector<std::int32_t>& found) const {
+void SearchIndex::candidates(const SearchHitList& list,
+                             platform::LargeVector<std::int32_t>& found) const {
   // A bit for every entry, 64 to a word, kept by each thread and all 0 between calls, so that
   // the marked entries are found a word at a time.
   thread_local std::vector<std::uint64_t> marks;

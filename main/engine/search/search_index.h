@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/engine/search/match_bound.h"
+#include "platform/large_memory.h"
 
 struct LibraryEntry;
 struct SearchHitList;
@@ -49,13 +50,13 @@ class SearchIndex {
 
   // The entries, ascending, with a screen peak of their cover where the list's spectrum is not 0:
   // every other entry fails the screen.
-  void candidates(const SearchHitList& list, std::vector<std::int32_t>& found) const;
+  void candidates(const SearchHitList& list, platform::LargeVector<std::int32_t>& found) const;
 
  private:
   const std::vector<LibraryEntry>* entries_;
   std::size_t entry_count_;
   double low_, high_;
-  std::vector<ScreenPeaks> screens_;
+  platform::LargeVector<ScreenPeaks> screens_;
   std::vector<std::vector<std::int32_t>> entries_by_mz_;  // below kSearchSpectrumLength only
   MatchBounds bounds_;
 };

@@ -1,7 +1,8 @@
 // An array of a fixed size whose elements are first written by whoever fills them instead of
 // being zeroed when it is made: a large table that the pool's parts fill is then written once,
 // and its new pages are first touched by the parts side by side rather than all by one thread
-// (touching new memory first is slow). Every element must be filled before it is read.
+// (touching new memory first is slow); a large table is made of large pages where the kernel has
+// them. Every element must be filled before it is read.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/large_memory.h"
+
 template <typename T>
 class UnfilledArray {
  public:
   UnfilledArray() = default;
   explicit UnfilledArray(std::size_t size)
-      : data_(size == 0 ? nullptr : std::allocator<T>().allocate(size)), size_(size) {}
+      : data_(size == 0 ? nullptr : platform::LargeAllocator<T>().allocate(size)), size_(size) {}
   UnfilledArray(UnfilledArray&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   UnfilledArray& operator=(UnfilledArray&& other) noexcept {
@@ -24,7 +27,7 @@ class UnfilledArray {
     return *this;
   }
   ~UnfilledArray() {
-    if (data_ != nullptr) std::allocator<T>().deallocate(data_, size_);
+    if (data_ != nullptr) platform::LargeAllocator<T>().deallocate(data_, size_);
   }
 
   void fill(std::size_t i, const T& value) {

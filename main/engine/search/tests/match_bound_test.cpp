@@ -163,7 +163,7 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
     QueryBounds bounds;
     ASSERT_TRUE(bounds.start(prepared, *list, summary));
     const std::vector<std::int32_t> rows = {0};
-    std::vector<MatchBound> bound;
+    platform::LargeVector<MatchBound> bound;
     bounds.compute(rows, bound);
     ASSERT_EQ(bound.size(), 1u);
 
@@ -332,7 +332,7 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
     ASSERT_TRUE(bounds.start(prepared, *list, summary));
     const std::optional<MatchBound> head = bounds.head_bound(0);
     ASSERT_TRUE(head.has_value());
-    std::vector<MatchBound> given;
+    platform::LargeVector<MatchBound> given;
     bounds.compute(std::vector<std::int32_t>{0}, given);
     ASSERT_EQ(given.size(), 1u);
     for (const MatchBound& bound : {*head, given[0], bounds.bound(0)}) {
@@ -365,7 +365,7 @@ TEST(MatchBound, GivesEntriesUpOnTheirLargestPeaksWhereItCan) {
   EXPECT_TRUE(bounds.head_bound(0).has_value());
   EXPECT_FALSE(bounds.head_bound(1).has_value());  // nothing after its largest peaks
   EXPECT_FALSE(bounds.head_bound(2).has_value());  // one m/z twice
-  std::vector<MatchBound> given;
+  platform::LargeVector<MatchBound> given;
   bounds.compute(std::vector<std::int32_t>{0, 3}, given);
   ASSERT_EQ(given.size(), 2u);
   EXPECT_FALSE(given[0].head_only);  // the query's own peaks: summed whole
@@ -383,7 +383,7 @@ TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
   const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
   MatchBounds prepared;
   QueryBounds bounds;
-  std::vector<MatchBound> bound;
+  platform::LargeVector<MatchBound> bound;
   EXPECT_FALSE(bounds.start(prepared, *list, summary));  // nothing prepared
 
   prepared.prepare(entries, 2, kSearchSpectrumLength - 1);
