@@ -1,6 +1,7 @@
-// Memory for large arrays: blocks of at least kLargeBlockBytes are mapped apart, aligned to and
-// rounded up to whole large pages and offered to the kernel for them, since first touching memory
-// one small page at a time is slow. Smaller blocks come from the ordinary allocator.
+// Memory for large arrays: blocks of at least kLargeBlockBytes (half a large page, so that at most
+// half of what a block maps lies unused) are mapped apart, aligned to and rounded up to whole
+// large pages and offered to the kernel for them, since first touching memory one small page at a
+// time is slow. Smaller blocks come from the ordinary allocator.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace platform {
 
 constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
-constexpr std::size_t kLargeBlockBytes = kLargePageBytes;
+constexpr std::size_t kLargeBlockBytes = kLargePageBytes / 2;
 
 // A block of `bytes` (none for 0); throws std::bad_alloc when it cannot be had. Its contents are
 // unspecified (new mapped memory reads as zero).
