@@ -5,7 +5,18 @@
 
 namespace platform {
 
-SerialWorker::SerialWorker(bool threaded) {
+namespace {
+
+// Lets a core running two threads give the other one the time of a spin.
+inline void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+SerialWorker::SerialWorker(bool threaded, std::chrono::microseconds spin) : spin_(spin) {
   if (threaded) thread_ = std::thread([this] { work(); });
 }
 
@@ -24,6 +35,8 @@ std::uint64_t SerialWorker::post(std::function<void()> job) {
     job();
     std::lock_guard<std::mutex> lock(mutex_);
     finished_count_ = ++posted_count_;
+    posted_seen_.store(posted_count_, std::memory_order_release);
+    finished_seen_.store(finished_count_, std::memory_order_release);
     return posted_count_;
   }
   std::uint64_t ticket = 0;
@@ -31,6 +44,7 @@ std::uint64_t SerialWorker::post(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(job));
     ticket = ++posted_count_;
+    posted_seen_.store(posted_count_, std::memory_order_release);
   }
   posted_.notify_one();
   return ticket;
@@ -46,7 +60,19 @@ bool SerialWorker::idle() {
   return finished_count_ == posted_count_;
 }
 
+template <typename Met>
+bool SerialWorker::spin_until(Met met) const {
+  if (spin_.count() <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + spin_;
+  for (;;) {
+    if (met()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pause_briefly();
+  }
+}
+
 void SerialWorker::wait(std::uint64_t ticket) {
+  if (spin_until([&] { return finished_seen_.load(std::memory_order_acquire) >= ticket; })) return;
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [&] { return finished_count_ >= ticket; });
 }
@@ -54,6 +80,12 @@ void SerialWorker::wait(std::uint64_t ticket) {
 void SerialWorker::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (queue_.empty() && !stopping_ && spin_.count() > 0) {
+      const std::uint64_t seen = posted_count_;
+      lock.unlock();
+      spin_until([&] { return posted_seen_.load(std::memory_order_acquire) != seen; });
+      lock.lock();
+    }
     posted_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, and nothing is left to run
     std::function<void()> job = std::move(queue_.front());
@@ -62,6 +94,7 @@ void SerialWorker::work() {
     job();
     lock.lock();
     ++finished_count_;
+    finished_seen_.store(finished_count_, std::memory_order_release);
     finished_.notify_all();
   }
 }

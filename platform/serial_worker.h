@@ -2,6 +2,8 @@
 // order they were posted, so that work with an order of its own can leave the poster's thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,8 +17,11 @@ namespace platform {
 
 class KELVO_PLATFORM_API SerialWorker {
  public:
-  // With `threaded` false no thread starts: post() runs each job before it returns.
-  explicit SerialWorker(bool threaded);
+  // With `threaded` false no thread starts: post() runs each job before it returns. With a
+  // `spin`, the thread looks for a next job that long before it sleeps, and wait() for its ticket
+  // before it sleeps: short jobs that follow each other closely then need no wake-up, which can
+  // cost more than the job.
+  explicit SerialWorker(bool threaded, std::chrono::microseconds spin = {});
   ~SerialWorker();  // runs the jobs still queued, then ends the thread
   SerialWorker(const SerialWorker&) = delete;
   SerialWorker& operator=(const SerialWorker&) = delete;
@@ -34,6 +39,9 @@ class KELVO_PLATFORM_API SerialWorker {
 
  private:
   void work();
+  // Calls `met` until it holds or the spin is over: whether it held.
+  template <typename Met>
+  bool spin_until(Met met) const;
 
   std::mutex mutex_;
   std::condition_variable posted_;
@@ -42,6 +50,9 @@ class KELVO_PLATFORM_API SerialWorker {
   std::uint64_t posted_count_ = 0;
   std::uint64_t finished_count_ = 0;
   bool stopping_ = false;
+  std::chrono::microseconds spin_;
+  std::atomic<std::uint64_t> posted_seen_{0};    // posted_count_, to read without the lock
+  std::atomic<std::uint64_t> finished_seen_{0};  // finished_count_, likewise
   std::thread thread_;  // last: it starts once the members it uses are made
 };
 

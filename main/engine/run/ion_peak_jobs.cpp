@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/thread_pool.h"
+
 namespace {
 
 constexpr int kMeasuresPosted = 16;  // examinations a job measures: each post may wake the thread
+// How long a measuring thread looks for its next job, and the pass for the measures it waits for,
+// before they sleep: about the time between two jobs of one thread, which is shorter than the time
+// it takes to wake a sleeping thread and to be woken.
+constexpr std::chrono::microseconds kLaneSpin{100};
 // Measures and kept rows in use at once: those the pass reads ahead and one job more.
 constexpr int kIonPeakSlots = 2 * kIonPeakLead;
 static_assert(kIonPeakSlots > kIonPeakLead + kMeasuresPosted);
@@ -32,8 +38,12 @@ IonPeakJobs::IonPeakJobs(int threads, float* const* rows, int row_length, int fi
       kept_(threads > 0 ? kIonPeakSlots : 0) {
   // Taken at their full length now, so that a row kept in the pass only copies.
   for (KeptRow& kept : kept_) kept.values.resize(static_cast<std::size_t>(row_length));
+  // The threads spin only where the process has a CPU for each of them besides the pass's own
+  // and the one that extracts the components.
+  const bool spare_cpus = threads > 0 && threads + 2 < platform::configured_thread_count();
+  const std::chrono::microseconds spin = spare_cpus ? kLaneSpin : std::chrono::microseconds{};
   for (int lane = 0; lane < std::max(threads, 1); ++lane)
-    lanes_.push_back(std::make_unique<Lane>(threads > 0, rows));
+    lanes_.push_back(std::make_unique<Lane>(threads > 0, spin, rows));
 }
 
 void IonPeakJobs::before_read(int scan) {

@@ -4,6 +4,7 @@
 // the measures a pass on one thread takes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,7 +55,8 @@ class IonPeakJobs {
   };
   // One worker and the rows its jobs read: the ring's, with a kept row put in.
   struct Lane {
-    Lane(bool threaded, float* const* rows) : view(rows, rows + kScanRingRows), worker(threaded) {}
+    Lane(bool threaded, std::chrono::microseconds spin, float* const* rows)
+        : view(rows, rows + kScanRingRows), worker(threaded, spin) {}
     std::vector<float*> view;
     std::uint64_t measured_to = 0;  // the last job known to have run
     platform::SerialWorker worker;  // last: its thread uses the view
