@@ -19,6 +19,7 @@
 #include "jobs/services/peak_numbers.h"
 #include "main/engine/search/library_entry_text.h"
 #include "main/engine/search/record_peaks.h"
+#include "main/engine/support/unfilled_array.h"
 #include "platform/ascii_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -389,23 +390,24 @@ PieceRead read_piece(std::string_view text, std::int64_t offset, std::vector<Lib
 
 // Bytes of a library file in memory: what the block before left over, then those read behind it.
 // The room is taken once, with room to spare for what a block keeps of the one before, so that it
-// seldom grows again (a new room's pages are written for the first time); it is not filled first.
+// seldom grows again (a new room's pages are written for the first time); it is not filled first,
+// and a large room is made of large pages.
 class TextBlock {
  public:
-  std::string_view text() const { return {bytes_.get(), size_}; }
+  std::string_view text() const { return {bytes_.data(), size_}; }
   // Holds `kept` (bytes of another block), then reads up to `count` bytes of the file behind them.
   // False when the read failed; `at_end` tells whether the file ended.
   bool read_after(std::string_view kept, std::FILE* file, std::size_t count, bool& at_end) {
     size_ = 0;  // what the block held is given up, so a larger room need not copy it
     reserve(kept.size() + count);
-    std::memcpy(bytes_.get(), kept.data(), kept.size());
+    std::memcpy(bytes_.data(), kept.data(), kept.size());
     size_ = kept.size();
     return read(file, count, at_end);
   }
   // Reads up to `count` more bytes of the file behind those held.
   bool read(std::FILE* file, std::size_t count, bool& at_end) {
     reserve(size_ + count);
-    const std::size_t read = std::fread(bytes_.get() + size_, 1, count, file);
+    const std::size_t read = std::fread(bytes_.data() + size_, 1, count, file);
     size_ += read;
     at_end = read < count;
     return std::ferror(file) == 0;
@@ -415,13 +417,13 @@ class TextBlock {
   void reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     capacity += capacity / 16;
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    UnfilledArray<char> bytes(capacity);
+    if (size_ > 0) std::memcpy(bytes.data(), bytes_.data(), size_);
     bytes_ = std::move(bytes);
     capacity_ = capacity;
   }
 
-  std::unique_ptr<char[]> bytes_;
+  UnfilledArray<char> bytes_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };

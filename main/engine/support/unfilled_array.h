@@ -37,6 +37,8 @@ class UnfilledArray {
   }
   const T& operator[](std::size_t i) const { return data_[i]; }
   const T* data() const { return data_; }
+  // For a filler that writes many elements at once, such as a read into the array.
+  T* data() { return data_; }
 
  private:
   T* data_ = nullptr;
