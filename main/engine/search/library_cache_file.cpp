@@ -215,8 +215,8 @@ EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_c
     for (std::size_t i = first_of_range(range); i < first_of_range(range + 1); ++i)
       size += kEntrySize + entries[i].peaks.size() * kPeakSize;
   }
-  EncodedLibraryCache encoded{std::make_unique_for_overwrite<char[]>(size), size};
-  char* const out = encoded.data.get();
+  EncodedLibraryCache encoded{UnfilledArray<char>(size), size};
+  char* const out = encoded.data.data();
   Writer header(out);
   header.bytes(std::string_view(kMagic, sizeof kMagic));
   header.u32(kFormatVersion);
@@ -247,7 +247,7 @@ EncodedLibraryCache encode_library_cache(const LibraryFileIdentity& id, int ri_c
 
 void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIdentity& id,
                         std::span<LibraryEntry> entries) {
-  const char* at = encoded.data.get() + kHeaderSize + padded_path_length(id.resolved_path.size());
+  const char* at = encoded.data.data() + kHeaderSize + padded_path_length(id.resolved_path.size());
   for (LibraryEntry& entry : entries) {
     at += kEntrySize;
     entry.peaks = LibraryPeaks(reinterpret_cast<const LibraryPeak*>(at), entry.peaks.size());

@@ -2,7 +2,6 @@
 // column in the user's cache folder, read back only while the library file is unchanged.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "main/engine/search/library_store.h"
+#include "main/engine/support/unfilled_array.h"
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 
@@ -27,10 +27,10 @@ std::optional<std::string> library_cache_file_path(const std::string& resolved_p
 // The bytes of a cache file as encoded: room of their own that is written once, by the threads that
 // encode it, instead of filled first.
 struct EncodedLibraryCache {
-  std::unique_ptr<char[]> data;
+  UnfilledArray<char> data;  // of large pages when large: encoding writes each byte once
   std::size_t size = 0;
 
-  std::string_view bytes() const { return {data.get(), size}; }
+  std::string_view bytes() const { return {data.data(), size}; }
 };
 
 // The bytes of a cache file: a header with the format version and the library file's identity and
