@@ -256,7 +256,7 @@ void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIde
 }
 
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
-                          std::vector<LibraryEntry>& entries) {
+                          LibraryEntries& entries) {
   Reader in(bytes);
   std::string_view magic;
   if (!in.bytes(sizeof kMagic, magic) || magic != std::string_view(kMagic, sizeof kMagic) ||

@@ -50,7 +50,7 @@ void view_encoded_peaks(const EncodedLibraryCache& encoded, const LibraryFileIde
 // version or column, for truncated or damaged bytes, and for bytes that do not start aligned for
 // the peaks.
 bool decode_library_cache(std::string_view bytes, const LibraryFileIdentity& id, int ri_column,
-                          std::vector<LibraryEntry>& entries);
+                          LibraryEntries& entries);
 
 // The library's cache file mapped into memory, unchecked (decode_library_cache checks its bytes);
 // nothing when there is none or it cannot be used.

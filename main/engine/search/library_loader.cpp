@@ -189,7 +189,7 @@ void keep_peaks(const std::vector<LibraryPeak>& peaks, std::span<LibraryEntry> e
 // of their own.
 class LibraryLoad {
  public:
-  LibraryLoad(std::vector<LibraryEntry>& entries, LibraryPeakBlocks& blocks, int library,
+  LibraryLoad(LibraryEntries& entries, LibraryPeakBlocks& blocks, int library,
               int ri_column, int reverse_only)
       : entries_(entries),
         blocks_(blocks),
@@ -274,7 +274,7 @@ class LibraryLoad {
     started_ = false;
   }
 
-  std::vector<LibraryEntry>& entries_;
+  LibraryEntries& entries_;
   LibraryPeakBlocks& blocks_;
   const std::size_t first_;  // the first entry of this load
   const int library_;
@@ -307,7 +307,7 @@ std::size_t record_start_at_or_after(std::string_view text, std::size_t from) {
 
 // What a part of a library text gave.
 struct TextPart {
-  std::vector<LibraryEntry> entries;
+  LibraryEntries entries;
   LibraryPeakBlocks peak_blocks;
   int code = 0;
   bool fields_left = false;
@@ -324,7 +324,7 @@ struct PieceRead {
 // `beside` (when given) once beside them, or before when the piece is read in one part. Only where
 // no part but the last ends on fields left and none fails are the parts' entries the piece's:
 // false, with `entries` as they were, otherwise.
-bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+bool read_parts(std::string_view text, std::int64_t offset, LibraryEntries& entries,
                 LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
                 platform::ThreadPool& pool, std::size_t least_part_bytes,
                 const std::function<void()>& beside, PieceRead& result) {
@@ -373,7 +373,7 @@ bool read_parts(std::string_view text, std::int64_t offset, std::vector<LibraryE
 
 // Reads the records of a piece of a library text that starts at byte `offset` of its file,
 // numbering them from 0, and runs `beside` (when given) once, beside the parts where it can.
-PieceRead read_piece(std::string_view text, std::int64_t offset, std::vector<LibraryEntry>& entries,
+PieceRead read_piece(std::string_view text, std::int64_t offset, LibraryEntries& entries,
                      LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
                      platform::ThreadPool& pool, std::size_t least_part_bytes,
                      const std::function<void()>& beside = {}) {
@@ -444,7 +444,7 @@ std::size_t last_record_start(std::string_view text) {
 
 }  // namespace
 
-int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries,
+int read_library_text(std::string_view text, LibraryEntries& entries,
                       LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
                       platform::ThreadPool& pool, std::size_t least_part_bytes) {
   return read_piece(text, 0, entries, blocks, library, ri_column, reverse_only, pool,
@@ -524,7 +524,7 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
   }
 }
 
-void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t needed) {
+void reserve_library_entries(LibraryEntries& entries, std::size_t needed) {
   if (needed <= entries.capacity()) return;
   const std::size_t grown =
       entries.capacity() + std::max<std::size_t>(kLibraryEntryGrowth, entries.capacity() / 2);

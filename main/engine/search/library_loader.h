@@ -28,11 +28,11 @@ int load_msl_library(LibraryStore& store, const std::string& path, int library, 
 // record numbers one pass from the start gives. Their peaks lie in blocks appended to `blocks`.
 // 0, kLibraryTooManyPeaks (with the entries of the records before the refused one appended) or
 // std::bad_alloc.
-int read_library_text(std::string_view text, std::vector<LibraryEntry>& entries,
+int read_library_text(std::string_view text, LibraryEntries& entries,
                       LibraryPeakBlocks& blocks, int library, int ri_column, int reverse_only,
                       platform::ThreadPool& pool,
                       std::size_t least_part_bytes = kLibraryTextPartBytes);
 
 // Makes room for `needed` entries. The array grows by half its capacity and at least by
 // kLibraryEntryGrowth entries, so that loading n records moves O(n) entries, not O(n^2).
-void reserve_library_entries(std::vector<LibraryEntry>& entries, std::size_t needed);
+void reserve_library_entries(LibraryEntries& entries, std::size_t needed);

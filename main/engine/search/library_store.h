@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/engine/search/library_entries.h"
 #include "main/engine/search/library_entry_text.h"
 #include "main/engine/search/search_index.h"
 
@@ -71,7 +72,7 @@ struct LibraryEntry {
 };
 
 struct LibraryStore {
-  std::vector<LibraryEntry> entries;  // capacity grows by kLibraryEntryGrowth
+  LibraryEntries entries;  // capacity grows by kLibraryEntryGrowth
   LibraryPeakBlocks peak_blocks;      // the memory the entries' peaks lie in
   std::int32_t first_library_count = 0;
   std::string library_paths[2];  // first and second library; empty when not loaded

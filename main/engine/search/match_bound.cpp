@@ -168,7 +168,7 @@ bool rejected_early(const MatchBound& bound, const SearchHitList& list, const Li
   return rejected_early(bound, list, entry.reverse_only != 0);
 }
 
-void MatchBounds::prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+void MatchBounds::prepare(const LibraryEntries& entries, double low, double high,
                           platform::ThreadPool& pool) {
   entries_ = &entries;
   weights_ = UnfilledArray<EntryWeights>(entries.size());

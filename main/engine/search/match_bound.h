@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "main/engine/search/library_entries.h"
 #include "main/engine/support/unfilled_array.h"
 #include "platform/large_memory.h"
 #include "platform/thread_pool.h"
@@ -63,11 +64,11 @@ class MatchBounds {
  public:
   // Keeps the entries and their weights for the range [low, high], weighed on the pool's threads;
   // the entries must outlive the bounds' use.
-  void prepare(const std::vector<LibraryEntry>& entries, double low, double high,
+  void prepare(const LibraryEntries& entries, double low, double high,
                platform::ThreadPool& pool = platform::shared_thread_pool());
 
   // The prepared entries; none before prepare().
-  const std::vector<LibraryEntry>* entries() const { return entries_; }
+  const LibraryEntries* entries() const { return entries_; }
   bool abundances_in_range() const { return abundances_in_range_; }
   const EntryWeights& weights(std::int32_t row) const {
     return weights_[static_cast<std::size_t>(row)];
@@ -76,7 +77,7 @@ class MatchBounds {
   std::span<const LibraryPeak> head(std::int32_t row) const;
 
  private:
-  const std::vector<LibraryEntry>* entries_ = nullptr;
+  const LibraryEntries* entries_ = nullptr;
   bool abundances_in_range_ = false;  // every prepared peak's abundance is 1..999
   // Filled by the parts that weigh the entries.
   UnfilledArray<EntryWeights> weights_;

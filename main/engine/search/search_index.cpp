@@ -45,7 +45,7 @@ std::size_t screen_cover(const ScreenPeaks& screen) {
   return cover;
 }
 
-SearchIndex::SearchIndex(const std::vector<LibraryEntry>& entries, double low, double high,
+SearchIndex::SearchIndex(const LibraryEntries& entries, double low, double high,
                          platform::ThreadPool& pool)
     : entries_(&entries), entry_count_(entries.size()), low_(low), high_(high) {
   screens_.resize(entries.size());
@@ -71,7 +71,7 @@ SearchIndex::SearchIndex(const std::vector<LibraryEntry>& entries, double low, d
   bounds_.prepare(entries, low, high, pool);
 }
 
-bool SearchIndex::built_for(const std::vector<LibraryEntry>& entries, double low,
+bool SearchIndex::built_for(const LibraryEntries& entries, double low,
                             double high) const {
   return entries_ == &entries && entry_count_ == entries.size() && low_ == low && high_ == high;
 }
@@ -98,7 +98,7 @@ void SearchIndex::candidates(const SearchHitList& list,
 }
 
 std::shared_ptr<const SearchIndex> SearchIndexSlot::prepare(
-    const std::vector<LibraryEntry>& entries, double low, double high, platform::ThreadPool& pool) {
+    const LibraryEntries& entries, double low, double high, platform::ThreadPool& pool) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (index_ == nullptr || !index_->built_for(entries, low, high)) {
     index_.reset();  // the old index goes first unless a search still holds it

@@ -39,11 +39,11 @@ class SearchIndex {
  public:
   // Builds the index for the entries and the range [low, high] on the pool's threads; the entries
   // must outlive it.
-  SearchIndex(const std::vector<LibraryEntry>& entries, double low, double high,
+  SearchIndex(const LibraryEntries& entries, double low, double high,
               platform::ThreadPool& pool = platform::shared_thread_pool());
 
   // True when the index was built for these entries and this range.
-  bool built_for(const std::vector<LibraryEntry>& entries, double low, double high) const;
+  bool built_for(const LibraryEntries& entries, double low, double high) const;
 
   const ScreenPeaks& screen(std::size_t entry) const { return screens_[entry]; }
   const MatchBounds& bounds() const { return bounds_; }
@@ -53,7 +53,7 @@ class SearchIndex {
   void candidates(const SearchHitList& list, platform::LargeVector<std::int32_t>& found) const;
 
  private:
-  const std::vector<LibraryEntry>* entries_;
+  const LibraryEntries* entries_;
   std::size_t entry_count_;
   double low_, high_;
   platform::LargeVector<ScreenPeaks> screens_;
@@ -78,7 +78,7 @@ class SearchIndexSlot {
   // The index for the entries and the range [low, high], built on the pool's threads unless the
   // slot holds it.
   std::shared_ptr<const SearchIndex> prepare(
-      const std::vector<LibraryEntry>& entries, double low, double high,
+      const LibraryEntries& entries, double low, double high,
       platform::ThreadPool& pool = platform::shared_thread_pool());
   void clear();
 

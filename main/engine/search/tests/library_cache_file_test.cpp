@@ -33,8 +33,8 @@ constexpr const char* kText =
 class LibraryCacheFileTest : public EngineFixture {
  protected:
   // Every field of every entry, in order.
-  static void expect_identical(const std::vector<LibraryEntry>& actual,
-                               const std::vector<LibraryEntry>& expected) {
+  static void expect_identical(const LibraryEntries& actual,
+                               const LibraryEntries& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
       SCOPED_TRACE(i);
@@ -148,9 +148,9 @@ TEST_F(LibraryCacheFileTest, ParsedEntriesViewThePeaksOfTheKeptBytes) {
     EXPECT_GE(first, bytes.data());
     EXPECT_LE(first + store.entries[row].peaks.size_bytes(), bytes.data() + bytes.size());
   }
-  const std::vector<LibraryEntry> target(store.entries.begin(), store.entries.begin() + 2);
+  const LibraryEntries target(store.entries.begin(), store.entries.begin() + 2);
   expect_identical(target, parsed(path).entries);
-  std::vector<LibraryEntry> standards(store.entries.begin() + 2, store.entries.end());
+  LibraryEntries standards(store.entries.begin() + 2, store.entries.end());
   for (LibraryEntry& entry : standards) entry.library = 0;  // as a parse alone numbers it
   expect_identical(standards, parsed(second).entries);
 }
@@ -316,7 +316,7 @@ TEST_F(LibraryCacheFileTest, DecodedPeaksLieAlignedInTheBytesForEveryPathLength)
     const LibraryStore store = parsed(path);
     const LibraryFileIdentity id{path, *platform::file_status(path)};
     const std::string bytes(encode_library_cache(id, 0, store.entries).bytes());
-    std::vector<LibraryEntry> decoded;
+    LibraryEntries decoded;
     ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
     expect_identical(decoded, store.entries);
     for (const LibraryEntry& entry : decoded) {
@@ -336,15 +336,15 @@ TEST_F(LibraryCacheFileTest, DecodedPeaksLieAlignedInTheBytesForEveryPathLength)
 TEST_F(LibraryCacheFileTest, DecodingChecksEveryLengthAgainstTheBytes) {
   const std::string path = write_library("lib.msl", kText);
   const LibraryStore store = parsed(path);
-  const std::vector<LibraryEntry>& entries = store.entries;
+  const LibraryEntries& entries = store.entries;
   const LibraryFileIdentity id{path, *platform::file_status(path)};
   const std::string bytes(encode_library_cache(id, 0, entries).bytes());
-  std::vector<LibraryEntry> decoded;
+  LibraryEntries decoded;
   ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
   expect_identical(decoded, entries);
   // The entries are appended behind those there.
   ASSERT_TRUE(decode_library_cache(bytes, id, 0, decoded));
-  std::vector<LibraryEntry> twice = entries;
+  LibraryEntries twice = entries;
   twice.insert(twice.end(), entries.begin(), entries.end());
   expect_identical(decoded, twice);
   // Every shorter prefix is refused and leaves the entries there as they were.
@@ -370,7 +370,7 @@ TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
   } cases[] = {{0, true}, {1, true}, {kMaxLibraryPeaks - 1, true}, {kMaxLibraryPeaks, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.peaks);
-    std::vector<LibraryEntry> entries(2);
+    LibraryEntries entries(2);
     entries[0].record_number = 0;
     entries[1].record_number = 1;
     entries[1].peak_mz = 57;
@@ -380,7 +380,7 @@ TEST_F(LibraryCacheFileTest, DecodesEveryPeakCountUpToTheMostARecordKeeps) {
     const std::vector<LibraryPeak> extremes = {{-2, 999}, {32767, 1}};  // every bit of both fields
     entries[0].peaks = many;
     entries[1].peaks = extremes;
-    std::vector<LibraryEntry> decoded;
+    LibraryEntries decoded;
     const std::string bytes(encode_library_cache(id, 0, entries).bytes());
     EXPECT_EQ(decode_library_cache(bytes, id, 0, decoded), c.decoded);
     if (c.decoded) {

@@ -286,7 +286,7 @@ TEST(LibraryEntryBuild, LongListsOfWholeAbundancesTakeTheOrderOfThePairs) {
 }
 
 // Every field of the entries, so that two reads of one text can be compared whole.
-std::vector<std::string> described(const std::vector<LibraryEntry>& entries) {
+std::vector<std::string> described(const LibraryEntries& entries) {
   std::vector<std::string> lines;
   for (const LibraryEntry& e : entries) {
     std::ostringstream line;
@@ -329,7 +329,7 @@ TEST_F(LibraryLoaderTest, TextInPartsOrBlocksGivesTheEntriesOfOneRead) {
   platform::ThreadPool one(1), four(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<LibraryEntry> whole, in_parts;
+    LibraryEntries whole, in_parts;
     LibraryPeakBlocks whole_blocks, in_parts_blocks;
     const int whole_code = read_library_text(c.text, whole, whole_blocks, 1, 0, 0, one);
     ASSERT_FALSE(whole.empty());
@@ -363,7 +363,7 @@ TEST_F(LibraryLoaderTest, BlocksReadBesideTheirPartsGiveTheEntriesOfOneRead) {
     text += record % 11 == 0 ? "\r\n" : "\r\n\r\n";
   }
   platform::ThreadPool one(1);
-  std::vector<LibraryEntry> whole;
+  LibraryEntries whole;
   LibraryPeakBlocks blocks;
   ASSERT_EQ(read_library_text(text, whole, blocks, 1, 0, 0, one), 0);
   const std::string file = dir.write("lib.msl", text);
@@ -403,7 +403,7 @@ TEST_F(LibraryLoaderTest, LineEndsGiveSameEntriesAndTextPositions) {
       "NAME:Alpha",   "CASNO:50-00-0", "Num Peaks: 2", "(41 100)(43 50)", "",      "",
       "  NAME:Beta",  "FORM:C2H6",     "Num Peaks: 1", "(30 10)",         "",      "NAME:Gamma",
       "Num Peaks: 4", "(50 1)",        "NAME:Delta",   "Num Peaks: 1",    "(60 1)"};
-  std::vector<LibraryEntry> first_entries;
+  LibraryEntries first_entries;
   LibraryPeakBlocks first_blocks;  // where the first entries' peaks lie
   for (std::string line_end : {"\n", "\r\n"}) {
     SCOPED_TRACE(line_end.size());
@@ -612,8 +612,8 @@ class LibraryCacheTest : public EngineFixture {
     return store;
   }
 
-  static void expect_same_entries(const std::vector<LibraryEntry>& actual,
-                                  const std::vector<LibraryEntry>& expected) {
+  static void expect_same_entries(const LibraryEntries& actual,
+                                  const LibraryEntries& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
       SCOPED_TRACE(i);
@@ -718,7 +718,7 @@ TEST_F(LibraryCacheTest, ReusedEntriesTakeTheSwitchAndLibraryOfTheirLoad) {
     const int first = engine_library().total();
     ASSERT_EQ(load(path, 0, c.reload_switch), first + 2);
     EXPECT_EQ(parses(), c.as_second_library ? 2 : 1);
-    std::vector<LibraryEntry> reused(engine_library().entries.begin() + first,
+    LibraryEntries reused(engine_library().entries.begin() + first,
                                      engine_library().entries.end());
     expect_same_entries(reused, parsed(path, first > 0 ? 1 : 0, 0, c.reload_switch).entries);
   }

@@ -153,7 +153,7 @@ TEST(MatchBound, IsNeverBelowTheFactorsOfTheFullComparison) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fill(*list, c);
-    const std::vector<LibraryEntry> entries = {entry_of(c.entry, c.reverse_only)};
+    const LibraryEntries entries = {entry_of(c.entry, c.reverse_only)};
     const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
     SearchHit hit;
     const int judged = compare_in_full(*list, entries[0], summary, hit);
@@ -320,7 +320,7 @@ TEST(MatchBound, FromTheLargestPeaksAloneIsNeverBelowTheFactors) {
     SCOPED_TRACE(c.name);
     fill_long_query(*list, c.noise, c.signal_fraction);
     if (!c.query.empty()) fill(*list, {.query = c.query, .noise = c.noise});
-    const std::vector<LibraryEntry> entries = {entry_of(c.entry, c.reverse_only)};
+    const LibraryEntries entries = {entry_of(c.entry, c.reverse_only)};
     ASSERT_GT(entries[0].peaks.size(), kHeadPeaks);
     const SpectrumSummary summary = summarise_spectrum(*list, 2, options);
     SearchHit hit;
@@ -351,7 +351,7 @@ TEST(MatchBound, GivesEntriesUpOnTheirLargestPeaksWhereItCan) {
   const std::vector<Peak> own = query_peaks_where(*list, [](int) { return true; });
   std::vector<Peak> repeated = own;
   repeated.back().mz = repeated.front().mz;
-  const std::vector<LibraryEntry> entries = {
+  const LibraryEntries entries = {
       entry_of(own),
       entry_of(std::vector<Peak>(own.begin(), own.begin() + kHeadPeaks)),
       entry_of(repeated),
@@ -379,7 +379,7 @@ TEST(MatchBound, GivesEntriesUpOnTheirLargestPeaksWhereItCan) {
 TEST(MatchBound, GivesNoBoundForAnAbundanceOutOfRangeOrANegativeValue) {
   auto list = std::make_unique<SearchHitList>();
   fill(*list, kCases[0]);
-  std::vector<LibraryEntry> entries = {entry_of({{50, 999}}), entry_of({{60, 999}})};
+  LibraryEntries entries = {entry_of({{50, 999}}), entry_of({{60, 999}})};
   const SpectrumSummary summary = summarise_spectrum(*list, 2, MatchOptions());
   MatchBounds prepared;
   QueryBounds bounds;
